@@ -258,6 +258,8 @@ void Launcher_t::LaunchApplication(const std::wstring& task)
         } catch (const win::RegException_t&) {
             // The program starts without the task's argument.
         }
+        // Started directly with its arguments, never through a shell: the unit id follows its switch as an argument
+        // of its own, and the task's argument stays one argument whatever blanks or semicolons it holds.
         win::StartProgram(ApplicationInstallDir(application), arguments);
     } catch (const win::RegException_t&) {
         // A task whose program is not fully named cannot start either: the user is told so, as for a program that

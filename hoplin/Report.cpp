@@ -27,7 +27,8 @@ public:
             err::LaunchFaultcall(0, product);
         } catch (const err::FaultcallLaunchFailureException_t&) {
             win::ShowMessageBox(FormatString(strings::CannotStartFaultcall, {product}));
-            err::GetFallbackDialog().ShowReport(entry, logText);
+            // The report is not done: the plain facts follow, without the log, whose sending is Faultcall's.
+            throw;
         }
     }
 };

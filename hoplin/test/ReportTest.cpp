@@ -1,6 +1,7 @@
 #include "hoplin/Report.h"
 
 #include "afx/testing/ModalScript.h"
+#include "afx/testing/User.h"
 #include "err_log/LogFile.h"
 #include "glo/Assert.h"
 #include "glo/win/MessageBox.h"
@@ -10,6 +11,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 
 #include <filesystem>
@@ -119,11 +122,20 @@ TEST_F(Report, ShowsTheErrorItselfWhenFaultcallCannotBeStarted)
     testing::WriteMachineSettings("[Software\\Velmor\\Faultcall]\nInstallDir=text:/nowhere\n");
     afx::testing::ModalScript_t script;
     bool shown = false;
-    script.Answer(QMessageBox::Ok).Then(CloseNoting(shown));
+    std::wstring copied;
+    script.Answer(QMessageBox::Ok).Then([&](QWidget& dialog) {
+        // The error itself, not the log that was meant for Faultcall: Faultcall is the one that sends it.
+        afx::testing::SavePicture(dialog, "hoplin-error-faultcall-failed");
+        afx::testing::Click(dialog, "action");
+        copied = QApplication::clipboard()->text().toStdWString();
+        CloseNoting(shown)(dialog);
+    });
     FailAnAssertion();
     EXPECT_THAT(script.GetMessages(),
                 ElementsAre(L"Hoplin could not start the error report program. The error is shown instead."));
     EXPECT_TRUE(shown);
+    EXPECT_THAT(copied, ::testing::HasSubstr(L"App: Hoplin\n"));
+    EXPECT_FALSE(copied.starts_with(L"<?xml")) << "the log, which is Faultcall's to send";
 }
 
 TEST_F(Report, ShowsTheErrorItselfWithoutFaultcall)

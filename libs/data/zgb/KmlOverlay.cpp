@@ -199,6 +199,7 @@ KmlGroundOverlay_t::KmlGroundOverlay_t(const GroundOverlay100to143_t& old)
       imageState_(old.imageState),
       imageWidth_(old.imageWidth),
       imageHeight_(old.imageHeight),
+      // Kept whole: an image past 4 GiB would otherwise count as a small one.
       imageFileSize_(old.imageFileSize)
 {
     if (old.view) {

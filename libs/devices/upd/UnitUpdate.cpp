@@ -23,6 +23,9 @@ constexpr std::wstring_view ReleaseType = L"Release";
 constexpr std::array<std::wstring_view, 4> Annotations{L"(Fennick)", L"(for Fennick)", L"(region file only)",
                                                        L"(ruv only)"};
 
+/// A change text arrives form-encoded. Blanks are restored before the escapes are undone, so that an escaped plus
+/// stays a plus; and a text read back from a saved file was decoded before it was saved, so it is taken as it
+/// stands: decoding it again would turn its plus signs into blanks and its percent signs into other characters.
 glo::Optional_t<std::wstring> Decode(const glo::Optional_t<updunit3::NonEmptyString_t>& text, bool decoded)
 {
     if (!text)

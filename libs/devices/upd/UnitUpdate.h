@@ -39,7 +39,7 @@ struct UnitUpdateEntry_t {
     glo::Optional_t<std::wstring> notes;
     /// In kilobytes.
     std::uint32_t size = 0;
-    /// In lower case.
+    /// Hexadecimal, as the service wrote it; compared without regard to case.
     glo::Optional_t<std::wstring> md5Sum;
     std::wstring location;
     /// Without the annotations that the service may append.

@@ -15,7 +15,7 @@ struct Totals_t : glo::RefCounter_t {
     std::int32_t totalCalories = 0;
     glo::Optional_t<double> averageSpeed;
     glo::Optional_t<double> maxSpeed;
-    glo::Optional_t<std::int32_t> totalFatCalories;
+    glo::Optional_t<std::int32_t> totalFatCalories; ///< 32 bits: the sum over a folder passes what 16 bits hold.
     glo::Optional_t<std::uint8_t> averageHeartRate;
     glo::Optional_t<std::uint8_t> maxHeartRate;
     ftx::Cadence_t averageCadence;

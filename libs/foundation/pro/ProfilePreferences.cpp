@@ -23,7 +23,7 @@ ProfilePreferences_t& ProfilePreferences_t::Instance()
 std::wstring ProfilePreferences_t::GetProfileKeyPath(ProfileType_t profile)
 {
     if (profile < ProfileType_t::First || profile > ProfileType_t::Fourth)
-        throw glo::OutOfRange_t{L"Profile " + glo::ToWString(static_cast<int>(profile)) + L", expected 1 to 4"};
+        throw glo::OutOfRange_t{};
     return L"Profiles\\" + glo::ToWString(static_cast<int>(profile));
 }
 

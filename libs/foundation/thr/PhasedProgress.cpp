@@ -11,6 +11,7 @@ namespace thr {
 
 std::wstring DescribeRemainingTime(std::chrono::milliseconds elapsed, double percent)
 {
+    // An estimate past 32 bits of milliseconds (some 49 days) is held there, not wrapped round to a short one.
     constexpr double LongestEstimate = std::numeric_limits<std::uint32_t>::max();
     const auto spent = static_cast<double>(elapsed.count());
     const double remaining = percent > 0 ? std::min(spent / (percent / 100) - spent, LongestEstimate) : 0;

@@ -31,6 +31,8 @@ Version_t GetApplicationVersion(const fit::MessageParser_t& parser)
 
 void DescribeApplication(const ApplicationSource_t& application, fit::Message_t& fileId, fit::Message_t& fileCreator)
 {
+    // A program of another maker may have a part number without our digits: its file then names no product, as a
+    // file of unknown origin does, rather than failing to be written.
     const auto number = application.GetProductNumber();
     if (number)
         SetIfItFits(fileId, fit::file_id::Product, FirstApplicationProduct + *number);

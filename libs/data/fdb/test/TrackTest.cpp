@@ -174,6 +174,36 @@ TEST(TrackFromFit, GivesEachPointTheCadenceSensorOfTheSportInForceAtItsTime)
     EXPECT_THAT(sensors, ElementsAre(Footpod, Footpod, Footpod, Bike, Bike, Footpod, Footpod));
 }
 
+TEST(TrackFromDevice, JudgesEmptinessWithoutTheSensorAndNamesTheCadenceSensorBySport)
+{
+    const auto at = [](std::int32_t second, bool data) {
+        ftx::Trackpoint_t point{.time = glo::Time_t{second}};
+        point.sensor = ftx::Trackpoint_t::Sensor_t::Present;
+        if (data)
+            point.heartRate = std::uint8_t{140};
+        return point;
+    };
+    // A point with nothing but its sensor state is empty, and a lone empty point inside a segment goes.
+    const std::vector<ftx::Trackpoint_t> points{at(100, true), at(101, false), at(102, true)};
+    const struct {
+        glo::Optional_t<ftx::Sport_t> sport;
+        glo::Optional_t<SourceSensorType_t> sensor;
+    } cases[] = {
+        {ftx::Sport_t::Running, SourceSensorType_t::Footpod},
+        {ftx::Sport_t::Other, SourceSensorType_t::Bike},
+        {{}, {}},
+    };
+    for (const auto& [sport, sensor] : cases) {
+        FitnessTrack_t track;
+        track.FromDevice(points, sport);
+        EXPECT_THAT(SegmentSeconds(track, glo::Time_t{100}), ElementsAre(ElementsAre(0, 2)));
+        for (const auto& [time, point] : track.GetSegments().front()) {
+            EXPECT_EQ(point.cadenceSensor, sensor) << time.GetSeconds();
+            EXPECT_EQ(point.sensorState, ftx::Trackpoint_t::Sensor_t::Present);
+        }
+    }
+}
+
 TEST(TrackSegments, AreBuiltAlikeFromAListThatMayBeReused)
 {
     TrackPoint_t data;

@@ -102,6 +102,7 @@ void RenameSystemFolders(sql::DatabaseIntf_t& connection)
     for (const Id_t folderId :
          connection.SelectValues<Id_t>("select FolderId from Folders where IsSystemDefined = 1")) {
         if (const auto name = GetSystemFolderName(folderId)) {
+            // Every opening runs this: a name that is right already is not written again.
             connection.Execute("Update Folders set Name = @Name where FolderId = @FolderId and Name <> @Name",
                                {{"@Name", name}, {"@FolderId", folderId}});
         }

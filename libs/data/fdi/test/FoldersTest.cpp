@@ -10,8 +10,12 @@
 #include "fdi/items/TransferItems.h"
 #include "fdi/testing/DatabaseTest.h"
 #include "fdi/testing/SampleRecords.h"
+#include "glo/Encoding.h"
 #include "glo/Exception.h"
+#include "glo/win/ResourceModule.h"
+#include "glo/win/VersionInfo.h"
 #include "sql/SqlException.h"
+#include "support/Sandbox.h"
 
 #include <gmock/gmock.h>
 
@@ -124,6 +128,29 @@ TEST_F(FoldersTest, MissingSystemFolderIsMadeAndAPresentOneKeepsItsContents)
     CreateSystemFolder(ActivityTrash);
     EXPECT_THAT(GetFoldersOfActivity(run), ElementsAre(ActivityTrash));
     EXPECT_THROW(CreateSystemFolder(50), glo::Assert_t);
+}
+
+TEST_F(FoldersTest, SystemFoldersFollowTheLanguageInUseAndTheUsersFoldersKeepTheirNames)
+{
+    const Id_t runs = CreateFolder(L"Runs", MyActivities);
+    const auto nameOf = [](Id_t folder) {
+        return GetConnection()
+            ->SelectValue<std::wstring>("select Name from Folders where FolderId = @Id", {{"@Id", folder}})
+            .GetOr(L"");
+    };
+    const std::string version = glo::ToUtf8(win::VersionInfo_t::Get().GetFileVersion().ToString());
+    const auto russian = support::WriteFile(support::MakeFolder() / "russian",
+                                            "FileVersion=" + version + "\r\nLanguage=1049\r\n26609=Мои занятия\r\n");
+    ASSERT_TRUE(win::SetResourceModule(russian.wstring()));
+    RenameSystemFolders(*GetConnection());
+    win::SetResourceModule();
+    EXPECT_EQ(nameOf(MyActivities), L"Мои занятия");
+    EXPECT_EQ(nameOf(ActivitiesRoot), L"Activities") << "a text that the language lacks stays English";
+    EXPECT_EQ(nameOf(runs), L"Runs");
+
+    RenameSystemFolders(*GetConnection());
+    EXPECT_EQ(nameOf(MyActivities), L"My Activities");
+    EXPECT_EQ(nameOf(runs), L"Runs");
 }
 
 TEST_F(FoldersTest, DefaultFolderIsTheSportsElseTheSectionsElseTheRoot)

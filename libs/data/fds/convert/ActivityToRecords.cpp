@@ -82,7 +82,8 @@ fdi::Activity_t MakeActivity(fdi::Id_t sportId, glo::Time_t startTime, const fdb
     return activity;
 }
 
-/// The end of a leg is that of its last lap; without laps, that of its track.
+/// The end of a leg is that of its last lap. A leg that came without laps would have no end and so be left out of
+/// the session, its sport and notes lost with it: the last point of its own track ends it instead.
 glo::Optional_t<glo::Time_t> GetLegEnd(const fdb::MultisportRun_t& leg, const fdb::Laps_t* laps)
 {
     if (laps != nullptr && !laps->empty())

@@ -43,7 +43,8 @@ bool DeleteLap(Id_t lapId)
     return true;
 }
 
-/// A leg takes the transitions next to it along. What would leave the activity without segments is not done.
+/// A leg takes the transitions next to it along. What would leave the session without segments is not done: it
+/// would have no segment left to take its start from, and no leg to be a session of.
 bool DeleteSegment(Id_t segmentId)
 {
     auto activity = fdi::LoadActivityOfSegment(segmentId);

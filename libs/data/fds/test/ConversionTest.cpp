@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 namespace fds {
 namespace {
 
@@ -80,6 +83,42 @@ TEST_F(ConversionTest, LapsWithoutAnEndAreLeftOutAndTheirTotalsAreTheDevices)
     EXPECT_FALSE(records[0].totals);
     ASSERT_TRUE(records[0].deviceTotals);
     EXPECT_EQ(records[0].deviceTotals->totalTime, 300);
+}
+
+TEST_F(ConversionTest, LegsComeBeforeTransitionsAndALegWithoutLapsEndsWithItsTrack)
+{
+    const fdb::History_t history = sample::MakeTriathlon();
+    const fdb::MultisportSession_t& session = *history.Sessions().begin();
+    const fdb::Legs_t& legs = history.GetLegs(sample::At(0));
+    ConvertFdbToFdi_t::LegLaps_t legLaps;
+    for (const fdb::MultisportRun_t& leg : legs) {
+        if (leg.GetSport() != ftx::Sport_t::Biking)
+            legLaps.emplace(*leg.GetStartTime(), history.GetLegLaps(*leg.GetStartTime()));
+    }
+
+    const fdi::Activity_t record = ConvertFdbToFdi_t::ConvertMultisportSession(
+        session, legs, history.GetTransitions(sample::At(0)), legLaps, session.GetTrack());
+
+    const struct {
+        int start;
+        int end;
+        bool isLeg;
+        std::int32_t number;
+    } expected[] = {
+        {0, 300, true, 0}, {360, 900, true, 0}, {960, 1500, true, 0}, {310, 350, false, 1}, {910, 950, false, 2}};
+    ASSERT_EQ(record.segments.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const fdi::ActivitySegment_t& segment = record.segments[i];
+        EXPECT_EQ(segment.row.startTime, sample::At(expected[i].start)) << i;
+        EXPECT_EQ(segment.row.endTime, sample::At(expected[i].end)) << i;
+        EXPECT_EQ(segment.row.sportId.IsPresent(), expected[i].isLeg) << i;
+        EXPECT_EQ(segment.row.segmentNumber, expected[i].number) << i;
+        EXPECT_EQ(segment.deviceTotals.IsPresent(), !expected[i].isLeg) << i;
+    }
+    std::vector<std::int32_t> lapNumbers;
+    for (const fdi::ActivityLap_t& lap : record.laps)
+        lapNumbers.push_back(lap.row.lapNumber);
+    EXPECT_EQ(lapNumbers, (std::vector<std::int32_t>{1, 2, 1, 2}));
 }
 
 TEST_F(ConversionTest, ACreatorBecomesOneDataSourceRowAndAVelmorDeviceItsManufacturer)

@@ -74,6 +74,28 @@ TEST(UnitUpdate, DigestsAResponseAndSavesItWithoutDecodingItAgain)
     EXPECT_EQ((UnitUpdateEntry_t{MakeUnitUpdate(14, 2, 140)}.GetVersionText()), L"2.140");
 }
 
+TEST(UnitUpdate, CutsEveryAnnotationAndRefusesToSaveADescriptionLeftEmpty)
+{
+    const auto described = [](std::wstring description) {
+        updunit3::Update_t element = MakeUnitUpdate(14, 1, 0);
+        element.description = updunit3::NonEmptyString_t{std::move(description)};
+        return element;
+    };
+    for (const auto& [given, kept] : std::vector<std::pair<std::wstring, std::wstring>>{
+             {L"Maps (region file only) for the unit", L"Maps "},
+             {L"Maps (for Fennick)", L"Maps "},
+             {L"Maps (ruv only) and (Fennick) more", L"Maps "},
+             {L"Maps without notes", L"Maps without notes"}})
+        EXPECT_EQ(UnitUpdateEntry_t{described(given)}.description, kept) << glo::ToUtf8(given);
+
+    // Of two products with the part number, the first is taken.
+    const std::vector<UnitProduct_t> twice{{L"First", L"USB", L"006-B1234-00"}, {L"Second", L"USB", L"006-B1234-00"}};
+    const UnitFirmwareUpdate_t update{MakeUnitResponse(L"006-B1234-00", {described(L"(ruv only)")}), twice};
+    EXPECT_EQ(update.GetProductDescription(), L"First");
+    EXPECT_EQ(update.GetEntries().at(0).description, L"");
+    EXPECT_THROW(update.ToDocument(), glo::OutOfRange_t);
+}
+
 TEST(UnitUpdate, KeepsTheExtensionOfAUrlOnlyWhenItIsPlain)
 {
     for (const auto& [url, extension] :

@@ -19,13 +19,15 @@ TEST(ProfilePreferences, SettingsFollowTheCurrentProfile)
 
 TEST(ProfilePreferences, ThereAreOnlyFourProfiles)
 {
-    EXPECT_THROW(ProfilePreferences_t::GetProfileKeyPath(ProfileType_t::None), glo::OutOfRange_t);
-    EXPECT_THROW(ProfilePreferences_t::GetProfileKeyPath(ProfileType_t{5}), glo::OutOfRange_t);
-    try {
-        ProfilePreferences_t::GetProfileKeyPath(ProfileType_t{5});
-    } catch (const glo::OutOfRange_t& failure) {
-        EXPECT_EQ(failure.GetMessage(), L"Profile 5, expected 1 to 4");
+    for (const ProfileType_t outside : {ProfileType_t::None, ProfileType_t{5}}) {
+        try {
+            ProfilePreferences_t::GetProfileKeyPath(outside);
+            ADD_FAILURE() << static_cast<int>(outside);
+        } catch (const glo::OutOfRange_t& failure) {
+            EXPECT_EQ(failure.GetMessage(), L"") << static_cast<int>(outside);
+        }
     }
+    EXPECT_EQ(ProfilePreferences_t::GetProfileKeyPath(ProfileType_t::Fourth), L"Profiles\\4");
 }
 
 } // namespace

@@ -54,6 +54,8 @@ TEST(Progress, RemainingTimeFollowsThePaceSoFar)
         {3540s, L"1 hour(s), 0 minute(s)"},
         {3600s, L"1 hour(s), 0 minute(s)"},
         {3660s, L"1 hour(s), 2 minute(s)"},
+        // Past 2^32 ms the estimate stays at its longest rather than wrapping round to some 247 hours.
+        {std::chrono::hours{24 * 60}, L"1193 hour(s), 3 minute(s)"},
     };
     for (const auto& [remaining, text] : cases)
         EXPECT_EQ(DescribeRemainingTime(remaining, 50), text) << remaining.count();

@@ -87,6 +87,8 @@ void DirectoryImpl_t::Read()
                               [&](const DirectoryRecord_t& a, const DirectoryRecord_t& b) { return key(a) == key(b); }),
                   records.end());
 
+    // A file is the records of one name. Grouping by name rather than by part numbers alone keeps a stray
+    // continuation record, whose first part is missing, from adding its blocks to the file before it.
     for (auto group = records.begin(); group != records.end();) {
         auto end = std::find_if(group, records.end(),
                                 [&](const DirectoryRecord_t& record) { return record.name != group->name; });

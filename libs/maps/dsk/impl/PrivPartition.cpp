@@ -67,6 +67,8 @@ void PrivPartition_t::ReadRoot()
         throw BadStream_t{fmt::format(L"Root directory record at offset {}: no record of the root itself",
                                       std::uint64_t{bootRecord_.directoryStartSector} * SectorSize)};
     root_.reset();
+    // The root keeps the read-only attribute that its own first record gives, so that writing the directory again
+    // leaves that byte as it was.
     rootFile_ = std::make_unique<FileBuffer_t>(*this, nullptr, std::wstring{}, head->size, true, head->readOnly,
                                                std::move(blocks));
     auto root = std::make_unique<DirectoryImpl_t>(*this, *rootFile_, nullptr);

@@ -52,7 +52,8 @@ public:
     /// Asserts that the block is used; fills it with 0xFF.
     void FreeBlock(std::uint16_t block);
 
-    /// The free blocks at the end, which the partition gives up. Returns the new block count.
+    /// The free blocks at the end, which the partition gives up. Returns the new block count. A free block before a
+    /// used one stays: counting it would cut the last file's blocks off the partition.
     std::uint16_t DropFreeEnd();
 
     /// Writes the changed directories into their files.

@@ -123,6 +123,20 @@ TEST(HostileImage, IsRefusedWhateverItsBytesSayNamingWhatWasWrong)
     }
 }
 
+TEST(Records, OfAnotherNameNeverJoinAFile)
+{
+    glo::Bytes_t bytes =
+        MakeImage({{L"A.BIN", Pattern(2000, 1)}, {L"SUB", Pattern(512, 2)}}, 0, 1 << 20)->GetBytes();
+    // SUB's only record says that it continues a file.
+    Record(bytes, 2)[17] = 1;
+    const auto disk = Open(bytes);
+    const Directory_t root = disk->GetPartition(0).GetRootDirectory();
+    EXPECT_EQ(root.Find(L"A.BIN")->GetBlocks().size(), 4u);
+    EXPECT_EQ(ReadFile(root, L"A.BIN"), Pattern(2000, 1));
+    ASSERT_NE(root.Find(L"SUB"), nullptr);
+    EXPECT_EQ(root.Find(L"SUB")->GetBlocks().size(), 1u);
+}
+
 TEST(Subdirectory, IsReadAndRewrittenWhenItsFilesChange)
 {
     glo::Bytes_t bytes = MakeImage({{L"DATA", Pattern(700, 1)}, {L"SUB", Pattern(512, 2)}}, 0, 1 << 20)->GetBytes();
