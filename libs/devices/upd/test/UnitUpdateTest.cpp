@@ -81,11 +81,11 @@ TEST(UnitUpdate, CutsEveryAnnotationAndRefusesToSaveADescriptionLeftEmpty)
         element.description = updunit3::NonEmptyString_t{std::move(description)};
         return element;
     };
-    for (const auto& [given, kept] : std::vector<std::pair<std::wstring, std::wstring>>{
-             {L"Maps (region file only) for the unit", L"Maps "},
-             {L"Maps (for Fennick)", L"Maps "},
-             {L"Maps (ruv only) and (Fennick) more", L"Maps "},
-             {L"Maps without notes", L"Maps without notes"}})
+    for (const auto& [given, kept] :
+         std::vector<std::pair<std::wstring, std::wstring>>{{L"Maps (region file only) for the unit", L"Maps "},
+                                                            {L"Maps (for Fennick)", L"Maps "},
+                                                            {L"Maps (ruv only) and (Fennick) more", L"Maps "},
+                                                            {L"Maps without notes", L"Maps without notes"}})
         EXPECT_EQ(UnitUpdateEntry_t{described(given)}.description, kept) << glo::ToUtf8(given);
 
     // Of two products with the part number, the first is taken.

@@ -125,8 +125,7 @@ TEST(HostileImage, IsRefusedWhateverItsBytesSayNamingWhatWasWrong)
 
 TEST(Records, OfAnotherNameNeverJoinAFile)
 {
-    glo::Bytes_t bytes =
-        MakeImage({{L"A.BIN", Pattern(2000, 1)}, {L"SUB", Pattern(512, 2)}}, 0, 1 << 20)->GetBytes();
+    glo::Bytes_t bytes = MakeImage({{L"A.BIN", Pattern(2000, 1)}, {L"SUB", Pattern(512, 2)}}, 0, 1 << 20)->GetBytes();
     // SUB's only record says that it continues a file.
     Record(bytes, 2)[17] = 1;
     const auto disk = Open(bytes);
