@@ -4,6 +4,12 @@
 #include "glo/Nonfatal.h"
 #include "map/MapContent.h"
 #include "map/TileFactory.h"
+#include "support/FreshProcess.h"
+#include "support/Sandbox.h"
+#include "tdb/ProductDir.h"
+#include "tdb/testing/DescriptionFile.h"
+#include "win/Folders.h"
+#include "win/Path.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +29,10 @@ public:
         fileSeen = std::filesystem::exists(MakeTileFileName(request.descriptor));
     }
     void SelectProduct(std::uint32_t) override {}
-    void ReleaseProduct(std::uint32_t) override {}
+    void ReleaseProduct(std::uint32_t productId) override { released.push_back(productId); }
 
     std::vector<std::int32_t> jobs;
+    std::vector<std::uint32_t> released;
     int abandons = 0;
     bool fileSeen = false;
 
@@ -131,6 +138,35 @@ TEST_F(TileQueueTest, ATileBegunBeforeAFlushLeavesNoFileForTheNextRenderToRead)
     EXPECT_EQ(first_->jobs, (std::vector<std::int32_t>{1, 1}));
     EXPECT_FALSE(first_->fileSeen) << "the render after the flush must not find the old file";
     EXPECT_FALSE(factory.LookupTile(Request(1).descriptor));
+}
+
+TEST(TileQueueProductsTest, AProductThatLeavesTheDirectoryIsLetGoByEveryWorker)
+{
+    support::InFreshProcess([] {
+        // The queue is made before the products are found, as at start.
+        TileQueueImpl_t queue{0};
+        const auto first = glo::MakeSmart<FakeWorker_t>();
+        const auto second = glo::MakeSmart<FakeWorker_t>();
+        queue.AddWorker(first.Get());
+        queue.AddWorker(second.Get());
+
+        constexpr std::uint32_t Product = 0x00040001;
+        namespace fs = std::filesystem;
+        const fs::path bundle = fs::path{win::ToSystemPath(win::GetMakerAppDataFolder(L"Maps"))} / "Lakes.zmap";
+        support::WriteFile(bundle / "M" / "1.tdb", tdb::test::Header(Product, "Lakes"));
+        support::WriteFile(bundle / "info_v2.xml",
+                           "<MapProduct xmlns=\"http://velmor.example/xmlschemas/MapProduct/v2\"><Name>Lakes</Name>"
+                           "<DataFormat>NT</DataFormat><ID>4</ID><SubProduct><Name>P</Name><ID>1</ID>"
+                           "<BaseMap>Base</BaseMap><Directory>M</Directory><Files><File id=\"TDB\">1.tdb</File>"
+                           "</Files></SubProduct></MapProduct>");
+        tdb::SetNullProductAllowed(true);
+        auto& directory = tdb::ProductDir_t::Instance();
+        queue.SelectProduct(Product, false);
+
+        directory.RemoveProduct(Product);
+        EXPECT_EQ(first->released, (std::vector<std::uint32_t>{Product}));
+        EXPECT_EQ(second->released, (std::vector<std::uint32_t>{Product}));
+    });
 }
 
 /// A queue that records what its worker reports.
