@@ -204,6 +204,8 @@ TEST_F(ProductMapSource, GivesTheSlopesOfATilesElevationData)
         ASSERT_EQ(Ids(maps), (std::vector<std::uint32_t>{10000000, 10000002}));
         const auto ignore = [](const map::DemBand_t&) {};
         EXPECT_FALSE(maps[0]->QueryDem(box, 8, 4, ignore)) << "the base map has no elevation data";
+        EXPECT_FALSE(maps[0]->HasDem());
+        EXPECT_TRUE(maps[1]->HasDem());
 
         std::int32_t rows = 0;
         std::vector<std::int32_t> samples;
