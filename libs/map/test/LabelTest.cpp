@@ -6,14 +6,14 @@
 #include "map/Labeler.h"
 #include "map/Projector.h"
 #include "map/RenderAborted.h"
-#include "map/Tables.h"
 #include "map/Scale.h"
+#include "map/Tables.h"
 #include "map/TileLabeler.h"
 #include "map/TileManager.h"
-#include "tdb/ProductSelection.h"
 #include "mat/MeasurementSystem.h"
 #include "mat/Units.h"
 #include "mpl/base/Errors.h"
+#include "tdb/ProductSelection.h"
 
 #include <gtest/gtest.h>
 
@@ -467,8 +467,8 @@ TEST(TileLabelerTest, LabelsAreComparedWithTheNeighbouringTilesAlsoAcrossTheSeam
     const auto tile = [&](std::int32_t column, double west) {
         const geo::Box_t box{geo::Position_t{at(1).GetLongitude(), at(west + 1).GetLongitude()},
                              geo::Position_t{at(-1).GetLongitude(), at(west).GetLongitude()}};
-        auto made = glo::MakeSmart<Tile_t>(
-            TileDescriptor_t{TileKey_t{.productId = 1, .column = column}, box, 512, 512}, TileLayerFactory_t::Instance());
+        auto made = glo::MakeSmart<Tile_t>(TileDescriptor_t{TileKey_t{.productId = 1, .column = column}, box, 512, 512},
+                                           TileLayerFactory_t::Instance());
         made->CreateLayers();
         return made;
     };

@@ -1,15 +1,12 @@
 #include "map/TileQueue.h"
 
+#include "LakesProduct.h"
+
 #include "gdi/intf/LayerIntf.h"
 #include "glo/Nonfatal.h"
 #include "map/MapContent.h"
 #include "map/TileFactory.h"
 #include "support/FreshProcess.h"
-#include "support/Sandbox.h"
-#include "tdb/ProductDir.h"
-#include "tdb/testing/DescriptionFile.h"
-#include "win/Folders.h"
-#include "win/Path.h"
 
 #include <gtest/gtest.h>
 
@@ -150,22 +147,12 @@ TEST(TileQueueProductsTest, AProductThatLeavesTheDirectoryIsLetGoByEveryWorker)
         queue.AddWorker(first.Get());
         queue.AddWorker(second.Get());
 
-        constexpr std::uint32_t Product = 0x00040001;
-        namespace fs = std::filesystem;
-        const fs::path bundle = fs::path{win::ToSystemPath(win::GetMakerAppDataFolder(L"Maps"))} / "Lakes.zmap";
-        support::WriteFile(bundle / "M" / "1.tdb", tdb::test::Header(Product, "Lakes"));
-        support::WriteFile(bundle / "info_v2.xml",
-                           "<MapProduct xmlns=\"http://velmor.example/xmlschemas/MapProduct/v2\"><Name>Lakes</Name>"
-                           "<DataFormat>NT</DataFormat><ID>4</ID><SubProduct><Name>P</Name><ID>1</ID>"
-                           "<BaseMap>Base</BaseMap><Directory>M</Directory><Files><File id=\"TDB\">1.tdb</File>"
-                           "</Files></SubProduct></MapProduct>");
-        tdb::SetNullProductAllowed(true);
-        auto& directory = tdb::ProductDir_t::Instance();
-        queue.SelectProduct(Product, false);
+        auto& directory = testing::InstallLakesProduct();
+        queue.SelectProduct(testing::LakesProduct, false);
 
-        directory.RemoveProduct(Product);
-        EXPECT_EQ(first->released, (std::vector<std::uint32_t>{Product}));
-        EXPECT_EQ(second->released, (std::vector<std::uint32_t>{Product}));
+        directory.RemoveProduct(testing::LakesProduct);
+        EXPECT_EQ(first->released, (std::vector<std::uint32_t>{testing::LakesProduct}));
+        EXPECT_EQ(second->released, (std::vector<std::uint32_t>{testing::LakesProduct}));
     });
 }
 
