@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -455,7 +456,10 @@ public:
 TEST(TileLabelerTest, LabelsAreComparedWithTheNeighbouringTilesAlsoAcrossTheSeam)
 {
     constexpr double Degree = 2147483648.0 / 180;
-    const auto at = [&](double longitude) { return geo::Position_t{0, static_cast<std::int32_t>(longitude * Degree)}; };
+    // 180 degrees east is the last semicircle before the meridian.
+    const auto at = [&](double longitude) {
+        return geo::Position_t{0, static_cast<std::int32_t>(std::min(longitude * Degree, 2147483647.0))};
+    };
     // Three tiles of a degree across the 180th meridian: columns 4 and 5 west of it, -6 east of it.
     CosProjector_t projector{Degree / 512, at(-180), gdi::RectF{0, 0, 1536, 512}, 0.0};
     NoTiles_t listener;
