@@ -2,6 +2,7 @@
 
 #include "glo/SmartPtr.h"
 #include "map/Tile.h"
+#include "tdb/ProductDir.h"
 #include "thr/Interface.h"
 #include "thr/Object.h"
 #include "thr/Proxy.h"
@@ -92,8 +93,9 @@ public:
 
 /// The queue of render requests, highest priority first and the earliest among equals, handed one at a time to
 /// idle workers. A request whose descriptor is queued already is dropped; when the head request is being rendered
-/// (asked for again after a cancel), dispatch waits for that render. User-interface thread.
-class TileQueueImpl_t final : public thr::ObjectOf_t<TileQueueIntf_t> {
+/// (asked for again after a cancel), dispatch waits for that render. A product that leaves the product directory is
+/// let go by every worker. User-interface thread.
+class TileQueueImpl_t final : public thr::ObjectOf_t<TileQueueIntf_t>, private tdb::ProductDirListener_t {
 public:
     /// Starts `workers` threads, which register themselves later.
     explicit TileQueueImpl_t(unsigned workers);
@@ -122,6 +124,9 @@ public:
     void TileRendered(const TilePtr_t& tile, std::uint64_t generation, bool keep) override;
     void RequestDone(const TileDescriptor_t& descriptor) override;
 
+    void OnProductsChanged() override {}
+    void OnProductRemoved(const std::uint32_t& productId) override { ReleaseProduct(productId); }
+
     /// Compose tiles of budgeted products cost 8 a map; no more than this runs at once.
     static constexpr std::uint32_t BudgetLimit = 3000;
 
@@ -138,6 +143,8 @@ private:
     void EndWorkers();
     bool IsBeingRendered(const TileDescriptor_t& descriptor) const;
     void FinishTileJob(const TileDescriptor_t& descriptor);
+    /// Joins the listeners of the product directory once it is there.
+    void WatchProducts();
 
     std::vector<Entry_t> workers_;
     std::multimap<std::int32_t, TileRequest_t> requests_; ///< by negated priority
@@ -147,6 +154,7 @@ private:
     bool dying_ = false;
     unsigned started_ = 0;
     std::vector<thr::Thread_t> threads_;
+    tdb::ProductDir_t* directory_ = nullptr;
 };
 
 /// The process-wide holder of the queue. It forwards to the queue while one exists and does nothing otherwise.

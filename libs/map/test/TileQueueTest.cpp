@@ -1,9 +1,12 @@
 #include "map/TileQueue.h"
 
+#include "LakesProduct.h"
+
 #include "gdi/intf/LayerIntf.h"
 #include "glo/Nonfatal.h"
 #include "map/MapContent.h"
 #include "map/TileFactory.h"
+#include "support/FreshProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +26,10 @@ public:
         fileSeen = std::filesystem::exists(MakeTileFileName(request.descriptor));
     }
     void SelectProduct(std::uint32_t) override {}
-    void ReleaseProduct(std::uint32_t) override {}
+    void ReleaseProduct(std::uint32_t productId) override { released.push_back(productId); }
 
     std::vector<std::int32_t> jobs;
+    std::vector<std::uint32_t> released;
     int abandons = 0;
     bool fileSeen = false;
 
@@ -131,6 +135,25 @@ TEST_F(TileQueueTest, ATileBegunBeforeAFlushLeavesNoFileForTheNextRenderToRead)
     EXPECT_EQ(first_->jobs, (std::vector<std::int32_t>{1, 1}));
     EXPECT_FALSE(first_->fileSeen) << "the render after the flush must not find the old file";
     EXPECT_FALSE(factory.LookupTile(Request(1).descriptor));
+}
+
+TEST(TileQueueProductsTest, AProductThatLeavesTheDirectoryIsLetGoByEveryWorker)
+{
+    support::InFreshProcess([] {
+        // The queue is made before the products are found, as at start.
+        TileQueueImpl_t queue{0};
+        const auto first = glo::MakeSmart<FakeWorker_t>();
+        const auto second = glo::MakeSmart<FakeWorker_t>();
+        queue.AddWorker(first.Get());
+        queue.AddWorker(second.Get());
+
+        auto& directory = testing::InstallLakesProduct();
+        queue.SelectProduct(testing::LakesProduct, false);
+
+        directory.RemoveProduct(testing::LakesProduct);
+        EXPECT_EQ(first->released, (std::vector<std::uint32_t>{testing::LakesProduct}));
+        EXPECT_EQ(second->released, (std::vector<std::uint32_t>{testing::LakesProduct}));
+    });
 }
 
 /// A queue that records what its worker reports.
