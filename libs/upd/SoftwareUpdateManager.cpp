@@ -82,7 +82,9 @@ win::DebugServer_t& GetDebugLog()
     return log;
 }
 
-/// Seconds since the last check; 0 when it lies ahead or is stored as no time (before 1970). Absent before the first.
+/// Seconds since the last check; 0 when it is stored as no time (before 1970) or lies ahead, as after the clock was set
+/// back: the next check then waits one interval, not that interval and the time by which the clock went back. Absent
+/// before the first.
 glo::Optional_t<double> GetSecondsSinceLastCheck()
 {
     const auto last = Registry_t::Instance().lastCheckForUpdate.Find();
