@@ -188,7 +188,8 @@ void SoftwareUpdateManager_t::StartChecker()
     if (checker_)
         return;
     threads_.push_back(impl::StartCheckerThread(*receiver_));
-    // Only the calls of threads run meanwhile, so that no window is entered before the checker is there.
+    // Only the calls of threads run meanwhile, so that no window is entered before the checker is there. A checker
+    // that never comes fails the assertion after half a minute, rather than leaving the program hung.
     const auto deadline = std::chrono::steady_clock::now() + AttachTimeout;
     while (!checker_ && std::chrono::steady_clock::now() < deadline)
         thr::PumpMessagesUntil(deadline);
@@ -207,6 +208,8 @@ void SoftwareUpdateManager_t::DropChecker()
 
 void SoftwareUpdateManager_t::RequestExit()
 {
+    // The checker is let go of, so that the next check starts a new one; the progress reporter stays, for that check
+    // reports through it.
     DropChecker();
     checking_ = false;
     phase_.Reset();
