@@ -167,6 +167,8 @@ Located_t Walk(const std::vector<Vertex_t>& v, bool numbered, bool toPosition, c
             result.found = true;
             result.distance = running + Length(v[i].position, request.position, v[i].factor);
             result.position = request.position;
+            // The heading is that of the piece the position lies on, from this vertex to the next, the piece that
+            // also gives the piece start and end: the piece arriving here would give a bend's heading before it.
             result.heading = i + 1 < v.size() && !v[i].lastOfSegment ? HeadingAt(v, i + 1) : HeadingAt(v, i);
             result.pieceStart = v[i].position;
             result.pieceEnd = i + 1 < v.size() ? v[i + 1].position : v[i].position;
