@@ -42,6 +42,7 @@ struct Vertex_t {
 MDB_status_type ReadVertices(MDB_work_area_tag_type* w, MDB_road_type* road, MDB_feature_type* line,
                              std::uint32_t flags, bool numbered, std::vector<Vertex_t>& vertices)
 {
+    // Every point is read, whatever count the caller's flags ask for: distances are measured along all of them.
     const std::uint32_t readFlags = flags | MDB_all_points | (numbered ? MDB_keep_extra_bit : 0);
     std::uint32_t segment = 0;
     bool nodeCarried = false;
