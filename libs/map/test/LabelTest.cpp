@@ -380,7 +380,7 @@ TEST(SimpleLabelerTest, TheAreasUnderAWholeMapNameNoPlace)
     }
 }
 
-TEST(SimpleLabelerTest, AnEmptyListStillMarksTheLabelerAndAFailedStreamLeavesItAlone)
+TEST(SimpleLabelerTest, AnEmptyListStillMarksTheLabelerACutListKeepsWhatCameBeforeAndAFailedStreamLeavesItAlone)
 {
     const geo::Box_t box{geo::Position_t{1000, 1000}, geo::Position_t{0, 0}};
     bin::stringstream empty{glo::Bytes_t{0, 0, 0, 0}};
@@ -389,6 +389,26 @@ TEST(SimpleLabelerTest, AnEmptyListStillMarksTheLabelerAndAFailedStreamLeavesItA
     EXPECT_TRUE(empty);
     EXPECT_TRUE(read.IsFresh());
     EXPECT_EQ(read.GetCount(), 0u);
+
+    // A list cut short keeps the records before the cut: here the count promises ten, the stream holds two.
+    SimpleLabeler_t written{{0, 0, 512, 512}, box};
+    FeatureRecord_t lake, town;
+    lake.position = town.position = geo::Position_t{500, 500};
+    lake.text = L"Lake";
+    town.text = L"Town";
+    written.AddCandidate(lake);
+    written.AddCandidate(town);
+    bin::stringstream whole;
+    written.Write(whole);
+    glo::Bytes_t bytes = whole.GetBytes();
+    bytes[0] = 10;
+    bin::stringstream cut{bytes};
+    SimpleLabeler_t partial{{0, 0, 512, 512}, box};
+    partial.Read(cut);
+    EXPECT_FALSE(cut);
+    EXPECT_TRUE(partial.IsFresh());
+    ASSERT_EQ(partial.GetLinesAndAreas().size(), 2u);
+    EXPECT_EQ(partial.GetLinesAndAreas().back().text, L"Town");
 
     bin::stringstream failed{glo::Bytes_t{}};
     std::uint32_t nothing = 0;
