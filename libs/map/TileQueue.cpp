@@ -65,11 +65,13 @@ bool TileQueueImpl_t::IsBeingRendered(const TileDescriptor_t& descriptor) const
 
 bool TileQueueImpl_t::IsIdle() const
 {
+    CheckOwnThread();
     return requests_.empty() && std::ranges::none_of(workers_, [](const Entry_t& entry) { return entry.busy; });
 }
 
 void TileQueueImpl_t::QueueRequest(const TileRequest_t& request, std::int32_t priority)
 {
+    CheckOwnThread();
     for (const auto& [key, queued] : requests_)
         if (queued.descriptor == request.descriptor)
             return;
@@ -123,6 +125,7 @@ void TileQueueImpl_t::FinishTileJob(const TileDescriptor_t& descriptor)
 
 void TileQueueImpl_t::Cancel(const TileDescriptor_t& descriptor)
 {
+    CheckOwnThread();
     for (auto queued = requests_.begin(); queued != requests_.end(); ++queued)
         if (queued->second.descriptor == descriptor) {
             requests_.erase(queued);
@@ -137,6 +140,7 @@ void TileQueueImpl_t::Cancel(const TileDescriptor_t& descriptor)
 
 void TileQueueImpl_t::CancelAll()
 {
+    CheckOwnThread();
     requests_.clear();
     for (auto& entry : workers_)
         if (entry.busy && !entry.abandonAsked) {
@@ -147,6 +151,7 @@ void TileQueueImpl_t::CancelAll()
 
 void TileQueueImpl_t::SelectProduct(std::uint32_t productId, bool budgeted)
 {
+    CheckOwnThread();
     budgetOn_ = budgeted;
     budgetTotal_ = 0;
     productId_ = productId;
@@ -156,12 +161,14 @@ void TileQueueImpl_t::SelectProduct(std::uint32_t productId, bool budgeted)
 
 void TileQueueImpl_t::ReleaseProduct(std::uint32_t productId)
 {
+    CheckOwnThread();
     for (auto& entry : workers_)
         entry.worker->ReleaseProduct(productId);
 }
 
 void TileQueueImpl_t::WaitForWorkers(std::chrono::milliseconds timeout)
 {
+    CheckOwnThread();
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (workers_.size() < started_ && std::chrono::steady_clock::now() < deadline)
         thr::PumpMessagesUntil(deadline);
@@ -169,6 +176,7 @@ void TileQueueImpl_t::WaitForWorkers(std::chrono::milliseconds timeout)
 
 void TileQueueImpl_t::ReleaseWorkers()
 {
+    CheckOwnThread();
     CancelAll();
     workers_.clear();
 }
