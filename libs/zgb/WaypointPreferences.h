@@ -1,12 +1,12 @@
 #pragma once
 
+#include "glo/ThreadSafety.h"
 #include "win/RegKey.h"
 #include "win/RegValue.h"
 #include "zgb/Keys.h"
 #include "zgb/Waypoint.h"
 
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -74,8 +74,8 @@ private:
 
     std::unique_ptr<win::RegKey_t> key_;
     std::vector<win::RegValue_t<std::wstring>> values_;
-    std::mutex mutex_;
-    std::set<WaypointCategoryNamesListener_t*> listeners_;
+    glo::Mutex_t mutex_;
+    std::set<WaypointCategoryNamesListener_t*> listeners_ GLO_GUARDED_BY(mutex_);
 };
 
 } // namespace zgb

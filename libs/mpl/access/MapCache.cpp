@@ -29,7 +29,7 @@ std::shared_ptr<CachedMap_t> MapCache_t::Get(std::uint32_t productId, std::uint3
         return entry.thread == thread && entry.productId == productId && entry.mapId == mapId;
     };
     {
-        const std::lock_guard guard(lock_);
+        const glo::Lock_t guard{lock_};
         for (auto entry = maps_.begin(); entry != maps_.end(); ++entry)
             if (matches(*entry)) {
                 maps_.splice(maps_.begin(), maps_, entry);
@@ -39,7 +39,7 @@ std::shared_ptr<CachedMap_t> MapCache_t::Get(std::uint32_t productId, std::uint3
     // Opened without the lock: other threads may ask for their maps meanwhile.
     auto cached = std::make_shared<CachedMap_t>();
     cached->map = open();
-    const std::lock_guard guard(lock_);
+    const glo::Lock_t guard{lock_};
     maps_.push_front({thread, productId, mapId, cached});
     while (maps_.size() > Capacity)
         maps_.pop_back();
@@ -48,7 +48,7 @@ std::shared_ptr<CachedMap_t> MapCache_t::Get(std::uint32_t productId, std::uint3
 
 void MapCache_t::RemoveProduct(std::uint32_t productId)
 {
-    const std::lock_guard guard(lock_);
+    const glo::Lock_t guard{lock_};
     maps_.remove_if([&](const Entry_t& entry) { return entry.productId == productId; });
 }
 
@@ -56,7 +56,7 @@ void MapCache_t::RemoveThread(std::thread::id thread)
 {
     std::list<Entry_t> gone;
     {
-        const std::lock_guard guard(lock_);
+        const glo::Lock_t guard{lock_};
         for (auto entry = maps_.begin(); entry != maps_.end();) {
             const auto next = std::next(entry);
             if (entry->thread == thread)
@@ -69,13 +69,13 @@ void MapCache_t::RemoveThread(std::thread::id thread)
 
 void MapCache_t::Clear()
 {
-    const std::lock_guard guard(lock_);
+    const glo::Lock_t guard{lock_};
     maps_.clear();
 }
 
 std::size_t MapCache_t::GetSize() const
 {
-    const std::lock_guard guard(lock_);
+    const glo::Lock_t guard{lock_};
     return maps_.size();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "glo/ThreadSafety.h"
 #include "mpl/access/Map.h"
 
 #include <cstddef>
@@ -7,7 +8,6 @@
 #include <functional>
 #include <list>
 #include <memory>
-#include <mutex>
 #include <string_view>
 #include <thread>
 
@@ -41,14 +41,14 @@ public:
 
 private:
     MapCache_t() = default;
-    mutable std::mutex lock_;
+    mutable glo::Mutex_t lock_;
     struct Entry_t {
         std::thread::id thread;
         std::uint32_t productId;
         std::uint32_t mapId;
         std::shared_ptr<CachedMap_t> map;
     };
-    std::list<Entry_t> maps_; ///< most recent first
+    std::list<Entry_t> maps_ GLO_GUARDED_BY(lock_); ///< most recent first
 };
 
 } // namespace mpl
