@@ -1,8 +1,8 @@
 #include "map/TileQueue.h"
 
 #include "gdi/intf/LayerIntf.h"
-#include "glo/Exception.h"
 #include "glo/Nonfatal.h"
+#include "glo/testing/OnAnotherThread.h"
 #include "map/MapContent.h"
 #include "map/TileFactory.h"
 
@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -166,17 +165,8 @@ TEST_F(TileQueueTest, AnotherThreadThatQueuesOrCancelsFailsAnAssertion)
         {"SelectProduct", [&] { queue_.SelectProduct(7, false); }},
         {"GetQueuedCount", [&] { queue_.GetQueuedCount(); }},
     };
-    for (const auto& [name, call] : calls) {
-        bool failed = false;
-        std::thread{[&] {
-            try {
-                call();
-            } catch (const glo::Assert_t&) {
-                failed = true;
-            }
-        }}.join();
-        EXPECT_TRUE(failed) << name;
-    }
+    for (const auto& [name, call] : calls)
+        EXPECT_TRUE(glo::testing::FailsAnAssertionOnAnotherThread(call)) << name;
     EXPECT_EQ(queue_.GetQueuedCount(), 0u) << "nothing was queued from the other thread";
 #endif
 }

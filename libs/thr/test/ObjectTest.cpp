@@ -1,8 +1,8 @@
 #include "thr/Object.h"
 
-#include "glo/Exception.h"
 #include "glo/Nonfatal.h"
 #include "glo/Optional.h"
+#include "glo/testing/OnAnotherThread.h"
 #include "thr/Exception.h"
 #include "thr/Mailbox.h"
 #include "thr/Proxy.h"
@@ -14,7 +14,6 @@
 #include <future>
 #include <mutex>
 #include <stdexcept>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -135,17 +134,8 @@ TEST(OwnedThread, AnotherThreadThatCallsTheObjectOrTakesItsMessagesFailsAnAssert
         {"a derived object's own member", [&] { owner->CheckOwnThread(); }},
         {"the owner's mailbox", [&] { mailbox->DispatchOne(Mailbox_t::Filter_t::All); }},
     };
-    for (const auto& [name, call] : calls) {
-        bool failed = false;
-        std::thread{[&] {
-            try {
-                call();
-            } catch (const glo::Assert_t&) {
-                failed = true;
-            }
-        }}.join();
-        EXPECT_TRUE(failed) << name;
-    }
+    for (const auto& [name, call] : calls)
+        EXPECT_TRUE(glo::testing::FailsAnAssertionOnAnotherThread(call)) << name;
     EXPECT_NO_THROW(owner->CheckOwnThread());
     EXPECT_NO_THROW(owner->PollCancel()) << "the owner itself may poll";
 #endif
