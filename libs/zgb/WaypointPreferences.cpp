@@ -82,8 +82,13 @@ void WaypointCategoryNames_t::SetName(int index, const std::wstring& name)
 {
     glo::Assert(index >= 0 && index < Count && !values_.empty());
     values_[static_cast<std::size_t>(index)].Set(name);
-    const glo::Lock_t lock{mutex_};
-    for (WaypointCategoryNamesListener_t* listener : listeners_)
+    // Told without the lock, so that a listener may read the names or remove itself.
+    std::set<WaypointCategoryNamesListener_t*> listeners;
+    {
+        const glo::Lock_t lock{mutex_};
+        listeners = listeners_;
+    }
+    for (WaypointCategoryNamesListener_t* listener : listeners)
         listener->CategoryNameChanged();
 }
 

@@ -64,7 +64,8 @@ public:
 
     /// Loads the names on the first call; a stored name longer than 16 characters is set back to its default.
     std::vector<std::wstring> GetNames();
-    /// Index 0 is "Category1". Writes the name at once, then tells the listeners.
+    /// Index 0 is "Category1". Writes the name at once, then tells the listeners, holding no lock: a listener may
+    /// read the names, and remove itself, from inside the call.
     void SetName(int index, const std::wstring& name);
     void AddListener(WaypointCategoryNamesListener_t* listener);
     void RemoveListener(WaypointCategoryNamesListener_t* listener);
