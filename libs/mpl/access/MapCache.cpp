@@ -39,17 +39,30 @@ std::shared_ptr<CachedMap_t> MapCache_t::Get(std::uint32_t productId, std::uint3
     // Opened without the lock: other threads may ask for their maps meanwhile.
     auto cached = std::make_shared<CachedMap_t>();
     cached->map = open();
-    const glo::Lock_t guard{lock_};
-    maps_.push_front({thread, productId, mapId, cached});
-    while (maps_.size() > Capacity)
-        maps_.pop_back();
+    std::list<Entry_t> dropped;
+    {
+        const glo::Lock_t guard{lock_};
+        maps_.push_front({thread, productId, mapId, cached});
+        while (maps_.size() > Capacity)
+            dropped.splice(dropped.end(), maps_, std::prev(maps_.end()));
+    }
+    // The dropped maps close outside the lock.
     return cached;
 }
 
 void MapCache_t::RemoveProduct(std::uint32_t productId)
 {
-    const glo::Lock_t guard{lock_};
-    maps_.remove_if([&](const Entry_t& entry) { return entry.productId == productId; });
+    std::list<Entry_t> gone;
+    {
+        const glo::Lock_t guard{lock_};
+        for (auto entry = maps_.begin(); entry != maps_.end();) {
+            const auto next = std::next(entry);
+            if (entry->productId == productId)
+                gone.splice(gone.end(), maps_, entry);
+            entry = next;
+        }
+    }
+    // The maps close outside the lock.
 }
 
 void MapCache_t::RemoveThread(std::thread::id thread)
@@ -69,8 +82,12 @@ void MapCache_t::RemoveThread(std::thread::id thread)
 
 void MapCache_t::Clear()
 {
-    const glo::Lock_t guard{lock_};
-    maps_.clear();
+    std::list<Entry_t> gone;
+    {
+        const glo::Lock_t guard{lock_};
+        gone.swap(maps_);
+    }
+    // The maps close outside the lock.
 }
 
 std::size_t MapCache_t::GetSize() const

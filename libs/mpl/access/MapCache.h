@@ -13,7 +13,8 @@
 
 // The process's cache of opened maps, by product and map id, for the readers that name maps by number (the search
 // index's map list). Any thread may call. A work area serves one thread at a time, so each thread is handed maps
-// of its own, which it alone uses. The maps of a product that leaves the product directory leave the cache.
+// of its own, which it alone uses. The maps of a product that leaves the product directory leave the cache. A map
+// that leaves the cache closes after the cache's lock is let go, since closing it may reach the cache again.
 
 namespace mpl {
 
