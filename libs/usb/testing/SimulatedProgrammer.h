@@ -91,6 +91,7 @@ private:
     /// Programs whole pages from `page` on, as many of `pages` as lie in its block; returns how many that is.
     std::uint64_t Program(std::uint64_t page, const std::uint8_t* raw, std::uint64_t pages);
 
+    /// Recursive, so it stays a plain standard lock that the compile-time lock analysis does not follow.
     mutable std::recursive_mutex mutex_;
     std::string model_;
     bool hasCard_ = false;
