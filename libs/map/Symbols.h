@@ -68,8 +68,8 @@ private:
     mutable gdi::DynamicImageList_t symbols_;
     /// What was found for each product, type and subtype (0: no picture).
     mutable glo::Mutex_t customLock_;
-    mutable std::map<std::tuple<std::uint32_t, std::uint16_t, std::uint8_t>, std::uint32_t> customIndexes_
-        GLO_GUARDED_BY(customLock_);
+    mutable std::map<std::tuple<std::uint32_t, std::uint16_t, std::uint8_t>, std::uint32_t>
+        customIndexes_ GLO_GUARDED_BY(customLock_);
     mutable glo::Mutex_t listenersLock_;
     mutable std::set<ImageListener_t*> listeners_ GLO_GUARDED_BY(listenersLock_);
 };

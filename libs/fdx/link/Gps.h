@@ -101,8 +101,8 @@ private:
     NamedMutex_t* GetDataMutex(UnitData_t kind);
 
     glo::Mutex_t dataMutexesGuard_;
-    std::unique_ptr<NamedMutex_t> dataMutexes_[static_cast<std::size_t>(UnitData_t::Count)]
-        GLO_GUARDED_BY(dataMutexesGuard_);
+    std::unique_ptr<NamedMutex_t>
+        dataMutexes_[static_cast<std::size_t>(UnitData_t::Count)] GLO_GUARDED_BY(dataMutexesGuard_);
 
     glo::Optional_t<ftx::WorkoutLimits_t> workoutLimits_;
     glo::Optional_t<ftx::CourseLimits_t> courseLimits_;
