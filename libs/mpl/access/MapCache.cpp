@@ -50,34 +50,28 @@ std::shared_ptr<CachedMap_t> MapCache_t::Get(std::uint32_t productId, std::uint3
     return cached;
 }
 
-void MapCache_t::RemoveProduct(std::uint32_t productId)
+std::list<MapCache_t::Entry_t> MapCache_t::TakeOut(const std::function<bool(const Entry_t&)>& leaves)
 {
     std::list<Entry_t> gone;
-    {
-        const glo::Lock_t guard{lock_};
-        for (auto entry = maps_.begin(); entry != maps_.end();) {
-            const auto next = std::next(entry);
-            if (entry->productId == productId)
-                gone.splice(gone.end(), maps_, entry);
-            entry = next;
-        }
+    const glo::Lock_t guard{lock_};
+    for (auto entry = maps_.begin(); entry != maps_.end();) {
+        const auto next = std::next(entry);
+        if (leaves(*entry))
+            gone.splice(gone.end(), maps_, entry);
+        entry = next;
     }
-    // The maps close outside the lock.
+    return gone;
+}
+
+void MapCache_t::RemoveProduct(std::uint32_t productId)
+{
+    // The maps close outside the lock, as the list that holds them ends.
+    TakeOut([&](const Entry_t& entry) { return entry.productId == productId; });
 }
 
 void MapCache_t::RemoveThread(std::thread::id thread)
 {
-    std::list<Entry_t> gone;
-    {
-        const glo::Lock_t guard{lock_};
-        for (auto entry = maps_.begin(); entry != maps_.end();) {
-            const auto next = std::next(entry);
-            if (entry->thread == thread)
-                gone.splice(gone.end(), maps_, entry);
-            entry = next;
-        }
-    }
-    // The maps close outside the lock.
+    TakeOut([&](const Entry_t& entry) { return entry.thread == thread; });
 }
 
 void MapCache_t::Clear()

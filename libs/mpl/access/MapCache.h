@@ -50,6 +50,10 @@ private:
         std::shared_ptr<CachedMap_t> map;
     };
     std::list<Entry_t> maps_ GLO_GUARDED_BY(lock_); ///< most recent first
+
+    /// Takes the entries that `leaves` picks out of the cache; their maps close when the caller lets the list go,
+    /// after the lock.
+    std::list<Entry_t> TakeOut(const std::function<bool(const Entry_t&)>& leaves) GLO_EXCLUDES(lock_);
 };
 
 } // namespace mpl
