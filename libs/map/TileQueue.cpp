@@ -79,11 +79,13 @@ bool TileQueueImpl_t::IsBeingRendered(const TileDescriptor_t& descriptor) const
 
 bool TileQueueImpl_t::IsIdle() const
 {
+    CheckOwnThread();
     return requests_.empty() && std::ranges::none_of(workers_, [](const Entry_t& entry) { return entry.busy; });
 }
 
 void TileQueueImpl_t::QueueRequest(const TileRequest_t& request, std::int32_t priority)
 {
+    CheckOwnThread();
     for (const auto& [key, queued] : requests_)
         if (queued.descriptor == request.descriptor)
             return;
@@ -139,6 +141,7 @@ void TileQueueImpl_t::FinishTileJob(const TileDescriptor_t& descriptor)
 
 void TileQueueImpl_t::Cancel(const TileDescriptor_t& descriptor)
 {
+    CheckOwnThread();
     for (auto queued = requests_.begin(); queued != requests_.end(); ++queued)
         if (queued->second.descriptor == descriptor) {
             requests_.erase(queued);
@@ -153,6 +156,7 @@ void TileQueueImpl_t::Cancel(const TileDescriptor_t& descriptor)
 
 void TileQueueImpl_t::CancelAll()
 {
+    CheckOwnThread();
     requests_.clear();
     for (auto& entry : workers_)
         if (entry.busy && !entry.abandonAsked) {
@@ -163,6 +167,7 @@ void TileQueueImpl_t::CancelAll()
 
 void TileQueueImpl_t::SelectProduct(std::uint32_t productId, bool budgeted)
 {
+    CheckOwnThread();
     // The queue is made at start, while the products may still be being found; a product is chosen only after.
     WatchProducts();
     budgetOn_ = budgeted;
@@ -174,12 +179,14 @@ void TileQueueImpl_t::SelectProduct(std::uint32_t productId, bool budgeted)
 
 void TileQueueImpl_t::ReleaseProduct(std::uint32_t productId)
 {
+    CheckOwnThread();
     for (auto& entry : workers_)
         entry.worker->ReleaseProduct(productId);
 }
 
 void TileQueueImpl_t::WaitForWorkers(std::chrono::milliseconds timeout)
 {
+    CheckOwnThread();
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (workers_.size() < started_ && std::chrono::steady_clock::now() < deadline)
         thr::PumpMessagesUntil(deadline);
@@ -187,6 +194,7 @@ void TileQueueImpl_t::WaitForWorkers(std::chrono::milliseconds timeout)
 
 void TileQueueImpl_t::ReleaseWorkers()
 {
+    CheckOwnThread();
     CancelAll();
     workers_.clear();
 }

@@ -94,7 +94,8 @@ public:
 /// The queue of render requests, highest priority first and the earliest among equals, handed one at a time to
 /// idle workers. A request whose descriptor is queued already is dropped; when the head request is being rendered
 /// (asked for again after a cancel), dispatch waits for that render. A product that leaves the product directory is
-/// let go by every worker. User-interface thread.
+/// let go by every worker. User-interface thread: its own members fail an assertion in debug builds when another
+/// thread calls them.
 class TileQueueImpl_t final : public thr::ObjectOf_t<TileQueueIntf_t>, private tdb::ProductDirListener_t {
 public:
     /// Starts `workers` threads, which register themselves later.
@@ -115,9 +116,21 @@ public:
     /// Cancels everything and lets go of the workers, which leave their loops after the job in hand.
     void ReleaseWorkers();
 
-    std::size_t GetQueuedCount() const { return requests_.size(); }
-    std::size_t GetWorkerCount() const { return workers_.size(); }
-    unsigned GetStartedCount() const { return started_; }
+    std::size_t GetQueuedCount() const
+    {
+        CheckOwnThread();
+        return requests_.size();
+    }
+    std::size_t GetWorkerCount() const
+    {
+        CheckOwnThread();
+        return workers_.size();
+    }
+    unsigned GetStartedCount() const
+    {
+        CheckOwnThread();
+        return started_;
+    }
     bool IsIdle() const;
 
     void AddWorker(const glo::SmartPtr_t<TileWorkerIntf_t>& worker) override;

@@ -4,6 +4,7 @@
 
 #include "gdi/intf/LayerIntf.h"
 #include "glo/Nonfatal.h"
+#include "glo/testing/OnAnotherThread.h"
 #include "map/MapContent.h"
 #include "map/TileFactory.h"
 #include "support/FreshProcess.h"
@@ -12,6 +13,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace map {
@@ -172,6 +175,24 @@ class NoLayers_t final : public gdi::LayerFactoryIntf_t {
 public:
     glo::AutoPtr_t<gdi::LayerIntf_t> CreateLayer(const gdi::SizeF&) override { throw glo::Exception_t{L"no memory"}; }
 };
+
+TEST_F(TileQueueTest, AnotherThreadThatQueuesOrCancelsFailsAnAssertion)
+{
+#ifndef KORRIMO_CHECK_THREADS
+    GTEST_SKIP() << "only debug builds check the calling thread";
+#else
+    const std::vector<std::pair<const char*, std::function<void()>>> calls{
+        {"QueueRequest", [&] { queue_.QueueRequest(Request(1), 1); }},
+        {"Cancel", [&] { queue_.Cancel(Request(1).descriptor); }},
+        {"CancelAll", [&] { queue_.CancelAll(); }},
+        {"SelectProduct", [&] { queue_.SelectProduct(7, false); }},
+        {"GetQueuedCount", [&] { queue_.GetQueuedCount(); }},
+    };
+    for (const auto& [name, call] : calls)
+        EXPECT_TRUE(glo::testing::FailsAnAssertionOnAnotherThread(call)) << name;
+    EXPECT_EQ(queue_.GetQueuedCount(), 0u) << "nothing was queued from the other thread";
+#endif
+}
 
 TEST(TileWorkerTest, ATileWhoseEmptyStandInFailsTooEndsItsJobAndTheWorkerGoesOn)
 {
