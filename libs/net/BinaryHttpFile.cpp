@@ -11,7 +11,8 @@
 namespace net {
 namespace {
 
-constexpr std::size_t BlockSize = 16384;
+/// A read takes at most this much of the answer, and a progress without a step advances after each.
+constexpr std::size_t BlockSize = 1024;
 
 } // namespace
 
@@ -60,6 +61,7 @@ void BinaryHttpFile_t::DownloadToFile(std::wstring_view path, thr::Progress_t* p
             progress->Advance(std::exchange(unreported, 0));
     });
     file.Close();
+    // The bytes since the last step count too, so that a whole download fills its progress.
     if (progress && unreported > 0)
         progress->Advance(unreported);
 }
