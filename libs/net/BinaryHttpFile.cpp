@@ -23,6 +23,7 @@ BinaryHttpFile_t::Response_t BinaryHttpFile_t::Request(Security_t security, Verb
     CloseOnFailure([&] {
         OpenRequest(security, verb, path);
         AddHeader(L"Content-Type", content.type);
+        // The transport writes the Content-Length of the body that it sends; a request without one names none.
         AddHeaders(content.extraHeaders);
         SendWithRetries(content.bytes, cancel);
         RequireSuccess();
