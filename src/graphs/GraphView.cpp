@@ -75,6 +75,7 @@ void GraphView_t::Update()
         motionSport = GetMotionSport(node, selected->GetView().totals);
         win::ScopedTrace_t naming{"Start Graph Label\n", {}, " ms\n", log};
         label = node.GetName();
+        // The debug log is UTF-8 throughout, the label included.
         if (log.IsEnabled())
             naming.EndAs("Done Graph Label: " + glo::ToUtf8(label) + ": Elapsed Time: ");
         profile = front.GetUserProfile();

@@ -43,6 +43,8 @@ CoursePointTool_t::CoursePointTool_t(MapWindow_t& window) : Tool_t(::map::Course
 void CoursePointTool_t::OnLeftButtonDown(unsigned flags, const gdi::PointF& point)
 {
     const ::map::ProjectorIntf_t& projector = window_.GetProjector();
+    // Every point of the view has a map position (latitudes are held at the poles), so the view's rectangle serves
+    // as the region that the map covers.
     if (!IsActive() || !projector.GetScreenRect().Contains(point))
         return;
     Tool_t::OnLeftButtonDown(flags, point);
@@ -93,6 +95,7 @@ void CoursePointTool_t::PlaceOnSegment(const TreeNodePtr_t& course, const fdb::F
 
     const double ab = geo::Distance(*a->point.position, *b->point.position);
     const double toClick = geo::Distance(*a->point.position, position);
+    // Two points at one place make a segment of no length: the click takes the first one's time.
     const double ratio = ab > 0 ? toClick / ab : 0;
     const double seconds = std::round((b->time - a->time).GetSeconds() * ratio);
     const glo::Time_t time = a->time + glo::TimeSpan_t(static_cast<std::int32_t>(seconds));

@@ -88,6 +88,21 @@ std::uint16_t Channel_t::GetDataType(std::uint16_t protocol, std::size_t positio
     return entry->number;
 }
 
+void Channel_t::RequireCategoryType() const
+{
+    const auto& entries = GetProtocols().GetEntries();
+    auto entry = std::ranges::find(entries, ioa::Protocol_t{'A', CategoryProtocol});
+    if (entry == entries.end() || ++entry == entries.end()) {
+        GetDataType(CategoryProtocol, 0);
+        return;
+    }
+    if (entry->tag != 'D')
+        throw ioa::DataTypeNotFound_t{L"The unit's protocol A" + std::to_wstring(CategoryProtocol) +
+                                      L" is followed by " + entry->ToString() + L" where its category data type belongs"};
+    if (entry->number != CategoryType)
+        throw ioa::DataTypeNotFound_t{ioa::UnknownDataType(L"category", entry->number)};
+}
+
 void Channel_t::SendRecordCount(std::size_t count, const win::String_t& limitMessage)
 {
     if (count > MaxSendCount)
@@ -155,8 +170,7 @@ void Channel_t::SendCategoryNames(Progress_t& progress)
 {
     if (!ListsProtocol(CategoryProtocol))
         return;
-    if (const std::uint16_t type = GetDataType(CategoryProtocol, 0); type != CategoryType)
-        throw ioa::DataTypeNotFound_t{ioa::UnknownDataType(L"category", type)};
+    RequireCategoryType();
     AbortingOnCancel([&] {
         progress.SetPhase(ioa::Phase_t::CategoryNames, zgb::WaypointCategoryNames_t::Count);
         const auto names = zgb::WaypointCategoryNames_t::Instance().GetNames();
@@ -234,8 +248,7 @@ void Channel_t::ReceiveCategoryNames(Progress_t& progress)
 {
     if (!ListsProtocol(CategoryProtocol))
         return;
-    if (const std::uint16_t type = GetDataType(CategoryProtocol, 0); type != CategoryType)
-        throw ioa::DataTypeNotFound_t{ioa::UnknownDataType(L"category", type)};
+    RequireCategoryType();
     AbortingOnCancel([&] {
         SendCommand(TransferCategories);
         const auto names = zgb::WaypointCategoryNames_t::Instance().GetNames();

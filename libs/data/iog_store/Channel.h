@@ -108,6 +108,8 @@ private:
     void ReceiveCategoryNames(Progress_t& progress);
     bool ListsProtocol(std::uint16_t number) const;
     std::uint16_t GetDataType(std::uint16_t protocol, std::size_t position) const;
+    /// Raises `ioa::DataTypeNotFound_t` unless the entry after A101 is D120.
+    void RequireCategoryType() const;
 
     struct ReceivedRoute_t;
 

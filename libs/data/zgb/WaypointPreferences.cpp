@@ -82,20 +82,25 @@ void WaypointCategoryNames_t::SetName(int index, const std::wstring& name)
 {
     glo::Assert(index >= 0 && index < Count && !values_.empty());
     values_[static_cast<std::size_t>(index)].Set(name);
-    const std::lock_guard lock{mutex_};
-    for (WaypointCategoryNamesListener_t* listener : listeners_)
+    // Told without the lock, so that a listener may read the names or remove itself.
+    std::set<WaypointCategoryNamesListener_t*> listeners;
+    {
+        const glo::Lock_t lock{mutex_};
+        listeners = listeners_;
+    }
+    for (WaypointCategoryNamesListener_t* listener : listeners)
         listener->CategoryNameChanged();
 }
 
 void WaypointCategoryNames_t::AddListener(WaypointCategoryNamesListener_t* listener)
 {
-    const std::lock_guard lock{mutex_};
+    const glo::Lock_t lock{mutex_};
     listeners_.insert(listener);
 }
 
 void WaypointCategoryNames_t::RemoveListener(WaypointCategoryNamesListener_t* listener)
 {
-    const std::lock_guard lock{mutex_};
+    const glo::Lock_t lock{mutex_};
     listeners_.erase(listener);
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "glo/ThreadSafety.h"
 #include "glo/win/RegKey.h"
 #include "glo/win/RegValue.h"
 #include "zgb/Keys.h"
 #include "zgb/Waypoint.h"
 
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -64,7 +64,8 @@ public:
 
     /// Loads the names on the first call; a stored name longer than 16 characters is set back to its default.
     std::vector<std::wstring> GetNames();
-    /// Index 0 is "Category1". Writes the name at once, then tells the listeners.
+    /// Index 0 is "Category1". Writes the name at once, then tells the listeners, holding no lock: a listener may
+    /// read the names, and remove itself, from inside the call.
     void SetName(int index, const std::wstring& name);
     void AddListener(WaypointCategoryNamesListener_t* listener);
     void RemoveListener(WaypointCategoryNamesListener_t* listener);
@@ -74,8 +75,8 @@ private:
 
     std::unique_ptr<win::RegKey_t> key_;
     std::vector<win::RegValue_t<std::wstring>> values_;
-    std::mutex mutex_;
-    std::set<WaypointCategoryNamesListener_t*> listeners_;
+    glo::Mutex_t mutex_;
+    std::set<WaypointCategoryNamesListener_t*> listeners_ GLO_GUARDED_BY(mutex_);
 };
 
 } // namespace zgb

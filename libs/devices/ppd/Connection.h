@@ -41,6 +41,7 @@ public:
 private:
     void Initialise();
 
+    /// Recursive, so it stays a plain standard lock that the compile-time lock analysis does not follow.
     mutable std::recursive_mutex mutex_;
     std::int32_t count_ = 0;
     std::wstring name_;

@@ -25,7 +25,8 @@ public:
     /// Fills the block from a store waypoint and its key.
     virtual void FromStore(const zgb::WaypointId_t& key, const zgb::Waypoint_t& waypoint) = 0;
     /// The identifier as received, the key's class, and the waypoint. Raises iol::BadFrame_t for a block that is
-    /// no waypoint of this form, and iog::InvalidUserData_t for one that the store cannot hold.
+    /// no waypoint of this form (the handheld's bytes are data to check, not an invariant of this program), and
+    /// iog::InvalidUserData_t for one that the store cannot hold.
     virtual void ToStore(std::string& name, zgb::WaypointId_t& key, zgb::Waypoint_t& waypoint) const = 0;
 
     virtual std::vector<std::uint8_t>& GetBlock() = 0;

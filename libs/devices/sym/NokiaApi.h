@@ -87,6 +87,7 @@ private:
     std::shared_ptr<ConnectivityIntf_t> library_;
     Handle_t deviceManagement_ = 0;
     std::map<std::wstring, std::wstring> names_;
+    /// Recursive, so it stays a plain standard lock that the compile-time lock analysis does not follow.
     mutable std::recursive_mutex lock_;
 };
 

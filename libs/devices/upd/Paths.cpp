@@ -1,6 +1,7 @@
 #include "upd/Paths.h"
 
 #include "glo/Encoding.h"
+#include "glo/ThreadSafety.h"
 #include "glo/win/FileSystem.h"
 #include "glo/win/Folders.h"
 #include "glo/win/Path.h"
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <mutex>
 #include <utility>
 
 namespace upd {
@@ -61,8 +61,8 @@ bool StartDirectly(const std::wstring& path)
     }
 }
 
-std::mutex starterMutex;
-InstallerStarter_t starter = StartDirectly;
+glo::Mutex_t starterMutex;
+InstallerStarter_t starter GLO_GUARDED_BY(starterMutex) = StartDirectly;
 
 } // namespace
 
@@ -148,13 +148,13 @@ bool StartInstaller(const std::wstring& path)
     if (!IsOwnRegularFile(path) || ::stat(bytes.c_str(), &status) != 0 ||
         ::chmod(bytes.c_str(), (status.st_mode & ~S_IFMT) | S_IXUSR) != 0)
         return false;
-    const std::lock_guard lock{starterMutex};
+    const glo::Lock_t lock{starterMutex};
     return starter(path);
 }
 
 InstallerStarter_t SetInstallerStarter(InstallerStarter_t next)
 {
-    const std::lock_guard lock{starterMutex};
+    const glo::Lock_t lock{starterMutex};
     return std::exchange(starter, std::move(next));
 }
 

@@ -82,7 +82,9 @@ win::DebugServer_t& GetDebugLog()
     return log;
 }
 
-/// Seconds since the last check; 0 when it lies ahead or is stored as no time (before 1970). Absent before the first.
+/// Seconds since the last check; 0 when it is stored as no time (before 1970) or lies ahead, as after the clock was set
+/// back: the next check then waits one interval, not that interval and the time by which the clock went back. Absent
+/// before the first.
 glo::Optional_t<double> GetSecondsSinceLastCheck()
 {
     const auto last = Registry_t::Instance().lastCheckForUpdate.Find();
@@ -186,7 +188,8 @@ void SoftwareUpdateManager_t::StartChecker()
     if (checker_)
         return;
     threads_.push_back(impl::StartCheckerThread(*receiver_));
-    // Only the calls of threads run meanwhile, so that no window is entered before the checker is there.
+    // Only the calls of threads run meanwhile, so that no window is entered before the checker is there. A checker
+    // that never comes fails the assertion after half a minute, rather than leaving the program hung.
     const auto deadline = std::chrono::steady_clock::now() + AttachTimeout;
     while (!checker_ && std::chrono::steady_clock::now() < deadline)
         thr::PumpMessagesUntil(deadline);
@@ -205,6 +208,8 @@ void SoftwareUpdateManager_t::DropChecker()
 
 void SoftwareUpdateManager_t::RequestExit()
 {
+    // The checker is let go of, so that the next check starts a new one; the progress reporter stays, for that check
+    // reports through it.
     DropChecker();
     checking_ = false;
     phase_.Reset();

@@ -240,6 +240,7 @@ private:
     template <class Request>
     auto Ask(Request request);
 
+    /// Recursive, so it stays a plain standard lock that the compile-time lock analysis does not follow.
     mutable std::recursive_mutex lock_;
     glo::AutoPtr_t<zgb::Database_t> received_;
     std::set<int> capabilities_;

@@ -26,7 +26,7 @@ void UsbGpsFinder_t::Find(Devices_t& devices, tui::MessageBoxIntf_t& messageBox)
     std::map<std::uint32_t, iou::UnitInfo_t> units;
     std::vector<iou::UnopenedUnit_t> unopened;
     try {
-        units = iou::EnumerateUnits(&unopened);
+        units = iou::EnumerateUnits(&unopened, win::ResourceString_t{strings::UnitId}.GetText());
     } catch (const iou::FutureApi_t&) {
         // A driver newer than this program: no unit on USB is tried, and the user is told what to get.
         messageBox.Show(

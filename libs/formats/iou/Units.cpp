@@ -11,7 +11,7 @@
 
 namespace iou {
 
-std::map<std::uint32_t, UnitInfo_t> EnumerateUnits(std::vector<UnopenedUnit_t>* unopened)
+std::map<std::uint32_t, UnitInfo_t> EnumerateUnits(std::vector<UnopenedUnit_t>* unopened, std::wstring_view unitIdWord)
 {
     std::map<std::uint32_t, UnitInfo_t> units;
     for (const auto& path : FindDevices()) {
@@ -22,7 +22,7 @@ std::map<std::uint32_t, UnitInfo_t> EnumerateUnits(std::vector<UnopenedUnit_t>* 
             const std::uint32_t unitId = link.GetUnitId();
             UnitInfo_t info;
             info.devicePath = path;
-            info.displayName = glo::ToUtf8(channel.GetDisplayName(L"Unit ID " + std::to_wstring(unitId)));
+            info.displayName = glo::ToUtf8(channel.GetDisplayName(std::wstring{unitIdWord} + L' ' + std::to_wstring(unitId)));
             info.protocols = channel.GetProtocols();
             info.productData = channel.GetProductData();
             units.insert_or_assign(unitId, std::move(info));

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace iou {
@@ -15,7 +16,7 @@ namespace iou {
 /// What the enumeration learnt of one unit.
 struct UnitInfo_t {
     std::string devicePath;
-    /// The unit's own name, or its description and " (Unit ID n)".
+    /// The unit's own name, or its description and " (Unit ID n)", in the words given to the enumeration.
     std::string displayName;
     ioa::Protocols_t protocols;
     ioa::ProductData_t productData;
@@ -30,7 +31,9 @@ struct UnopenedUnit_t {
 /// The units present now, by unit id: each is opened, identified and closed again. A unit that cannot be opened
 /// or identified is left out, with a line in the USB debug log, except that a driver too new raises `FutureApi_t`
 /// and ends the enumeration. Those that could not be opened are added to `unopened` when it is given.
-std::map<std::uint32_t, UnitInfo_t> EnumerateUnits(std::vector<UnopenedUnit_t>* unopened = nullptr);
+/// `unitIdWord` is the word before the unit id in a name, in the language in use.
+std::map<std::uint32_t, UnitInfo_t> EnumerateUnits(std::vector<UnopenedUnit_t>* unopened = nullptr,
+                                                   std::wstring_view unitIdWord = L"Unit ID");
 
 /// Tells of units that arrive and are removed while it is registered.
 ///

@@ -193,6 +193,7 @@ void BinaryDownloader_t::Download(const thr::CancelRequested_t& cancel, thr::Pha
 
         if (result == StatusOk) {
             completed_.push_back(item);
+            // The file of a failed attempt goes at once: the list holds only what the caller can use.
             if (temporary)
                 temporaryFiles_.push_back(temporary);
             Broadcast([&](DownloadListenerIntf_t& listener) { listener.OnDownloadCompleted(item); });

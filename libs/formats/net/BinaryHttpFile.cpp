@@ -11,7 +11,8 @@
 namespace net {
 namespace {
 
-constexpr std::size_t BlockSize = 16384;
+/// A read takes at most this much of the answer, and a progress without a step advances after each.
+constexpr std::size_t BlockSize = 1024;
 
 } // namespace
 
@@ -22,6 +23,7 @@ BinaryHttpFile_t::Response_t BinaryHttpFile_t::Request(Security_t security, Verb
     CloseOnFailure([&] {
         OpenRequest(security, verb, path);
         AddHeader(L"Content-Type", content.type);
+        // The transport writes the Content-Length of the body that it sends; a request without one names none.
         AddHeaders(content.extraHeaders);
         SendWithRetries(content.bytes, cancel);
         RequireSuccess();
@@ -60,6 +62,7 @@ void BinaryHttpFile_t::DownloadToFile(std::wstring_view path, thr::Progress_t* p
             progress->Advance(std::exchange(unreported, 0));
     });
     file.Close();
+    // The bytes since the last step count too, so that a whole download fills its progress.
     if (progress && unreported > 0)
         progress->Advance(unreported);
 }

@@ -82,6 +82,7 @@ private:
     glo::AutoPtr_t<DatabaseIntf_t> OpenJournalingConnection(bool upgraded);
 
     const Settings_t settings_;
+    /// Recursive, so it stays a plain standard lock that the compile-time lock analysis does not follow.
     std::recursive_mutex mutex_;
     glo::SmartPtr_t<DatabaseIntf_t> connection_;
     bool hasDatabaseBeenChecked_ = false;

@@ -14,11 +14,13 @@ Server_t::~Server_t()
 
 std::size_t Server_t::Unregister(const ObjectKey_t& key)
 {
+    owner_.Check();
     return local_->objects.erase(key);
 }
 
 void Server_t::RegisterPointer(const ObjectKey_t& key, const std::any& object)
 {
+    owner_.Check();
     Check(local_->objects.try_emplace(key, object).second);
 }
 

@@ -2,6 +2,7 @@
 
 #include "dio/AccessPoint.h"
 #include "dio/ObjectKey.h"
+#include "glo/OwnerThread.h"
 
 #include <any>
 #include <cstddef>
@@ -13,7 +14,8 @@
 /// event loop while the worker waits.
 namespace dio {
 
-/// Build, use and destroy it on the user-interface thread.
+/// Build, use and destroy it on the user-interface thread; debug builds fail an assertion when another thread
+/// registers, unregisters or asks for the access point.
 class Server_t {
 public:
     Server_t();
@@ -33,11 +35,16 @@ public:
     /// The number of objects removed: 0 or 1.
     std::size_t Unregister(const ObjectKey_t& key);
 
-    UIAccessPoint_t GetAccessPoint() const { return UIAccessPoint_t{local_}; }
+    UIAccessPoint_t GetAccessPoint() const
+    {
+        owner_.Check();
+        return UIAccessPoint_t{local_};
+    }
 
 private:
     void RegisterPointer(const ObjectKey_t& key, const std::any& object);
 
+    glo::OwnerThread_t owner_;
     std::shared_ptr<LocalAccessPoint_t> local_;
 };
 

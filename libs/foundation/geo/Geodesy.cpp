@@ -50,7 +50,9 @@ double DistanceBetween(const Vector_t& a, const Vector_t& b)
     return (arc + EllipsoidCorrection(a, b, arc)) * EarthRadius;
 }
 
-/// The pole of the great circle through both; of a meridian when the two do not fix a circle.
+/// The pole of the great circle through both; of a meridian when the two do not fix a circle. The meridian's pole
+/// is made a unit vector too: the foot of a point is found by taking away its part along the pole, which only a
+/// unit pole does, so that the foot on a segment whose ends coincide lies on their meridian at any latitude.
 Vector_t PoleOf(const Vector_t& a, const Vector_t& b)
 {
     const Vector_t normal = Cross(a, b);

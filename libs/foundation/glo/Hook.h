@@ -1,7 +1,8 @@
 #pragma once
 
+#include "glo/ThreadSafety.h"
+
 #include <functional>
-#include <mutex>
 #include <utility>
 
 namespace glo {
@@ -18,20 +19,20 @@ public:
     /// Returns the previous function.
     Function_t Set(Function_t function)
     {
-        const std::lock_guard lock{mutex_};
+        const Lock_t lock{mutex_};
         return std::exchange(function_, std::move(function));
     }
 
     /// A copy, so that the call holds no lock. Empty when none is set.
     Function_t Get() const
     {
-        const std::lock_guard lock{mutex_};
+        const Lock_t lock{mutex_};
         return function_;
     }
 
 private:
-    mutable std::mutex mutex_;
-    Function_t function_;
+    mutable Mutex_t mutex_;
+    Function_t function_ GLO_GUARDED_BY(mutex_);
 };
 
 } // namespace glo

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <mutex>
+#include "glo/ThreadSafety.h"
+
 #include <set>
 
 namespace glo {
@@ -12,21 +13,22 @@ class Registry_t {
 public:
     void Add(T& object)
     {
-        const std::lock_guard guard(lock_);
+        const Lock_t guard{lock_};
         objects_.insert(&object);
     }
     void Remove(T& object)
     {
-        const std::lock_guard guard(lock_);
+        const Lock_t guard{lock_};
         objects_.erase(&object);
     }
-    [[nodiscard]] std::unique_lock<std::mutex> Lock() { return std::unique_lock{lock_}; }
+    /// The analysis cannot follow a held lock out of the function, but knows that the caller holds it.
+    [[nodiscard]] Lock_t Lock() GLO_ACQUIRE(lock_) GLO_NO_THREAD_SAFETY_ANALYSIS { return Lock_t{lock_}; }
     /// Read under `Lock`.
-    const std::set<T*>& GetObjects() const { return objects_; }
+    const std::set<T*>& GetObjects() const GLO_REQUIRES(lock_) { return objects_; }
 
 private:
-    std::mutex lock_;
-    std::set<T*> objects_;
+    Mutex_t lock_;
+    std::set<T*> objects_ GLO_GUARDED_BY(lock_);
 };
 
 } // namespace glo

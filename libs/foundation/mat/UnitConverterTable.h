@@ -39,6 +39,8 @@ public:
     const UnitConverterIntf_t* GetWeightConverter(WeightUnitsTypes_t units) const;
 
 private:
+    // Builds no table: each is built at its first lookup, which nothing can tell apart from building all eleven here,
+    // and which names the units in the language of that moment.
     UnitConverterTableImpl_t() = default;
 };
 

@@ -65,7 +65,9 @@ private:
     void NotifyListeners();
 
     std::unique_ptr<Settings_t> settings_;
-    std::recursive_mutex listenersMutex_; ///< Held while listeners run, so that a removed one is never called.
+    /// Held while listeners run, so that a removed one is never called. Recursive, so it stays a plain standard lock
+    /// that the compile-time lock analysis does not follow.
+    std::recursive_mutex listenersMutex_;
     std::set<UnitsListener_t*> listeners_;
 };
 

@@ -1,6 +1,7 @@
 #include "thr/Event.h"
 
 #include "glo/Optional.h"
+#include "glo/ThreadSafety.h"
 #include "glo/win/Error.h"
 #include "glo/win/Handle.h"
 
@@ -11,7 +12,6 @@
 #include <atomic>
 #include <cerrno>
 #include <limits>
-#include <mutex>
 #include <vector>
 
 namespace win {
@@ -35,7 +35,7 @@ public:
     {
         std::atomic_thread_fence(std::memory_order_seq_cst);
         if (set_.load(std::memory_order_relaxed) != set) {
-            const std::lock_guard lock{mutex_};
+            const glo::Lock_t lock{mutex_};
             Change(set);
         }
         std::atomic_thread_fence(std::memory_order_seq_cst);
@@ -47,7 +47,7 @@ public:
             return set_.load(std::memory_order_acquire);
         if (!set_.load(std::memory_order_acquire))
             return false;
-        const std::lock_guard lock{mutex_};
+        const glo::Lock_t lock{mutex_};
         const bool wasSet = set_.load(std::memory_order_relaxed);
         Change(false);
         return wasSet;
@@ -56,7 +56,7 @@ public:
     int GetDescriptor() const { return handle_.Get(); }
 
 private:
-    void Change(bool set)
+    void Change(bool set) GLO_REQUIRES(mutex_)
     {
         if (set == set_.load(std::memory_order_relaxed))
             return;
@@ -76,7 +76,7 @@ private:
 
     const Reset_t reset_;
     const Handle_t handle_;
-    std::mutex mutex_;
+    glo::Mutex_t mutex_;
     std::atomic<bool> set_ = false;
 };
 

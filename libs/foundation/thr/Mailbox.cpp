@@ -22,7 +22,7 @@ const std::shared_ptr<Mailbox_t>& Mailbox_t::Get()
 
 bool Mailbox_t::Post(Task_t<> message, const void* window)
 {
-    const std::lock_guard lock{mutex_};
+    const glo::Lock_t lock{mutex_};
     if (closed_)
         return false;
     entries_.push_back({std::move(message), window});
@@ -34,6 +34,7 @@ bool Mailbox_t::Post(Task_t<> message, const void* window)
 
 bool Mailbox_t::DispatchOne(Filter_t filter)
 {
+    owner_.Check();
     glo::Optional_t<Entry_t> entry = Take(filter);
     if (entry)
         entry->message();
@@ -43,7 +44,7 @@ bool Mailbox_t::DispatchOne(Filter_t filter)
 void Mailbox_t::Discard(const void* window)
 {
     std::deque<Entry_t> discarded;
-    const std::lock_guard lock{mutex_};
+    const glo::Lock_t lock{mutex_};
     for (Entry_t& entry : std::exchange(entries_, {}))
         (window && entry.window == window ? discarded : entries_).push_back(std::move(entry));
     UpdateEvents();
@@ -56,7 +57,7 @@ const win::Event_t& Mailbox_t::GetPendingEvent(Filter_t filter) const
 
 glo::Optional_t<Mailbox_t::Entry_t> Mailbox_t::Take(Filter_t filter)
 {
-    const std::lock_guard lock{mutex_};
+    const glo::Lock_t lock{mutex_};
     const auto found = std::ranges::find_if(
         entries_, [filter](const Entry_t& entry) { return filter == Filter_t::All || !entry.window; });
     if (found == entries_.end())
@@ -73,7 +74,7 @@ glo::Optional_t<Mailbox_t::Entry_t> Mailbox_t::Take(Filter_t filter)
 void Mailbox_t::Close()
 {
     std::deque<Entry_t> discarded;
-    const std::lock_guard lock{mutex_};
+    const glo::Lock_t lock{mutex_};
     closed_ = true;
     discarded.swap(entries_);
     objectMessages_ = 0;

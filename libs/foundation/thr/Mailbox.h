@@ -1,18 +1,19 @@
 #pragma once
 
 #include "glo/Optional.h"
+#include "glo/OwnerThread.h"
+#include "glo/ThreadSafety.h"
 #include "thr/Event.h"
 #include "thr/Task.h"
 
 #include <cstddef>
 #include <deque>
 #include <memory>
-#include <mutex>
 
 namespace thr {
 
 /// The queue through which other threads give one thread work, in the order of posting. Any thread may post; only
-/// the owner takes messages out. When the owner ends, what is left is destroyed unrun.
+/// the owner takes messages out, which debug builds check. When the owner ends, what is left is destroyed unrun.
 class Mailbox_t {
 public:
     /// A thread that waits for its objects' calls must not find itself inside a dialog's, so calls to windows are
@@ -40,12 +41,13 @@ private:
 
     glo::Optional_t<Entry_t> Take(Filter_t filter);
     void Close();
-    void UpdateEvents();
+    void UpdateEvents() GLO_REQUIRES(mutex_);
 
-    std::mutex mutex_;
-    std::deque<Entry_t> entries_;
-    std::size_t objectMessages_ = 0;
-    bool closed_ = false;
+    glo::OwnerThread_t owner_;
+    glo::Mutex_t mutex_;
+    std::deque<Entry_t> entries_ GLO_GUARDED_BY(mutex_);
+    std::size_t objectMessages_ GLO_GUARDED_BY(mutex_) = 0;
+    bool closed_ GLO_GUARDED_BY(mutex_) = false;
     win::Event_t anyPending_{win::Event_t::Reset_t::Manual};
     win::Event_t objectMessagePending_{win::Event_t::Reset_t::Manual};
 };

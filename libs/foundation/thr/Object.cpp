@@ -33,6 +33,7 @@ Object_t::~Object_t()
 
 void Object_t::Run()
 {
+    CheckOwnThread();
     // The last proxy may have come and gone already, while this thread waited for a reply.
     if (reference_->WasAbandoned())
         return;
@@ -50,17 +51,20 @@ void Object_t::Run()
 
 void Object_t::RefuseCalls()
 {
+    CheckOwnThread();
     reference_->RefuseCalls();
 }
 
 void Object_t::RequestExit()
 {
+    CheckOwnThread();
     exitRequested_ = true;
     OnExitRequested();
 }
 
 bool Object_t::PollCancel()
 {
+    CheckOwnThread();
     exitRequested_ = false;
     PumpOneMessage();
     return exitRequested_ || !reference_->HasProxy();

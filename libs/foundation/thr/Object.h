@@ -1,16 +1,19 @@
 #pragma once
 
+#include "glo/OwnerThread.h"
 #include "thr/Attachment.h"
 #include "thr/CancelRequested.h"
 #include "thr/Interface.h"
 
 #include <concepts>
 #include <memory>
+#include <source_location>
 
 namespace thr {
 
 /// An object that lives on the thread that built it, and that other threads reach through proxies (see Interface.h).
-/// Derive from `ObjectOf_t`.
+/// Derive from `ObjectOf_t`. Its members are for that thread alone; debug builds fail an assertion on a call from
+/// another.
 class Object_t {
 public:
     Object_t(const Object_t&) = delete;
@@ -26,7 +29,11 @@ public:
     /// Cancels the running operation. It does not end `Run`.
     void RequestExit();
     /// For the running operation to consult; every incoming call starts with it cleared.
-    CancelRequested_t& GetCancel() { return cancel_; }
+    CancelRequested_t& GetCancel()
+    {
+        CheckOwnThread();
+        return cancel_;
+    }
     /// Runs one waiting message. True when that was an exit request or no proxy is left.
     bool PollCancel();
 
@@ -37,11 +44,14 @@ protected:
     /// From now on calls to this object no longer run, as once it is destroyed. For a destructor that waits for
     /// threads which may still call it.
     void RefuseCalls();
+    /// For the members of a derived object that its own thread calls directly rather than through a proxy.
+    void CheckOwnThread(std::source_location where = std::source_location::current()) const { owner_.Check(where); }
     Attachment_t NewAttachment() const { return Attachment_t{reference_}; }
 
 private:
     friend class LocalReference_t;
 
+    glo::OwnerThread_t owner_;
     std::shared_ptr<LocalReference_t> reference_;
     CancelRequestedFunctor_t cancel_{this};
     bool exitRequested_ = false;

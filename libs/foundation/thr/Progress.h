@@ -33,6 +33,7 @@ protected:
     [[nodiscard]] std::unique_lock<std::recursive_mutex> Lock() const { return std::unique_lock{mutex_}; }
 
 private:
+    /// Recursive, so it stays a plain standard lock that the compile-time lock analysis does not follow.
     mutable std::recursive_mutex mutex_;
     std::uint32_t total_;
     std::uint32_t current_;

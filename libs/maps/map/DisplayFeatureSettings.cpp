@@ -56,10 +56,10 @@ DisplayFeatureSettings_t::DisplayFeatureSettings_t(const win::RegKey_t& settings
 void DisplayFeatureSettings_t::Reload(int displayServices)
 {
     {
-        const std::lock_guard lock{cacheMutex_};
+        const glo::Lock_t lock{cacheMutex_};
         cache_.clear();
     }
-    const std::lock_guard lock{mutex_};
+    const glo::Lock_t lock{mutex_};
     features_.clear();
     areas_.Clear();
     lines_.Clear();
@@ -146,7 +146,7 @@ bool DisplayFeatureSettings_t::IsShown(std::uint32_t kind, glo::Optional_t<std::
 {
     const auto groupKey = group ? *group : key;
     const auto cacheKey = CacheKey(kind, groupKey, key);
-    const std::lock_guard lock{cacheMutex_};
+    const glo::Lock_t lock{cacheMutex_};
     if (const auto found = cache_.find(cacheKey); found != cache_.end())
         return found->second;
     // Read once; a missing value is shown and is not written, a value other than 0 and 1 is set back to shown.
@@ -178,31 +178,31 @@ void DisplayFeatureSettings_t::SetShown(std::uint32_t kind, glo::Optional_t<std:
                                 win::RegKey_t::Access_t::Create};
     const std::array<std::uint8_t, 1> value{static_cast<std::uint8_t>(shown ? 1 : 0)};
     feature.WriteRaw(std::to_wstring(key), win::RegType_t::Binary, value);
-    const std::lock_guard lock{cacheMutex_};
+    const glo::Lock_t lock{cacheMutex_};
     cache_[CacheKey(kind, groupKey, key)] = shown;
 }
 
 std::vector<DisplayFeatureSettings_t::Feature_t> DisplayFeatureSettings_t::GetFeatures() const
 {
-    const std::lock_guard lock{mutex_};
+    const glo::Lock_t lock{mutex_};
     return features_;
 }
 
 mpl::Criteria_t DisplayFeatureSettings_t::GetAreaExclusions() const
 {
-    const std::lock_guard lock{mutex_};
+    const glo::Lock_t lock{mutex_};
     return areas_;
 }
 
 mpl::Criteria_t DisplayFeatureSettings_t::GetLineExclusions() const
 {
-    const std::lock_guard lock{mutex_};
+    const glo::Lock_t lock{mutex_};
     return lines_;
 }
 
 mpl::Criteria_t DisplayFeatureSettings_t::GetPointExclusions() const
 {
-    const std::lock_guard lock{mutex_};
+    const glo::Lock_t lock{mutex_};
     return points_;
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "glo/Optional.h"
+#include "glo/ThreadSafety.h"
 #include "glo/win/RegKey.h"
 #include "mpl/Criteria.h"
 
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -74,13 +74,13 @@ private:
     static std::uint64_t CacheKey(std::uint32_t kind, std::uint32_t group, std::uint32_t key);
 
     win::RegKey_t settings_;
-    std::vector<Feature_t> features_;
-    mpl::Criteria_t areas_{mpl::Criteria_t::Exclude};
-    mpl::Criteria_t lines_{mpl::Criteria_t::Exclude};
-    mpl::Criteria_t points_{mpl::Criteria_t::Exclude};
-    mutable std::mutex mutex_;
-    mutable std::mutex cacheMutex_;
-    mutable std::map<std::uint64_t, bool> cache_;
+    mutable glo::Mutex_t mutex_;
+    std::vector<Feature_t> features_ GLO_GUARDED_BY(mutex_);
+    mpl::Criteria_t areas_ GLO_GUARDED_BY(mutex_){mpl::Criteria_t::Exclude};
+    mpl::Criteria_t lines_ GLO_GUARDED_BY(mutex_){mpl::Criteria_t::Exclude};
+    mpl::Criteria_t points_ GLO_GUARDED_BY(mutex_){mpl::Criteria_t::Exclude};
+    mutable glo::Mutex_t cacheMutex_;
+    mutable std::map<std::uint64_t, bool> cache_ GLO_GUARDED_BY(cacheMutex_);
 };
 
 /// The process-wide switches, under the application's settings key; built on first use.

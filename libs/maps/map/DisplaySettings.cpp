@@ -61,7 +61,7 @@ void DisplaySettings_t::Reload()
     safetyContourDepth_.Read();
     std::set<DisplaySettingsListener_t*> listeners;
     {
-        std::lock_guard lock{mutex_};
+        const glo::Lock_t lock{mutex_};
         listeners = listeners_;
     }
     for (auto* listener : listeners)
@@ -71,13 +71,13 @@ void DisplaySettings_t::Reload()
 void DisplaySettings_t::AddListener(DisplaySettingsListener_t* listener)
 {
     glo::Assert(listener != nullptr);
-    std::lock_guard lock{mutex_};
+    const glo::Lock_t lock{mutex_};
     listeners_.insert(listener);
 }
 
 void DisplaySettings_t::RemoveListener(DisplaySettingsListener_t* listener)
 {
-    std::lock_guard lock{mutex_};
+    const glo::Lock_t lock{mutex_};
     listeners_.erase(listener);
 }
 

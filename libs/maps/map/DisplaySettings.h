@@ -1,10 +1,10 @@
 #pragma once
 
+#include "glo/ThreadSafety.h"
 #include "glo/win/RegValue.h"
 
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <set>
 #include <string>
 
@@ -75,8 +75,8 @@ private:
     win::RegValue_t<bool> displaySectors_;
     win::RegValue_t<std::int32_t> iconSize_;
     win::RegValue_t<double> safetyContourDepth_;
-    std::mutex mutex_;
-    std::set<DisplaySettingsListener_t*> listeners_;
+    glo::Mutex_t mutex_;
+    std::set<DisplaySettingsListener_t*> listeners_ GLO_GUARDED_BY(mutex_);
 };
 
 /// The names of the detail levels, by level from `DisplaySettings_t::MinDetail` ("Lowest") to `MaxDetail`

@@ -16,9 +16,6 @@ namespace map {
 
 namespace {
 
-/// The fewest bytes of a stored label record: its fixed fields and the zero that ends its text.
-constexpr std::size_t MinimumRecordBytes = 30;
-
 /// A label that the map cannot give costs only that label: its feature is drawn all the same, and the failure
 /// goes to the error log.
 template <typename Body>
@@ -144,13 +141,13 @@ void SimpleLabeler_t::Read(bin::istream& stream)
     stream.SetCodePage(glo::Utf8CodePage);
     std::uint32_t count = 0;
     stream >> count;
-    if (stream && stream.Require(count, MinimumRecordBytes)) {
-        for (std::uint32_t i = 0; i < count && stream; ++i) {
-            FeatureRecord_t record;
-            record.Read(stream);
-            if (stream)
-                AddCandidate(record);
-        }
+    // The count is not checked against the bytes left: nothing is reserved for it, and the walk stops at the first
+    // record that fails, so a list cut short keeps the records before the cut. The record that failed is not taken.
+    for (std::uint32_t i = 0; i < count && stream; ++i) {
+        FeatureRecord_t record;
+        record.Read(stream);
+        if (stream)
+            AddCandidate(record);
     }
     SetFresh();
 }

@@ -1,27 +1,26 @@
 #include "map/MapContent.h"
 
+#include "glo/ThreadSafety.h"
 #include "tdb/Product.h"
-
-#include <mutex>
 
 namespace map {
 
 namespace {
 
-std::mutex sourceMutex;
-std::shared_ptr<const MapSourceIntf_t> source;
+glo::Mutex_t sourceMutex;
+std::shared_ptr<const MapSourceIntf_t> source GLO_GUARDED_BY(sourceMutex);
 
 } // namespace
 
 void SetMapSource(std::shared_ptr<const MapSourceIntf_t> newSource)
 {
-    std::lock_guard lock{sourceMutex};
+    const glo::Lock_t lock{sourceMutex};
     source = std::move(newSource);
 }
 
 std::shared_ptr<const MapSourceIntf_t> GetMapSource()
 {
-    std::lock_guard lock{sourceMutex};
+    const glo::Lock_t lock{sourceMutex};
     return source;
 }
 

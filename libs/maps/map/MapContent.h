@@ -98,6 +98,8 @@ public:
     /// The bytes of a raster image that the map keeps (an image file as stored); empty when it has no such image.
     /// A damaged image table throws.
     virtual std::vector<std::uint8_t> GetRasterImage(std::uint32_t /*index*/) const { return {}; }
+    /// Whether the map holds elevation data.
+    virtual bool HasDem() const { return false; }
     /// The slopes of the map's elevation data on a grid over the box; false when the map has none.
     virtual bool QueryDem(const geo::Box_t& /*box*/, std::int32_t /*columns*/, std::int32_t /*rows*/,
                           const std::function<void(const DemBand_t&)>& /*band*/) const

@@ -31,7 +31,7 @@ gdi::LogFont_t MapFont_t::GetDefault()
 
 gdi::LogFont_t MapFont_t::Get() const
 {
-    std::lock_guard lock{mutex_};
+    const glo::Lock_t lock{mutex_};
     auto& stored = StoredFont();
     return stored.Get();
 }
@@ -40,7 +40,7 @@ void MapFont_t::Set(const gdi::LogFont_t& font)
 {
     std::set<FontListener_t*> listeners;
     {
-        std::lock_guard lock{mutex_};
+        const glo::Lock_t lock{mutex_};
         auto& stored = StoredFont();
         if (stored.IsPresent() && stored.Get() == font)
             return;
@@ -54,13 +54,13 @@ void MapFont_t::Set(const gdi::LogFont_t& font)
 void MapFont_t::AddListener(FontListener_t* listener)
 {
     glo::Assert(listener != nullptr);
-    std::lock_guard lock{mutex_};
+    const glo::Lock_t lock{mutex_};
     listeners_.insert(listener);
 }
 
 void MapFont_t::RemoveListener(FontListener_t* listener)
 {
-    std::lock_guard lock{mutex_};
+    const glo::Lock_t lock{mutex_};
     listeners_.erase(listener);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "gdi_intf/LogFont.h"
+#include "glo/ThreadSafety.h"
 
-#include <mutex>
 #include <set>
 
 namespace map {
@@ -34,8 +34,8 @@ public:
 private:
     MapFont_t() = default;
 
-    mutable std::mutex mutex_;
-    std::set<FontListener_t*> listeners_;
+    mutable glo::Mutex_t mutex_;
+    std::set<FontListener_t*> listeners_ GLO_GUARDED_BY(mutex_);
 };
 
 } // namespace map

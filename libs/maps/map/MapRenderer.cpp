@@ -714,9 +714,15 @@ std::uint8_t UnifiedMapRenderer_t::Render(bool compose, bool shade)
     return result;
 }
 
-void UnifiedMapRenderer_t::ShadeMaps(std::span<const std::shared_ptr<const MapContentIntf_t>> maps, bool own)
+void UnifiedMapRenderer_t::ShadeMaps(std::span<const std::shared_ptr<const MapContentIntf_t>> drawn, bool own)
 {
     CheckCancel();
+    if (drawn.empty())
+        return;
+    // Only the maps with elevation shade, and only where they lie: a neighbour without elevation takes none of
+    // theirs.
+    std::vector<std::shared_ptr<const MapContentIntf_t>> maps;
+    std::ranges::copy_if(drawn, std::back_inserter(maps), [](const auto& map) { return map->HasDem(); });
     if (maps.empty())
         return;
     const auto& screen = context_.projector.GetScreenRect();
@@ -727,7 +733,7 @@ void UnifiedMapRenderer_t::ShadeMaps(std::span<const std::shared_ptr<const MapCo
     // The elevation grid reaches past the edges of the maps: shade only where they lie, so that no band of relief
     // darkens the plain background beyond them.
     shader_.Shade(
-        screen, context_.projector.GetMapBox(), maps.front()->GetResolutionBits(),
+        screen, context_.projector.GetMapBox(), drawn.front()->GetResolutionBits(),
         [&](const geo::Box_t& box, std::int32_t columns, std::int32_t rows,
             const std::function<void(const DemBand_t&)>& band) {
             for (auto map = maps.rbegin(); map != maps.rend(); ++map)

@@ -102,7 +102,8 @@ void PreparePopupRenderer(gdi::RenderIntf_t& renderer)
 void PopupWindowIntf_t::Invalidate(PopupHostIntf_t& host) const
 {
     const gdi::RectF grown{rect_.x - 1, rect_.y - 1, rect_.width + 2, rect_.height + 2};
-    // Whole pixels, cut towards the origin as the window's own rectangles are.
+    // Whole pixels, cut towards the origin as the window's own rectangles are; the right and bottom edges go one
+    // further, so that a box that ends inside a pixel leaves no sliver of its rim behind.
     const float left = std::trunc(grown.x);
     const float top = std::trunc(grown.y);
     host.RepaintRect(gdi::RectF::FromEdges(left, top, std::trunc(grown.x + grown.width) + 1,
@@ -255,6 +256,7 @@ void PopupWindowList_t::Show(const std::vector<NrstFeature_t>& results, PopupHos
     radius_ = host.GetPopupRadius(results.front());
     CreateMarker(results.front());
     CreateTextPopups(results, host);
+    // Drawn by the window's next paint, which lays them over the map: a Qt widget paints only in its paint event.
     for (const auto& popup : popups_)
         popup->Invalidate(host);
 }
@@ -277,6 +279,8 @@ void PopupWindowList_t::CreateTextPopups(const std::vector<NrstFeature_t>& resul
     glo::Assert(anchor_.IsPresent());
     gdi::PointF anchor = *anchor_;
     const std::size_t first = popups_.size();
+    // The hint always names the right button: the platform tells no program whether the buttons are swapped, and
+    // no window of this system asks for the hint.
     if (host.ShowsRightClickHint() && results.size() > MostBoxes) {
         popups_.push_back(glo::MakeAuto<PopupWindow_t>(win::ResourceString_t{strings::RightClickForMore}.GetText(),
                                                        anchor, host, nullptr, -1, false));

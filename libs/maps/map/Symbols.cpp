@@ -93,13 +93,13 @@ const ImageList_t& ImageList_t::Instance()
 void ImageList_t::AddListener(ImageListener_t* listener) const
 {
     glo::Assert(listener != nullptr);
-    const std::scoped_lock lock{listenersLock_};
+    const glo::Lock_t lock{listenersLock_};
     listeners_.insert(listener);
 }
 
 void ImageList_t::RemoveListener(ImageListener_t* listener) const
 {
-    const std::scoped_lock lock{listenersLock_};
+    const glo::Lock_t lock{listenersLock_};
     listeners_.erase(listener);
 }
 
@@ -107,7 +107,7 @@ void ImageList_t::NotifyChanged() const
 {
     std::set<ImageListener_t*> listeners;
     {
-        const std::scoped_lock lock{listenersLock_};
+        const glo::Lock_t lock{listenersLock_};
         listeners = listeners_;
     }
     for (auto* listener : listeners)
@@ -176,7 +176,7 @@ glo::Optional_t<std::uint32_t> ImageList_t::GetCustomSymbol(std::uint32_t produc
     };
     const std::tuple key{productId, type, subtype};
     {
-        const std::scoped_lock lock{customLock_};
+        const glo::Lock_t lock{customLock_};
         if (const auto found = customIndexes_.find(key); found != customIndexes_.end())
             return symbolOf(found->second);
     }
@@ -186,7 +186,7 @@ glo::Optional_t<std::uint32_t> ImageList_t::GetCustomSymbol(std::uint32_t produc
     if (const auto types = mpl::GetCustomDrawTypes(productId))
         if (const auto style = types->FindPointStyle(type, subtype); style && style->width != 0 && style->height != 0)
             picture = StylePicture(style->width, style->height, types->RenderPoint(*style, true));
-    const std::scoped_lock lock{customLock_};
+    const glo::Lock_t lock{customLock_};
     if (const auto found = customIndexes_.find(key); found != customIndexes_.end())
         return symbolOf(found->second);
     std::uint32_t index = NoSymbol;

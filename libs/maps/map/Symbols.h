@@ -3,10 +3,10 @@
 #include "gdi/DibSection.h"
 #include "gdi/image/DynamicImageList.h"
 #include "glo/Optional.h"
+#include "glo/ThreadSafety.h"
 
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -67,10 +67,11 @@ private:
     /// picture stays where it is.
     mutable gdi::DynamicImageList_t symbols_;
     /// What was found for each product, type and subtype (0: no picture).
-    mutable std::mutex customLock_;
-    mutable std::map<std::tuple<std::uint32_t, std::uint16_t, std::uint8_t>, std::uint32_t> customIndexes_;
-    mutable std::mutex listenersLock_;
-    mutable std::set<ImageListener_t*> listeners_;
+    mutable glo::Mutex_t customLock_;
+    mutable std::map<std::tuple<std::uint32_t, std::uint16_t, std::uint8_t>, std::uint32_t>
+        customIndexes_ GLO_GUARDED_BY(customLock_);
+    mutable glo::Mutex_t listenersLock_;
+    mutable std::set<ImageListener_t*> listeners_ GLO_GUARDED_BY(listenersLock_);
 };
 
 /// The plates behind the numbers of roads: one for each shield label type, 2 to 7.

@@ -60,6 +60,8 @@ void TileLabelSet_t::Reposition()
             return gdi::PointF{there.x - label.GetAnchor().x, there.y - label.GetAnchor().y};
         });
     }
+    // The flag keeps this move's answer: a tile that has just left the seam is re-projected once more, since its
+    // labels from beyond the seam still lie a world's width from its centre; a shift would leave them there.
     straddlesSeam_ = straddles;
     screenPosition_ = now;
 }

@@ -38,11 +38,24 @@ TileQueueImpl_t::TileQueueImpl_t(unsigned workers)
         EndWorkers();
         throw;
     }
+    WatchProducts();
 }
 
 TileQueueImpl_t::~TileQueueImpl_t()
 {
+    // The directory lives until the program ends; one that is gone already has forgotten itself.
+    if (directory_ != nullptr && directory_ == tdb::ProductDir_t::Find())
+        directory_->RemoveListener(this);
     EndWorkers();
+}
+
+void TileQueueImpl_t::WatchProducts()
+{
+    if (directory_ != nullptr)
+        return;
+    directory_ = tdb::ProductDir_t::Find();
+    if (directory_ != nullptr)
+        directory_->AddListener(this);
 }
 
 void TileQueueImpl_t::EndWorkers()
@@ -52,6 +65,7 @@ void TileQueueImpl_t::EndWorkers()
     CancelAll();
     workers_.clear();
     // A worker that registers only now is refused, and one that renders sees its cancel: each leaves its loop.
+    // The threads are joined, not given a time: a worker thread must not outlive the queue that its calls reach.
     for (auto& thread : threads_)
         thread.JoinServingCalls();
 }
@@ -65,11 +79,13 @@ bool TileQueueImpl_t::IsBeingRendered(const TileDescriptor_t& descriptor) const
 
 bool TileQueueImpl_t::IsIdle() const
 {
+    CheckOwnThread();
     return requests_.empty() && std::ranges::none_of(workers_, [](const Entry_t& entry) { return entry.busy; });
 }
 
 void TileQueueImpl_t::QueueRequest(const TileRequest_t& request, std::int32_t priority)
 {
+    CheckOwnThread();
     for (const auto& [key, queued] : requests_)
         if (queued.descriptor == request.descriptor)
             return;
@@ -96,6 +112,8 @@ void TileQueueImpl_t::Dispatch()
                 return;
             budgetTotal_ += cost;
         }
+        // A job outside the budget records no cost rather than keeping the last job's: that cost would come off
+        // the total again when this job ends, and let more compose work run than the limit allows.
         entry.cost = cost;
         entry.descriptor = request.descriptor;
         entry.busy = true;
@@ -123,6 +141,7 @@ void TileQueueImpl_t::FinishTileJob(const TileDescriptor_t& descriptor)
 
 void TileQueueImpl_t::Cancel(const TileDescriptor_t& descriptor)
 {
+    CheckOwnThread();
     for (auto queued = requests_.begin(); queued != requests_.end(); ++queued)
         if (queued->second.descriptor == descriptor) {
             requests_.erase(queued);
@@ -137,6 +156,7 @@ void TileQueueImpl_t::Cancel(const TileDescriptor_t& descriptor)
 
 void TileQueueImpl_t::CancelAll()
 {
+    CheckOwnThread();
     requests_.clear();
     for (auto& entry : workers_)
         if (entry.busy && !entry.abandonAsked) {
@@ -147,6 +167,9 @@ void TileQueueImpl_t::CancelAll()
 
 void TileQueueImpl_t::SelectProduct(std::uint32_t productId, bool budgeted)
 {
+    CheckOwnThread();
+    // The queue is made at start, while the products may still be being found; a product is chosen only after.
+    WatchProducts();
     budgetOn_ = budgeted;
     budgetTotal_ = 0;
     productId_ = productId;
@@ -156,12 +179,14 @@ void TileQueueImpl_t::SelectProduct(std::uint32_t productId, bool budgeted)
 
 void TileQueueImpl_t::ReleaseProduct(std::uint32_t productId)
 {
+    CheckOwnThread();
     for (auto& entry : workers_)
         entry.worker->ReleaseProduct(productId);
 }
 
 void TileQueueImpl_t::WaitForWorkers(std::chrono::milliseconds timeout)
 {
+    CheckOwnThread();
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (workers_.size() < started_ && std::chrono::steady_clock::now() < deadline)
         thr::PumpMessagesUntil(deadline);
@@ -169,6 +194,7 @@ void TileQueueImpl_t::WaitForWorkers(std::chrono::milliseconds timeout)
 
 void TileQueueImpl_t::ReleaseWorkers()
 {
+    CheckOwnThread();
     CancelAll();
     workers_.clear();
 }
@@ -178,6 +204,8 @@ void TileQueueImpl_t::AddWorker(const glo::SmartPtr_t<TileWorkerIntf_t>& worker)
     if (dying_)
         return;
     workers_.push_back(Entry_t{worker});
+    // A worker that joins after a product was chosen learns it, so that it lets go of that product's maps when the
+    // next one is chosen.
     if (productId_ != 0)
         worker->SelectProduct(productId_);
     Dispatch();

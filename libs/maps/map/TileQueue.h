@@ -2,6 +2,7 @@
 
 #include "glo/SmartPtr.h"
 #include "map/Tile.h"
+#include "tdb/ProductDir.h"
 #include "thr/Interface.h"
 #include "thr/Object.h"
 #include "thr/Proxy.h"
@@ -92,8 +93,10 @@ public:
 
 /// The queue of render requests, highest priority first and the earliest among equals, handed one at a time to
 /// idle workers. A request whose descriptor is queued already is dropped; when the head request is being rendered
-/// (asked for again after a cancel), dispatch waits for that render. User-interface thread.
-class TileQueueImpl_t final : public thr::ObjectOf_t<TileQueueIntf_t> {
+/// (asked for again after a cancel), dispatch waits for that render. A product that leaves the product directory is
+/// let go by every worker. User-interface thread: its own members fail an assertion in debug builds when another
+/// thread calls them.
+class TileQueueImpl_t final : public thr::ObjectOf_t<TileQueueIntf_t>, private tdb::ProductDirListener_t {
 public:
     /// Starts `workers` threads, which register themselves later.
     explicit TileQueueImpl_t(unsigned workers);
@@ -113,14 +116,29 @@ public:
     /// Cancels everything and lets go of the workers, which leave their loops after the job in hand.
     void ReleaseWorkers();
 
-    std::size_t GetQueuedCount() const { return requests_.size(); }
-    std::size_t GetWorkerCount() const { return workers_.size(); }
-    unsigned GetStartedCount() const { return started_; }
+    std::size_t GetQueuedCount() const
+    {
+        CheckOwnThread();
+        return requests_.size();
+    }
+    std::size_t GetWorkerCount() const
+    {
+        CheckOwnThread();
+        return workers_.size();
+    }
+    unsigned GetStartedCount() const
+    {
+        CheckOwnThread();
+        return started_;
+    }
     bool IsIdle() const;
 
     void AddWorker(const glo::SmartPtr_t<TileWorkerIntf_t>& worker) override;
     void TileRendered(const TilePtr_t& tile, std::uint64_t generation, bool keep) override;
     void RequestDone(const TileDescriptor_t& descriptor) override;
+
+    void OnProductsChanged() override {}
+    void OnProductRemoved(const std::uint32_t& productId) override { ReleaseProduct(productId); }
 
     /// Compose tiles of budgeted products cost 8 a map; no more than this runs at once.
     static constexpr std::uint32_t BudgetLimit = 3000;
@@ -138,6 +156,8 @@ private:
     void EndWorkers();
     bool IsBeingRendered(const TileDescriptor_t& descriptor) const;
     void FinishTileJob(const TileDescriptor_t& descriptor);
+    /// Joins the listeners of the product directory once it is there.
+    void WatchProducts();
 
     std::vector<Entry_t> workers_;
     std::multimap<std::int32_t, TileRequest_t> requests_; ///< by negated priority
@@ -147,6 +167,7 @@ private:
     bool dying_ = false;
     unsigned started_ = 0;
     std::vector<thr::Thread_t> threads_;
+    tdb::ProductDir_t* directory_ = nullptr;
 };
 
 /// The process-wide holder of the queue. It forwards to the queue while one exists and does nothing otherwise.

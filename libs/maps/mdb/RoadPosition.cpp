@@ -42,6 +42,7 @@ struct Vertex_t {
 MDB_status_type ReadVertices(MDB_work_area_tag_type* w, MDB_road_type* road, MDB_feature_type* line,
                              std::uint32_t flags, bool numbered, std::vector<Vertex_t>& vertices)
 {
+    // Every point is read, whatever count the caller's flags ask for: distances are measured along all of them.
     const std::uint32_t readFlags = flags | MDB_all_points | (numbered ? MDB_keep_extra_bit : 0);
     std::uint32_t segment = 0;
     bool nodeCarried = false;
@@ -167,6 +168,8 @@ Located_t Walk(const std::vector<Vertex_t>& v, bool numbered, bool toPosition, c
             result.found = true;
             result.distance = running + Length(v[i].position, request.position, v[i].factor);
             result.position = request.position;
+            // The heading is that of the piece the position lies on, from this vertex to the next, the piece that
+            // also gives the piece start and end: the piece arriving here would give a bend's heading before it.
             result.heading = i + 1 < v.size() && !v[i].lastOfSegment ? HeadingAt(v, i + 1) : HeadingAt(v, i);
             result.pieceStart = v[i].position;
             result.pieceEnd = i + 1 < v.size() ? v[i + 1].position : v[i].position;

@@ -155,16 +155,18 @@ MDB_status_type MDB_find_areas_at(MDB_work_area_tag_type* w, const scposn_type* 
         MDB_status_type result = MDB_not_found;
         std::vector<std::uint8_t> extra(extraSize);
         MDB_status_type status = MDB_ok;
-        for (status = MDB_first_area(w, area, readFlags, extra.data()); status == MDB_ok && found < count;
-             status = MDB_next_area(w, area, readFlags, extra.data())) {
+        // The walk ends with the last area that fills the table, which the record then holds.
+        for (status = count > 0 ? MDB_first_area(w, area, readFlags, extra.data()) : MDB_not_found;
+             status == MDB_ok; status = MDB_next_area(w, area, readFlags, extra.data())) {
             if (!MDB_point_in_polygon(area, area->bounds.east, area->bounds.west, position))
                 continue;
             if (ids)
                 ids[found] = area->id;
             if (auto* out = extraOf(found); out && extraSize)
                 std::memcpy(out, extra.data(), extraSize);
-            ++found;
             result = MDB_ok;
+            if (++found == count)
+                break;
         }
         for (std::uint32_t i = found; i < count; ++i) {
             if (ids)

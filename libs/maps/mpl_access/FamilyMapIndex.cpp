@@ -1,6 +1,7 @@
 #include "mpl_access/FamilyMapIndex.h"
 
 #include "glo/Bytes.h"
+#include "glo/ThreadSafety.h"
 #include "glo/win/Path.h"
 #include "glo/win/ReadOnlyFile.h"
 #include "mpl/Errors.h"
@@ -11,7 +12,6 @@
 #include <filesystem>
 #include <iterator>
 #include <memory>
-#include <mutex>
 
 namespace mpl {
 
@@ -32,9 +32,9 @@ void PutWord(std::string& bytes, std::uint32_t value)
 }
 
 struct Loaded_t {
-    std::mutex lock;
-    std::uint16_t familyId = 0;
-    std::shared_ptr<const FamilyMapIndex_t> index;
+    glo::Mutex_t lock;
+    std::uint16_t familyId GLO_GUARDED_BY(lock) = 0;
+    std::shared_ptr<const FamilyMapIndex_t> index GLO_GUARDED_BY(lock);
 };
 
 Loaded_t& Loaded()
@@ -119,7 +119,7 @@ std::shared_ptr<const FamilyMapIndex_t> GetFamilyMapIndex(std::uint16_t familyId
 {
     impl::WatchProductRemovals();
     auto& loaded = Loaded();
-    const std::lock_guard guard(loaded.lock);
+    const glo::Lock_t guard{loaded.lock};
     if (loaded.index && loaded.familyId == familyId)
         return loaded.index;
     if (familyId == 0)
@@ -145,7 +145,7 @@ const FamilyMapEntry_t* FindFamilyMap(const FamilyMapIndex_t& index, std::uint32
 void ForgetFamilyMapIndex()
 {
     auto& loaded = Loaded();
-    const std::lock_guard guard(loaded.lock);
+    const glo::Lock_t guard{loaded.lock};
     loaded.index.reset();
     loaded.familyId = 0;
 }

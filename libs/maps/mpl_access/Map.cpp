@@ -5,6 +5,7 @@
 #include "glo/Char.h"
 #include "glo/Encoding.h"
 #include "glo/Text.h"
+#include "glo/ThreadSafety.h"
 #include "mdb/Dem.h"
 #include "mdb/Images.h"
 #include "mdb/Labels.h"
@@ -232,8 +233,8 @@ private:
 namespace {
 
 struct Areas_t {
-    std::mutex lock;
-    std::map<const MDB_work_area_tag_type*, std::uint32_t> products;
+    glo::Mutex_t lock;
+    std::map<const MDB_work_area_tag_type*, std::uint32_t> products GLO_GUARDED_BY(lock);
 };
 
 Areas_t& Areas()
@@ -284,7 +285,7 @@ MapWorkArea_t::MapWorkArea_t(std::uint32_t productId) : productId_(productId)
     static std::once_flag installed;
     std::call_once(installed, [] { SetTypeNameSource(ProductTypeName); });
     auto& areas = Areas();
-    const std::lock_guard guard(areas.lock);
+    const glo::Lock_t guard{areas.lock};
     areas.products[this] = productId;
 }
 
@@ -292,14 +293,14 @@ MapWorkArea_t::~MapWorkArea_t()
 {
     MDB_close_map(this);
     auto& areas = Areas();
-    const std::lock_guard guard(areas.lock);
+    const glo::Lock_t guard{areas.lock};
     areas.products.erase(this);
 }
 
 glo::Optional_t<std::uint32_t> MapWorkArea_t::FindProduct(const MDB_work_area_tag_type* workArea)
 {
     auto& areas = Areas();
-    const std::lock_guard guard(areas.lock);
+    const glo::Lock_t guard{areas.lock};
     const auto found = areas.products.find(workArea);
     if (found == areas.products.end())
         return {};

@@ -29,7 +29,7 @@ std::shared_ptr<CachedMap_t> MapCache_t::Get(std::uint32_t productId, std::uint3
         return entry.thread == thread && entry.productId == productId && entry.mapId == mapId;
     };
     {
-        const std::lock_guard guard(lock_);
+        const glo::Lock_t guard{lock_};
         for (auto entry = maps_.begin(); entry != maps_.end(); ++entry)
             if (matches(*entry)) {
                 maps_.splice(maps_.begin(), maps_, entry);
@@ -39,43 +39,54 @@ std::shared_ptr<CachedMap_t> MapCache_t::Get(std::uint32_t productId, std::uint3
     // Opened without the lock: other threads may ask for their maps meanwhile.
     auto cached = std::make_shared<CachedMap_t>();
     cached->map = open();
-    const std::lock_guard guard(lock_);
-    maps_.push_front({thread, productId, mapId, cached});
-    while (maps_.size() > Capacity)
-        maps_.pop_back();
+    std::list<Entry_t> dropped;
+    {
+        const glo::Lock_t guard{lock_};
+        maps_.push_front({thread, productId, mapId, cached});
+        while (maps_.size() > Capacity)
+            dropped.splice(dropped.end(), maps_, std::prev(maps_.end()));
+    }
+    // The dropped maps close outside the lock.
     return cached;
+}
+
+std::list<MapCache_t::Entry_t> MapCache_t::TakeOut(const std::function<bool(const Entry_t&)>& leaves)
+{
+    std::list<Entry_t> gone;
+    const glo::Lock_t guard{lock_};
+    for (auto entry = maps_.begin(); entry != maps_.end();) {
+        const auto next = std::next(entry);
+        if (leaves(*entry))
+            gone.splice(gone.end(), maps_, entry);
+        entry = next;
+    }
+    return gone;
 }
 
 void MapCache_t::RemoveProduct(std::uint32_t productId)
 {
-    const std::lock_guard guard(lock_);
-    maps_.remove_if([&](const Entry_t& entry) { return entry.productId == productId; });
+    // The maps close outside the lock, as the list that holds them ends.
+    TakeOut([&](const Entry_t& entry) { return entry.productId == productId; });
 }
 
 void MapCache_t::RemoveThread(std::thread::id thread)
 {
-    std::list<Entry_t> gone;
-    {
-        const std::lock_guard guard(lock_);
-        for (auto entry = maps_.begin(); entry != maps_.end();) {
-            const auto next = std::next(entry);
-            if (entry->thread == thread)
-                gone.splice(gone.end(), maps_, entry);
-            entry = next;
-        }
-    }
-    // The maps close outside the lock.
+    TakeOut([&](const Entry_t& entry) { return entry.thread == thread; });
 }
 
 void MapCache_t::Clear()
 {
-    const std::lock_guard guard(lock_);
-    maps_.clear();
+    std::list<Entry_t> gone;
+    {
+        const glo::Lock_t guard{lock_};
+        gone.swap(maps_);
+    }
+    // The maps close outside the lock.
 }
 
 std::size_t MapCache_t::GetSize() const
 {
-    const std::lock_guard guard(lock_);
+    const glo::Lock_t guard{lock_};
     return maps_.size();
 }
 

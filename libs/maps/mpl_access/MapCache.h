@@ -1,5 +1,6 @@
 #pragma once
 
+#include "glo/ThreadSafety.h"
 #include "mpl_access/Map.h"
 
 #include <cstddef>
@@ -7,13 +8,13 @@
 #include <functional>
 #include <list>
 #include <memory>
-#include <mutex>
 #include <string_view>
 #include <thread>
 
 // The process's cache of opened maps, by product and map id, for the readers that name maps by number (the search
 // index's map list). Any thread may call. A work area serves one thread at a time, so each thread is handed maps
-// of its own, which it alone uses. The maps of a product that leaves the product directory leave the cache.
+// of its own, which it alone uses. The maps of a product that leaves the product directory leave the cache. A map
+// that leaves the cache closes after the cache's lock is let go, since closing it may reach the cache again.
 
 namespace mpl {
 
@@ -41,14 +42,18 @@ public:
 
 private:
     MapCache_t() = default;
-    mutable std::mutex lock_;
+    mutable glo::Mutex_t lock_;
     struct Entry_t {
         std::thread::id thread;
         std::uint32_t productId;
         std::uint32_t mapId;
         std::shared_ptr<CachedMap_t> map;
     };
-    std::list<Entry_t> maps_; ///< most recent first
+    std::list<Entry_t> maps_ GLO_GUARDED_BY(lock_); ///< most recent first
+
+    /// Takes the entries that `leaves` picks out of the cache; their maps close when the caller lets the list go,
+    /// after the lock.
+    std::list<Entry_t> TakeOut(const std::function<bool(const Entry_t&)>& leaves) GLO_EXCLUDES(lock_);
 };
 
 } // namespace mpl

@@ -9,6 +9,7 @@
 #include "dsk/Partition.h"
 #include "glo/Assert.h"
 #include "glo/Encoding.h"
+#include "glo/ThreadSafety.h"
 #include "glo/fil/FileError.h"
 #include "glo/win/Drives.h"
 #include "glo/win/Path.h"
@@ -23,7 +24,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <mutex>
 
 namespace mpl {
 
@@ -77,7 +77,7 @@ public:
 
     std::unique_ptr<MdbSourceIntf_t> OpenSubfile(std::string_view name) override
     {
-        const std::lock_guard guard(lock_);
+        const glo::Lock_t guard{lock_};
         const auto root = disk_->GetPartition(0).GetRootDirectory();
         auto* buffer = FindNoCase(root, name);
         if (!buffer)
@@ -103,7 +103,7 @@ public:
 
     std::vector<std::string> ListSubfiles() const override
     {
-        const std::lock_guard guard(lock_);
+        const glo::Lock_t guard{lock_};
         std::vector<std::string> names;
         const auto root = disk_->GetPartition(0).GetRootDirectory();
         for (auto& file : root)
@@ -125,8 +125,8 @@ private:
         return nullptr;
     }
 
-    mutable std::mutex lock_;
-    glo::SmartPtr_t<dsk::Disk_t> disk_;
+    mutable glo::Mutex_t lock_;
+    glo::SmartPtr_t<dsk::Disk_t> disk_ GLO_GUARDED_BY(lock_);
     bool containers_ = false;
 };
 

@@ -409,7 +409,8 @@ bool MapContent_t::QueryDem(const geo::Box_t& box, std::int32_t columns, std::in
         return MDB_ok;
     };
     if (const auto status = MDB_build_elevation_grid(&request))
-        throw MdbException_t{status};
+        throw MdbException_t{status, L"Elevation of the map " + std::to_wstring(map_.GetMapId()) + L" failed, status " +
+                                         std::to_wstring(status)};
     return true;
 }
 

@@ -38,6 +38,7 @@ public:
     std::uint32_t GetLocale() const override;
     /// Throws `MdbException_t` when the map's image table is damaged.
     std::vector<std::uint8_t> GetRasterImage(std::uint32_t index) const override;
+    bool HasDem() const override { return map_.HasDemData(); }
     /// The slopes of the map's elevation data, from its level whose samples lie no closer than the grid's; false
     /// when the map has none. Throws `MdbException_t` when the engine fails.
     bool QueryDem(const geo::Box_t& box, std::int32_t columns, std::int32_t rows,

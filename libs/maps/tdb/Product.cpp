@@ -306,7 +306,7 @@ geo::Box_t Product_t::GetBounds(const glo::Optional_t<geo::Box_t>& openMapBounds
 
 double Product_t::GetReferenceLatitude(const glo::Optional_t<geo::Box_t>& openMapBounds) const
 {
-    const std::lock_guard lock{referenceLatitude_.mutex};
+    const glo::Lock_t lock{referenceLatitude_.mutex};
     if (referenceLatitude_.value)
         return *referenceLatitude_.value;
 

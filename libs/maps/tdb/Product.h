@@ -3,6 +3,7 @@
 #include "geo/Box.h"
 #include "glo/Exception.h"
 #include "glo/Optional.h"
+#include "glo/ThreadSafety.h"
 #include "glo/Time.h"
 #include "glo/bin/istream.h"
 #include "tdb/InstalledProduct.h"
@@ -12,7 +13,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -137,8 +137,8 @@ private:
         LatitudeCache_t() = default;
         LatitudeCache_t(const LatitudeCache_t&) {}
         LatitudeCache_t& operator=(const LatitudeCache_t&) { return *this; }
-        std::mutex mutex;
-        glo::Optional_t<double> value;
+        glo::Mutex_t mutex;
+        glo::Optional_t<double> value GLO_GUARDED_BY(mutex);
     };
 
     /// Copies clone the object.

@@ -18,6 +18,7 @@ namespace err {
 namespace {
 
 struct Shared_t {
+    /// Recursive, so it stays a plain standard lock that the compile-time lock analysis does not follow.
     std::recursive_mutex mutex;
     std::wstring folderName;
 };

@@ -480,6 +480,7 @@ void GdiPlusRenderer_t::SetClipPolygon(const geo::Polygon_t& polygon)
 
 void GdiPlusRenderer_t::Rotate(float angle)
 {
+    // Text is drawn smoothed at every angle, as the desktop draws it, so a turn needs no change of text rendering.
     state_->painter.rotate(angle);
 }
 

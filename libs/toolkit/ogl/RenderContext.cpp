@@ -87,7 +87,7 @@ RenderContext_t::~RenderContext_t()
 
 RenderSlot_t& RenderContext_t::GetSlot()
 {
-    std::lock_guard lock(lock_);
+    const glo::Lock_t lock{lock_};
     auto& slot = slots_[std::this_thread::get_id()];
     if (!slot) {
         thread_local ThreadSlots_t threadSlots;
@@ -164,7 +164,7 @@ const gdi::BitmapData_t& RenderContext_t::GetPixels()
 
 void RenderContext_t::Clear()
 {
-    std::lock_guard lock(lock_);
+    const glo::Lock_t lock{lock_};
     for (auto& [thread, slot] : slots_) {
         try {
             slot.Reset();
@@ -179,7 +179,7 @@ void RenderContext_t::ReleaseSlot(std::thread::id thread)
 {
     glo::AutoPtr_t<RenderSlot_t> slot;
     {
-        std::lock_guard lock(lock_);
+        const glo::Lock_t lock{lock_};
         const auto found = slots_.find(thread);
         if (found == slots_.end())
             return;

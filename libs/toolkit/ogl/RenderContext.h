@@ -5,9 +5,9 @@
 #include "glo/AutoPtr.h"
 #include "glo/NonCopyable.h"
 #include "glo/Optional.h"
+#include "glo/ThreadSafety.h"
 
 #include <map>
-#include <mutex>
 #include <thread>
 
 namespace ogl {
@@ -68,8 +68,8 @@ private:
 
     Area_t GetArea(const RenderSlot_t& slot) const;
 
-    std::mutex lock_;
-    std::map<std::thread::id, glo::AutoPtr_t<RenderSlot_t>> slots_;
+    glo::Mutex_t lock_;
+    std::map<std::thread::id, glo::AutoPtr_t<RenderSlot_t>> slots_ GLO_GUARDED_BY(lock_);
     bool powerOfTwo_;
 };
 

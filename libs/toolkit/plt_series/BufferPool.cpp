@@ -1,9 +1,10 @@
 #include "plt_series/BufferPool.h"
 
+#include "glo/ThreadSafety.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
-#include <mutex>
 #include <vector>
 
 namespace plt {
@@ -40,7 +41,7 @@ public:
     /// Null when no pooled buffer is large enough.
     std::byte* Take(std::size_t bytes)
     {
-        const std::lock_guard lock{mutex_};
+        const glo::Lock_t lock{mutex_};
         auto best = buffers_.end();
         for (auto buffer = buffers_.begin(); buffer != buffers_.end(); ++buffer) {
             if (buffer->bytes >= bytes && (best == buffers_.end() || buffer->bytes < best->bytes))
@@ -57,7 +58,7 @@ public:
     /// False when the pool has no room for it.
     bool Give(std::byte* values, std::size_t bytes)
     {
-        const std::lock_guard lock{mutex_};
+        const glo::Lock_t lock{mutex_};
         if (pooledBytes_ + bytes > BufferPool_t::MaximumBytes || buffers_.size() == MaximumBuffers)
             return false;
         buffers_.push_back({values, bytes});
@@ -67,14 +68,14 @@ public:
 
     std::size_t GetPooledBytes()
     {
-        const std::lock_guard lock{mutex_};
+        const glo::Lock_t lock{mutex_};
         return pooledBytes_;
     }
 
 private:
-    std::mutex mutex_;
-    std::vector<Pooled_t> buffers_;
-    std::size_t pooledBytes_ = 0;
+    glo::Mutex_t mutex_;
+    std::vector<Pooled_t> buffers_ GLO_GUARDED_BY(mutex_);
+    std::size_t pooledBytes_ GLO_GUARDED_BY(mutex_) = 0;
 };
 
 /// Never destroyed, as series may outlive other statics.

@@ -11,7 +11,6 @@
 #include "shell/kml/EarthViewer.h"
 #include "shell/kml/KmlConversion.h"
 #include "support/Sandbox.h"
-#include "support/Sanitizers.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -109,8 +108,6 @@ TEST_F(KmlExport, SaysSoWhenNothingSelectedHasAPosition)
 
 TEST(EarthViewer, TheDesktopsOpenerIsAViewerOnlyWhenADesktopProgramTakesKml)
 {
-    if (support::UnderThreadSanitizer)
-        GTEST_SKIP() << "the thread sanitizer stops when QProcess starts the desktop's query";
     // The desktop's opener comes with the packages that the project installs.
     ASSERT_FALSE(QStandardPaths::findExecutable("xdg-mime").isEmpty() ||
                  QStandardPaths::findExecutable("xdg-open").isEmpty())

@@ -100,6 +100,8 @@ private:
         if (!index || !high)
             return;
         if (*index > 0) {
+            // The file comes from a unit: zones out of their order are bad data, which the transfer reports, and
+            // no fault of the program.
             if (*index != heartRateZones_.size() + 1)
                 throw InvalidFitData_t{
                     fmt::format(L"Heart rate zone message: index {}, expected {}", *index, heartRateZones_.size() + 1)};

@@ -148,6 +148,51 @@ TEST(ProfileFit, KeepsAWholeCalorieTableThroughTheSportFile)
     EXPECT_TRUE(read.GetWeight().Matches(profile.GetWeight()));
 }
 
+TEST(ProfileFit, ReadsTheTargetsOfASportFileAndItsBikesOnlyForBiking)
+{
+    namespace target = fit::testing::zones_target;
+    using fit::testing::Message_t;
+    const auto read = [](std::uint8_t sport, const std::vector<fit::testing::FieldValue_t>& targets,
+                         bool powerZone) {
+        fit::testing::FileBuilder_t file;
+        file.Add(Message_t::Sport, {{fit::testing::sport::Sport, sport}});
+        if (!targets.empty())
+            file.Add(Message_t::ZonesTarget, targets);
+        if (powerZone)
+            file.Add(Message_t::PowerZone,
+                     {{fit::testing::power_zone::MessageIndex, 1}, {fit::testing::power_zone::HighValue, 150}});
+        fit::testing::FileBuilder_t settings;
+        settings.Add(Message_t::BikeProfile, {{fit::testing::bike_profile::Odometer, 1000}});
+        const fit::MessageParser_t settingsFile{settings.Build()};
+        return UserProfileActivity_t{fit::MessageParser_t{file.Build()}, {}, 21, &settingsFile};
+    };
+
+    const UserProfileActivity_t bare = read(2, {}, false);
+    EXPECT_EQ(bare.sport, ftx::Sport_t::Biking);
+    EXPECT_EQ(bare.speedType, SpeedType_t::Pace);
+    EXPECT_EQ(bare.heartRateType, HRType_t::BeatsPerMinute);
+    EXPECT_FALSE(bare.maximumHeartRate || bare.calorieBurn || bare.powerData || bare.powerType);
+    EXPECT_TRUE(bare.heartRateZones.GetZones().empty());
+    ASSERT_TRUE(bare.bikes);
+    EXPECT_EQ(bare.bikes->bikes.size(), 1U);
+    EXPECT_FALSE(read(1, {}, false).bikes) << "the bikes of the settings file are not a runner's";
+
+    const UserProfileActivity_t percent = read(1, {{target::MaxHeartRate, 190}, {target::HrCalcType, 1}}, false);
+    EXPECT_EQ(percent.maximumHeartRate, 190);
+    EXPECT_EQ(percent.heartRateType, HRType_t::PercentMax);
+    EXPECT_EQ(read(1, {{target::MaxHeartRate, 0xFF}, {target::HrCalcType, 1}}, false).heartRateType,
+              HRType_t::BeatsPerMinute);
+
+    EXPECT_FALSE(read(2, {{target::FunctionalThresholdPower, 250}}, false).powerData) << "an FTP without zones";
+    for (const auto& [written, kept] : {std::pair{5, 20}, std::pair{1200, 1000}, std::pair{250, 250}}) {
+        const UserProfileActivity_t power =
+            read(2, {{target::FunctionalThresholdPower, written}, {target::PwrCalcType, 0}}, true);
+        ASSERT_TRUE(power.powerData) << written;
+        EXPECT_EQ(power.powerData->functionalThresholdPower, kept);
+        EXPECT_EQ(power.powerType, PowerType_t::Watts);
+    }
+}
+
 TEST(ProfileFit, ReadsTheCalorieTableOfASportFileByItsMetZones)
 {
     using Entry_t = ftx::CalorieBurnData_t::Entry_t;

@@ -111,6 +111,8 @@ TEST(TrackFromFit, KeepsRecordsInTimeOrderWithOnePointForEachSecond)
         {{{0}, {2, 122}, {1, 121}}, {{0, 120}, {1, 121}, {2, 122}}},
         {{{0}, {1}, {1, 130}, {2}}, {{0, 120}, {1, 130}, {2, 120}}},
         {{{0}, {2}, {1, 121}, {2, 130}, {3}}, {{0, 120}, {1, 121}, {2, 130}, {3, 120}}},
+        // A record earlier than the first is kept too, in its place.
+        {{{1}, {0, 110}, {2}}, {{0, 110}, {1, 120}, {2, 120}}},
     };
     const glo::Time_t origin = *fit::ToTime(Start, 0);
     for (const Case_t& c : cases) {

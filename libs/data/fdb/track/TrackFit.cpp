@@ -82,6 +82,8 @@ private:
         if (record.data.empty())
             throw InvalidFitData_t{L"Record message is invalid"};
         const glo::Time_t time = ToTime(record.GetRaw(fit::record::Timestamp), L"Record message has invalid timestamp");
+        // A record earlier than those before it is kept as well, and takes its place in time: units that write
+        // their records out of order would otherwise lose the start of the recording.
         TimedPoint_t point{time, {}};
         if (!ReadPoint(record, time, point.point))
             return;

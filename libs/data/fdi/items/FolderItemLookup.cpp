@@ -27,11 +27,15 @@ Item_t GetFolderItemActivityLap(Id_t activityLapId)
     return source.Find("lap.ActivityLapId = @Id", {{"@Id", activityLapId}});
 }
 
-/// One of the folders that `folderIds` selects for @Id, unless it is a root.
+/// One of the folders that `folderIds` selects for @Id, unless it is a root. A parent holds the item below it, so it
+/// can be expanded, even where the item is a week that no activity of the folder fills.
 Item_t FindParentFolder(std::string_view folderIds, Id_t id)
 {
-    return sources::Folders().Find(fmt::format("f.ParentId is not null and f.FolderId in ({})", folderIds),
-                                   {{"@Id", id}});
+    Item_t parent =
+        sources::Folders().Find(fmt::format("f.ParentId is not null and f.FolderId in ({})", folderIds), {{"@Id", id}});
+    if (parent)
+        static_cast<FolderItemFolder_t&>(*parent).hasChildren = true;
+    return parent;
 }
 
 Item_t GetParentOfActivityLap(const FolderItemActivityLap_t& lap)

@@ -127,6 +127,19 @@ TEST_F(FolderItemsTest, PathsLeadDownFromBelowTheRoot)
     EXPECT_THROW(GetFolderItem(ActivityWeek, MyActivities), glo::Assert_t);
 }
 
+TEST_F(FolderItemsTest, TheFoldersAboveAnItemCanBeExpandedEvenWhenTheyHoldNothingElse)
+{
+    // A week is named by its folder and dates alone: an empty folder still heads its path.
+    const Id_t empty = CreateFolder(L"Empty", MyActivities);
+    const glo::Time_t from{2021, 5, 30, 0, 0, 0};
+    const glo::Time_t to{2021, 6, 5, 23, 59, 59};
+    const FolderItems_t path = GetFolderItemPath(ActivityWeek, empty, from, to);
+    ASSERT_THAT(GetTypes(path), ElementsAre(Folder, Folder, ActivityWeek));
+    EXPECT_TRUE(path[0]->As<FolderItemFolder_t>().hasChildren);
+    EXPECT_TRUE(path[1]->As<FolderItemFolder_t>().hasChildren);
+    EXPECT_FALSE(GetFolderItem(Folder, empty)->As<FolderItemFolder_t>().hasChildren);
+}
+
 TEST_F(FolderItemsTest, ListingsSayWhichItemsCanBeExpanded)
 {
     Course_t course = MakeCourse(L"Loop");

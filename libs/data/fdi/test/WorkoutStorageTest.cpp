@@ -6,6 +6,7 @@
 #include "glo/Exception.h"
 #include "support/Environment.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace fdi {
@@ -141,6 +142,41 @@ TEST_F(WorkoutStorageTest, ScheduleUsesLocalDatesAndSurvivesASave)
     UnscheduleWorkout(workout_.row.id, justAfterLocalMidnight);
     EXPECT_FALSE(IsWorkoutScheduled(workout_.row.id, second));
     EXPECT_TRUE(IsWorkoutScheduled(workout_.row.id, ninth));
+}
+
+TEST_F(WorkoutStorageTest, StepsAndDatesGoWithTheirWorkoutAndStepsWithTheirRepeat)
+{
+    const auto connection = GetConnection();
+    const sql::Bindings_t workout{{"@WorkoutId", workout_.row.id}};
+    const auto count = [&](const char* table) {
+        return *connection->SelectValue<int>(fmt::format("select count(*) from {} where WorkoutId = @WorkoutId", table),
+                                             workout);
+    };
+    const auto stepRow = [&](int sortOrder, int repetitions) {
+        return fmt::format("insert into WorkoutSteps (WorkoutId, SortOrder, WorkoutStepType, NumberOfRepetitions) "
+                           "values (@WorkoutId, {}, 0, {})",
+                           sortOrder, repetitions);
+    };
+    EXPECT_THROW(connection->Execute(stepRow(256, 1), workout), glo::Exception_t);
+    EXPECT_THROW(connection->Execute(stepRow(0, 256), workout), glo::Exception_t);
+    EXPECT_EQ(connection->Execute(stepRow(255, 255), workout), 1);
+
+    // The repeat of the sample holds two steps, one of them a repeat with a step of its own: four rows go.
+    const int steps = count("WorkoutSteps");
+    connection->Execute("delete from WorkoutSteps where WorkoutId = @WorkoutId and ParentStepId is null and "
+                        "WorkoutStepType <> 0",
+                        workout);
+    EXPECT_EQ(count("WorkoutSteps"), steps - 4);
+
+    const char* schedule = "insert into WorkoutSchedule (WorkoutId, WorkoutDate) values (@WorkoutId, 20210602)";
+    connection->Execute(schedule, workout);
+    EXPECT_THROW(connection->Execute(schedule, workout), glo::Exception_t);
+    connection->Execute(fmt::format("insert or replace{}", std::string_view{schedule}.substr(6)), workout);
+    EXPECT_EQ(count("WorkoutSchedule"), 1);
+
+    DeleteWorkout(workout_.row.id);
+    EXPECT_EQ(count("WorkoutSteps"), 0);
+    EXPECT_EQ(count("WorkoutSchedule"), 0);
 }
 
 } // namespace

@@ -206,16 +206,25 @@ TEST(GpsChannel, ReceivesWaypointsOnceByName)
 
 TEST(GpsChannel, AnUnknownDataTypeIsRefused)
 {
-    iou::testing::InstalledSocketBus_t bus;
-    simunit::Unit_t unit{{.protocols = std::vector<simunit::Protocol_t>{{'A', 10}, {'A', 100}, {'D', 999}}}};
-    const auto end = bus->Plug("/dev/bus/usb/005/002");
-    unit.ServeUsb(end.interruptSocket, end.bulkSocket);
-    thr::AbortSignaledFunctor_t cancel;
-    iou::UsbLink_t link{cancel, "/dev/bus/usb/005/002"};
-    Channel_t channel{link};
-    zgb::Database_t store{zgb::KeyName_t{L"WPT"}, 30};
-    thr::PhasedProgress_t<ioa::Phase_t> progress;
-    EXPECT_THROW(channel.ReceiveWaypoints(store, progress), ioa::DataTypeNotFound_t);
+    // Categories need D120 right after A101: another data type or another protocol there is refused alike.
+    const std::vector<simunit::Protocol_t> arrays[] = {
+        {{'A', 10}, {'A', 100}, {'D', 999}},
+        {{'A', 10}, {'A', 101}, {'D', 121}},
+        {{'A', 10}, {'A', 101}, {'A', 200}, {'D', 120}},
+    };
+    for (const auto& protocols : arrays) {
+        SCOPED_TRACE(&protocols - arrays);
+        iou::testing::InstalledSocketBus_t bus;
+        simunit::Unit_t unit{{.protocols = protocols}};
+        const auto end = bus->Plug("/dev/bus/usb/005/002");
+        unit.ServeUsb(end.interruptSocket, end.bulkSocket);
+        thr::AbortSignaledFunctor_t cancel;
+        iou::UsbLink_t link{cancel, "/dev/bus/usb/005/002"};
+        Channel_t channel{link};
+        zgb::Database_t store{zgb::KeyName_t{L"WPT"}, 30};
+        thr::PhasedProgress_t<ioa::Phase_t> progress;
+        EXPECT_THROW(channel.ReceiveWaypoints(store, progress), ioa::DataTypeNotFound_t);
+    }
 }
 
 TEST(GpsChannel, AnUnknownDataTypeOrAValueOutOfRangeIsNamedInTheMessage)

@@ -493,5 +493,49 @@ TEST(Documents, AFailedExportLeavesTheOldFile)
     EXPECT_EQ(support::ReadFile(path), "old");
 }
 
+TEST(Documents, EachKindOfFileReadsOnlyTheSchemasThatMayOccurInIt)
+{
+    struct Case_t {
+        const char* sample;
+        bool history, course, profile, database;
+    };
+    // The history database comes as KWX v2 from a history file; goals and accounts only in a whole database.
+    const Case_t cases[] = {
+        {"KorrimoDatabasev2", true, true, true, true},  {"KorrimoDatabasev1", true, true, false, true},
+        {"HistoryDatabasev1", true, false, false, true}, {"UserProfilev2", false, false, true, true},
+        {"ActivityGoalsv1", false, false, false, true},  {"UserAccountsv1", false, false, false, true},
+    };
+    const auto outcome = [](const Document_t& document) {
+        EXPECT_TRUE(document.Exists());
+        EXPECT_EQ(static_cast<bool>(document.GetRoot()), document.ReadOk()) << "a root only from a read file";
+        return document.ReadOk();
+    };
+    for (const Case_t& each : cases) {
+        SCOPED_TRACE(each.sample);
+        const std::wstring path = MakeFile(Sample(each.sample));
+        EXPECT_EQ(outcome(HistoryDocument_t{path}), each.history);
+        EXPECT_EQ(outcome(CourseDocument_t{path}), each.course);
+        EXPECT_EQ(outcome(UserProfileDocument_t{path}), each.profile);
+        EXPECT_EQ(outcome(KorrimoDatabaseDocument_t{path}), each.database);
+    }
+
+    // Well formed, and against its schema: a weight is a number.
+    const std::wstring invalid =
+        MakeFile(Replaced(Sample("UserProfilev2"), "<WeightKilograms>72.5", "<WeightKilograms>heavy"));
+    EXPECT_FALSE(outcome(UserProfileDocument_t{invalid}));
+
+    const std::wstring none = OutputPath("none.kwx");
+    const CourseDocument_t missing{none};
+    EXPECT_FALSE(missing.Exists());
+    EXPECT_FALSE(missing.ReadOk());
+    EXPECT_FALSE(missing.GetRoot());
+    EXPECT_EQ(missing.GetFileName(), none);
+
+    const CourseDocument_t toSave;
+    EXPECT_TRUE(toSave.Exists());
+    EXPECT_TRUE(toSave.ReadOk());
+    EXPECT_FALSE(toSave.GetRoot());
+}
+
 } // namespace
 } // namespace kwx

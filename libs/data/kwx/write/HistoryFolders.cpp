@@ -18,6 +18,8 @@ using SessionIndex_t = ListIndex_t<ko2::MultiSportSession_t, glo::Time_t>;
 constexpr glo::TimeSpan_t MidnightToNoon{12 * glo::SecondsPerHour};
 constexpr glo::TimeSpan_t OneWeek{7 * glo::SecondsPerDay};
 
+/// Only to what the file's activity list holds: a run without laps or a session left unfinished is not written, and
+/// a reference to it would lead nowhere.
 void AddReferences(References_t& references, const auto& nodes, const auto& written)
 {
     for (const fdb::HistoryNode_t& node : nodes) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace zgb {
 namespace {
 
@@ -41,6 +44,26 @@ TEST(WaypointCategoryNamesTest, ALongStoredNameFallsBackToItsDefault)
     names.SetName(0, L"Huts");
     EXPECT_EQ(names.GetNames()[0], L"Huts");
     EXPECT_EQ(win::RegValue_t<std::wstring>(key, L"Category1").Get(), L"Huts");
+}
+
+TEST(WaypointCategoryNamesTest, AListenerMayReadTheNamesAndRemoveItselfWhenTold)
+{
+    struct Listener_t : WaypointCategoryNamesListener_t {
+        void CategoryNameChanged() override
+        {
+            WaypointCategoryNames_t& names = WaypointCategoryNames_t::Instance();
+            heard.push_back(names.GetNames()[1]);
+            names.RemoveListener(this);
+        }
+        std::vector<std::wstring> heard;
+    } listener;
+    WaypointCategoryNames_t& names = WaypointCategoryNames_t::Instance();
+    names.GetNames();
+    names.AddListener(&listener);
+    names.SetName(1, L"Springs");
+    names.SetName(1, L"Wells");
+    EXPECT_EQ(listener.heard, std::vector<std::wstring>{L"Springs"}) << "told once, with the new name, then gone";
+    EXPECT_EQ(names.GetNames()[1], L"Wells");
 }
 
 } // namespace

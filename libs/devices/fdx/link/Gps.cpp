@@ -214,7 +214,7 @@ auto Gps_t::Exchange(UnitData_t kind, const thr::CancelRequested_t& cancel, Prog
 
 NamedMutex_t* Gps_t::GetDataMutex(UnitData_t kind)
 {
-    const std::lock_guard guard{dataMutexesGuard_};
+    const glo::Lock_t guard{dataMutexesGuard_};
     std::unique_ptr<NamedMutex_t>& mutex = dataMutexes_[static_cast<std::size_t>(kind)];
     if (!mutex) {
         const glo::Optional_t<std::uint32_t> unitId = GetFitnessUnitId();

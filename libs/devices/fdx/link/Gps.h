@@ -11,6 +11,7 @@
 #include "fdx/massstorage/NamedMutex.h"
 #include "ftx/Limits.h"
 #include "glo/Optional.h"
+#include "glo/ThreadSafety.h"
 #include "ioa/ProductData.h"
 #include "iol/Link.h"
 #include "zdx/Capabilities.h"
@@ -99,8 +100,9 @@ private:
     /// Made on first use; none without a unit id.
     NamedMutex_t* GetDataMutex(UnitData_t kind);
 
-    std::mutex dataMutexesGuard_;
-    std::unique_ptr<NamedMutex_t> dataMutexes_[static_cast<std::size_t>(UnitData_t::Count)];
+    glo::Mutex_t dataMutexesGuard_;
+    std::unique_ptr<NamedMutex_t>
+        dataMutexes_[static_cast<std::size_t>(UnitData_t::Count)] GLO_GUARDED_BY(dataMutexesGuard_);
 
     glo::Optional_t<ftx::WorkoutLimits_t> workoutLimits_;
     glo::Optional_t<ftx::CourseLimits_t> courseLimits_;

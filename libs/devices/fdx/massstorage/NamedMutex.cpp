@@ -46,7 +46,7 @@ void NamedMutex_t::Lock(const thr::CancelRequested_t& cancel)
     const std::thread::id self = std::this_thread::get_id();
     for (;;) {
         {
-            const std::lock_guard guard{threads_};
+            const glo::Lock_t guard{threads_};
             if (depth_ > 0 && owner_ == self) {
                 ++depth_;
                 return;
@@ -75,7 +75,7 @@ void NamedMutex_t::Lock(const thr::CancelRequested_t& cancel)
 
 void NamedMutex_t::Unlock()
 {
-    const std::lock_guard guard{threads_};
+    const glo::Lock_t guard{threads_};
     glo::Assert(depth_ > 0 && owner_ == std::this_thread::get_id());
     if (--depth_ == 0) {
         ::flock(descriptor_, LOCK_UN);

@@ -4,8 +4,9 @@
 // files at the same time. It is an advisory lock on a file of its own in the user's data folder. Within one
 // thread it may be taken again while held; another thread of the same process waits as another process does.
 
+#include "glo/ThreadSafety.h"
+
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -32,10 +33,10 @@ public:
 
 private:
     std::wstring name_;
-    int descriptor_ = -1;
-    std::mutex threads_;
-    std::thread::id owner_;
-    int depth_ = 0;
+    glo::Mutex_t threads_;
+    int descriptor_ GLO_GUARDED_BY(threads_) = -1;
+    std::thread::id owner_ GLO_GUARDED_BY(threads_);
+    int depth_ GLO_GUARDED_BY(threads_) = 0;
 };
 
 /// The kinds of a unit's data that a lock each guards, however the unit is reached: a transfer over the link and

@@ -131,6 +131,8 @@ void VelmorMassStorage_t::SendUserProfile(const fdb::UserProfileData_t& profile,
         // A value that its element cannot hold: the user is told of the trouble, and the log of the value.
         throw zdx::MSTORTroubleCommunicating_t{zdx::DetailForTheLog, failure.GetMessage()};
     } catch (const glo::Exception_t& failure) {
+        // A file that the unit does not let us write (full, write-protected, taken away) is trouble with the unit,
+        // which the transfer tells as such, and not a fault of the program.
         throw zdx::MSTORTroubleCommunicating_t{failure.GetMessage()};
     }
     if (progress)

@@ -1,4 +1,6 @@
 #include "fdx/transfer/FitnessXfer.h"
+#include "fdx/transfer/DatabaseTransferDlg.h"
+#include "fdx/transfer/FitnessTransferSettings.h"
 
 #include "devicexml/testing/Samples.h"
 #include "fdb/history/History.h"
@@ -64,6 +66,7 @@ public:
 
     void SendWorkouts(const fdb::WorkoutData_t& workouts, const thr::CancelRequested_t&, Progress_t*) override
     {
+        sentWorkouts += static_cast<int>(workouts.GetCount());
         if (refuse.empty())
             return;
         std::set<std::wstring> refused;
@@ -82,7 +85,7 @@ public:
 
     bool WorkoutFitsLimits(const fdb::WorkoutData_t&, const thr::CancelRequested_t&, Progress_t*) override
     {
-        return true;
+        return workoutsFit;
     }
     bool CourseFitsLimits(const fdb::CourseData_t&, const Names_t&, const thr::CancelRequested_t&, Progress_t*) override
     {
@@ -91,6 +94,8 @@ public:
 
     std::set<std::wstring> refuse;
     std::set<std::wstring> unsent;
+    bool workoutsFit = true;
+    int sentWorkouts = 0;
     bool empty = false;
     bool failHistory = false;
     bool failWorkouts = false;
@@ -316,6 +321,66 @@ TEST(FitnessXfer, ACancelStoresNothing)
     FitnessXfer_t transfer{device, Direction_t::FromUnit, &stores, &stores.workoutStore, &stores.courseStore, stores};
     EXPECT_THROW(transfer.Run(cancel, nullptr), glo::Terminate_t);
     EXPECT_EQ(stores.histories, 0);
+}
+
+/// The user's answer to the choice of workouts: confirmed with the first workout of the library, or cancelled.
+struct Selection_t : DatabaseTransferDlgIntf_t {
+    bool SelectWorkouts(WorkoutDatabaseIntf_t& store, Device_t&, Names_t& remembered, fdb::WorkoutData_t& workouts,
+                        std::wstring& itemWord) override
+    {
+        ++asked;
+        if (!confirm) {
+            itemWord.clear();
+            return false;
+        }
+        const fdb::WorkoutData_t library = store.ReadAll();
+        workouts.Insert(*library.begin());
+        remembered = {library.begin()->GetName()};
+        itemWord = L"chosen workouts";
+        return true;
+    }
+    bool SelectCourses(CourseDatabaseIntf_t&, Device_t&, const fdb::CourseData_t&, const Names_t&,
+                       fdb::CourseData_t&) override
+    {
+        return false;
+    }
+    bool confirm = false;
+    int asked = 0;
+};
+
+TEST(FitnessXfer, WorkoutsAreChosenOnlyWhenTheyDoNotFitAndACancelledChoiceKeepsTheRememberedNames)
+{
+    FakeDevice_t device{{zdx::CapSendWorkouts, zdx::CapSendCourses}};
+    Stores_t stores;
+    for (const char* name : {"Tempo", "Hills"})
+        stores.workoutStore.library.Insert(
+            fdb::FitWorkoutData_t{fit::MessageParser_t{fit::testing::MakeFitWorkout(name)}, L"Unit"});
+    stores.courseStore.library.Insert(
+        fdb::CourseEntry_t{fit::MessageParser_t{fit::testing::MakeFitCourse("Ride 1")}, L"Unit"});
+    const FitnessTransferSettings_t& settings = GetFitnessTransferSettings();
+    settings.SetUnscheduledWorkouts({L"Old"});
+    Selection_t selection;
+    const auto send = [&] {
+        FitnessXfer_t transfer{device,  Direction_t::ToUnit, nullptr, &stores.workoutStore, &stores.courseStore,
+                               stores, &selection};
+        return transfer.Run(thr::CancelRequestedFunctor_t{}, nullptr).message;
+    };
+
+    device.workoutsFit = false;
+    EXPECT_EQ(send(), L"Your courses were successfully sent to your device.");
+    EXPECT_EQ(selection.asked, 1);
+    EXPECT_EQ(device.sentWorkouts, 0) << "the choice was cancelled";
+    EXPECT_EQ(settings.GetUnscheduledWorkouts(), (Names_t{L"Old"}));
+
+    selection.confirm = true;
+    EXPECT_EQ(send(), L"Your chosen workouts and courses were successfully sent to your device.");
+    EXPECT_EQ(device.sentWorkouts, 1);
+    EXPECT_EQ(settings.GetUnscheduledWorkouts().size(), 1U);
+
+    device.workoutsFit = true;
+    EXPECT_EQ(send(), L"Your workouts and courses were successfully sent to your device.");
+    EXPECT_EQ(selection.asked, 2) << "what fits is sent without asking";
+    EXPECT_EQ(settings.GetUnscheduledWorkouts(), (Names_t{L"Hills", L"Tempo"}));
 }
 
 } // namespace

@@ -109,6 +109,7 @@ private:
     int Queue(std::map<std::string, std::string>& queue, std::string_view path);
     int Unqueue(std::map<std::string, std::string>& queue, std::string_view path);
 
+    /// Recursive, so it stays a plain standard lock that the compile-time lock analysis does not follow.
     std::recursive_mutex lock_;
     ConduitHandle_t nextHandle_ = 0x1000;
 };

@@ -1,6 +1,7 @@
 #include "ppd/Device.h"
 #include "glo/Exception.h"
 #include "iog_store/TrackTypes.h"
+#include "iol/Exception.h"
 #include "ppd/Connection.h"
 #include "ppd/Exception.h"
 #include "ppd/Files.h"
@@ -258,6 +259,14 @@ TEST(PocketPcRecords, WaypointTextsAtTheirLimitsFitTheBlock)
     EXPECT_EQ(d109.GetBlock()[3], 0x70);
     d109.ToStore(name, back, received);
     EXPECT_EQ(received.comment, std::wstring(50, L'c'));
+
+    // A block from the handheld that is no waypoint of its form is refused as bad data, not as a broken invariant.
+    const NalveWaypointD109_t created;
+    EXPECT_THROW(created.ToStore(name, back, received), iol::BadFrame_t);
+    d110.GetBlock()[3] = 0x70;
+    EXPECT_THROW(d110.ToStore(name, back, received), iol::BadFrame_t);
+    d109.GetBlock()[0] = 2;
+    EXPECT_THROW(d109.ToStore(name, back, received), iol::BadFrame_t);
 }
 
 } // namespace

@@ -77,6 +77,7 @@ public:
 private:
     Phone_t* PhoneOf(Handle_t handle);
 
+    /// Recursive, so it stays a plain standard lock that the compile-time lock analysis does not follow.
     std::recursive_mutex lock_;
     std::map<Handle_t, std::wstring> fileSystems_;
     std::map<Handle_t, FileNotifyIntf_t*> listening_;

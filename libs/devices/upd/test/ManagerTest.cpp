@@ -493,6 +493,11 @@ TEST_F(Schedule, ALastCheckStoredAsNoTimeKeepsToTheInterval)
     EXPECT_EQ(manager_->GetArmedDelay(), std::chrono::seconds{14 * Day});
     ASSERT_NO_THROW(manager_->SetDaysBetweenChecks(3));
     EXPECT_EQ(manager_->GetArmedDelay(), std::chrono::seconds{3 * Day});
+
+    // Ahead of the clock, as after the clock was set back: the next check waits the interval and no more.
+    Registry_t::Instance().lastCheckForUpdate.Set(static_cast<std::int32_t>(1'700'000'000 + 2 * Day));
+    manager_->SetDaysBetweenChecks(3);
+    EXPECT_EQ(manager_->GetArmedDelay(), std::chrono::seconds{3 * Day});
 }
 
 TEST_F(Schedule, ChecksAtOnceWhenTheIntervalHasPassed)

@@ -356,7 +356,7 @@ int SimulatedProgrammer_t::WriteBulk(std::span<const std::uint8_t> data, std::ui
 
 std::shared_ptr<SimulatedProgrammer_t> SimulatedDriver_t::Attach(const std::wstring& name, std::string model)
 {
-    const std::scoped_lock lock{mutex_};
+    const glo::Lock_t lock{mutex_};
     auto programmer = std::make_shared<SimulatedProgrammer_t>(std::move(model));
     programmers_[name] = programmer;
     return programmer;
@@ -364,13 +364,13 @@ std::shared_ptr<SimulatedProgrammer_t> SimulatedDriver_t::Attach(const std::wstr
 
 void SimulatedDriver_t::Detach(const std::wstring& name)
 {
-    const std::scoped_lock lock{mutex_};
+    const glo::Lock_t lock{mutex_};
     programmers_.erase(name);
 }
 
 std::unique_ptr<ProgrammerHandleIntf_t> SimulatedDriver_t::Open(std::wstring_view deviceName, int& error)
 {
-    const std::scoped_lock lock{mutex_};
+    const glo::Lock_t lock{mutex_};
     ++opens_;
     const auto found = programmers_.find(deviceName);
     if (found == programmers_.end() || found->second->IsUnplugged()) {

@@ -5,6 +5,7 @@
 // reads as erased (0xFF), programming can only clear bits, and an erase sets a block back to 0xFF. A bad block loses
 // every write and reads as zeros. It knows nothing of page coding; tests that need coded pages build them.
 
+#include "glo/ThreadSafety.h"
 #include "usb/Driver.h"
 
 #include <atomic>
@@ -91,6 +92,7 @@ private:
     /// Programs whole pages from `page` on, as many of `pages` as lie in its block; returns how many that is.
     std::uint64_t Program(std::uint64_t page, const std::uint8_t* raw, std::uint64_t pages);
 
+    /// Recursive, so it stays a plain standard lock that the compile-time lock analysis does not follow.
     mutable std::recursive_mutex mutex_;
     std::string model_;
     bool hasCard_ = false;
@@ -123,12 +125,16 @@ public:
                                                   std::string model = "USB Data Card Programmer");
     void Detach(const std::wstring& name);
     std::unique_ptr<ProgrammerHandleIntf_t> Open(std::wstring_view deviceName, int& error) override;
-    std::size_t GetOpens() const { return opens_; }
+    std::size_t GetOpens() const
+    {
+        const glo::Lock_t lock{mutex_};
+        return opens_;
+    }
 
 private:
-    std::mutex mutex_;
-    std::map<std::wstring, std::shared_ptr<SimulatedProgrammer_t>, std::less<>> programmers_;
-    std::size_t opens_ = 0;
+    mutable glo::Mutex_t mutex_;
+    std::map<std::wstring, std::shared_ptr<SimulatedProgrammer_t>, std::less<>> programmers_ GLO_GUARDED_BY(mutex_);
+    std::size_t opens_ GLO_GUARDED_BY(mutex_) = 0;
 };
 
 /// Installs a simulated driver for the life of the object and takes it away again.

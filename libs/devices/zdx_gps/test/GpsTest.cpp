@@ -2,6 +2,8 @@
 
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
+#include "glo/win/ResourceModule.h"
+#include "glo/win/VersionInfo.h"
 #include "ioa/Exception.h"
 #include "ioa/RegionInfo.h"
 #include "ios/SerialLink.h"
@@ -146,6 +148,20 @@ TEST(GpsUnit, IsFoundOnUsbAndReceivesWhatItsProtocolsAllow)
     messages.shown.clear();
     EXPECT_THROW(unit.ReceiveUserDataInto(store, {3, 4}, cancel, progress, messages), glo::ExitThread_t);
     EXPECT_NE(messages.shown.at(0).find(L"1. Routes\n2. Tracks\n"), std::wstring::npos);
+}
+
+TEST(GpsUnit, IsDescribedOnUsbWithTheUnitIdInTheLanguageInUse)
+{
+    const std::string version = glo::ToUtf8(win::VersionInfo_t::Get().GetFileVersion().ToString());
+    const auto german = support::WriteFile(support::MakeFolder() / "german",
+                                           "FileVersion=" + version + "\r\nLanguage=1031\r\n5852=Geraete-Nr.\r\n");
+    PluggedUnit_t f{{.descriptions = {"Trail 300"},
+                     .protocols = std::vector<simunit::Protocol_t>{{'L', 1}, {'A', 10}, {'A', 100}, {'D', 108}}}};
+    ASSERT_TRUE(win::SetResourceModule(german.wstring()));
+    const DevicePtr_t device = f.Find();
+    win::SetResourceModule();
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->GetDescription(), L"Trail 300 (Geraete-Nr. " + std::to_wstring(f.unit.GetConfig().unitId) + L")");
 }
 
 TEST(GpsUnit, AUnitThatTheSystemWillNotOpenIsToldWithTheReason)

@@ -248,6 +248,8 @@ void DecoderState_t::AddField(BaseType_t type)
         field.bufferOffset = GetFieldOffset(definition.entry, fieldNumber_);
         field.size = std::min(fieldSize_, known->GetSize());
     } else if (field.isTimestamp && !definition.hasSpareTimestamp) {
+        // A compressed timestamp counts from the last time that the file gave, whatever message gave it: a message
+        // that is skipped, or whose layout has no place for its time, still moves the running time.
         field.bufferOffset = SpareTimestampOffset;
         field.size = TimestampSize;
         definition.hasSpareTimestamp = true;

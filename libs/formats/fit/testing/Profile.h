@@ -142,6 +142,13 @@ namespace sport {
 inline constexpr Field_t Sport{0, BaseType_t::Enum};
 } // namespace sport
 
+namespace zones_target {
+inline constexpr Field_t MaxHeartRate{1, BaseType_t::Uint8};
+inline constexpr Field_t FunctionalThresholdPower{3, BaseType_t::Uint16};
+inline constexpr Field_t HrCalcType{5, BaseType_t::Enum};
+inline constexpr Field_t PwrCalcType{7, BaseType_t::Enum};
+} // namespace zones_target
+
 namespace hr_zone {
 inline constexpr Field_t MessageIndex = testing::MessageIndex;
 inline constexpr Field_t HighBpm{1, BaseType_t::Uint8};

@@ -123,7 +123,7 @@ void UsbLinkImpl_t::Open(std::string_view devicePath)
 
     SendUsbPacket(UsbLayer, usb::RequestLimit, {}, owner_.defaultTimeout);
     if (!WaitFor(limitKnown_, owner_.defaultTimeout)) {
-        const std::lock_guard lock{sessionMutex_};
+        const glo::Lock_t lock{sessionMutex_};
         if (maxDataSize_ == 0)
             maxDataSize_ = UnknownLimitDataSize;
     }
@@ -225,7 +225,7 @@ iol::Frame_t UsbLinkImpl_t::ReceiveFrame(iol::Timeout_t timeout)
 
 bool UsbLinkImpl_t::TakeQueued()
 {
-    const std::lock_guard lock{queueMutex_};
+    const glo::Lock_t lock{queueMutex_};
     if (queue_.empty())
         return false;
     for (Block_t& block : taken_) {
@@ -257,13 +257,13 @@ bool UsbLinkImpl_t::AwaitFrameBriefly() const
 
 std::uint32_t UsbLinkImpl_t::GetMaxDataSize() const
 {
-    const std::lock_guard lock{sessionMutex_};
+    const glo::Lock_t lock{sessionMutex_};
     return maxDataSize_;
 }
 
 std::uint32_t UsbLinkImpl_t::GetUnitId() const
 {
-    const std::lock_guard lock{sessionMutex_};
+    const glo::Lock_t lock{sessionMutex_};
     return unitId_;
 }
 
@@ -348,7 +348,7 @@ void UsbLinkImpl_t::Sort(Block_t& block)
     const std::size_t size = block.size() - HeaderSize;
     bool started = false;
     {
-        const std::lock_guard lock{sessionMutex_};
+        const glo::Lock_t lock{sessionMutex_};
         started = sessionStarted;
     }
 
@@ -356,7 +356,7 @@ void UsbLinkImpl_t::Sort(Block_t& block)
         if (!started)
             return;
         {
-            const std::lock_guard lock{queueMutex_};
+            const glo::Lock_t lock{queueMutex_};
             if (queuedBytes_.load(std::memory_order_relaxed) + block.size() > MaxQueuedBytes)
                 throw Exception_t{L"The unit sent far more than was asked of it."};
             queuedBytes_.fetch_add(block.size(), std::memory_order_relaxed);
@@ -380,7 +380,7 @@ void UsbLinkImpl_t::Sort(Block_t& block)
         if (limit <= HeaderSize)
             throw Exception_t{L"The unit's packet limit leaves no room for data."};
         {
-            const std::lock_guard lock{sessionMutex_};
+            const glo::Lock_t lock{sessionMutex_};
             maxDataSize_ = limit - static_cast<std::uint32_t>(HeaderSize);
         }
         limitKnown_.Set();
@@ -388,7 +388,7 @@ void UsbLinkImpl_t::Sort(Block_t& block)
         if (size != 4)
             throw Exception_t{L"The unit's session packet has the wrong size."};
         {
-            const std::lock_guard lock{sessionMutex_};
+            const glo::Lock_t lock{sessionMutex_};
             sessionStarted = true;
             unitId_ = ReadU32(&block[HeaderSize]);
         }
@@ -399,7 +399,7 @@ void UsbLinkImpl_t::Sort(Block_t& block)
 void UsbLinkImpl_t::StoreError(const Exception_t& error)
 {
     {
-        const std::lock_guard lock{errorMutex_};
+        const glo::Lock_t lock{errorMutex_};
         if (error_)
             return;
         error_ = error;
@@ -409,13 +409,13 @@ void UsbLinkImpl_t::StoreError(const Exception_t& error)
 
 bool UsbLinkImpl_t::HasError() const
 {
-    const std::lock_guard lock{errorMutex_};
+    const glo::Lock_t lock{errorMutex_};
     return error_.IsPresent();
 }
 
 void UsbLinkImpl_t::RaiseStoredError()
 {
-    const std::lock_guard lock{errorMutex_};
+    const glo::Lock_t lock{errorMutex_};
     glo::Assert(error_.IsPresent());
     throw *error_;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "glo/Optional.h"
+#include "glo/ThreadSafety.h"
 #include "iol/Frame.h"
 #include "iol/Link.h"
 #include "iou/Bus.h"
@@ -10,7 +11,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -63,12 +63,12 @@ private:
     win::Event_t limitKnown_{win::Event_t::Reset_t::Manual};
     win::Event_t stop_{win::Event_t::Reset_t::Manual};
 
-    mutable std::mutex queueMutex_;
+    mutable glo::Mutex_t queueMutex_;
     /// The application's blocks in the order they came. The owner's thread takes them all at once, and the blocks
     /// that it has made frames of go back to the readers as spares: a transfer needs no new block unless it is
     /// larger than the room that a block keeps, and the threads lock each other out only once a batch.
-    std::vector<Block_t> queue_;
-    std::vector<Block_t> spare_;
+    std::vector<Block_t> queue_ GLO_GUARDED_BY(queueMutex_);
+    std::vector<Block_t> spare_ GLO_GUARDED_BY(queueMutex_);
     /// The length of the queue, changed under its lock, for a look without it.
     std::atomic<std::size_t> queuedFrames_ = 0;
     /// The bytes of the blocks that the host has not taken yet, headers included; added to under the queue's lock.
@@ -76,12 +76,12 @@ private:
     /// The owner's thread's own: the blocks taken from the queue, and the next to make a frame of.
     std::vector<Block_t> taken_;
     std::size_t next_ = 0;
-    mutable std::mutex sessionMutex_;
-    bool sessionStarted = false;
-    std::uint32_t unitId_ = 0;
-    std::uint32_t maxDataSize_ = 0;
-    mutable std::mutex errorMutex_;
-    glo::Optional_t<Exception_t> error_;
+    mutable glo::Mutex_t sessionMutex_;
+    bool sessionStarted GLO_GUARDED_BY(sessionMutex_) = false;
+    std::uint32_t unitId_ GLO_GUARDED_BY(sessionMutex_) = 0;
+    std::uint32_t maxDataSize_ GLO_GUARDED_BY(sessionMutex_) = 0;
+    mutable glo::Mutex_t errorMutex_;
+    glo::Optional_t<Exception_t> error_ GLO_GUARDED_BY(errorMutex_);
 
     std::uint16_t bulkPacketSize_ = 0;
     std::thread bulkReader_;

@@ -32,14 +32,14 @@ public:
     Listening_t(std::shared_ptr<SocketBus_t> bus, Listener_t listener)
         : bus_(std::move(bus)), listener_(std::move(listener))
     {
-        const std::lock_guard lock{bus_->mutex_};
+        const glo::Lock_t lock{bus_->mutex_};
         bus_->listeners_.push_back(this);
     }
 
     ~Listening_t() override
     {
-        const std::lock_guard tell{bus_->tellMutex_};
-        const std::lock_guard lock{bus_->mutex_};
+        const glo::Lock_t tell{bus_->tellMutex_};
+        const glo::Lock_t lock{bus_->mutex_};
         std::erase(bus_->listeners_, this);
     }
 
@@ -144,7 +144,7 @@ UnitEnd_t SocketBus_t::Plug(const std::string& devicePath, DriverAnswers_t answe
         throw glo::Exception_t{L"No socket pair for a unit."};
     auto device = std::make_shared<Device_t>(interrupt[0], bulk[0], std::move(answers));
     {
-        const std::lock_guard lock{mutex_};
+        const glo::Lock_t lock{mutex_};
         if (auto old = devices_.find(devicePath); old != devices_.end())
             old->second->Shutdown();
         devices_[devicePath] = device;
@@ -156,7 +156,7 @@ UnitEnd_t SocketBus_t::Plug(const std::string& devicePath, DriverAnswers_t answe
 void SocketBus_t::Unplug(const std::string& devicePath)
 {
     {
-        const std::lock_guard lock{mutex_};
+        const glo::Lock_t lock{mutex_};
         const auto found = devices_.find(devicePath);
         if (found == devices_.end())
             return;
@@ -168,7 +168,7 @@ void SocketBus_t::Unplug(const std::string& devicePath)
 
 std::vector<std::string> SocketBus_t::FindDevices()
 {
-    const std::lock_guard lock{mutex_};
+    const glo::Lock_t lock{mutex_};
     std::vector<std::string> paths;
     paths.reserve(devices_.size());
     for (const auto& [path, device] : devices_)
@@ -178,7 +178,7 @@ std::vector<std::string> SocketBus_t::FindDevices()
 
 std::unique_ptr<UsbDriverIntf_t> SocketBus_t::Open(std::string_view devicePath)
 {
-    const std::lock_guard lock{mutex_};
+    const glo::Lock_t lock{mutex_};
     const auto found = devices_.find(std::string{devicePath});
     if (found == devices_.end())
         throw Exception_t{L"There is no such unit."};
@@ -196,10 +196,10 @@ std::unique_ptr<UsbBusIntf_t::Watch_t> SocketBus_t::Watch(Listener_t listener)
 
 void SocketBus_t::Tell(DeviceChange_t change, const std::string& devicePath)
 {
-    const std::lock_guard tell{tellMutex_};
+    const glo::Lock_t tell{tellMutex_};
     std::vector<Listening_t*> listeners;
     {
-        const std::lock_guard lock{mutex_};
+        const glo::Lock_t lock{mutex_};
         listeners = listeners_;
     }
     for (auto* listener : listeners)

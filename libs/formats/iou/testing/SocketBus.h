@@ -1,12 +1,12 @@
 #pragma once
 
+#include "glo/ThreadSafety.h"
 #include "iou/Bus.h"
 
 #include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -61,10 +61,11 @@ private:
     SocketBus_t() = default;
     void Tell(DeviceChange_t change, const std::string& devicePath);
 
-    std::mutex mutex_;
-    std::map<std::string, std::shared_ptr<Device_t>> devices_;
-    std::vector<Listening_t*> listeners_;
-    std::mutex tellMutex_;
+    glo::Mutex_t mutex_;
+    std::map<std::string, std::shared_ptr<Device_t>> devices_ GLO_GUARDED_BY(mutex_);
+    std::vector<Listening_t*> listeners_ GLO_GUARDED_BY(mutex_);
+    /// Held while the listeners are told and while one goes, so that none is told once it has gone.
+    glo::Mutex_t tellMutex_;
 };
 
 /// A socket bus set as the process's bus for as long as this object lives; the bus before comes back after.

@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <numeric>
 #include <vector>
 
 namespace net {
@@ -135,6 +136,20 @@ TEST_F(Downloader, CancelEndsAStalledTransfer)
     EXPECT_THROW(downloader.Download(progress.cancel, &progress), glo::Terminate_t);
     ExpectTargetUntouched();
     EXPECT_THROW(downloader.Download(progress.cancel), DownloadAborted_t);
+}
+
+TEST_F(Downloader, ProgressWithoutAStepAdvancesWithEveryKilobyteRead)
+{
+    struct Recording_t : thr::PhasedProgress_t<Phase_t> {
+        void Advance(std::uint32_t count) override { steps.push_back(count); }
+        std::vector<std::uint32_t> steps;
+    } progress;
+
+    server_.Answer("/k", {{.body = std::string(5000, 'k')}});
+    BinaryDownloader_t downloader{DownloadItem_t{5000, server_.GetUrl("/k"), target_.wstring()}};
+    downloader.Download(cancel_, &progress);
+    EXPECT_THAT(progress.steps, testing::Each(testing::Le(1024u)));
+    EXPECT_EQ(std::accumulate(progress.steps.begin(), progress.steps.end(), 0u), 5000u);
 }
 
 TEST_F(Downloader, NothingIsFetchedWithoutRoomForIt)

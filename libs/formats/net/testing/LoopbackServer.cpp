@@ -128,7 +128,7 @@ LoopbackServer_t::LoopbackServer_t()
                 LoopbackConnection_t connection{win::Handle_t{socket}};
                 Serve(connection);
             }
-            const std::lock_guard lock{mutex_};
+            const glo::Lock_t lock{mutex_};
             ++endedExchanges_;
         }
     });
@@ -151,7 +151,7 @@ void LoopbackServer_t::Answer(const std::string& path, std::deque<Response_t> re
 
 void LoopbackServer_t::Handle(const std::string& path, Handler_t handler)
 {
-    const std::lock_guard lock{mutex_};
+    const glo::Lock_t lock{mutex_};
     handlers_[path] = std::move(handler);
 }
 
@@ -163,19 +163,19 @@ std::wstring LoopbackServer_t::GetUrl(const std::string& path, Security_t securi
 
 std::vector<Request_t> LoopbackServer_t::GetRequests() const
 {
-    const std::lock_guard lock{mutex_};
+    const glo::Lock_t lock{mutex_};
     return requests_;
 }
 
 std::uint64_t LoopbackServer_t::GetBytesSent() const
 {
-    const std::lock_guard lock{mutex_};
+    const glo::Lock_t lock{mutex_};
     return bytesSent_;
 }
 
 std::size_t LoopbackServer_t::CountEndedExchanges() const
 {
-    const std::lock_guard lock{mutex_};
+    const glo::Lock_t lock{mutex_};
     return endedExchanges_;
 }
 
@@ -196,14 +196,14 @@ void LoopbackServer_t::Serve(LoopbackConnection_t& connection)
         Serve(connection);
     } else if (request) {
         const std::uint64_t sent = WriteResponse(connection, Respond(*request));
-        const std::lock_guard lock{mutex_};
+        const glo::Lock_t lock{mutex_};
         bytesSent_ += sent;
     }
 }
 
 Response_t LoopbackServer_t::Respond(const Request_t& request)
 {
-    const std::lock_guard lock{mutex_};
+    const glo::Lock_t lock{mutex_};
     requests_.push_back(request);
     const auto handler = handlers_.find(request.path);
     return handler == handlers_.end() ? Response_t{.status = StatusNotFound} : handler->second(request);

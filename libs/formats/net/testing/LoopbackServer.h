@@ -1,6 +1,7 @@
 #pragma once
 
 #include "glo/Optional.h"
+#include "glo/ThreadSafety.h"
 #include "glo/win/Handle.h"
 #include "net/Http.h"
 #include "net/ServerSettings.h"
@@ -12,7 +13,6 @@
 #include <list>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -90,11 +90,11 @@ private:
     void Serve(LoopbackConnection_t& connection);
     Response_t Respond(const Request_t& request);
 
-    mutable std::mutex mutex_;
-    std::map<std::string, Handler_t> handlers_;
-    std::vector<Request_t> requests_;
-    std::uint64_t bytesSent_ = 0;
-    std::size_t endedExchanges_ = 0;
+    mutable glo::Mutex_t mutex_;
+    std::map<std::string, Handler_t> handlers_ GLO_GUARDED_BY(mutex_);
+    std::vector<Request_t> requests_ GLO_GUARDED_BY(mutex_);
+    std::uint64_t bytesSent_ GLO_GUARDED_BY(mutex_) = 0;
+    std::size_t endedExchanges_ GLO_GUARDED_BY(mutex_) = 0;
     std::unique_ptr<LoopbackIdentity_t> identity_;
     win::Handle_t listener_;
     int port_ = 0;

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "dio/ObjectKey.h"
+#include "glo/ThreadSafety.h"
 #include "thr/Mailbox.h"
 
 #include <any>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <utility>
 
 namespace dio {
@@ -17,14 +17,14 @@ public:
     /// From any thread. After `Close` the message is destroyed unrun.
     void Post(thr::Task_t<> message)
     {
-        const std::lock_guard lock{mutex_};
+        const glo::Lock_t lock{mutex_};
         if (open_)
             mailbox_->Post(std::move(message), this);
     }
 
     void Close()
     {
-        const std::lock_guard lock{mutex_};
+        const glo::Lock_t lock{mutex_};
         open_ = false;
         mailbox_->Discard(this);
     }
@@ -34,8 +34,8 @@ public:
 
 private:
     const std::shared_ptr<thr::Mailbox_t> mailbox_ = thr::Mailbox_t::Get();
-    std::mutex mutex_;
-    bool open_ = true;
+    glo::Mutex_t mutex_;
+    bool open_ GLO_GUARDED_BY(mutex_) = true;
 };
 
 } // namespace dio

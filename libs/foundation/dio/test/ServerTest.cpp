@@ -4,6 +4,7 @@
 #include "dio/Proxy.h"
 #include "dio/UIThread.h"
 #include "glo/Optional.h"
+#include "glo/testing/OnAnotherThread.h"
 #include "thr/MessageLoop.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,20 @@ TEST_F(Window, FailingOperationRaisesOnBothThreads)
 {
     StartWorker([](PromptIntf_t& prompt) { EXPECT_THROW(prompt.Ask(L""), Exception_t); });
     EXPECT_THROW(thr::DispatchNextMessage(), glo::OutOfRange_t);
+}
+
+TEST_F(Window, AnotherThreadThatRegistersOrAsksForTheAccessPointFailsAnAssertion)
+{
+#ifndef KORRIMO_CHECK_THREADS
+    GTEST_SKIP() << "only debug builds check the calling thread";
+#else
+    const ObjectKey_t other{"OtherClass"};
+    EXPECT_TRUE(glo::testing::FailsAnAssertionOnAnotherThread([&] { server_->Register<PromptIntf_t>(other, *this); }));
+    EXPECT_TRUE(glo::testing::FailsAnAssertionOnAnotherThread([&] { server_->Unregister(key_); }));
+    EXPECT_TRUE(glo::testing::FailsAnAssertionOnAnotherThread([&] { server_->GetAccessPoint(); }));
+    EXPECT_EQ(server_->Unregister(other), 0u) << "nothing was registered from the other thread";
+    EXPECT_EQ(server_->Unregister(key_), 1u);
+#endif
 }
 
 TEST_F(Window, UnknownKeyFailsOnTheWorkerAlone)

@@ -104,6 +104,12 @@ TEST(Geodesy, ClosestPointSaysWhereItsFootLies)
     const Segment_t slanted{At(47.1, 8.3), At(47.2, 8.7)};
     EXPECT_EQ(slanted.ClosestPoint(slanted.start).place, FootPlace_t::Within);
     EXPECT_EQ(slanted.ClosestPoint(slanted.end).place, FootPlace_t::Within);
+
+    // A segment of one point stands for its meridian: the foot lies on it, also far from the equator.
+    const Segment_t point{At(60, 10), At(60, 10)};
+    const ClosestPoint_t aside = point.ClosestPoint(At(61, 10.5));
+    EXPECT_NEAR(SemicirclesToDegrees(aside.foot.GetLongitude()), 10, 1e-6);
+    EXPECT_GT(aside.foot.GetLatitude(), At(60, 10).GetLatitude());
 }
 
 TEST(Geodesy, MagneticVariationIsInterpolatedFromTheGrid)

@@ -59,7 +59,7 @@ void DebugServer_t::Write(std::string_view text)
     if (guard.IsReentered())
         return;
 
-    const std::lock_guard lock{mutex_};
+    const glo::Lock_t lock{mutex_};
     try {
         if (std::exchange(needsOpening_, false))
             Open();

@@ -2,10 +2,10 @@
 
 #include "glo/NonCopyable.h"
 #include "glo/NumberText.h"
+#include "glo/ThreadSafety.h"
 #include "glo/win/Handle.h"
 
 #include <concepts>
-#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -41,16 +41,16 @@ public:
     }
 
 private:
-    void Write(std::string_view text);
-    void Open();
-    void BeginLine();
+    void Write(std::string_view text) GLO_EXCLUDES(mutex_);
+    void Open() GLO_REQUIRES(mutex_);
+    void BeginLine() GLO_REQUIRES(mutex_);
 
     const std::wstring name_;
     const bool enabled_;
-    std::mutex mutex_;
-    Handle_t file_;
-    bool needsOpening_ = true;
-    bool lineOpen_ = false;
+    glo::Mutex_t mutex_;
+    Handle_t file_ GLO_GUARDED_BY(mutex_);
+    bool needsOpening_ GLO_GUARDED_BY(mutex_) = true;
+    bool lineOpen_ GLO_GUARDED_BY(mutex_) = false;
 };
 
 } // namespace win

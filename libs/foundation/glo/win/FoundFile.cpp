@@ -75,6 +75,7 @@ void FoundFile_t::Find(std::wstring_view pattern)
     driveReady_ = true;
     if (pattern.empty())
         return;
+    // A path that ends with a separator names the folder itself; "/" alone stays the root.
     if (pattern.size() > 1 && (pattern.ends_with(L'/') || pattern.ends_with(L'\\')))
         pattern.remove_suffix(1);
 

@@ -52,6 +52,7 @@ public:
 private:
     bool AskAll(bool (MemoryManagerListener_t::*release)());
 
+    /// Recursive, so it stays a plain standard lock that the compile-time lock analysis does not follow.
     std::recursive_mutex mutex_;
     std::set<MemoryManagerListener_t*> listeners_;
 };

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "glo/Optional.h"
+#include "glo/ThreadSafety.h"
 #include "glo/win/RegKey.h"
 
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -57,14 +57,14 @@ public:
     /// Throws `RegException_t` when no value is held.
     T Get() const
     {
-        if (const std::lock_guard lock{mutex_}; value_)
+        if (const glo::Lock_t lock{mutex_}; value_)
             return *value_;
         throw RegException_t{L"\\" + name_};
     }
 
     glo::Optional_t<T> Find() const
     {
-        const std::lock_guard lock{mutex_};
+        const glo::Lock_t lock{mutex_};
         return value_;
     }
 
@@ -79,7 +79,7 @@ protected:
 
     void Hold(glo::Optional_t<T> value)
     {
-        const std::lock_guard lock{mutex_};
+        const glo::Lock_t lock{mutex_};
         value_ = std::move(value);
     }
 
@@ -114,8 +114,8 @@ private:
 
     RegKey_t key_;
     std::wstring name_;
-    mutable std::mutex mutex_;
-    glo::Optional_t<T> value_;
+    mutable glo::Mutex_t mutex_;
+    glo::Optional_t<T> value_ GLO_GUARDED_BY(mutex_);
 };
 
 /// A setting that can be changed. Each change is written at once.

@@ -1,6 +1,7 @@
 #include "glo/win/ResourceModule.h"
 
 #include "glo/NumberText.h"
+#include "glo/ThreadSafety.h"
 #include "glo/impl/Languages.h"
 #include "glo/win/CodePage.h"
 #include "glo/win/Error.h"
@@ -8,19 +9,18 @@
 #include "glo/win/Folders.h"
 
 #include <memory>
-#include <mutex>
 
 namespace win {
 namespace {
 
 using LanguageFile_t = std::shared_ptr<const FileMetaData_t>;
 
-constinit std::mutex mutex;
-constinit LanguageFile_t fileInUse;
+constinit glo::Mutex_t mutex;
+constinit LanguageFile_t fileInUse GLO_GUARDED_BY(mutex);
 
 LanguageFile_t GetFileInUse()
 {
-    const std::lock_guard lock{mutex};
+    const glo::Lock_t lock{mutex};
     return fileInUse;
 }
 
@@ -38,7 +38,7 @@ bool SetResourceModule(const glo::Optional_t<std::wstring>& languageFile)
     if (file && file->GetFileVersion() != VersionInfo_t::Get().GetFileVersion())
         return false;
 
-    const std::lock_guard lock{mutex};
+    const glo::Lock_t lock{mutex};
     fileInUse = std::move(file);
     return true;
 }

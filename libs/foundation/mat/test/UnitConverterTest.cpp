@@ -136,6 +136,21 @@ TEST(UnitConverter, ConvertsASeriesInPlaceOrIntoACopyToTheValuesThatItGivesOneBy
     }
 }
 
+TEST(UnitConverterTable, RowsKeepTheirFactorsThresholdsAndShares)
+{
+    EXPECT_EQ(Tables().GetSpeedConverter(NauticalFeet), Tables().GetSpeedConverter(NauticalMeters));
+    EXPECT_EQ(Tables().GetSpeedConverter(Metric)->GetMajorUnitLabel(), L"km/h");
+    EXPECT_EQ(Tables().GetSpeedConverter(Metric)->GetMajorUnitSymbol(), "kph");
+    EXPECT_EQ(Tables().GetDepthConverter(DepthUnits_t::Fathoms)->BaseToMajor(1.8288000000000002), 1.0);
+    EXPECT_EQ(Tables().GetElevationConverter(ElevationUnits_t::Feet)->FormatWithUnits(100), L"328 ft");
+    EXPECT_EQ(Tables().GetElevationConverter(ElevationUnits_t::Feet)->FormatWithUnits(1), L"3 ft");
+    EXPECT_DOUBLE_EQ(GetShortDistanceTable().at(Statute)->GetThreshold(), 304.8);
+    EXPECT_DOUBLE_EQ(GetAreaTable().at(AreaUnits_t::Statute)->GetThreshold(), 92903.04000000001);
+    EXPECT_EQ(GetFuelFlowTable().at(LiquidVolumeUnits_t::ImperialGallons)->GetMajorUnitLabel(), L"gph");
+    EXPECT_DOUBLE_EQ(GetLiquidVolumeTable().at(LiquidVolumeUnits_t::ImperialGallons)->MajorToBase(1), 4.54609);
+    EXPECT_DOUBLE_EQ(Tables().GetWeightConverter(WeightUnitsTypes_t::Pounds)->MajorToBase(1), 0.45359237);
+}
+
 TEST(UnitConverterTable, NauticalSettingsHaveAPace)
 {
     EXPECT_EQ(Tables().GetPaceConverter(NauticalFeet), Tables().GetPaceConverter(Statute));

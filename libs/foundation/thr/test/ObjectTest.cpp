@@ -2,7 +2,9 @@
 
 #include "glo/Nonfatal.h"
 #include "glo/Optional.h"
+#include "glo/testing/OnAnotherThread.h"
 #include "thr/Exception.h"
+#include "thr/Mailbox.h"
 #include "thr/Proxy.h"
 #include "thr/Thread.h"
 
@@ -12,6 +14,7 @@
 #include <future>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace thr {
@@ -109,6 +112,33 @@ TEST(OwnedThread, OwnerThatRefusesCallsStillAnswersAThreadThatWaitsForOne)
     owner->RefuseCalls();
     thread.JoinServingCalls();
     EXPECT_TRUE(refused);
+}
+
+TEST(OwnedThread, AnotherThreadThatCallsTheObjectOrTakesItsMessagesFailsAnAssertion)
+{
+#ifndef KORRIMO_CHECK_THREADS
+    GTEST_SKIP() << "only debug builds check the calling thread";
+#else
+    struct Owner_t : RealPeer_t {
+        using Object_t::CheckOwnThread;
+        using Object_t::RefuseCalls;
+    };
+    const auto owner = glo::MakeSmart<Owner_t>();
+    const std::shared_ptr<Mailbox_t> mailbox = Mailbox_t::Get();
+    const std::vector<std::pair<const char*, std::function<void()>>> calls{
+        {"Run", [&] { owner->Run(); }},
+        {"PollCancel", [&] { owner->PollCancel(); }},
+        {"RequestExit", [&] { owner->RequestExit(); }},
+        {"GetCancel", [&] { owner->GetCancel(); }},
+        {"RefuseCalls", [&] { owner->RefuseCalls(); }},
+        {"a derived object's own member", [&] { owner->CheckOwnThread(); }},
+        {"the owner's mailbox", [&] { mailbox->DispatchOne(Mailbox_t::Filter_t::All); }},
+    };
+    for (const auto& [name, call] : calls)
+        EXPECT_TRUE(glo::testing::FailsAnAssertionOnAnotherThread(call)) << name;
+    EXPECT_NO_THROW(owner->CheckOwnThread());
+    EXPECT_NO_THROW(owner->PollCancel()) << "the owner itself may poll";
+#endif
 }
 
 TEST_F(ThreadObject, TwoThreadsCallEachOtherWhileBothWait)

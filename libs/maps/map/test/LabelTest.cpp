@@ -6,14 +6,18 @@
 #include "map/Labeler.h"
 #include "map/Projector.h"
 #include "map/RenderAborted.h"
+#include "map/Scale.h"
 #include "map/Tables.h"
 #include "map/TileLabeler.h"
+#include "map/TileManager.h"
 #include "mat/MeasurementSystem.h"
 #include "mat/Units.h"
 #include "mpl/Errors.h"
+#include "tdb/ProductSelection.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -376,7 +380,7 @@ TEST(SimpleLabelerTest, TheAreasUnderAWholeMapNameNoPlace)
     }
 }
 
-TEST(SimpleLabelerTest, AnEmptyListStillMarksTheLabelerAndAFailedStreamLeavesItAlone)
+TEST(SimpleLabelerTest, AnEmptyListStillMarksTheLabelerACutListKeepsWhatCameBeforeAndAFailedStreamLeavesItAlone)
 {
     const geo::Box_t box{geo::Position_t{1000, 1000}, geo::Position_t{0, 0}};
     bin::stringstream empty{glo::Bytes_t{0, 0, 0, 0}};
@@ -385,6 +389,26 @@ TEST(SimpleLabelerTest, AnEmptyListStillMarksTheLabelerAndAFailedStreamLeavesItA
     EXPECT_TRUE(empty);
     EXPECT_TRUE(read.IsFresh());
     EXPECT_EQ(read.GetCount(), 0u);
+
+    // A list cut short keeps the records before the cut: here the count promises ten, the stream holds two.
+    SimpleLabeler_t written{{0, 0, 512, 512}, box};
+    FeatureRecord_t lake, town;
+    lake.position = town.position = geo::Position_t{500, 500};
+    lake.text = L"Lake";
+    town.text = L"Town";
+    written.AddCandidate(lake);
+    written.AddCandidate(town);
+    bin::stringstream whole;
+    written.Write(whole);
+    glo::Bytes_t bytes = whole.GetBytes();
+    bytes[0] = 10;
+    bin::stringstream cut{bytes};
+    SimpleLabeler_t partial{{0, 0, 512, 512}, box};
+    partial.Read(cut);
+    EXPECT_FALSE(cut);
+    EXPECT_TRUE(partial.IsFresh());
+    ASSERT_EQ(partial.GetLinesAndAreas().size(), 2u);
+    EXPECT_EQ(partial.GetLinesAndAreas().back().text, L"Town");
 
     bin::stringstream failed{glo::Bytes_t{}};
     std::uint32_t nothing = 0;
@@ -437,6 +461,68 @@ TEST(TileLabelSetTest, LabelsOfATileOnTheOppositeMeridianFollowTheirOwnPositions
         for (const auto& label : set.GetCell().GetLabels())
             EXPECT_NEAR(label.GetAnchor().x, projector.MapToScreen(label.GetRecord().position).x, 0.5) << centre;
     }
+}
+
+/// A tile manager's listener that hears nothing: the labeler is given its tiles directly.
+class NoTiles_t final : public TileManagerListener_t {
+public:
+    void OnTileReady(const TilePtr_t&) override {}
+    void OnTilesChanged(const DescriptorSet_t&, const DescriptorSet_t&) override {}
+    void OnTilesCleared() override {}
+    void OnTilesDirty(const DescriptorSet_t&) override {}
+    void OnAllTilesReady() override {}
+};
+
+TEST(TileLabelerTest, LabelsAreComparedWithTheNeighbouringTilesAlsoAcrossTheSeam)
+{
+    constexpr double Degree = 2147483648.0 / 180;
+    // 180 degrees east is the last semicircle before the meridian.
+    const auto at = [&](double longitude) {
+        return geo::Position_t{0, static_cast<std::int32_t>(std::min(longitude * Degree, 2147483647.0))};
+    };
+    // Three tiles of a degree across the 180th meridian: columns 4 and 5 west of it, -6 east of it.
+    CosProjector_t projector{Degree / 512, at(-180), gdi::RectF{0, 0, 1536, 512}, 0.0};
+    NoTiles_t listener;
+    tdb::ProductSelection_t selection;
+    Scale_t scale;
+    const TileManager_t manager{listener, selection, scale, TileLayerFactory_t::Instance()};
+    FixedSize_t renderer;
+    TileLabeler_t labeler{manager, projector, renderer};
+    const auto tile = [&](std::int32_t column, double west) {
+        const geo::Box_t box{geo::Position_t{at(1).GetLongitude(), at(west + 1).GetLongitude()},
+                             geo::Position_t{at(-1).GetLongitude(), at(west).GetLongitude()}};
+        auto made = glo::MakeSmart<Tile_t>(TileDescriptor_t{TileKey_t{.productId = 1, .column = column}, box, 512, 512},
+                                           TileLayerFactory_t::Instance());
+        made->CreateLayers();
+        return made;
+    };
+    const auto street = [&](std::uint32_t id, double longitude) {
+        auto record = LineLabel(1, L"RING ROAD");
+        record.id = id;
+        record.position = at(longitude);
+        return record;
+    };
+    const auto west = tile(4, 178), middle = tile(5, 179), east = tile(-6, -180);
+    // One street across the seam, its two proposals 100 pixels apart: named once.
+    middle->GetLabeler().GetLinesAndAreas().push_back(street(120, 179.9));
+    east->GetLabeler().GetLinesAndAreas().push_back(street(120, -179.9));
+    // Another across the edge of the western tiles, its proposals 280 pixels apart: named twice.
+    west->GetLabeler().GetLinesAndAreas().push_back(street(130, 178.95));
+    middle->GetLabeler().GetLinesAndAreas().push_back(street(130, 179.5));
+    // The same street in the two tiles that are no neighbours: each names it.
+    west->GetLabeler().GetLinesAndAreas().push_back(street(140, 178.3));
+    east->GetLabeler().GetLinesAndAreas().push_back(street(140, -179.3));
+    for (const auto& added : {west, middle, east})
+        labeler.AddTile(TilePtr_t{added.Get()});
+    labeler.OnAllTilesReady();
+    EXPECT_EQ(labeler.GetPlacedCount(), 5u);
+
+    labeler.OnViewChanged(View_t{projector.GetScale(), projector.GetCentre(), 0.4});
+    EXPECT_EQ(labeler.GetPlacedCount(), 5u) << "less than half a degree keeps the placement";
+    labeler.OnViewChanged(View_t{projector.GetScale(), projector.GetCentre(), 1});
+    EXPECT_EQ(labeler.GetPlacedCount(), 0u) << "a turn places every label again";
+    labeler.Draw();
+    EXPECT_EQ(labeler.GetPlacedCount(), 5u);
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "map/Assembler.h"
 
+#include "LakesProduct.h"
+
 #include "gdi/Layer.h"
 #include "gdi_intf/RenderIntf.h"
-#include "glo/win/Folders.h"
-#include "glo/win/Path.h"
 #include "glo/win/RegValue.h"
 #include "glo/win/Registry.h"
 #include "map/Display.h"
@@ -13,15 +13,12 @@
 #include "map/TileManager.h"
 #include "map/testing/GeneratedMap.h"
 #include "support/FreshProcess.h"
-#include "support/Sandbox.h"
 #include "tdb/ProductDir.h"
-#include "tdb/testing/DescriptionFile.h"
 #include "thr/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <numbers>
 
 namespace map {
@@ -30,22 +27,13 @@ namespace {
 using namespace std::chrono_literals;
 using testing::At;
 
-constexpr std::uint32_t Product = 0x00040001;
+constexpr std::uint32_t Product = testing::LakesProduct;
 constexpr gdi::RectF Screen{0, 0, 1200, 300};
 constexpr std::uint32_t Lake = 0xFF97AFD5;
 
 void InstallProduct()
 {
-    namespace fs = std::filesystem;
-    const fs::path bundle = fs::path{win::ToSystemPath(win::GetMakerAppDataFolder(L"Maps"))} / "Lakes.zmap";
-    support::WriteFile(bundle / "M" / "1.tdb", tdb::test::Header(Product, "Lakes"));
-    support::WriteFile(bundle / "info_v2.xml",
-                       "<MapProduct xmlns=\"http://velmor.example/xmlschemas/MapProduct/v2\"><Name>Lakes</Name>"
-                       "<DataFormat>NT</DataFormat><ID>4</ID><SubProduct><Name>P</Name><ID>1</ID>"
-                       "<BaseMap>Base</BaseMap><Directory>M</Directory><Files><File id=\"TDB\">1.tdb</File></Files>"
-                       "</SubProduct></MapProduct>");
-    tdb::SetNullProductAllowed(true);
-    tdb::ProductDir_t::Instance();
+    testing::InstallLakesProduct();
 }
 
 std::uint32_t CentrePixel(Display_t& display)

@@ -1,14 +1,20 @@
 #include "map/TileQueue.h"
 
+#include "LakesProduct.h"
+
 #include "gdi_intf/LayerIntf.h"
 #include "glo/Nonfatal.h"
+#include "glo/testing/OnAnotherThread.h"
 #include "map/MapContent.h"
 #include "map/TileFactory.h"
+#include "support/FreshProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace map {
@@ -23,9 +29,10 @@ public:
         fileSeen = std::filesystem::exists(MakeTileFileName(request.descriptor));
     }
     void SelectProduct(std::uint32_t) override {}
-    void ReleaseProduct(std::uint32_t) override {}
+    void ReleaseProduct(std::uint32_t productId) override { released.push_back(productId); }
 
     std::vector<std::int32_t> jobs;
+    std::vector<std::uint32_t> released;
     int abandons = 0;
     bool fileSeen = false;
 
@@ -133,6 +140,25 @@ TEST_F(TileQueueTest, ATileBegunBeforeAFlushLeavesNoFileForTheNextRenderToRead)
     EXPECT_FALSE(factory.LookupTile(Request(1).descriptor));
 }
 
+TEST(TileQueueProductsTest, AProductThatLeavesTheDirectoryIsLetGoByEveryWorker)
+{
+    support::InFreshProcess([] {
+        // The queue is made before the products are found, as at start.
+        TileQueueImpl_t queue{0};
+        const auto first = glo::MakeSmart<FakeWorker_t>();
+        const auto second = glo::MakeSmart<FakeWorker_t>();
+        queue.AddWorker(first.Get());
+        queue.AddWorker(second.Get());
+
+        auto& directory = testing::InstallLakesProduct();
+        queue.SelectProduct(testing::LakesProduct, false);
+
+        directory.RemoveProduct(testing::LakesProduct);
+        EXPECT_EQ(first->released, (std::vector<std::uint32_t>{testing::LakesProduct}));
+        EXPECT_EQ(second->released, (std::vector<std::uint32_t>{testing::LakesProduct}));
+    });
+}
+
 /// A queue that records what its worker reports.
 class RecordingQueue_t final : public thr::ObjectOf_t<TileQueueIntf_t> {
 public:
@@ -149,6 +175,24 @@ class NoLayers_t final : public gdi::LayerFactoryIntf_t {
 public:
     glo::AutoPtr_t<gdi::LayerIntf_t> CreateLayer(const gdi::SizeF&) override { throw glo::Exception_t{L"no memory"}; }
 };
+
+TEST_F(TileQueueTest, AnotherThreadThatQueuesOrCancelsFailsAnAssertion)
+{
+#ifndef KORRIMO_CHECK_THREADS
+    GTEST_SKIP() << "only debug builds check the calling thread";
+#else
+    const std::vector<std::pair<const char*, std::function<void()>>> calls{
+        {"QueueRequest", [&] { queue_.QueueRequest(Request(1), 1); }},
+        {"Cancel", [&] { queue_.Cancel(Request(1).descriptor); }},
+        {"CancelAll", [&] { queue_.CancelAll(); }},
+        {"SelectProduct", [&] { queue_.SelectProduct(7, false); }},
+        {"GetQueuedCount", [&] { queue_.GetQueuedCount(); }},
+    };
+    for (const auto& [name, call] : calls)
+        EXPECT_TRUE(glo::testing::FailsAnAssertionOnAnotherThread(call)) << name;
+    EXPECT_EQ(queue_.GetQueuedCount(), 0u) << "nothing was queued from the other thread";
+#endif
+}
 
 TEST(TileWorkerTest, ATileWhoseEmptyStandInFailsTooEndsItsJobAndTheWorkerGoesOn)
 {

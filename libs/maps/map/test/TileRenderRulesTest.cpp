@@ -452,6 +452,21 @@ TEST(ReliefTest, ElevationBeyondTheMapsLeavesThePlaceUnshaded)
     }
 }
 
+TEST(ReliefTest, ADetailMapWithoutElevationTakesNoReliefFromItsNeighbour)
+{
+    // Two detail maps side by side at 0 degrees, only the western one with elevation, whose grid reaches over the
+    // whole view: the eastern map stays as it is.
+    Render_t render{At(0, 0)};
+    auto west = std::make_shared<testing::GeneratedMap_t>(2);
+    west->SetBounds({At(10, 0), At(-10, -20)}).SetSlope(4000, -4000);
+    auto east = std::make_shared<testing::GeneratedMap_t>(3);
+    east->SetBounds({At(10, 20), At(-10, 0)});
+    render.maps = {std::make_shared<testing::GeneratedMap_t>(1), west, east};
+    render.Run(render.Context(), true, true);
+    EXPECT_NE(render.Pixel(50, 50), Ground);
+    EXPECT_EQ(render.Pixel(150, 50), Ground);
+}
+
 TEST(CoverageAreaTest, ACardProductDrawsTheCoverageThatMeetsTheViewOverTheChart)
 {
     // Class 22 areas fill clear and draw their outline in pen 6. The view spans 20 degrees east and west and 10

@@ -49,6 +49,7 @@ public:
     std::uint8_t GetBackgroundKind() const override { return backgroundKind_; }
     bool IsDrawnLast() const override { return drawnLast_; }
     std::vector<std::uint8_t> GetRasterImage(std::uint32_t index) const override;
+    bool HasDem() const override { return slope_.IsPresent(); }
     bool QueryDem(const geo::Box_t& box, std::int32_t columns, std::int32_t rows,
                   const std::function<void(const DemBand_t&)>& band) const override;
 

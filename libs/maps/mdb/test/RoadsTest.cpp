@@ -490,6 +490,29 @@ TEST(Searches, TheAreaAtAPositionAndTheNearestAreas)
     EXPECT_EQ(MDB_find_area_at(&cut, &inside, &area, MDB_all_points, nullptr), MDB_error);
 }
 
+TEST(Searches, TheAreaAtAPointIsTheFirstOfTheWalkThatHoldsIt)
+{
+    mdb::testing::MemoryTile_t map;
+    map.tile.levels = {{24, 1, 1}, {18, 1, 1}};
+    mdb::testing::AddFeature(map.tile, Kind_t::Area, 0x14, "PARK", {{-0.1, -0.1}, {-0.1, 0.0}, {0.0, 0.0}, {0.0, -0.1}});
+    mdb::testing::AddFeature(map.tile, Kind_t::Area, 0x50, "WOOD",
+                             {{-0.08, -0.08}, {-0.08, -0.02}, {-0.02, -0.02}, {-0.02, -0.08}});
+    ASSERT_EQ(map.Open(), MDB_ok);
+    MDB_feature_type area;
+    std::vector<scposn_type> points(16);
+    area.points = points.data();
+    area.capacity = 16;
+    const scposn_type inside{mapfixture::ToSemicircles(-0.05), mapfixture::ToSemicircles(-0.05)};
+    // One slot: the walk stops at the park, and no further area is read into the record.
+    ASSERT_EQ(MDB_find_area_at_point(&map.w, &inside, &area, MDB_all_points, nullptr), MDB_ok);
+    EXPECT_EQ(area.id, map.IdOf(0));
+    std::uint32_t ids[3] = {};
+    ASSERT_EQ(MDB_find_areas_at(&map.w, &inside, &area, MDB_all_points, ids, nullptr, 0, 3), MDB_ok);
+    EXPECT_EQ(ids[0], map.IdOf(0));
+    EXPECT_EQ(ids[1], map.IdOf(1));
+    EXPECT_EQ(ids[2], MDB_none);
+}
+
 TEST(Searches, TheNearestPointOfARoadAndWhereOnItsSegmentItLies)
 {
     Roads_t roads;

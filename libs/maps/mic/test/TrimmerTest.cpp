@@ -398,6 +398,72 @@ TEST(Trimmer, KeepsTheStatesAndCountriesOfTheKeptMaps)
     EXPECT_EQ(street.label & 0x3FFFFF, 0x2003u);
 }
 
+/// The index of `WithPlaces` with its streets by state in compact form, each record the number of its street in
+/// name order.
+std::string WithCompactStreetsByState()
+{
+    auto family = Family(3);
+    family.regions = {{1, 1, 1, "NORTH"}, {2, 1, 1, "NORTH"}, {3, 1, 1, "SOUTH"}};
+    family.countries = {{1, 1, "LAND"}, {2, 1, "LAND"}, {3, 1, "LAND"}};
+    std::string bytes = WithPlaces(mapfixture::WriteMdr(family).bytes);
+    const auto at = static_cast<std::uint32_t>(bytes.size());
+    bytes += std::string{"\x01\x02\x03"};
+    const std::uint32_t place = impl::Header_t::Place(21);
+    Put(bytes, place, at, 4);
+    Put(bytes, place + 4, 3, 4);
+    Put(bytes, place + 8, 1, 2);
+    Put(bytes, place + 10, 0x1000, 4);
+    return bytes;
+}
+
+TEST(Trimmer, RefusesCompactStreetsByStateWhenTheStreetsCarryNoPartialNames)
+{
+    // A compact record copies the partial-name field of the street it names; these streets have none, and the
+    // fields that the trim gives the streets anew are not theirs.
+    try {
+        Trim(WithCompactStreetsByState(), {0x70001, 0x70003});
+        ADD_FAILURE() << "trimmed";
+    } catch (const Assert_t& error) {
+        ADD_FAILURE() << error.what();
+    } catch (const Exception_t& error) {
+        EXPECT_NE(std::string{error.what()}.find("Section 21 has compact street records"), std::string::npos)
+            << error.what();
+    }
+}
+
+TEST(Trimmer, WritesCompactStreetsByStateWholeWithTheirStreetsPartialNames)
+{
+    std::string input = WithCompactStreetsByState();
+    // Each street gains a one-byte partial-name field with a low part of one bit, here 1.
+    const std::uint32_t place = impl::Header_t::Place(7);
+    const std::uint32_t offset = Get(input, place, 4);
+    const std::uint32_t size = Get(input, place + 8, 2);
+    ASSERT_EQ(size, 7u);
+    std::string streets;
+    for (std::uint32_t r = 0; r < 3; ++r)
+        streets += input.substr(offset + r * size, size) + '\x03';
+    Put(input, place, static_cast<std::uint32_t>(input.size()), 4);
+    Put(input, place + 4, static_cast<std::uint32_t>(streets.size()), 4);
+    Put(input, place + 8, size + 1, 2);
+    Put(input, place + 10, 0x01 | 1u << 6 | 1u << 9, 4);
+    input += streets;
+
+    const auto output = Trim(input, {0x70001, 0x70003});
+    ExpectSectionsApart(output);
+    Index_t after{output};
+    auto& d = *after.directory;
+    ASSERT_EQ(d.sections[21].count, 2u);
+    for (std::uint32_t i = 1; i <= 2; ++i) {
+        MDB_mdr_street_type street;
+        ASSERT_EQ(MDB_read_mdr_region_street(&d, &street, i), MDB_ok);
+        EXPECT_FALSE(street.indexForm);
+        EXPECT_EQ(street.mapIndex, i);
+        EXPECT_EQ(street.label & 0x3FFFFF, i == 1 ? 0x2001u : 0x2003u);
+        EXPECT_EQ(street.indexBits, 1u);
+        EXPECT_TRUE(street.repeat) << "each street is the first of its name";
+    }
+}
+
 TEST(Trimmer, SecondaryIndexMarksTheStreetsThatStartAStateOrCountry)
 {
     auto family = Family(3);

@@ -1,6 +1,7 @@
 #include "mpl_source/ProductMapSource.h"
 
 #include "gdi/Layer.h"
+#include "glo/Encoding.h"
 #include "map/Label.h"
 #include "map/MapRenderer.h"
 #include "map/Projector.h"
@@ -12,6 +13,7 @@
 #include "mdb/testing/Dem.h"
 #include "mdb/testing/Product.h"
 #include "mdb/testing/Tile.h"
+#include "mpl/Errors.h"
 #include "support/FreshProcess.h"
 #include "support/Sandbox.h"
 
@@ -176,9 +178,10 @@ TEST_F(ProductMapSource, TellsTheBaseMapsCoarsestBitsAndWhetherADetailTileOpens)
     });
 }
 
-TEST_F(ProductMapSource, GivesTheSlopesOfATilesElevationData)
+/// Writes the elevation data of tile 10000002 (0 to 0.2 degrees each way): it rises 10 m a sample eastward and is
+/// level north to south. `cut` bytes are taken off its end.
+void WriteRisingElevation(std::size_t cut = 0)
 {
-    // Tile 10000002 (0 to 0.2 degrees each way) rises 10 m a sample eastward and is level north to south.
     namespace fs = std::filesystem;
     const fs::path bundle{win::ToSystemPath(win::GetMakerAppDataFolder(L"Maps"))};
     fs::path folder;
@@ -195,7 +198,14 @@ TEST_F(ProductMapSource, GivesTheSlopesOfATilesElevationData)
     for (std::uint32_t y = 0; y < level.Height(); ++y)
         for (std::uint32_t x = 0; x < level.Width(); ++x)
             level.samples.push_back(static_cast<std::int16_t>(10 * x));
-    mapfixture::WriteFiles({{"10000002.DEM", mapfixture::WriteDem({false, {level}})}}, folder);
+    auto dem = mapfixture::WriteDem({false, {level}});
+    dem.resize(dem.size() - cut);
+    mapfixture::WriteFiles({{"10000002.DEM", dem}}, folder);
+}
+
+TEST_F(ProductMapSource, GivesTheSlopesOfATilesElevationData)
+{
+    WriteRisingElevation();
 
     support::InFreshProcess([] {
         const ProductMapSource_t source;
@@ -204,6 +214,8 @@ TEST_F(ProductMapSource, GivesTheSlopesOfATilesElevationData)
         ASSERT_EQ(Ids(maps), (std::vector<std::uint32_t>{10000000, 10000002}));
         const auto ignore = [](const map::DemBand_t&) {};
         EXPECT_FALSE(maps[0]->QueryDem(box, 8, 4, ignore)) << "the base map has no elevation data";
+        EXPECT_FALSE(maps[0]->HasDem());
+        EXPECT_TRUE(maps[1]->HasDem());
 
         std::int32_t rows = 0;
         std::vector<std::int32_t> samples;
@@ -263,6 +275,25 @@ TEST_F(ProductMapSource, GivesTheSlopesOfATilesElevationData)
         EXPECT_LT(pixel(0.18, 0.02) & 0xFF, Ground & 0xFF) << "darker";
         EXPECT_EQ(pixel(0.18, 0.06), Ground) << "east of the elevation data";
         map::SetMapSource(nullptr);
+    });
+}
+
+TEST_F(ProductMapSource, ElevationDataThatCannotBeReadNamesItsMap)
+{
+    // The tiles' data ends early.
+    WriteRisingElevation(40);
+
+    support::InFreshProcess([] {
+        const ProductMapSource_t source;
+        const geo::Box_t box{Degrees(0.19, 0.03), Degrees(0.17, 0.01)};
+        const auto maps = source.OpenMaps(ProductId, box, 24, true);
+        ASSERT_EQ(Ids(maps), (std::vector<std::uint32_t>{10000000, 10000002}));
+        try {
+            maps[1]->QueryDem(box, 8, 4, [](const map::DemBand_t&) {});
+            ADD_FAILURE() << "the damaged data was read";
+        } catch (const MdbException_t& failure) {
+            EXPECT_NE(failure.GetMessage().find(L"10000002"), std::wstring::npos) << glo::ToUtf8(failure.GetMessage());
+        }
     });
 }
 

@@ -11,6 +11,8 @@ namespace afx {
 
 QPalette::ColorRole GetMonthColorRole(QDate date)
 {
+    // The roles of the desktop's palette, which in the common light themes are white and the colour of buttons, so
+    // that the calendar follows a dark theme as well.
     return date.month() % 2 == 1 ? QPalette::Base : QPalette::Window;
 }
 

@@ -161,6 +161,7 @@ CalendarDay_t& CalendarView_t::DayAtPoint(QPoint point) const
 
 int CalendarView_t::GetMargin() const
 {
+    // 25 pixels hold the day names of the usual fonts; a larger font widens the margins rather than being cut.
     return std::max(MarginPixels, fontMetrics().height() + MarginTextPadding);
 }
 

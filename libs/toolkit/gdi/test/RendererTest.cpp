@@ -2,6 +2,7 @@
 #include "gdi/GdiPlusRenderer.h"
 #include "gdi/GdiRenderer.h"
 #include "gdi/Layer.h"
+#include "gdi/impl/LruCache.h"
 #include "gdi/test/Pixels.h"
 #include "geo/Polygon.h"
 #include "glo/Exception.h"
@@ -150,6 +151,31 @@ TEST_F(GdiPlusRenderer, DashesAreSixPenWidthsAndDoNotOutlastTheCall)
     EXPECT_FALSE(IsPainted(29, 10) || IsPainted(43, 10));
     renderer.DrawLine({10, 20}, {190, 20});
     EXPECT_EQ(At(35, 20), Red);
+}
+
+TEST_F(GdiPlusRenderer, HaloLineIsAWideFaintLineUnderANarrowFullOne)
+{
+    renderer.SetPen(Color{0xFF0000FF}, 1);
+    renderer.DrawHaloLine({10, 10}, {190, 10});
+    EXPECT_EQ(At(100, 10), Color{0xFF0000FF});
+    EXPECT_EQ(At(100, 9).Alpha() == 0 ? At(100, 11) : At(100, 9), Color{0x640000FF});
+    EXPECT_FALSE(IsPainted(100, 8) || IsPainted(100, 12));
+}
+
+TEST(DescriptorCache, KeepsTheFifteenLastUsed)
+{
+    LruCache_t<int, int> cache;
+    int made = 0;
+    const auto get = [&](int key) { return cache.Get(key, [&] { return ++made, key * 10; }); };
+    for (int key = 1; key <= 15; ++key)
+        get(key);
+    EXPECT_EQ(get(1), 10);
+    EXPECT_EQ(made, 15) << "a hit makes nothing";
+    get(16); // evicts 2, the least recently used now that 1 was used again
+    get(1);
+    EXPECT_EQ(made, 16);
+    get(2);
+    EXPECT_EQ(made, 17);
 }
 
 TEST_F(GdiPlusRenderer, OverlapOfContoursStaysEmpty)

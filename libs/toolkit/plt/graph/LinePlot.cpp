@@ -138,7 +138,13 @@ void SmoothLinePlot_t::UpdateLayout(const gdi::RectF&, gdi::RenderIntf_t&)
 
 void SmoothLinePlot_t::DrawLine(gdi::RenderIntf_t& renderer, gdi::PointBuffer_t line) const
 {
+    // The curve as drawn takes the place of its key points, so that a value read on the line is that of the curve the
+    // user sees, until the next layout smooths again. Where points far outside the plot were left out of the drawing,
+    // the curve there is not the line's, and the key points stay.
+    const bool whole = line.size() == projector_.GetDrawnPoints().size();
     renderer.DrawSmoothPolyline(line);
+    if (whole)
+        projector_.SetDrawnPoints(std::move(line));
 }
 
 void SmoothLinePlot_t::DrawMarkers(gdi::RenderIntf_t& renderer, const gdi::RectF& reach, int radius) const

@@ -334,12 +334,23 @@ TEST(MultiLineGraph, ReadsEachLineAsItIsDrawn)
         EXPECT_EQ(plain.GetInterpolator(0).Interpolate(x), (DataPoint_t{x, y}));
 
     MultiLineGraph_t smooth = Compare(ride.time, {&ride.heartRate, &flat}, true);
+    {
+        QImage scratch{640, 360, QImage::Format_ARGB32};
+        gdi::GdiPlusRenderer_t renderer{scratch};
+        smooth.Layout(Area.Size());
+        ASSERT_TRUE(smooth.LayoutAreas(Area, renderer));
+    }
+    EXPECT_EQ(dynamic_cast<const ScreenProjector_t&>(smooth.GetProjector(1)).GetDrawnPoints().size(), 2U)
+        << "a flat line is smoothed to its two ends";
     const QImage image = LayOutAndPaint(smooth);
     const DataPoint_t peak = smooth.GetInterpolator(0).Interpolate(1800);
     EXPECT_NEAR(peak.y, 165, 0.01);
     EXPECT_NEAR(smooth.GetInterpolator(0).Interpolate(-5).y, 135, 0.01);
     EXPECT_EQ(ColourAt(image, smooth.GetProjector(0), peak), Red.argb);
-    EXPECT_EQ(dynamic_cast<const ScreenProjector_t&>(smooth.GetProjector(1)).GetDrawnPoints().size(), 2U);
+    // Past the peak the curve bends above the chord of the averages (165 to 158.3), and what is read follows the curve.
+    const DataPoint_t bend = smooth.GetInterpolator(0).Interpolate(2250);
+    EXPECT_GT(bend.y, 163);
+    EXPECT_EQ(ColourAt(image, smooth.GetProjector(0), bend), Red.argb);
 }
 
 TEST(VisibleLine, KeepsEverySpikeOfADenseLine)

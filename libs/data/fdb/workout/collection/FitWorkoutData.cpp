@@ -4,13 +4,13 @@
 #include "fdb/conversion/Tokens.h"
 #include "fit/File.h"
 #include "fit/profile/Fields.h"
+#include "glo/ThreadSafety.h"
 #include "glo/win/FileSystem.h"
 #include "glo/win/SmartTempFile.h"
 #include "ko2/Workouts.h"
 
 #include <algorithm>
 #include <map>
-#include <mutex>
 #include <utility>
 
 namespace fdb {
@@ -38,7 +38,7 @@ public:
 
     const std::vector<fit::File_t>& GetFitFiles(const FitWorkoutData_t& entry)
     {
-        const std::lock_guard lock{mutex_};
+        const glo::Lock_t lock{mutex_};
         if (fitFiles_.empty()) {
             FitScheduleMessage_t schedules;
             entry.GetWorkout().ToFit(fitFiles_, schedules, entry.GetSport());
@@ -48,7 +48,7 @@ public:
 
     const KwxFile_t& GetKwxFile(const FitWorkoutData_t& entry)
     {
-        const std::lock_guard lock{mutex_};
+        const glo::Lock_t lock{mutex_};
         KwxFile_t& kept = kwxFiles_[entry.GetSchedule()];
         if (!kept.file)
             kept = WriteKwxFile(entry);
@@ -68,9 +68,9 @@ private:
         return {std::move(file), size};
     }
 
-    std::mutex mutex_;
-    std::vector<fit::File_t> fitFiles_;
-    std::map<Schedule_t, KwxFile_t> kwxFiles_;
+    glo::Mutex_t mutex_;
+    std::vector<fit::File_t> fitFiles_ GLO_GUARDED_BY(mutex_);
+    std::map<Schedule_t, KwxFile_t> kwxFiles_ GLO_GUARDED_BY(mutex_);
 };
 
 FitWorkoutData_t::FitWorkoutData_t(Workout_t workout, ftx::Sport_t sport)

@@ -236,7 +236,7 @@ constexpr std::size_t FewNames = 32;
 
 const TreeIndex_t::Names_t& TreeIndex_t::NamesOf(const SettingsKey_t& key) const
 {
-    const std::lock_guard lock{mutex_};
+    const glo::Lock_t lock{mutex_};
     std::unique_ptr<const Names_t>& names = keys_[&key];
     if (!names) {
         auto made = std::make_unique<Names_t>();

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "glo/NonCopyable.h"
+#include "glo/ThreadSafety.h"
 #include "glo/win/RegKey.h"
 
 #include <cstddef>
 #include <memory>
-#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -61,10 +61,10 @@ private:
         std::unordered_map<std::wstring, std::size_t> subKeys;
     };
 
-    const Names_t& NamesOf(const SettingsKey_t& key) const;
+    const Names_t& NamesOf(const SettingsKey_t& key) const GLO_EXCLUDES(mutex_);
 
-    mutable std::mutex mutex_;
-    mutable std::unordered_map<const SettingsKey_t*, std::unique_ptr<const Names_t>> keys_;
+    mutable glo::Mutex_t mutex_;
+    mutable std::unordered_map<const SettingsKey_t*, std::unique_ptr<const Names_t>> keys_ GLO_GUARDED_BY(mutex_);
 };
 
 /// The text form of a tree. "%" and two hexadecimal digits stand for a byte that would be misread.

@@ -10,6 +10,9 @@
 
 #include <string>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace win {
 namespace {
 
@@ -114,6 +117,17 @@ TEST(FoundFile, MatchesAndOrdersWithoutCase)
     EXPECT_THAT(FindNames(folder.Path("[?]")), ElementsAre(L"[x]"));
     EXPECT_THAT(FindNames(folder.Path("sub\\*.*")), ElementsAre(L".", L"..", L"x"));
     EXPECT_THAT(FindNames(folder.Path("sub/")), ElementsAre(L"Sub"));
+
+    // A write time outside the range of times is the nearest inside it, so that one odd file does not stop a listing.
+    const struct {
+        std::int64_t seconds;
+        std::int64_t shown;
+    } times[] = {{-86400, 0}, {4102444800, glo::Time_t::MaxSeconds}};
+    for (const auto& [seconds, shown] : times) {
+        const timespec both[2]{{.tv_sec = seconds, .tv_nsec = 0}, {.tv_sec = seconds, .tv_nsec = 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, folder.Native("a.fit").c_str(), both, 0), 0);
+        EXPECT_EQ(FoundFile_t{folder.Path("a.fit")}.GetLastWriteTime(), glo::Time_t{shown}) << seconds;
+    }
 
     FoundFile_t nothing{folder.Path("missing/*")};
     EXPECT_TRUE(nothing.IsDriveReady());

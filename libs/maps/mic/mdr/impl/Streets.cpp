@@ -132,6 +132,8 @@ std::uint32_t Work_t::TrimStreets(std::uint32_t offset, int kind)
         }
         const std::uint32_t s = in_.RecordSize(7);
         if (s != 0) {
+            // The output drops the records' string offsets, so only an input that has them (flags bit 0) loses
+            // their width.
             const std::uint32_t stringBytes = (f7 & 1) ? strW_ : 0;
             const std::uint32_t size = s + outW_ >= inW_ ? s - inW_ + outW_ + (copy ? 0 : u) : 0;
             if (s + outW_ < inW_ || size < stringBytes)
@@ -159,7 +161,11 @@ std::uint32_t Work_t::TrimStreets(std::uint32_t offset, int kind)
             flags = (flags & ~0x7F8u) | ((f7out >> 6) & 0xFF) << 3;
         if (prefixBytes)
             flags |= 4;
-        if (own) {
+        if (compact) {
+            // A compact record names a street, whose partial-name field it copies: its widths are the input's.
+            u = (f7 >> 6) & 7;
+            l = (f7 >> 9) & 0x1F;
+        } else if (own) {
             u = (inFlags >> 3) & 7;
             l = (inFlags >> 6) & 0x1F;
         } else {
