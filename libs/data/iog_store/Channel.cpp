@@ -98,7 +98,8 @@ void Channel_t::RequireCategoryType() const
     }
     if (entry->tag != 'D')
         throw ioa::DataTypeNotFound_t{L"The unit's protocol A" + std::to_wstring(CategoryProtocol) +
-                                      L" is followed by " + entry->ToString() + L" where its category data type belongs"};
+                                      L" is followed by " + entry->ToString() +
+                                      L" where its category data type belongs"};
     if (entry->number != CategoryType)
         throw ioa::DataTypeNotFound_t{ioa::UnknownDataType(L"category", entry->number)};
 }

@@ -22,7 +22,8 @@ std::map<std::uint32_t, UnitInfo_t> EnumerateUnits(std::vector<UnopenedUnit_t>* 
             const std::uint32_t unitId = link.GetUnitId();
             UnitInfo_t info;
             info.devicePath = path;
-            info.displayName = glo::ToUtf8(channel.GetDisplayName(std::wstring{unitIdWord} + L' ' + std::to_wstring(unitId)));
+            info.displayName =
+                glo::ToUtf8(channel.GetDisplayName(std::wstring{unitIdWord} + L' ' + std::to_wstring(unitId)));
             info.protocols = channel.GetProtocols();
             info.productData = channel.GetProductData();
             units.insert_or_assign(unitId, std::move(info));

@@ -156,8 +156,8 @@ MDB_status_type MDB_find_areas_at(MDB_work_area_tag_type* w, const scposn_type* 
         std::vector<std::uint8_t> extra(extraSize);
         MDB_status_type status = MDB_ok;
         // The walk ends with the last area that fills the table, which the record then holds.
-        for (status = count > 0 ? MDB_first_area(w, area, readFlags, extra.data()) : MDB_not_found;
-             status == MDB_ok; status = MDB_next_area(w, area, readFlags, extra.data())) {
+        for (status = count > 0 ? MDB_first_area(w, area, readFlags, extra.data()) : MDB_not_found; status == MDB_ok;
+             status = MDB_next_area(w, area, readFlags, extra.data())) {
             if (!MDB_point_in_polygon(area, area->bounds.east, area->bounds.west, position))
                 continue;
             if (ids)

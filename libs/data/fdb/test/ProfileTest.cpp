@@ -152,8 +152,7 @@ TEST(ProfileFit, ReadsTheTargetsOfASportFileAndItsBikesOnlyForBiking)
 {
     namespace target = fit::testing::zones_target;
     using fit::testing::Message_t;
-    const auto read = [](std::uint8_t sport, const std::vector<fit::testing::FieldValue_t>& targets,
-                         bool powerZone) {
+    const auto read = [](std::uint8_t sport, const std::vector<fit::testing::FieldValue_t>& targets, bool powerZone) {
         fit::testing::FileBuilder_t file;
         file.Add(Message_t::Sport, {{fit::testing::sport::Sport, sport}});
         if (!targets.empty())

@@ -501,7 +501,7 @@ TEST(Documents, EachKindOfFileReadsOnlyTheSchemasThatMayOccurInIt)
     };
     // The history database comes as KWX v2 from a history file; goals and accounts only in a whole database.
     const Case_t cases[] = {
-        {"KorrimoDatabasev2", true, true, true, true},  {"KorrimoDatabasev1", true, true, false, true},
+        {"KorrimoDatabasev2", true, true, true, true},   {"KorrimoDatabasev1", true, true, false, true},
         {"HistoryDatabasev1", true, false, false, true}, {"UserProfilev2", false, false, true, true},
         {"ActivityGoalsv1", false, false, false, true},  {"UserAccountsv1", false, false, false, true},
     };

@@ -361,7 +361,7 @@ TEST(FitnessXfer, WorkoutsAreChosenOnlyWhenTheyDoNotFitAndACancelledChoiceKeepsT
     settings.SetUnscheduledWorkouts({L"Old"});
     Selection_t selection;
     const auto send = [&] {
-        FitnessXfer_t transfer{device,  Direction_t::ToUnit, nullptr, &stores.workoutStore, &stores.courseStore,
+        FitnessXfer_t transfer{device, Direction_t::ToUnit, nullptr, &stores.workoutStore, &stores.courseStore,
                                stores, &selection};
         return transfer.Run(thr::CancelRequestedFunctor_t{}, nullptr).message;
     };

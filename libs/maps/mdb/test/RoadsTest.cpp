@@ -494,7 +494,8 @@ TEST(Searches, TheAreaAtAPointIsTheFirstOfTheWalkThatHoldsIt)
 {
     mdb::testing::MemoryTile_t map;
     map.tile.levels = {{24, 1, 1}, {18, 1, 1}};
-    mdb::testing::AddFeature(map.tile, Kind_t::Area, 0x14, "PARK", {{-0.1, -0.1}, {-0.1, 0.0}, {0.0, 0.0}, {0.0, -0.1}});
+    mdb::testing::AddFeature(map.tile, Kind_t::Area, 0x14, "PARK",
+                             {{-0.1, -0.1}, {-0.1, 0.0}, {0.0, 0.0}, {0.0, -0.1}});
     mdb::testing::AddFeature(map.tile, Kind_t::Area, 0x50, "WOOD",
                              {{-0.08, -0.08}, {-0.08, -0.02}, {-0.02, -0.02}, {-0.02, -0.08}});
     ASSERT_EQ(map.Open(), MDB_ok);
