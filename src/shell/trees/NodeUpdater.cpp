@@ -19,14 +19,12 @@ void NodeUpdater_t::Update(const fds::NodeSet_t& now)
     };
 
     std::map<fds::NodePtr_t, TreeItem_t*, fds::NodeLess_t> old;
-    TreeItem_t* placeholder = nullptr;
     for (int index = 0; index < childCount(); ++index) {
         TreeItem_t* item = childAt(index);
-        if (item->IsPlaceholder())
-            placeholder = item;
-        else
-            old.emplace(item->GetTreeNode()->GetNode(), item);
+        old.emplace(item->GetTreeNode()->GetNode(), item);
     }
+    if (parent_)
+        AbstractTree_t::AsTreeItem(parent_)->SetChildrenLoaded();
 
     // Removed: what was shown and is gone.
     for (const auto& [node, item] : old)
@@ -42,10 +40,6 @@ void NodeUpdater_t::Update(const fds::NodeSet_t& now)
     const auto flush = [&] {
         if (run.empty())
             return;
-        if (placeholder) {
-            delete placeholder;
-            placeholder = nullptr;
-        }
         const int start = position - static_cast<int>(run.size());
         if (parent_)
             parent_->insertChildren(start, run);
@@ -66,8 +60,6 @@ void NodeUpdater_t::Update(const fds::NodeSet_t& now)
         ++position;
     }
     flush();
-    if (placeholder)
-        delete placeholder;
 }
 
 } // namespace ko

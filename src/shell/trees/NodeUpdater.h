@@ -10,7 +10,7 @@ class AbstractTree_t;
 
 /// Brings the children of one item of a tree in line with what the store holds now: items of nodes that are gone
 /// are deleted, new nodes get items at their place in the store's order, and the items of nodes that stay take
-/// their new label and state. The placeholder of unloaded children goes once there is a real child.
+/// their new label and state. The item's children count as loaded from then on.
 class NodeUpdater_t {
 public:
     /// `parent` null stands for the top of the tree.
