@@ -198,14 +198,16 @@ std::wstring FromUtf16(std::u16string_view text)
         return at < text.size() && (text[at] & ~SurrogateBits) == kind;
     };
 
-    std::wstring wide;
-    wide.reserve(text.size());
+    // Written in place and cut to length: the store's texts come this way, a name for each of many thousands of rows.
+    std::wstring wide(text.size(), L'\0');
+    wchar_t* out = wide.data();
     for (std::size_t at = 0; at < text.size(); ++at) {
         char32_t code = text[at];
         if (isSurrogate(at, HighSurrogate) && isSurrogate(at + 1, LowSurrogate))
             code = FirstAstral + ((code & SurrogateBits) << BitsPerSurrogate | (text[++at] & SurrogateBits));
-        wide += impl::IsScalarValue(code) ? static_cast<wchar_t>(code) : ReplacementCharacter;
+        *out++ = impl::IsScalarValue(code) ? static_cast<wchar_t>(code) : ReplacementCharacter;
     }
+    wide.resize(static_cast<std::size_t>(out - wide.data()));
     return wide;
 }
 
