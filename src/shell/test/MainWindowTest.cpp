@@ -1013,6 +1013,12 @@ TEST_F(MainWindow, ShowingAnImportedActivitySelectsItInTheFolderOfItsFile)
         EXPECT_EQ(item, Tree().FindItem(*activity));
         EXPECT_EQ(item->parent()->parent()->parent()->text(0), "Imported Activities");
         folders.insert(item->parent()->parent()->text(0).toStdWString());
+        // Its way down is open, and nothing else.
+        const fds::NodeSet_t ancestors = Front().GetAncestorNodes(*activity);
+        const fds::NodeSet_t expanded = Tree().GetExpandedNodes();
+        EXPECT_EQ(expanded.size(), ancestors.size());
+        EXPECT_TRUE(
+            std::ranges::all_of(ancestors, [&](const fds::NodePtr_t& node) { return expanded.contains(node); }));
     }
     EXPECT_EQ(folders.size(), files.size());
 }

@@ -174,7 +174,19 @@ void AbstractTree_t::FillChildren(QTreeWidgetItem* parent, const fds::NodeSet_t&
 {
     const fds::NodeSet_t children =
         parent ? Front().GetTreeChildNodes(*AsTreeItem(parent)->GetTreeNode()->GetNode()) : GetRootNodes();
-    NodeUpdater_t{*this, parent}.Update(children);
+    if (NodeUpdater_t{*this, parent}.Update(children)) {
+        // Items that are all new are folded, with nothing read below them: only those to expand need more. They are
+        // looked up rather than walked to, as a folder may hold many thousands of imported files.
+        for (const fds::NodePtr_t& wanted : expand) {
+            const int row = FindRow(parent, *wanted);
+            auto* child = row >= 0 ? AsTreeItem(parent ? parent->child(row) : topLevelItem(row)) : nullptr;
+            if (child && child->GetTreeNode()->GetNode()->HasChildren()) {
+                FillChildren(child, expand);
+                child->setExpanded(true);
+            }
+        }
+        return;
+    }
 
     const int count = parent ? parent->childCount() : topLevelItemCount();
     const QModelIndex parentIndex = parent ? indexFromItem(parent) : QModelIndex{};
@@ -345,33 +357,35 @@ TreeItem_t* AbstractTree_t::FindItem(const fds::Node_t& node, QTreeWidgetItem* b
     return nullptr;
 }
 
+int AbstractTree_t::FindRow(QTreeWidgetItem* parent, const fds::Node_t& node) const
+{
+    // Children stand in the store's order, which their updater keeps, so that a node is looked up among them by halves.
+    const int count = parent ? parent->childCount() : topLevelItemCount();
+    const auto nodeAt = [&](int row) -> const fds::Node_t& {
+        return *AsTreeItem(parent ? parent->child(row) : topLevelItem(row))->GetTreeNode()->GetNode();
+    };
+    int low = 0;
+    int high = count;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (nodeAt(middle) < node)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low < count && !(node < nodeAt(low)) ? low : -1;
+}
+
 TreeItem_t* AbstractTree_t::FindItemOnPath(const fds::Node_t& node, const fds::NodeSet_t& path) const
 {
-    // Children stand in the store's order, which their updater keeps, so that each of the node and its ancestors is
-    // looked up among them by halves. Of those found, the first row is where a depth-first search would look first.
-    // Where the order did not hold, the way ends, and the caller searches in full.
+    // Each of the node and its ancestors is looked up among the children. Of those found, the first row is where a
+    // depth-first search would look first. Where the order did not hold, the way ends, and the caller searches in full.
     QTreeWidgetItem* parent = nullptr;
     for (;;) {
-        const int count = parent ? parent->childCount() : topLevelItemCount();
-        const auto nodeAt = [&](int row) -> const fds::Node_t& {
-            return *AsTreeItem(parent ? parent->child(row) : topLevelItem(row))->GetTreeNode()->GetNode();
-        };
-        const auto rowOf = [&](const fds::Node_t& wanted) {
-            int low = 0;
-            int high = count;
-            while (low < high) {
-                const int middle = low + (high - low) / 2;
-                if (nodeAt(middle) < wanted)
-                    low = middle + 1;
-                else
-                    high = middle;
-            }
-            return low < count && !(wanted < nodeAt(low)) ? low : -1;
-        };
-        int first = rowOf(node);
+        int first = FindRow(parent, node);
         bool isNode = first >= 0;
         for (const fds::NodePtr_t& ancestor : path) {
-            const int row = rowOf(*ancestor);
+            const int row = FindRow(parent, *ancestor);
             if (row >= 0 && (first < 0 || row < first)) {
                 first = row;
                 isNode = false;

@@ -131,6 +131,9 @@ private:
     /// Gives the item the flags of its node, and marks its children unloaded when it has none and the node has some.
     static void Describe(TreeItem_t& item);
     void FillChildren(QTreeWidgetItem* parent, const fds::NodeSet_t& expand);
+    /// The row of the node's item among the children of `parent` (the top when null), which stand in the store's
+    /// order; -1 when it has none there.
+    int FindRow(QTreeWidgetItem* parent, const fds::Node_t& node) const;
     /// What FindItem finds once the tree holds no loaded items but those of `path` and their children: down the
     /// items of `path` only. Null where that way does not reach the node.
     TreeItem_t* FindItemOnPath(const fds::Node_t& node, const fds::NodeSet_t& path) const;

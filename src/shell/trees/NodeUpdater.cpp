@@ -11,7 +11,7 @@
 
 namespace ko {
 
-void NodeUpdater_t::Update(const fds::NodeSet_t& now)
+bool NodeUpdater_t::Update(const fds::NodeSet_t& now)
 {
     const auto childCount = [&] { return parent_ ? parent_->childCount() : tree_.topLevelItemCount(); };
     const auto childAt = [&](int index) {
@@ -33,6 +33,7 @@ void NodeUpdater_t::Update(const fds::NodeSet_t& now)
 
     // New items go in by runs: one insertion for each run between kept items is much cheaper for the view.
     int position = 0;
+    bool allNew = true;
     QList<QTreeWidgetItem*> run;
     // A folder of many thousands of imported files fills in one run, which should not grow step by step.
     if (old.empty())
@@ -56,10 +57,12 @@ void NodeUpdater_t::Update(const fds::NodeSet_t& now)
         } else {
             flush();
             tree_.UpdateItem(*kept->second, TreeNodePtr_t{new TreeNode_t{node}});
+            allNew = false;
         }
         ++position;
     }
     flush();
+    return allNew;
 }
 
 } // namespace ko

@@ -16,7 +16,8 @@ public:
     /// `parent` null stands for the top of the tree.
     NodeUpdater_t(AbstractTree_t& tree, QTreeWidgetItem* parent) : tree_(tree), parent_(parent) {}
 
-    void Update(const fds::NodeSet_t& now);
+    /// Returns whether every item is new: none of those shown before was kept.
+    bool Update(const fds::NodeSet_t& now);
 
 private:
     AbstractTree_t& tree_;
