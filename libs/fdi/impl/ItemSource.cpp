@@ -18,7 +18,8 @@ Item_t ReadFolderItemFolder(const sql::Query_t& row)
     folder->folderId = row.GetInt64(0);
     folder->name = row.GetWString(1);
     folder->isSystemDefined = row.GetBool(2);
-    folder->hasChildren = row.GetBool(3);
+    // Computed by the select as the integer 0 or 1, which needs no question of its type.
+    folder->hasChildren = row.GetInt64(3) != 0;
     return folder;
 }
 
