@@ -425,11 +425,9 @@ void Window_t::ShowPickedFeature()
     glo::Assert(picked_.mapPoint.IsPresent());
     const NrstFeature_t feature = picked_;
     GetScale().SetCentre(*feature.mapPoint);
-    // The step of the point's kind of place brings a wide view close enough to see it; a closer view stays.
+    // The point is shown at the step of its kind of place, from a wider view and from a closer one alike.
     const int pointClass = PointClassTable_t::Instance().GetClass(feature.type, feature.subtype);
-    const std::size_t step = std::min(StepOfPointClass(pointClass), GetScale().GetTable().size() - 1);
-    if (GetScale().GetScaleIndex() < step)
-        GetScale().SetScaleIndex(step);
+    GetScale().SetScaleIndex(std::min(StepOfPointClass(pointClass), GetScale().GetTable().size() - 1));
     ShowMapPointResult(feature);
     SetFoundFeature(feature);
 }

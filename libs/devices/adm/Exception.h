@@ -4,7 +4,7 @@
 
 namespace adm {
 
-/// The root of the errors of user-data record files.
+/// The root of the errors of user-data record files. Each says in its message what was wrong, for the log.
 GLO_EXCEPTION(Exception_t, glo::Exception_t);
 
 /// A record file that breaks its format: a wrong tag, checksum, field size or count.

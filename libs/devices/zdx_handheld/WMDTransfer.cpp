@@ -269,6 +269,7 @@ std::uint32_t WindowsMobileMedia_t::Read(void* data, std::uint32_t count)
     return file_.Read(static_cast<std::uint8_t*>(data), count);
 }
 
+// The handheld's file pointer takes a signed 32-bit offset: a seek beyond it raises rather than wrapping round.
 void WindowsMobileMedia_t::Seek(std::uint64_t position)
 {
     file_.Seek(glo::NumericCast<std::int32_t>(position));

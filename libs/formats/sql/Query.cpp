@@ -174,10 +174,13 @@ bool Query_t::IsNull(Column_t column) const
 bool Query_t::GetBool(Column_t column) const
 {
     // Most are stored, or computed, as the integers 0 and 1, which need no text: a tree of many folders reads two
-    // for each.
+    // for each. One question of the type also tells a null, which fails; each costs SQLite a lock.
     const int index = GetColumnIndex(column);
-    sqlite3_stmt* const statement = statement_->CheckColumn(index);
-    if (sqlite3_column_type(statement, index) == SQLITE_INTEGER) {
+    sqlite3_stmt* const statement = statement_->GetStatement();
+    const int type = sqlite3_column_type(statement, index);
+    if (type == SQLITE_NULL)
+        statement_->CheckColumn(index);
+    if (type == SQLITE_INTEGER) {
         const sqlite3_int64 value = sqlite3_column_int64(statement, index);
         if (value == 0 || value == 1)
             return value == 1;
@@ -213,9 +216,13 @@ std::string Query_t::GetString(Column_t column) const
 
 std::wstring Query_t::GetWString(Column_t column) const
 {
+    // A null gives no text, and only then is the column checked, which fails for it: a tree of many folders reads a
+    // name for each, and each question costs SQLite a lock.
     const int index = GetColumnIndex(column);
-    const void* text = sqlite3_column_text16(statement_->CheckColumn(index), index);
-    return text ? glo::FromUtf16(static_cast<const char16_t*>(text)) : L"";
+    if (const void* text = sqlite3_column_text16(statement_->GetStatement(), index))
+        return glo::FromUtf16(static_cast<const char16_t*>(text));
+    statement_->CheckColumn(index);
+    return L"";
 }
 
 bool Query_t::ReadNumberOrNull(int index, std::int64_t& number) const

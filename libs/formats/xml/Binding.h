@@ -70,6 +70,8 @@ public:
             holder = std::move(value);
             return true;
         };
+        // The type is matched by its local name under whatever prefixes the document binds; a type that the holder
+        // does not know is bad input, reported like a missing element.
         if (!typeName || !(readIfNamed(Types{}) || ...))
             ThrowMissing(element, "a known xsi:type");
     }

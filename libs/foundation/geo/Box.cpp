@@ -64,6 +64,7 @@ Longitudes_t IntersectLongitudes(const Box_t& a, const Box_t& b)
     return {(a.ContainsLongitude(b.GetWest()) ? b : a).GetWest(), (a.ContainsLongitude(b.GetEast()) ? b : a).GetEast()};
 }
 
+/// Edges that reach each other, or pass each other however far, give the full circle: a span can only grow.
 Longitudes_t ExpandLongitudes(const Box_t& box, std::int64_t margin)
 {
     if (box.GetWidth() + 2 * margin < FullCircle)

@@ -122,6 +122,8 @@ constexpr char32_t HighSurrogate = 0xD800;
 constexpr char32_t LowSurrogate = 0xDC00;
 constexpr int BitsPerSurrogate = 10;
 constexpr char32_t SurrogateBits = (1 << BitsPerSurrogate) - 1;
+/// The bits that every surrogate, high or low, shares with `HighSurrogate`.
+constexpr char32_t AnySurrogateBits = 0xF800;
 
 } // namespace
 
@@ -198,14 +200,24 @@ std::wstring FromUtf16(std::u16string_view text)
         return at < text.size() && (text[at] & ~SurrogateBits) == kind;
     };
 
-    std::wstring wide;
-    wide.reserve(text.size());
+    // The store's texts come this way, a name for each of many thousands of rows, and seldom hold a surrogate: such a
+    // text is copied unit for unit, which the compiler does many units at a time.
+    std::wstring wide(text.size(), L'\0');
+    wchar_t* out = wide.data();
+    bool anySurrogate = false;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        out[at] = static_cast<wchar_t>(text[at]);
+        anySurrogate |= (text[at] & AnySurrogateBits) == HighSurrogate;
+    }
+    if (!anySurrogate)
+        return wide;
     for (std::size_t at = 0; at < text.size(); ++at) {
         char32_t code = text[at];
         if (isSurrogate(at, HighSurrogate) && isSurrogate(at + 1, LowSurrogate))
             code = FirstAstral + ((code & SurrogateBits) << BitsPerSurrogate | (text[++at] & SurrogateBits));
-        wide += impl::IsScalarValue(code) ? static_cast<wchar_t>(code) : ReplacementCharacter;
+        *out++ = impl::IsScalarValue(code) ? static_cast<wchar_t>(code) : ReplacementCharacter;
     }
+    wide.resize(static_cast<std::size_t>(out - wide.data()));
     return wide;
 }
 

@@ -877,7 +877,9 @@ geo::ScreenRegion_t UnifiedMapRenderer_t::GetBaseRegion(bool& reduced) const
 std::uint8_t UnifiedMapRenderer_t::DrawMap(const MapContentIntf_t& map, bool own, const geo::ScreenRegion_t* region,
                                            bool detail, Passes_t passes)
 {
-    // Under detail maps the own map keeps only the feature classes that the product keeps.
+    // Under detail maps the own map keeps only the feature classes that the product keeps. Only where detail maps are
+    // drawn: a view fine enough for them that is not composed, or that no detail map meets, has the own map alone,
+    // which then keeps everything rather than leaving the view bare.
     const auto keeps = [&](std::uint8_t kind) { return !own || !detail || (context_.ownMapKeeps & kind) != 0; };
     const auto& projector = context_.projector;
     const auto box = projector.GetMapBox();

@@ -42,6 +42,8 @@ std::int32_t MDB_mul_q31(std::int32_t a, std::int32_t b);
 /// Saturates when |a| >= |b|.
 std::int32_t MDB_div_q31(std::int32_t a, std::int32_t b);
 std::uint32_t MDB_isqrt64(std::uint64_t value); ///< rounded to the nearest integer
+/// The other leg of a right triangle with hypotenuse a and leg b; 0 when b is not the shorter, where the square
+/// root would be taken of a negative difference.
 std::uint32_t MDB_cathetus(std::int32_t a, std::int32_t b);
 
 /// Flag 1 when `inner` lies in `outer`; either may cross 180 degrees.

@@ -465,8 +465,10 @@ TEST_F(InstalledMap, TheFeatureMenuFindsWhatLiesUnderThePointerAndShowsAPointOnT
         EXPECT_NEAR(projector.GetCentre().GetLatitude(), spring.GetLatitude(), 2 * projector.GetScale());
         EXPECT_EQ(window.GetFeatureLabel().GetText(), L"Spring & Well") << "the point is marked";
 
-        // Closer than the step of its kind, off the middle: the view comes to the spring at the scale it had. The
-        // lake that the spring lies in is a candidate there too, at the finest level as well.
+        // Closer than the step of its kind, off the middle: the view comes to the spring at that step. The lake
+        // that the spring lies in is a candidate there too, at the finest level as well.
+        const std::size_t springStep = scale.GetScaleIndex();
+        ASSERT_LT(springStep, scale.GetTable().size() - 1) << "the spring's step is not the closest one";
         scale.SetScaleIndex(scale.GetTable().size() - 1);
         scale.SetCentre(Degrees(SpringPlace.latitude + 0.0001, SpringPlace.longitude));
         MenuChoice_t again{{"Spring && Well", "Show On Map"}};
@@ -474,7 +476,7 @@ TEST_F(InstalledMap, TheFeatureMenuFindsWhatLiesUnderThePointerAndShowsAPointOnT
         ASSERT_EQ(again.GetMenus().size(), 2u) << again.GetItems().join(" / ").toStdString();
         EXPECT_TRUE(again.GetItems().last().contains("Korri Lake", Qt::CaseInsensitive));
         EXPECT_NEAR(projector.GetCentre().GetLatitude(), spring.GetLatitude(), 2 * projector.GetScale());
-        EXPECT_EQ(scale.GetScaleIndex(), scale.GetTable().size() - 1) << "the view keeps its scale";
+        EXPECT_EQ(scale.GetScaleIndex(), springStep) << "a closer view comes out to the step of the point's kind";
 
         // A road is no point: nothing to show on the map, and no menu.
         scale.ShowBox(geo::Box_t{Degrees(0.09, 0.105), Degrees(0.08, 0.095)});

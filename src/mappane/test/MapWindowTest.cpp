@@ -462,8 +462,8 @@ TEST_F(MapWindowTest, TheFeatureMenuOffersTidesForTideStationsAndNothingWithoutA
         EXPECT_TRUE(items().isEmpty());
     }
 
-    // The feature's kind of place decides how close a wide view comes: a place of class 8 at step 19 from the
-    // widest. The point stays marked; a closer view keeps its scale.
+    // The feature's kind of place decides the scale it is shown at: a place of class 8 at step 19 from the widest,
+    // from a wider view and from a closer one alike. The point stays marked.
     station.type = 0x08;
     station.mapPoint = geo::Position_t::FromDegrees(47, 8);
     window_.GetScale().SetScaleIndex(10);
@@ -475,7 +475,7 @@ TEST_F(MapWindowTest, TheFeatureMenuOffersTidesForTideStationsAndNothingWithoutA
     EXPECT_EQ(window_.GetFoundFeature().name, L"Harbour");
     window_.GetScale().SetScaleIndex(25);
     window_.ExecuteFeatureCommand(0, {}, ::map::Window_t::ShowOnMapCommand);
-    EXPECT_EQ(window_.GetScale().GetScaleIndex(), 25u);
+    EXPECT_EQ(window_.GetScale().GetScaleIndex(), 19u) << "a closer view comes out to the step of the place";
 }
 
 TEST_F(MapWindowTest, AnAreaAcrossTheDateLineIsLabelledInItsMiddleAndAClearedResultLeavesNoLabel)

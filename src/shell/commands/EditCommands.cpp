@@ -42,7 +42,7 @@ std::vector<TreeNodePtr_t> PlacesAfterDeleting(QTreeWidgetItem* item)
 {
     std::vector<TreeNodePtr_t> places;
     const auto add = [&](QTreeWidgetItem* candidate) {
-        if (candidate && !AbstractTree_t::AsTreeItem(candidate)->IsPlaceholder())
+        if (candidate)
             places.push_back(AbstractTree_t::AsTreeItem(candidate)->GetTreeNode());
     };
     for (; item; item = item->parent()) {

@@ -107,6 +107,31 @@ protected:
         return labels;
     }
 
+    QModelIndex IndexOf(QTreeWidgetItem* item)
+    {
+        if (!item)
+            return {};
+        QTreeWidgetItem* parent = item->parent();
+        const int row = parent ? parent->indexOfChild(item) : Tree().indexOfTopLevelItem(item);
+        return Tree().model()->index(row, 0, IndexOf(parent));
+    }
+
+    /// Whether the tree draws the arrow that opens the item.
+    bool ShowsArrow(QTreeWidgetItem* item) { return Tree().model()->hasChildren(IndexOf(item)); }
+
+    /// Makes a folder of that name below the selected one, as the user does.
+    void MakeFolder(const QString& name)
+    {
+        afx::testing::Focus(Frame(), "activitiesTree");
+        Run(commands::NewFolder);
+        // The new folder's name is being edited: the user types one.
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->setText(name);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents(); // The editor commits from the event loop.
+    }
+
     const QTreeWidget& TotalsList() { return Frame().GetListView().GetListParent().GetListDialog().GetList(); }
 
     void Import(afx::CommandId_t command, const std::wstring& path)
@@ -173,7 +198,7 @@ TEST_F(MainWindow, ShowsImportedFilesUnderTheirWeeksWithLapsAndTotals)
         EXPECT_THAT(Selected(), HasSubstr(std::filesystem::path{path}.stem().wstring()));
         SelectDown(fds::NodeType_t::Week);
         SelectDown(fds::NodeType_t::Activity);
-        EXPECT_GT(Tree().currentItem()->childCount(), 0) << "laps of " << std::filesystem::path{path}.filename();
+        EXPECT_TRUE(ShowsArrow(Tree().currentItem())) << "laps of " << std::filesystem::path{path}.filename();
         // The activity's own row, then one for each lap, with its distance.
         ASSERT_GE(TotalsList().topLevelItemCount(), 2);
         EXPECT_FALSE(TotalsList().topLevelItem(0)->text(1).isEmpty());
@@ -490,14 +515,7 @@ TEST_F(MainWindow, MakesMovesRenamesAndDeletesFoldersWithUndoAndRedo)
            testing::WriteFitFile(files / "a.fit", testing::MakeFitRun(testing::SampleStart, 300, 100)));
     SelectTop(L"My Activities");
 
-    afx::testing::Focus(Frame(), "activitiesTree");
-    Run(commands::NewFolder);
-    // The new folder's name is being edited: the user types one.
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    ASSERT_NE(editor, nullptr);
-    editor->setText("Races");
-    QTest::keyClick(editor, Qt::Key_Return);
-    QApplication::processEvents(); // The editor commits from the event loop.
+    MakeFolder("Races");
     EXPECT_EQ(Selected(), L"Races");
     const TreeNodePtr_t races = Tree().GetSelectedNode();
 
@@ -540,6 +558,68 @@ TEST_F(MainWindow, MakesMovesRenamesAndDeletesFoldersWithUndoAndRedo)
     EXPECT_THAT(topLabels(), Contains(L"Spring Races"));
     Run(commands::Redo);
     EXPECT_THAT(topLabels(), Not(Contains(L"Spring Races")));
+}
+
+TEST_F(MainWindow, AnArrowMarksWhatHoldsSomethingWhichIsReadWhenItOpensAndFoldedByARefresh)
+{
+    Import(commands::ImportHistory, testing::WriteFitFile(support::MakeFolder() / "laps.fit",
+                                                          testing::MakeFitRun(testing::SampleStart, 600, 200)));
+    SelectTop(L"My Activities");
+    MakeFolder("Empty");
+    ASSERT_EQ(Selected(), L"Empty");
+    EXPECT_FALSE(ShowsArrow(Tree().currentItem()));
+
+    // Folded by a refresh, and opened a level at a time.
+    SelectTop(L"Imported Activities");
+    QTreeWidgetItem* imported = Tree().currentItem();
+    imported->setExpanded(false);
+    Tree().RefreshKeepingState();
+    ASSERT_EQ(Tree().currentItem(), imported);
+    EXPECT_TRUE(ShowsArrow(imported));
+    const auto open = [&](QTreeWidgetItem* item, fds::NodeType_t childType) -> QTreeWidgetItem* {
+        EXPECT_TRUE(ShowsArrow(item)) << item->text(0).toStdString();
+        item->setExpanded(true);
+        EXPECT_EQ(item->childCount(), 1) << item->text(0).toStdString();
+        if (item->childCount() != 1)
+            return nullptr;
+        EXPECT_EQ(AbstractTree_t::AsTreeItem(item->child(0))->GetTreeNode()->GetNode()->GetType(), childType);
+        return item->child(0);
+    };
+    QTreeWidgetItem* file = open(imported, fds::NodeType_t::Folder);
+    ASSERT_NE(file, nullptr);
+    QTreeWidgetItem* week = open(file, fds::NodeType_t::Week);
+    ASSERT_NE(week, nullptr);
+    QTreeWidgetItem* activity = open(week, fds::NodeType_t::Activity);
+    ASSERT_NE(activity, nullptr);
+    EXPECT_TRUE(ShowsArrow(activity)) << "its laps";
+    activity->setExpanded(true);
+    ASSERT_EQ(activity->childCount(), 3);
+    EXPECT_FALSE(ShowsArrow(activity->child(0))) << "a lap";
+    EXPECT_TRUE(ShowsArrow(activity));
+
+    // A refresh keeps what is open and folds the rest, which is read again when next opened.
+    const fds::NodePtr_t weekNode = AbstractTree_t::AsTreeItem(week)->GetTreeNode()->GetNode();
+    const fds::NodePtr_t activityNode = AbstractTree_t::AsTreeItem(activity)->GetTreeNode()->GetNode();
+    week->setExpanded(false);
+    Tree().RefreshKeepingState();
+    week = Tree().FindItem(*weekNode);
+    ASSERT_NE(week, nullptr);
+    EXPECT_TRUE(week->parent()->isExpanded());
+    EXPECT_FALSE(week->isExpanded());
+    EXPECT_TRUE(ShowsArrow(week));
+    EXPECT_EQ(Tree().FindItem(*activityNode), nullptr) << "not read while folded";
+    EXPECT_EQ(open(week, fds::NodeType_t::Activity), Tree().FindItem(*activityNode));
+
+    // What went from the store while its item was folded leaves it without an arrow once opened.
+    week->setExpanded(false);
+    Tree().RefreshKeepingState();
+    week = Tree().FindItem(*weekNode);
+    ASSERT_NE(week, nullptr);
+    ASSERT_TRUE(fds::Database_t::Instance().DeleteNode(*activityNode));
+    EXPECT_TRUE(ShowsArrow(week)) << "as read before";
+    week->setExpanded(true);
+    EXPECT_EQ(week->childCount(), 0);
+    EXPECT_FALSE(ShowsArrow(week));
 }
 
 /// Three runs an hour apart, in one week.
@@ -934,6 +1014,12 @@ TEST_F(MainWindow, ShowingAnImportedActivitySelectsItInTheFolderOfItsFile)
         EXPECT_EQ(item, Tree().FindItem(*activity));
         EXPECT_EQ(item->parent()->parent()->parent()->text(0), "Imported Activities");
         folders.insert(item->parent()->parent()->text(0).toStdWString());
+        // Its way down is open, and nothing else.
+        const fds::NodeSet_t ancestors = Front().GetAncestorNodes(*activity);
+        const fds::NodeSet_t expanded = Tree().GetExpandedNodes();
+        EXPECT_EQ(expanded.size(), ancestors.size());
+        EXPECT_TRUE(
+            std::ranges::all_of(ancestors, [&](const fds::NodePtr_t& node) { return expanded.contains(node); }));
     }
     EXPECT_EQ(folders.size(), files.size());
 }

@@ -50,8 +50,6 @@ TEST(TreeItem, ShowsItsNodesNameUntilGivenATextAndReportsOnlyChanges)
     renamed->setToolTip(0, "Box");
     EXPECT_EQ(changes, 3);
     EXPECT_EQ(renamed->toolTip(0), "Box");
-
-    EXPECT_TRUE(TreeItem_t{}.text(0).isEmpty());
 }
 
 } // namespace

@@ -10,8 +10,6 @@ QTreeWidgetItem* FindItemBelow(QTreeWidgetItem& item, fds::NodeType_t type,
     item.setExpanded(true);
     for (int index = 0; index < item.childCount(); ++index) {
         auto* child = AbstractTree_t::AsTreeItem(item.child(index));
-        if (child->IsPlaceholder())
-            continue;
         if (child->GetTreeNode()->GetNode()->GetType() == type && take(*child))
             return child;
         if (QTreeWidgetItem* found = FindItemBelow(*child, type, take))

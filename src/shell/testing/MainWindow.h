@@ -13,8 +13,8 @@
 
 namespace ko::testing {
 
-/// Walks the items below `item` depth first, expanding each on the way and passing placeholders over, until `take`
-/// accepts one of that type, which it returns; none when it accepts none.
+/// Walks the items below `item` depth first, expanding each on the way, until `take` accepts one of that type, which it
+/// returns; none when it accepts none.
 QTreeWidgetItem* FindItemBelow(QTreeWidgetItem& item, fds::NodeType_t type,
                                const std::function<bool(QTreeWidgetItem&)>& take);
 

@@ -174,14 +174,24 @@ void AbstractTree_t::FillChildren(QTreeWidgetItem* parent, const fds::NodeSet_t&
 {
     const fds::NodeSet_t children =
         parent ? Front().GetTreeChildNodes(*AsTreeItem(parent)->GetTreeNode()->GetNode()) : GetRootNodes();
-    NodeUpdater_t{*this, parent}.Update(children);
+    if (NodeUpdater_t{*this, parent}.Update(children)) {
+        // Items that are all new are folded, with nothing read below them: only those to expand need more. They are
+        // looked up rather than walked to, as a folder may hold many thousands of imported files.
+        for (const fds::NodePtr_t& wanted : expand) {
+            const int row = FindRow(parent, *wanted);
+            auto* child = row >= 0 ? AsTreeItem(parent ? parent->child(row) : topLevelItem(row)) : nullptr;
+            if (child && child->GetTreeNode()->GetNode()->HasChildren()) {
+                FillChildren(child, expand);
+                child->setExpanded(true);
+            }
+        }
+        return;
+    }
 
     const int count = parent ? parent->childCount() : topLevelItemCount();
     const QModelIndex parentIndex = parent ? indexFromItem(parent) : QModelIndex{};
     for (int index = 0; index < count; ++index) {
         auto* child = AsTreeItem(parent ? parent->child(index) : topLevelItem(index));
-        if (child->IsPlaceholder())
-            continue;
         const fds::NodePtr_t& node = child->GetTreeNode()->GetNode();
         if (node->HasChildren() && expand.contains(node)) {
             FillChildren(child, expand);
@@ -194,8 +204,9 @@ void AbstractTree_t::FillChildren(QTreeWidgetItem* parent, const fds::NodeSet_t&
         // children open in time that grows with their square.
         if (isExpanded(model()->index(index, 0, parentIndex)))
             child->setExpanded(false);
-        const bool hasPlaceholder = child->childCount() == 1 && AsTreeItem(child->child(0))->IsPlaceholder();
-        if (!hasPlaceholder) {
+        if (child->HasUnloadedChildren())
+            continue;
+        if (child->childCount() > 0) {
             bool holdsCurrent = false;
             for (QTreeWidgetItem* up = currentItem(); up && !holdsCurrent; up = up->parent())
                 holdsCurrent = up->parent() == child;
@@ -203,9 +214,9 @@ void AbstractTree_t::FillChildren(QTreeWidgetItem* parent, const fds::NodeSet_t&
             qDeleteAll(loaded);
             if (holdsCurrent)
                 setCurrentItem(child);
-            if (node->HasChildren())
-                child->addChild(new TreeItem_t);
         }
+        if (node->HasChildren())
+            child->SetChildrenUnloaded();
     }
 }
 
@@ -271,18 +282,17 @@ void AbstractTree_t::Describe(TreeItem_t& item)
     if (storeNode.IsFolder())
         flags |= Qt::ItemIsDropEnabled;
     item.setFlags(flags);
-    const bool hasPlaceholder = item.childCount() == 1 && AsTreeItem(item.child(0))->IsPlaceholder();
     if (storeNode.HasChildren() && item.childCount() == 0)
-        item.addChild(new TreeItem_t);
-    else if (!storeNode.HasChildren() && hasPlaceholder)
-        delete item.takeChild(0);
+        item.SetChildrenUnloaded();
+    else if (!storeNode.HasChildren() && item.HasUnloadedChildren())
+        item.SetChildrenLoaded();
 }
 
 void AbstractTree_t::OnExpanded(QTreeWidgetItem* item)
 {
     if (quiet_ > 0)
         return;
-    if (item->childCount() == 1 && AsTreeItem(item->child(0))->IsPlaceholder())
+    if (AsTreeItem(item)->HasUnloadedChildren())
         Refresh(item, {});
 }
 
@@ -327,11 +337,9 @@ TreeItem_t* AbstractTree_t::FindItem(const fds::Node_t& node, QTreeWidgetItem* b
 {
     const auto search = [&](auto& self, QTreeWidgetItem* item) -> TreeItem_t* {
         auto* treeItem = AsTreeItem(item);
-        if (!treeItem->IsPlaceholder()) {
-            const fds::Node_t& here = *treeItem->GetTreeNode()->GetNode();
-            if (!(here < node) && !(node < here))
-                return treeItem;
-        }
+        const fds::Node_t& here = *treeItem->GetTreeNode()->GetNode();
+        if (!(here < node) && !(node < here))
+            return treeItem;
         for (int index = 0; index < item->childCount(); ++index)
             if (TreeItem_t* found = self(self, item->child(index)))
                 return found;
@@ -349,36 +357,35 @@ TreeItem_t* AbstractTree_t::FindItem(const fds::Node_t& node, QTreeWidgetItem* b
     return nullptr;
 }
 
+int AbstractTree_t::FindRow(QTreeWidgetItem* parent, const fds::Node_t& node) const
+{
+    // Children stand in the store's order, which their updater keeps, so that a node is looked up among them by halves.
+    const int count = parent ? parent->childCount() : topLevelItemCount();
+    const auto nodeAt = [&](int row) -> const fds::Node_t& {
+        return *AsTreeItem(parent ? parent->child(row) : topLevelItem(row))->GetTreeNode()->GetNode();
+    };
+    int low = 0;
+    int high = count;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (nodeAt(middle) < node)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low < count && !(node < nodeAt(low)) ? low : -1;
+}
+
 TreeItem_t* AbstractTree_t::FindItemOnPath(const fds::Node_t& node, const fds::NodeSet_t& path) const
 {
-    // Children stand in the store's order, which their updater keeps, so that each of the node and its ancestors is
-    // looked up among them by halves. Of those found, the first row is where a depth-first search would look first.
-    // Where the order did not hold, the way ends, and the caller searches in full.
+    // Each of the node and its ancestors is looked up among the children. Of those found, the first row is where a
+    // depth-first search would look first. Where the order did not hold, the way ends, and the caller searches in full.
     QTreeWidgetItem* parent = nullptr;
     for (;;) {
-        const int count = parent ? parent->childCount() : topLevelItemCount();
-        const auto nodeAt = [&](int row) -> const fds::Node_t* {
-            const TreeItem_t* item = AsTreeItem(parent ? parent->child(row) : topLevelItem(row));
-            return item->IsPlaceholder() ? nullptr : item->GetTreeNode()->GetNode().Get();
-        };
-        const auto rowOf = [&](const fds::Node_t& wanted) {
-            int low = 0;
-            int high = count;
-            while (low < high) {
-                const int middle = low + (high - low) / 2;
-                const fds::Node_t* here = nodeAt(middle);
-                if (!here || *here < wanted)
-                    low = middle + 1;
-                else
-                    high = middle;
-            }
-            const fds::Node_t* here = low < count ? nodeAt(low) : nullptr;
-            return here && !(wanted < *here) ? low : -1;
-        };
-        int first = rowOf(node);
+        int first = FindRow(parent, node);
         bool isNode = first >= 0;
         for (const fds::NodePtr_t& ancestor : path) {
-            const int row = rowOf(*ancestor);
+            const int row = FindRow(parent, *ancestor);
             if (row >= 0 && (first < 0 || row < first)) {
                 first = row;
                 isNode = false;
@@ -434,7 +441,7 @@ TreeNodePtr_t AbstractTree_t::FindContainerNode(QTreeWidgetItem* item) const
 {
     for (; item; item = item->parent()) {
         auto* treeItem = AsTreeItem(item);
-        if (!treeItem->IsPlaceholder() && treeItem->GetTreeNode()->GetNode()->IsFolder())
+        if (treeItem->GetTreeNode()->GetNode()->IsFolder())
             return treeItem->GetTreeNode();
     }
     return {};
@@ -443,10 +450,7 @@ TreeNodePtr_t AbstractTree_t::FindContainerNode(QTreeWidgetItem* item) const
 glo::Optional_t<glo::Time_t> AbstractTree_t::GetSelectedStartTime() const
 {
     for (QTreeWidgetItem* item = currentItem(); item; item = item->parent()) {
-        auto* treeItem = AsTreeItem(item);
-        if (treeItem->IsPlaceholder())
-            return {};
-        const fds::Node_t& node = *treeItem->GetTreeNode()->GetNode();
+        const fds::Node_t& node = *AsTreeItem(item)->GetTreeNode()->GetNode();
         switch (node.GetType()) {
         case fds::NodeType_t::Week:
             return node.As<fds::Week_t>().GetFromDate();
@@ -477,10 +481,9 @@ fds::NodeSet_t AbstractTree_t::GetExpandedNodes() const
 {
     fds::NodeSet_t expanded;
     const auto collect = [&](auto& self, QTreeWidgetItem* item) -> void {
-        auto* treeItem = AsTreeItem(item);
-        if (treeItem->IsPlaceholder() || !item->isExpanded())
+        if (!item->isExpanded())
             return;
-        expanded.insert(treeItem->GetTreeNode()->GetNode());
+        expanded.insert(AsTreeItem(item)->GetTreeNode()->GetNode());
         for (int index = 0; index < item->childCount(); ++index)
             self(self, item->child(index));
     };
@@ -501,8 +504,6 @@ void AbstractTree_t::OnRenamed(QTreeWidgetItem* item)
     if (quiet_ > 0)
         return;
     auto* treeItem = AsTreeItem(item);
-    if (treeItem->IsPlaceholder())
-        return;
     const TreeNodePtr_t node = treeItem->GetTreeNode();
     const fds::Node_t& folder = *node->GetNode();
     const std::wstring name = glo::FromQString(item->text(0).trimmed());
@@ -537,7 +538,7 @@ TreeItem_t* AbstractTree_t::GetDropTarget(QPoint point) const
 {
     auto* target = AsTreeItem(itemAt(point));
     const TreeNodePtr_t dragged = GetSelectedNode();
-    if (!target || target->IsPlaceholder() || !dragged || !dragged->GetNode()->IsMovable())
+    if (!target || !dragged || !dragged->GetNode()->IsMovable())
         return nullptr;
     if (!target->GetTreeNode()->GetNode()->IsFolder())
         return nullptr;

@@ -15,18 +15,25 @@
 
 namespace ko {
 
-/// An item of a navigation tree. One without a node stands for children that are not loaded yet.
+/// An item of a navigation tree, which stands for its node. An item whose children are not loaded yet has none, and
+/// shows the arrow of a folder that holds something until they are read (`HasUnloadedChildren`).
 ///
-/// Until it is given its own, an item with a node shows the node's name, the icon of its kind and the name of its type
-/// as its tool tip, which it takes when they are first asked for: a folder may hold years of weeks, of which the tree
-/// paints a screenful, and naming a week formats two dates.
+/// Until it is given its own, it shows the node's name, the icon of its kind and the name of its type as its tool tip,
+/// which it takes when they are first asked for: a folder may hold years of weeks, of which the tree paints a
+/// screenful, and naming a week formats two dates.
 class TreeItem_t : public QTreeWidgetItem {
 public:
-    explicit TreeItem_t(TreeNodePtr_t node = {}) : node_(std::move(node)) {}
+    explicit TreeItem_t(TreeNodePtr_t node) : node_(std::move(node)) {}
 
     const TreeNodePtr_t& GetTreeNode() const { return node_; }
-    bool IsPlaceholder() const { return !node_; }
     void SetTreeNode(TreeNodePtr_t node) { node_ = std::move(node); }
+
+    /// Whether its node holds children that are not read into the tree yet; they are read when it is expanded.
+    bool HasUnloadedChildren() const { return childIndicatorPolicy() == ShowIndicator; }
+    /// Shows the arrow without children, for children to be read when it is expanded.
+    void SetChildrenUnloaded() { setChildIndicatorPolicy(ShowIndicator); }
+    /// Its children are those read, and it shows an arrow only while it has some.
+    void SetChildrenLoaded() { setChildIndicatorPolicy(DontShowIndicatorWhenChildless); }
 
     QVariant data(int column, int role) const override;
     void setData(int column, int role, const QVariant& value) override;
@@ -121,9 +128,12 @@ private:
     /// A new item of the node, not yet in the tree.
     TreeItem_t* MakeItem(const TreeNodePtr_t& node);
     void UpdateItem(TreeItem_t& item, const TreeNodePtr_t& node);
-    /// Gives the item the flags and placeholder of its node.
+    /// Gives the item the flags of its node, and marks its children unloaded when it has none and the node has some.
     static void Describe(TreeItem_t& item);
     void FillChildren(QTreeWidgetItem* parent, const fds::NodeSet_t& expand);
+    /// The row of the node's item among the children of `parent` (the top when null), which stand in the store's
+    /// order; -1 when it has none there.
+    int FindRow(QTreeWidgetItem* parent, const fds::Node_t& node) const;
     /// What FindItem finds once the tree holds no loaded items but those of `path` and their children: down the
     /// items of `path` only. Null where that way does not reach the node.
     TreeItem_t* FindItemOnPath(const fds::Node_t& node, const fds::NodeSet_t& path) const;

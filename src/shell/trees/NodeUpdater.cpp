@@ -11,7 +11,7 @@
 
 namespace ko {
 
-void NodeUpdater_t::Update(const fds::NodeSet_t& now)
+bool NodeUpdater_t::Update(const fds::NodeSet_t& now)
 {
     const auto childCount = [&] { return parent_ ? parent_->childCount() : tree_.topLevelItemCount(); };
     const auto childAt = [&](int index) {
@@ -19,14 +19,12 @@ void NodeUpdater_t::Update(const fds::NodeSet_t& now)
     };
 
     std::map<fds::NodePtr_t, TreeItem_t*, fds::NodeLess_t> old;
-    TreeItem_t* placeholder = nullptr;
     for (int index = 0; index < childCount(); ++index) {
         TreeItem_t* item = childAt(index);
-        if (item->IsPlaceholder())
-            placeholder = item;
-        else
-            old.emplace(item->GetTreeNode()->GetNode(), item);
+        old.emplace(item->GetTreeNode()->GetNode(), item);
     }
+    if (parent_)
+        AbstractTree_t::AsTreeItem(parent_)->SetChildrenLoaded();
 
     // Removed: what was shown and is gone.
     for (const auto& [node, item] : old)
@@ -35,6 +33,7 @@ void NodeUpdater_t::Update(const fds::NodeSet_t& now)
 
     // New items go in by runs: one insertion for each run between kept items is much cheaper for the view.
     int position = 0;
+    bool allNew = true;
     QList<QTreeWidgetItem*> run;
     // A folder of many thousands of imported files fills in one run, which should not grow step by step.
     if (old.empty())
@@ -42,10 +41,6 @@ void NodeUpdater_t::Update(const fds::NodeSet_t& now)
     const auto flush = [&] {
         if (run.empty())
             return;
-        if (placeholder) {
-            delete placeholder;
-            placeholder = nullptr;
-        }
         const int start = position - static_cast<int>(run.size());
         if (parent_)
             parent_->insertChildren(start, run);
@@ -62,12 +57,12 @@ void NodeUpdater_t::Update(const fds::NodeSet_t& now)
         } else {
             flush();
             tree_.UpdateItem(*kept->second, TreeNodePtr_t{new TreeNode_t{node}});
+            allNew = false;
         }
         ++position;
     }
     flush();
-    if (placeholder)
-        delete placeholder;
+    return allNew;
 }
 
 } // namespace ko

@@ -101,7 +101,7 @@ WorkoutsTree_t::WorkoutsTree_t() : AbstractTree_t("workoutsTree", TreeKind_t::Wo
     setAccessibleName(afx::Text_t{strings::WorkoutsTreeName});
     afx::Connect(*this, &QTreeWidget::itemDoubleClicked, *this, [this](QTreeWidgetItem* item) {
         const TreeItem_t* treeItem = AsTreeItem(item);
-        if (!treeItem->IsPlaceholder() && IsWorkout(treeItem->GetTreeNode()) && HasWorkoutEditor())
+        if (IsWorkout(treeItem->GetTreeNode()) && HasWorkoutEditor())
             EditWorkout(treeItem->GetTreeNode());
     });
 }
@@ -142,7 +142,7 @@ QMimeData* WorkoutsTree_t::mimeData(const QList<QTreeWidgetItem*>& items) const
     QMimeData* data = AbstractTree_t::mimeData(items);
     if (data && items.size() == 1) {
         const TreeItem_t* item = AsTreeItem(items.front());
-        if (!item->IsPlaceholder() && item->GetTreeNode()->GetNode()->GetType() == fds::NodeType_t::Workout)
+        if (item->GetTreeNode()->GetNode()->GetType() == fds::NodeType_t::Workout)
             data->setData(WorkoutFormat, MakeWorkoutPayload(*item->GetTreeNode()->GetNode()).ToBytes());
     }
     return data;
@@ -174,7 +174,7 @@ void CoursesTree_t::SelectCoursePoint(const fds::Node_t& course, glo::Time_t poi
     }
     for (int index = 0; index < courseItem->childCount(); ++index) {
         TreeItem_t* point = AsTreeItem(courseItem->child(index));
-        if (!point->IsPlaceholder() && point->GetTreeNode()->GetNode()->GetType() == fds::NodeType_t::CoursePoint &&
+        if (point->GetTreeNode()->GetNode()->GetType() == fds::NodeType_t::CoursePoint &&
             point->GetTreeNode()->GetNode()->As<fds::CoursePoint_t>().GetTime() == pointTime) {
             setCurrentItem(point);
             scrollToItem(point);

@@ -97,6 +97,7 @@ CourseLap_t::CourseLap_t(const fit::Message_t& message, std::int32_t placeInFile
       },
       averagePower_(message.Get(fit::lap::AvgPower))
 {
+    // A lap that gives no index takes its place among the file's laps, not a number past the 16 bits of the index.
     const auto index = message.Get(fit::lap::MessageIndex);
     lapNumber_ = index ? *index + 1 : placeInFile;
 

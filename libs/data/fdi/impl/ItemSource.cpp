@@ -18,7 +18,8 @@ Item_t ReadFolderItemFolder(const sql::Query_t& row)
     folder->folderId = row.GetInt64(0);
     folder->name = row.GetWString(1);
     folder->isSystemDefined = row.GetBool(2);
-    folder->hasChildren = row.GetBool(3);
+    // Computed by the select as the integer 0 or 1, which needs no question of its type.
+    folder->hasChildren = row.GetInt64(3) != 0;
     return folder;
 }
 
@@ -123,12 +124,13 @@ namespace sources {
 const ItemSource_t& Folders()
 {
     // A case stops at the first kind of child found, where "or" would look up all four for each folder; activities
-    // come first, for a folder of imported files, the most numerous, holds one each.
+    // come first, for a folder of imported files, the most numerous, holds one each. Each "in" looks the folder up in
+    // the index of that column, opened once for the listing, where "exists" would open it again for each folder.
     static const ItemSource_t source{"select f.FolderId, f.Name, f.IsSystemDefined, case "
-                                     "when exists (select 1 from FolderActivities where FolderId = f.FolderId) then 1 "
-                                     "when exists (select 1 from Folders where ParentId = f.FolderId) then 1 "
-                                     "when exists (select 1 from FolderCourses where FolderId = f.FolderId) then 1 "
-                                     "when exists (select 1 from FolderWorkouts where FolderId = f.FolderId) then 1 "
+                                     "when f.FolderId in (select FolderId from FolderActivities) then 1 "
+                                     "when f.FolderId in (select ParentId from Folders) then 1 "
+                                     "when f.FolderId in (select FolderId from FolderCourses) then 1 "
+                                     "when f.FolderId in (select FolderId from FolderWorkouts) then 1 "
                                      "else 0 end as HasChildren "
                                      "from Folders f",
                                      ReadFolderItemFolder};

@@ -10,6 +10,8 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
+
 namespace fdi {
 namespace {
 
@@ -158,6 +160,35 @@ TEST_F(FolderItemsTest, ListingsSayWhichItemsCanBeExpanded)
     EXPECT_TRUE(GetFolderItem(Activity, run)->As<FolderItemActivity_t>().hasLaps);
     EXPECT_FALSE(GetFolderItem(Activity, run)->As<FolderItemActivity_t>().hasSegments);
     EXPECT_EQ(GetActivityLapItems(run).size(), 2u);
+}
+
+TEST_F(FolderItemsTest, AFolderCanBeExpandedWhenItHoldsAnActivityAFolderACourseOrAWorkout)
+{
+    const Id_t withRun = CreateFolder(L"run", MyActivities);
+    FileActivity(MakeRun(), withRun);
+    const Id_t withFolder = CreateFolder(L"folder", MyActivities);
+    const Id_t inner = CreateFolder(L"inner", withFolder);
+    CreateFolder(L"empty", MyActivities);
+    const Id_t withCourse = CreateFolder(L"course", MyCourses);
+    Course_t course = MakeCourse(L"Loop");
+    SaveCourseInFolder(course, withCourse);
+    const Id_t withWorkout = CreateFolder(L"workout", MyWorkouts);
+    Workout_t workout = MakeWorkout(L"Intervals");
+    SaveWorkoutInFolder(workout, withWorkout);
+
+    const auto expandable = [](Id_t parent) {
+        std::map<std::wstring, bool> folders;
+        for (const auto& item : GetSubFolderItems(parent))
+            folders.emplace(item->As<FolderItemFolder_t>().name, item->As<FolderItemFolder_t>().hasChildren);
+        return folders;
+    };
+    EXPECT_THAT(expandable(MyActivities),
+                ElementsAre(std::pair{L"empty", false}, std::pair{L"folder", true}, std::pair{L"run", true}));
+    EXPECT_THAT(expandable(withFolder), ElementsAre(std::pair{L"inner", false}));
+    EXPECT_THAT(expandable(MyCourses), ElementsAre(std::pair{L"course", true}));
+    EXPECT_THAT(expandable(MyWorkouts), ElementsAre(std::pair{L"workout", true}));
+    EXPECT_THAT(expandable(ActivitiesRoot), testing::Contains(std::pair{L"My Activities", true}));
+    EXPECT_TRUE(GetSubFolderItems(inner).empty());
 }
 
 TEST_F(FolderItemsTest, TransferTreesHaveSubFoldersBeforeItems)

@@ -13,7 +13,9 @@ using enum NodeType_t;
 
 bool IsSystemFolder(const Node_t& node)
 {
-    return node.As<Folder_t>().IsSystemDefined();
+    // Only a `Folder_t` is of that type, which the callers have asked: a tree asks for each of many thousands of
+    // imported folders, where a checked cast shows.
+    return static_cast<const Folder_t&>(node).IsSystemDefined();
 }
 
 } // namespace

@@ -88,6 +88,7 @@ auto Translating(Work work, std::source_location where = std::source_location::c
     try {
         return work();
     } catch (const iol::BadFrame_t& failure) {
+        // The words are for the log: the transfer tells the user of a failed step in its own text.
         throw glo::CommunicationsError_t{L"The unit sent a frame that could not be read: " + failure.GetMessage(),
                                          where};
     }

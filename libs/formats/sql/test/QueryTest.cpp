@@ -241,6 +241,9 @@ TEST_F(QueryTest, MisuseIsNamed)
 
     EXPECT_THAT([&] { row->GetInt("Missing"); }, FailsWith("The value in column '1' is null"));
     EXPECT_THAT([&] { row->GetInt(7); }, FailsWith("The value in column '7' is null"));
+    EXPECT_THAT([&] { row->GetWString("Missing"); }, FailsWith("The value in column '1' is null"));
+    EXPECT_THAT([&] { row->GetBool("Missing"); }, FailsWith("The value in column '1' is null"));
+    EXPECT_THAT([&] { row->GetWString(7); }, FailsWith("The value in column '7' is null"));
     EXPECT_THAT([&] { row->GetInt("word"); }, FailsWith("Column 'word' is invalid"));
     EXPECT_THAT([&] { row->GetBool("Word"); }, FailsWith("Invalid value in a boolean column  ColumnIndex=0"));
     EXPECT_THAT([&] { row->GetTime("Negative"); }, FailsWith("Invalid value in a time column"));

@@ -58,6 +58,11 @@ TEST(Box, ExpandsToTheFullCircleOnlyWhenItsEdgesMeet)
     wide.Expand(0, margin);
     EXPECT_EQ(wide, FullCircle);
 
+    // Edges that grow to meet exactly close the circle too, rather than leaving a box one longitude wide.
+    Box_t acrossTheMeridian{{DegreesToSemicircles(10), -100}, {0, 100}};
+    acrossTheMeridian.Expand(0, 100);
+    EXPECT_EQ(acrossTheMeridian, FullCircle);
+
     Box_t line = Between(175, 175, 80, 80);
     line.Expand(margin, margin);
     EXPECT_EQ(line.GetWidth(), 2 * margin);

@@ -55,6 +55,10 @@ TEST(Encoding, InvalidSequencesAreReplacedOrRefused)
     EXPECT_EQ(ToWideStrict("\uFFFD", Utf8CodePage), L"\uFFFD");
     EXPECT_EQ(ToWide("a\x91", ShiftJis), L"a\uFFFD");
     EXPECT_EQ(FromUtf16(u"\xD83Dx\xD83D"), L"\uFFFDx\uFFFD");
+    EXPECT_EQ(FromUtf16(u"a long name of a folder, \xDE00 alone"), L"a long name of a folder, \uFFFD alone");
+    EXPECT_EQ(FromUtf16(u"a long name of a folder, \xDBFF\xDFFF, \xDC00\xD800"),
+              L"a long name of a folder, \U0010FFFF, \uFFFD\uFFFD");
+    EXPECT_EQ(FromUtf16(u"Run 12-31/2026 6:20:17 PM, Zürich"), L"Run 12-31/2026 6:20:17 PM, Zürich");
 }
 
 TEST(NoCase, FollowsTheCollationOfTheLocale)

@@ -13,6 +13,8 @@ std::wstring FormatSystemMessage(int code)
     return description ? glo::FromUtf8(description) + L"\n" : L"";
 }
 
+// The message is complete before the base logs it, so the log line carries the code and its description; a file
+// error's path follows in the message only.
 Error_t::Error_t(int code, std::source_location where)
     : Exception_t(FormatMessageText(code), glo::ToString(static_cast<unsigned>(code)), where), code_(code)
 {

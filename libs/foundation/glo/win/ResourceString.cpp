@@ -5,6 +5,8 @@
 
 namespace win {
 
+// Every text is built into the program in English, and a language file only overrides; so a text that the file
+// lacks shows in English rather than failing its caller.
 ResourceString_t::ResourceString_t(const String_t& string)
     : text_(FindTranslation(string.id).GetOr(std::wstring{string.english}))
 {

@@ -48,6 +48,8 @@ SmartTempFile_t::~SmartTempFile_t()
 
 std::wstring SmartTempFile_t::GetFolder()
 {
+    // Asked anew each time rather than kept for the process: a folder that something removed while the program ran
+    // is made again, and the next scratch file still has a place.
     return GetApplicationTempDirectory();
 }
 

@@ -236,6 +236,40 @@ TEST(PointSymbolTest, NoDetailMapCoversTheSymbolsOfAnother)
     EXPECT_EQ(render.Pixel(115, 50), 0xFF97AFD5u) << "the lake";
 }
 
+TEST(OwnMapKeepsTest, UnderDetailMapsTheOwnMapDrawsOnlyTheClassesThatTheProductKeeps)
+{
+    // The own map's lake, river and town lie in the west half; a detail map covers the east half. The product's
+    // flags say what the own map keeps (1 areas, 2 lines, 4 points) where detail maps are drawn; with none drawn,
+    // as when a tile is not composed, the own map is all there is and keeps everything.
+    struct Case_t {
+        std::uint8_t keeps;
+        bool compose;
+        bool lake;
+        bool river;
+        bool town;
+    };
+    for (const auto& c : {Case_t{7, true, true, true, true}, Case_t{3, true, true, true, false},
+                          Case_t{5, true, true, false, true}, Case_t{6, true, false, true, true},
+                          Case_t{0, false, true, true, true}}) {
+        auto own = std::make_shared<testing::GeneratedMap_t>(1);
+        own->AddArea({0x3C, 0, 0, {At(3, -18), At(3, -12), At(-3, -12), At(-3, -18)}});
+        own->AddLine({0x1F, 0, 0, {At(6.1, -19), At(6.1, -11)}});
+        own->AddPoint({{0x01, 0, 0}, At(-6, -15)});
+        auto detail = std::make_shared<testing::GeneratedMap_t>(2);
+        detail->SetBounds(geo::Box_t{At(10, 20), At(-10, 0)});
+        Render_t render{At(0, 0)};
+        render.maps = {own, detail};
+        RenderContext_t context = render.Context();
+        context.ownMapKeeps = c.keeps;
+        render.Run(context, c.compose);
+        const auto name = ::testing::Message() << "keeps " << int{c.keeps} << (c.compose ? "" : ", not composed");
+        EXPECT_EQ(render.Pixel(25, 50) == 0xFF97AFD5u, c.lake) << name << ": the lake";
+        EXPECT_EQ(render.Pixel(25, 19) == 0xFF3C9DFFu || render.Pixel(25, 20) == 0xFF3C9DFFu, c.river)
+            << name << ": the river";
+        EXPECT_EQ(render.Pixel(25, 80) == 0xFFFFFFFFu, c.town) << name << ": the town's white dot";
+    }
+}
+
 TEST(PointSymbolTest, PointsAreSearchedBeyondTheViewByTheirMargins)
 {
     struct Case_t {

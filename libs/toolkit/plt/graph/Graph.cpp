@@ -126,6 +126,7 @@ void Graph_t::ZoomAt(const gdi::PointF& point, bool in)
         scale->ZoomToFit();
 }
 
+// The vertical scales always show the whole of their values (see Zoom), so the horizontal one alone decides.
 bool Graph_t::CanZoomIn() const
 {
     return xScale_->CanZoomIn();

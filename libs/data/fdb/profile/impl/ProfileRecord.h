@@ -56,6 +56,7 @@ void WriteList(doc::VersionedOstream_t& document, const auto& items)
 
 /// One of the enumerations of "fdb/profile/ZoneTypes.h". Each has two values, and takes four bytes.
 template <class Type>
+/// Only the two kinds exist; any other value marks a damaged record, which is refused rather than shown.
 Type ReadZoneType(doc::VersionedIstream_t& document)
 {
     const auto value = document.GetStream().Get<std::uint32_t>();
