@@ -248,9 +248,9 @@ TEST(OwnMapKeepsTest, UnderDetailMapsTheOwnMapDrawsOnlyTheClassesThatTheProductK
         bool river;
         bool town;
     };
-    for (const auto& c : {Case_t{7, true, true, true, true}, Case_t{3, true, true, true, false},
-                          Case_t{5, true, true, false, true}, Case_t{6, true, false, true, true},
-                          Case_t{0, false, true, true, true}}) {
+    for (const auto& c :
+         {Case_t{7, true, true, true, true}, Case_t{3, true, true, true, false}, Case_t{5, true, true, false, true},
+          Case_t{6, true, false, true, true}, Case_t{0, false, true, true, true}}) {
         auto own = std::make_shared<testing::GeneratedMap_t>(1);
         own->AddArea({0x3C, 0, 0, {At(3, -18), At(3, -12), At(-3, -12), At(-3, -18)}});
         own->AddLine({0x1F, 0, 0, {At(6.1, -19), At(6.1, -11)}});
