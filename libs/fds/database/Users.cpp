@@ -16,6 +16,7 @@
 #include "win/Path.h"
 #include "win/SafeFile.h"
 
+#include <algorithm>
 #include <cwctype>
 
 namespace fds {
