@@ -10,6 +10,8 @@
 #include "iol/FrameStream.h"
 #include "win/CodePage.h"
 
+#include <algorithm>
+
 namespace iog {
 
 namespace {

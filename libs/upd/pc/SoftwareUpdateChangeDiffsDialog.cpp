@@ -5,6 +5,8 @@
 #include "upd/pc/Strings.h"
 #include "win/MessageBox.h"
 
+#include <QPushButton>
+
 namespace upd {
 namespace {
 
