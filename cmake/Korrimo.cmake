@@ -30,6 +30,9 @@ target_link_libraries(korrimo_pch_Widgets PRIVATE Qt6::Widgets)
 
 add_custom_target(benchmarks)
 
+# The warnings that Qt's generated code does not pass: it names its tables after namespaces joined by "__".
+set(_korrimo_generated_code -Wno-reserved-identifier -Wno-reserved-macro-identifier)
+
 # Adds every folder below the given roots that has a CMakeLists.txt.
 function(korrimo_add_folders)
     foreach(root ${ARGN})
@@ -179,6 +182,8 @@ function(_korrimo_set_up target widgets)
         target_link_libraries(${target} PUBLIC Qt6::Widgets)
         target_precompile_headers(${target} REUSE_FROM korrimo_pch_Widgets)
         set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOGEN_ORIGIN_DEPENDS OFF)
+        set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp PROPERTIES
+                                    COMPILE_OPTIONS "${_korrimo_generated_code}")
     else()
         target_precompile_headers(${target} REUSE_FROM korrimo_pch_Standard)
     endif()

@@ -17,6 +17,7 @@
 #include <QApplication>
 
 #include <QEvent>
+#include <QLayout>
 #include <QPainter>
 #include <QScreen>
 #include <QSvgRenderer>

@@ -144,17 +144,24 @@ def main():
     if arguments.paths:
         below = [str(path.resolve()) for path in arguments.paths]
         todo = [source for source in todo if any(source == p or source.startswith(p + "/") for p in below)]
-    failed = precompiled = 0
+    failed, leaning = [], []
     with tempfile.TemporaryDirectory() as commands, ThreadPoolExecutor(arguments.jobs) as pool:
         without_precompiled_headers(build, commands)
-        for status, output, again in pool.map(lambda s: check(build, commands, s, line_filter), todo):
-            precompiled += again
+        checked = pool.map(lambda s: check(build, commands, s, line_filter), todo)
+        for source, (status, output, again) in zip(todo, checked):
+            name = os.path.relpath(source, ROOT)
+            if again:
+                leaning.append(name)
             if status != 0:
-                failed += 1
-                print(output, end="", flush=True)
+                failed.append(name)
+                print(f"clang-tidy found in {name}:\n{output}", end="" if output.endswith("\n") else "\n", flush=True)
     lines = "the changed lines of " if line_filter else ""
-    leaning = f" ({precompiled} with their precompiled header)" if precompiled else ""
-    print(f"clang-tidy checked {lines}{len(todo)} translation units{leaning}: {failed} with warnings.")
+    if leaning:
+        # Each costs a second run; including what the unit uses spares it.
+        print(f"Checked again with their precompiled header, since they do not compile without: {' '.join(leaning)}")
+    noun = "translation unit" if len(todo) == 1 else "translation units"
+    print(f"clang-tidy checked {lines}{len(todo)} {noun}: {len(failed)} with warnings"
+          + (f" ({' '.join(failed)})." if failed else "."))
     return 1 if failed else 0
 
 

@@ -11,6 +11,9 @@
 #endif
 
 #ifdef KORRIMO_LEAK_CHECKS
+#include <sanitizer/lsan_interface.h>
+
+// The sanitizer's own header declares the hook, which the program defines.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libdbus-1.so\n";

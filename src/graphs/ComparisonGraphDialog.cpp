@@ -12,6 +12,7 @@
 #include "plt/window/Window.h"
 #include "shell/Registry.h"
 
+#include <QPushButton>
 #include <QSignalBlocker>
 
 #include <algorithm>

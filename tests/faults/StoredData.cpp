@@ -4,6 +4,8 @@
 #include "sql/Database.h"
 #include "sql/Query.h"
 
+#include <algorithm>
+
 namespace faults {
 namespace {
 

@@ -10,6 +10,8 @@
 #include "iog/Text.h"
 #include "iol/FrameStream.h"
 
+#include <algorithm>
+
 namespace iog {
 
 namespace {

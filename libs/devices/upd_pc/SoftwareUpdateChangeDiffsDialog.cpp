@@ -5,6 +5,8 @@
 #include "upd/SoftwareUpdateManager.h"
 #include "upd_pc/Strings.h"
 
+#include <QPushButton>
+
 namespace upd {
 namespace {
 

@@ -5,8 +5,6 @@
 #include "glo/win/CodePage.h"
 #include "glo/win/Path.h"
 
-#include <utility>
-
 namespace fit {
 
 namespace {
@@ -56,7 +54,7 @@ void MessageCapability_t::AddField(std::uint8_t fieldNumber, std::uint16_t count
     fields_.try_emplace(fieldNumber, count);
 }
 
-FileCapability_t::FileCapability_t(Message_t fileCapabilities) : description_(std::move(fileCapabilities)) {}
+FileCapability_t::FileCapability_t(Message_t fileCapabilities) : description_(fileCapabilities) {}
 
 bool FileCapability_t::CanRead() const
 {

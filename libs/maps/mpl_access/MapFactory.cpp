@@ -12,6 +12,8 @@
 
 #include <fmt/format.h>
 
+#include <charconv>
+
 namespace mpl {
 
 namespace {

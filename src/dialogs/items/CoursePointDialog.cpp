@@ -9,6 +9,8 @@
 #include "geo/Geodesy.h"
 #include "glo/Assert.h"
 
+#include <QPushButton>
+
 #include <cmath>
 
 namespace ko {

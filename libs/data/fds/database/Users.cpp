@@ -16,6 +16,7 @@
 #include "glo/win/SafeFile.h"
 #include "thr/Progress.h"
 
+#include <algorithm>
 #include <cwctype>
 
 namespace fds {

@@ -116,6 +116,7 @@ TEST_F(ConversionTest, LegsComeBeforeTransitionsAndALegWithoutLapsEndsWithItsTra
         EXPECT_EQ(segment.deviceTotals.IsPresent(), !expected[i].isLeg) << i;
     }
     std::vector<std::int32_t> lapNumbers;
+    lapNumbers.reserve(record.laps.size());
     for (const fdi::ActivityLap_t& lap : record.laps)
         lapNumbers.push_back(lap.row.lapNumber);
     EXPECT_EQ(lapNumbers, (std::vector<std::int32_t>{1, 2, 1, 2}));

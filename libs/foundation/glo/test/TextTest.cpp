@@ -10,6 +10,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cstring>
+
 namespace glo {
 namespace {
 

@@ -7,6 +7,9 @@
 
 #include <gmock/gmock.h>
 
+#include <QAbstractEventDispatcher>
+#include <QEventLoop>
+
 namespace afx::testing {
 namespace {
 

@@ -10,6 +10,8 @@
 
 #include <gmock/gmock.h>
 
+#include <QDesktopServices>
+
 namespace afx::testing {
 namespace {
 

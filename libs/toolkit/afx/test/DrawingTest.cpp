@@ -4,9 +4,12 @@
 #include "afx/startup/SplashWindow.h"
 #include "support/Sandbox.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QImage>
+#include <QPainter>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyleFactory>
 
 #include <gmock/gmock.h>

@@ -3,6 +3,8 @@
 #include "afx/testing/User.h"
 #include "glo/win/RegValue.h"
 
+#include <QHeaderView>
+#include <QMenu>
 #include <QTest>
 #include <gmock/gmock.h>
 

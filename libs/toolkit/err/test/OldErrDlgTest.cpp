@@ -12,6 +12,11 @@
 
 #include <gmock/gmock.h>
 
+#include <QApplication>
+#include <QClipboard>
+
+#include <filesystem>
+
 namespace err {
 namespace {
 

@@ -9,6 +9,9 @@
 
 #include <gmock/gmock.h>
 
+#include <QApplication>
+#include <QWindow>
+
 #include <atomic>
 
 namespace tui {
