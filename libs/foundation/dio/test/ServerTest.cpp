@@ -73,19 +73,18 @@ TEST_F(Window, FailingOperationRaisesOnBothThreads)
     EXPECT_THROW(thr::DispatchNextMessage(), glo::OutOfRange_t);
 }
 
+// Only debug and sanitizer builds check the calling thread, so only they hold this test.
+#ifdef KORRIMO_CHECK_THREADS
 TEST_F(Window, AnotherThreadThatRegistersOrAsksForTheAccessPointFailsAnAssertion)
 {
-#ifndef KORRIMO_CHECK_THREADS
-    GTEST_SKIP() << "only debug builds check the calling thread";
-#else
     const ObjectKey_t other{"OtherClass"};
     EXPECT_TRUE(glo::testing::FailsAnAssertionOnAnotherThread([&] { server_->Register<PromptIntf_t>(other, *this); }));
     EXPECT_TRUE(glo::testing::FailsAnAssertionOnAnotherThread([&] { server_->Unregister(key_); }));
     EXPECT_TRUE(glo::testing::FailsAnAssertionOnAnotherThread([&] { server_->GetAccessPoint(); }));
     EXPECT_EQ(server_->Unregister(other), 0u) << "nothing was registered from the other thread";
     EXPECT_EQ(server_->Unregister(key_), 1u);
-#endif
 }
+#endif
 
 TEST_F(Window, UnknownKeyFailsOnTheWorkerAlone)
 {

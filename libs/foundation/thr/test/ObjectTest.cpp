@@ -114,11 +114,10 @@ TEST(OwnedThread, OwnerThatRefusesCallsStillAnswersAThreadThatWaitsForOne)
     EXPECT_TRUE(refused);
 }
 
+// Only debug and sanitizer builds check the calling thread, so only they hold this test.
+#ifdef KORRIMO_CHECK_THREADS
 TEST(OwnedThread, AnotherThreadThatCallsTheObjectOrTakesItsMessagesFailsAnAssertion)
 {
-#ifndef KORRIMO_CHECK_THREADS
-    GTEST_SKIP() << "only debug builds check the calling thread";
-#else
     struct Owner_t : RealPeer_t {
         using Object_t::CheckOwnThread;
         using Object_t::RefuseCalls;
@@ -138,8 +137,8 @@ TEST(OwnedThread, AnotherThreadThatCallsTheObjectOrTakesItsMessagesFailsAnAssert
         EXPECT_TRUE(glo::testing::FailsAnAssertionOnAnotherThread(call)) << name;
     EXPECT_NO_THROW(owner->CheckOwnThread());
     EXPECT_NO_THROW(owner->PollCancel()) << "the owner itself may poll";
-#endif
 }
+#endif
 
 TEST_F(ThreadObject, TwoThreadsCallEachOtherWhileBothWait)
 {

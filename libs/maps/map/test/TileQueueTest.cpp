@@ -176,11 +176,10 @@ public:
     glo::AutoPtr_t<gdi::LayerIntf_t> CreateLayer(const gdi::SizeF&) override { throw glo::Exception_t{L"no memory"}; }
 };
 
+// Only debug and sanitizer builds check the calling thread, so only they hold this test.
+#ifdef KORRIMO_CHECK_THREADS
 TEST_F(TileQueueTest, AnotherThreadThatQueuesOrCancelsFailsAnAssertion)
 {
-#ifndef KORRIMO_CHECK_THREADS
-    GTEST_SKIP() << "only debug builds check the calling thread";
-#else
     const std::vector<std::pair<const char*, std::function<void()>>> calls{
         {"QueueRequest", [&] { queue_.QueueRequest(Request(1), 1); }},
         {"Cancel", [&] { queue_.Cancel(Request(1).descriptor); }},
@@ -191,8 +190,8 @@ TEST_F(TileQueueTest, AnotherThreadThatQueuesOrCancelsFailsAnAssertion)
     for (const auto& [name, call] : calls)
         EXPECT_TRUE(glo::testing::FailsAnAssertionOnAnotherThread(call)) << name;
     EXPECT_EQ(queue_.GetQueuedCount(), 0u) << "nothing was queued from the other thread";
-#endif
 }
+#endif
 
 TEST(TileWorkerTest, ATileWhoseEmptyStandInFailsTooEndsItsJobAndTheWorkerGoesOn)
 {
