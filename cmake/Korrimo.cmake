@@ -112,11 +112,17 @@ function(korrimo_tests name)
     _korrimo_add_tests(${name} ${arg_WIDGETS} ${arg_DEPENDS} ${arg_SYSTEM})
 endfunction()
 
+option(KORRIMO_BENCHMARKS_IN_ALL "Build the benchmarks with everything, not only as the target benchmarks" ON)
+
 # korrimo_benchmark(<name> [WIDGETS] [DEPENDS <library>...] [SYSTEM <target>...]): the program bench_<name>.
 function(korrimo_benchmark name)
     cmake_parse_arguments(arg "WIDGETS" "" "DEPENDS;SYSTEM" ${ARGN})
     _korrimo_collect_files()
-    add_executable(bench_${name} ${sources})
+    if(KORRIMO_BENCHMARKS_IN_ALL)
+        add_executable(bench_${name} ${sources})
+    else()
+        add_executable(bench_${name} EXCLUDE_FROM_ALL ${sources})
+    endif()
     _korrimo_set_up(bench_${name} ${arg_WIDGETS})
     _korrimo_link_application(bench_${name} ${arg_WIDGETS})
     target_link_libraries(bench_${name} PRIVATE harness ${arg_DEPENDS} ${arg_SYSTEM})

@@ -450,8 +450,8 @@ bool EnterOwnMounts()
     return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
 }
 
-/// A file system of `bytes` over the folder, in this process's own mounts.
-bool MountSmallVolume(const fs::path& folder, std::size_t bytes)
+/// A file system of at most `bytes` over the folder, in this process's own mounts; it takes memory only as written.
+bool MountVolume(const fs::path& folder, std::size_t bytes)
 {
     const std::string options = "size=" + std::to_string(bytes);
     return mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) == 0;
@@ -463,7 +463,7 @@ bool CanMountPrivately()
     const fs::path folder = support::MakeFolder();
     const pid_t child = fork();
     if (child == 0)
-        _exit(EnterOwnMounts() && MountSmallVolume(folder, 1 << 16) ? 0 : 1);
+        _exit(EnterOwnMounts() && MountVolume(folder, 1 << 16) ? 0 : 1);
     int status = 0;
     return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -501,8 +501,13 @@ dsk::PartitionParams_t LayOutStatedTile(std::uint32_t last)
 
 TEST_F(MapImage, TheEstimateHoldsBelowFourGibibytesAndAnOverflowWithoutRoomIsTold)
 {
-    if (win::GetFreeDiskSpaceOfPath(glo::FromUtf8(support::MakeFolder().string())) <= std::uint64_t{1} << 32)
-        GTEST_FAIL() << "this test cannot run here: it needs more than 4 GiB free on the disk of the temporary folder";
+    // Only the free space of the image's volume is asked, and little is written: a volume of its own that may grow
+    // to 8 GiB spares the test the disk's free space, where the system gives the process mounts of its own.
+    const bool ownVolume = CanMountPrivately();
+    constexpr std::uint64_t fourGiB = std::uint64_t{1} << 32;
+    if (!ownVolume && win::GetFreeDiskSpaceOfPath(glo::FromUtf8(support::MakeFolder().string())) <= fourGiB)
+        GTEST_FAIL() << "this test cannot run here: it needs mounts of its own or more than 4 GiB free on the disk of "
+                        "the temporary folder";
     // The size of the last subfile that lays the tile out in exactly 4 GiB.
     std::uint32_t exact = 0;
     for (std::uint32_t last = 1 << 17; exact == 0 && last < 1u << 30; last += 1 << 17)
@@ -534,6 +539,14 @@ TEST_F(MapImage, TheEstimateHoldsBelowFourGibibytesAndAnOverflowWithoutRoomIsTol
             // An image of unstated room is as large as the largest geometry, 4 MiB short of 4 GiB: the set that
             // the estimate passes overflows it while written, and the user learns why all the same.
             Build_t build;
+            if (ownVolume) {
+                ASSERT_TRUE(EnterOwnMounts());
+                const fs::path volume = support::MakeFolder() / "roomy";
+                fs::create_directory(volume);
+                ASSERT_TRUE(MountVolume(volume, std::size_t{8} << 30));
+                build.image = volume / "map.img";
+            }
+            ASSERT_GT(win::GetFreeDiskSpaceOfPath(glo::FromUtf8(build.image.string())), fourGiB);
             EXPECT_THROW(build.Run(store), glo::ExitThread_t);
             EXPECT_EQ(build.messages.shown, std::vector<std::wstring>{above4Gb});
             EXPECT_EQ(build.phases.seen, c.fits ? "ITM" : "");
@@ -550,7 +563,7 @@ TEST_F(MapImage, RefusesASetLargerThanTheFreeSpaceOfTheComputersDisk)
         ASSERT_TRUE(EnterOwnMounts());
         const fs::path volume = support::MakeFolder() / "small";
         fs::create_directory(volume);
-        ASSERT_TRUE(MountSmallVolume(volume, 256 << 10));
+        ASSERT_TRUE(MountVolume(volume, 256 << 10));
         zgb::Database_t store = MakeStore({Tiles[0]}, StatedProductKey, L"Stated Roads");
 
         Build_t build;
@@ -578,7 +591,7 @@ TEST_F(MapImage, BuildsTheIndexesInTheSecondFolderWhenTheFirstCannotBeEmptied)
         const fs::path temporary{win::ToSystemPath(win::GetApplicationTempDirectory())};
         const fs::path held = temporary / "ZdxIndexBuilder" / "held";
         fs::create_directories(held);
-        ASSERT_TRUE(MountSmallVolume(held, 1 << 16));
+        ASSERT_TRUE(MountVolume(held, 1 << 16));
         support::WriteFile(temporary / "ZdxIndexBuilder2" / "left.MDR", "an earlier build's");
 
         zgb::Database_t store = MakeStore({Tiles[0]});
