@@ -31,12 +31,13 @@ public:
 
 [[maybe_unused]] testing::Environment* const debugLogOn = testing::AddGlobalTestEnvironment(new DebugLogOn_t);
 
-/// The log's text without the times that it puts before what it is given.
+/// The log's text without the times that it puts before what it is given. The 24-hour clock writes the hours before
+/// ten with one digit, as "0:09:25".
 std::string ReadDebugLog()
 {
     const std::filesystem::path path = glo::ToUtf8(win::DebugServer_t::MakeFilePath({}));
     const std::string log = std::filesystem::exists(path) ? support::ReadFile(path) : std::string{};
-    return std::regex_replace(log, std::regex{"[0-9]{2}:[0-9]{2}:[0-9]{2}: "}, "");
+    return std::regex_replace(log, std::regex{"[0-9]{1,2}:[0-9]{2}:[0-9]{2}: "}, "");
 }
 
 constexpr std::uint32_t Start = 1000000000;
