@@ -112,7 +112,7 @@ MDB_status_type Fill(MDB_work_area_tag_type* w, const MDB_dem_level_type& level,
             if (d.tileFlat) {
                 if (v != 0)
                     return MDB_error;
-                value = extra & 1 ? Marker : (extra & 0xFE) ? NoData : Clamp(d.tileBase, level);
+                value = extra & 1 ? Marker : (extra & 0xFE) ? NoData : d.tileBase;
             } else if ((extra & 1) && v >= limit && v <= limit + 2 * t) {
                 value = Marker;
             } else if (v >= limit) {
@@ -124,7 +124,7 @@ MDB_status_type Fill(MDB_work_area_tag_type* w, const MDB_dem_level_type& level,
                 static_cast<std::int16_t*>(e.samples)[r * e.width + c] = static_cast<std::int16_t>(value);
             else
                 static_cast<std::uint8_t*>(e.samples)[r * e.width + c] =
-                    static_cast<std::uint8_t>(d.tileFlat ? Clamp(d.tileBase, level) : Clamp(v + d.tileBase, level));
+                    static_cast<std::uint8_t>(d.tileFlat ? d.tileBase : Clamp(v + d.tileBase, level));
         }
     }
     return MDB_ok;
@@ -290,7 +290,7 @@ MDB_status_type Sample(MDB_dem_tile_cache_type* cache, MDB_work_area_tag_type* w
         if (!(firstFlags & LastColumn) && c >= firstWidth) {
             tile += 1;
             c -= firstWidth;
-        } else if (wrap && c >= level.lastColumnWidth) {
+        } else if (wrap && (firstFlags & LastColumn) && c >= level.lastColumnWidth) {
             tile -= tile % level.columns;
             c = 0;
         }

@@ -349,7 +349,11 @@ TEST(DemSampling, FlatTilesGiveTheirBaseOrTheirNoDataCode)
     level.lastColumnWidth = level.lastRowHeight = 2;
     level.samples = {7, 7, 1, 2, 0, 0, 7, 7, 3, 4, 0, 0};
     level.extras[2] = 1; // bit 0: the second reserved code
-    DemMap_t map{mapfixture::WriteDem({true, {level}})};
+    // Coded values are held to the level's range; a flat tile's base elevation is not.
+    level.maximum = 3;
+    DemLevel_t bytes = level;
+    bytes.table = 1;
+    DemMap_t map{mapfixture::WriteDem({true, {level, bytes}})};
     ASSERT_EQ(map.status, MDB_ok);
     ASSERT_EQ(map.Prepare(0), MDB_ok);
     MDB_dem_tile_cache_type cache;
@@ -358,13 +362,72 @@ TEST(DemSampling, FlatTilesGiveTheirBaseOrTheirNoDataCode)
     for (int pass = 0; pass < 2; ++pass) {
         // Flat, coded, flat again: a flat tile leaves nothing current that could spoil the next load.
         for (const auto& [column, expected] : std::vector<std::pair<int, std::int32_t>>{
-                 {0, MDB_dem_to_elevation(7, true)}, {3, MDB_dem_to_elevation(4, true)}, {5, MDB_elevation_marker}}) {
+                 {0, MDB_dem_to_elevation(7, true)}, {3, MDB_dem_to_elevation(3, true)}, {5, MDB_elevation_marker}}) {
             const auto position = map.At(level, 1, column);
             ASSERT_EQ(MDB_dem_elevation_at(&cache, &map.workArea, &position, &value, false), MDB_ok);
             EXPECT_EQ(value, expected) << column;
         }
         MDB_dem_tile_cache_free(&cache);
         ASSERT_EQ(MDB_dem_tile_cache_init(&cache, 1), MDB_ok);
+    }
+    MDB_dem_tile_cache_free(&cache);
+    ASSERT_EQ(MDB_select_dem_table(&map.workArea, 1), MDB_ok);
+    MDB_dem_tile_cache_type byteTiles;
+    ASSERT_EQ(MDB_dem_tile_cache_init(&byteTiles, 1), MDB_ok);
+    for (const auto& [column, expected] : std::vector<std::pair<int, std::int32_t>>{{0, 7}, {3, 3}}) {
+        MDB_dem_location_type location;
+        const auto position = map.At(level, 1, column);
+        ASSERT_EQ(MDB_dem_locate(&map.workArea, &position, false, &location), MDB_ok);
+        ASSERT_EQ(MDB_dem_sample_byte(&byteTiles, &map.workArea, &location, &value, false), MDB_ok);
+        EXPECT_EQ(value, expected) << column;
+    }
+    MDB_dem_tile_cache_free(&byteTiles);
+}
+
+TEST(DemSampling, OnlyTheLastColumnOfALevelAroundTheWholeCircleTakesItsEasternNeighboursFromTheFirst)
+{
+    // Tiles of 4, 4 and 2 columns; each sample is 5 m plus 10 m a column, 2 m more on the second row.
+    DemLevel_t level;
+    level.north = mapfixture::ToSemicircles(0.1);
+    level.tileWidth = level.tileHeight = 4;
+    level.columns = 3;
+    level.lastColumnWidth = 2;
+    level.lastRowHeight = 2;
+    for (std::int16_t y = 0; y < 2; ++y)
+        for (std::int16_t x = 0; x < 10; ++x)
+            level.samples.push_back(static_cast<std::int16_t>(5 + 10 * x + 2 * y));
+    DemLevel_t regional = level;
+    regional.west = mapfixture::ToSemicircles(-0.1);
+    level.SpanAllLongitudes();
+    struct Case_t {
+        bool global;
+        int row;     ///< in half samples
+        int column;  ///< in half samples
+        std::int32_t metres;
+    } cases[] = {
+        {true, 0, 3, 20},  {true, 0, 5, 30},  {true, 0, 7, 40},  {true, 0, 13, 70},
+        {true, 0, 19, 50}, {true, 2, 19, 52}, {true, 3, 4, 27},  {false, 0, 19, 95},
+        {false, 0, 5, 30},
+    };
+    for (const bool global : {true, false}) {
+        const auto& l = global ? level : regional;
+        DemMap_t map{mapfixture::WriteDem({false, {l}})};
+        ASSERT_EQ(map.status, MDB_ok);
+        ASSERT_EQ(map.Prepare(0), MDB_ok);
+        ASSERT_EQ(map.workArea.dem.levels[0][0].bounds.east == INT32_MAX, global);
+        MDB_dem_tile_cache_type cache;
+        ASSERT_EQ(MDB_dem_tile_cache_init(&cache, 2), MDB_ok);
+        for (const auto& c : cases) {
+            if (c.global != global)
+                continue;
+            const scposn_type position{
+                static_cast<std::int32_t>(l.north - std::int64_t{c.row} * l.latitudeSpacing / 2),
+                static_cast<std::int32_t>(l.west + std::int64_t{c.column} * l.longitudeSpacing / 2)};
+            std::int32_t value = 0;
+            ASSERT_EQ(MDB_dem_elevation_at(&cache, &map.workArea, &position, &value, true), MDB_ok);
+            EXPECT_EQ(value, c.metres * 256) << global << " row " << c.row / 2.0 << " column " << c.column / 2.0;
+        }
+        MDB_dem_tile_cache_free(&cache);
     }
 }
 

@@ -39,6 +39,15 @@ struct DemLevel_t {
 
     std::uint32_t Width() const { return std::uint32_t{tileWidth} * (columns - 1) + lastColumnWidth; }
     std::uint32_t Height() const { return std::uint32_t{tileHeight} * (rows - 1) + lastRowHeight; }
+
+    /// Starts the level at -180 degrees with the smallest longitude spacing that carries its samples past +180
+    /// degrees: a level around the whole circle, however narrow its last column.
+    void SpanAllLongitudes()
+    {
+        constexpr std::uint64_t Turn = std::uint64_t{1} << 32;
+        west = INT32_MIN;
+        longitudeSpacing = static_cast<std::int32_t>((Turn + Width() - 1) / Width());
+    }
 };
 
 struct Dem_t {
