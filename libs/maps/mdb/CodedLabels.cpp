@@ -304,7 +304,7 @@ MDB_status_type MDB_select_road_label(MDB_work_area_tag_type* w, std::uint32_t* 
             choose(slot);
             break;
         }
-        if (MDB_accept_road_label(road.roadClass, text, slot, w->label.codePage)) {
+        if (MDB_accept_road_label(road.roadClass, text, slot, w->label.codePage, &w->sort)) {
             choose(slot);
             break;
         }

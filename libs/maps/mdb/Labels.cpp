@@ -16,7 +16,6 @@
 #include <cstring>
 #include <cwctype>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 using namespace mdb::impl;
@@ -448,7 +447,8 @@ MDB_status_type MDB_format_label_text(const MDB_sort_type*, char* buffer, std::u
     return MDB_ok;
 }
 
-bool MDB_accept_road_label(std::uint8_t roadClass, const char* text, std::uint32_t index, std::uint32_t codePage)
+bool MDB_accept_road_label(std::uint8_t roadClass, const char* text, std::uint32_t index, std::uint32_t codePage,
+                           const MDB_sort_type* sort)
 {
     const std::uint32_t n = roadClass & 0xF;
     if (n == 6 || (n >= 1 && n <= 4 && index >= n - 1) || !text || !*text)
@@ -465,7 +465,7 @@ bool MDB_accept_road_label(std::uint8_t roadClass, const char* text, std::uint32
         static constexpr const char* Prefixes[] = {"BIA-",        "BLM-", "CO HWY ", "CO RD ", "CR-", "FOREST RTE ",
                                                    "INDIAN RTE ", "NF-",  "SH ",     "SR-",    "TH "};
         for (const char* prefix : Prefixes)
-            if (strncasecmp(text, prefix, std::strlen(prefix)) == 0)
+            if (MDB_collate_compare(sort, text, prefix, static_cast<std::uint32_t>(std::strlen(prefix)), 0) == 0)
                 return false;
     }
     return true;
@@ -516,6 +516,7 @@ MDB_status_type MDB_read_poi_label_ref(MDB_work_area_tag_type* w, std::uint32_t 
     if (index == MDB_none || properties.shift > 24)
         return MDB_not_found;
     const std::uint64_t at = std::uint64_t{index} << properties.shift;
+    // An entry whose three bytes would run past the section is not read: they would belong to another section.
     if (at + 3 > properties.length)
         return MDB_not_found;
     std::uint8_t entry[3] = {};
@@ -871,6 +872,20 @@ MDB_status_type MDB_get_feature_label(MDB_work_area_tag_type* w, void* feature, 
             featureClass = mpl::LineClass;
         else if (kind == MDB_point_label)
             featureClass = mpl::PointClass;
+        if (kind == MDB_segment_label) {
+            // A segment names the type of its road's first line.
+            const auto* segment = static_cast<const MDB_segment_label_type*>(feature);
+            std::uint32_t first = MDB_none;
+            MDB_feature_type line;
+            if (segment->roadOffset != MDB_none && MDB_read_road_first_line(w, segment->roadOffset, &first) == MDB_ok &&
+                first != MDB_none) {
+                line.id = first;
+                if (MDB_get_line(w, &line, 0, nullptr) == MDB_ok) {
+                    type = line.type;
+                    subtype = line.subtype;
+                }
+            }
+        }
         const bool ask = featureClass != 0xFF && ((flags & MDB_label_type_name) ||
                                                   (featureClass == mpl::LineClass && (type == 8 || type == 9)));
         if (ask) {
@@ -885,8 +900,10 @@ MDB_status_type MDB_get_feature_label(MDB_work_area_tag_type* w, void* feature, 
         auto prefix = mpl::GetShieldPrefix(32, false);
         if (prefix.size() > 75)
             prefix.resize(75);
-        if (prefix.size() + text.size() < room) {
+        if (prefix.size() < room) {
             text = prefix + text;
+            if (text.size() > room - 1)
+                text.resize(room - 1);
             if (codePage == w->label.codePage)
                 while (!text.empty() && text.back() == ' ')
                     text.pop_back();

@@ -197,8 +197,9 @@ TEST(Labels, RoadLabelsToShow)
     EXPECT_TRUE(MDB_accept_road_label(5, (shield4 + "95").c_str(), 0));
     EXPECT_FALSE(MDB_accept_road_label(5, (shield4 + "9 5").c_str(), 0));
     EXPECT_FALSE(MDB_accept_road_label(0, (shield2 + "66").c_str(), 0));
-    EXPECT_FALSE(MDB_accept_road_label(0, "co rd 12", 0));
-    EXPECT_TRUE(MDB_accept_road_label(0, "co rd 12", 0, 1250));
+    EXPECT_FALSE(MDB_accept_road_label(0, "CO RD 12", 0));
+    EXPECT_TRUE(MDB_accept_road_label(0, "co rd 12", 0)) << "without a sort description the prefixes compare as bytes";
+    EXPECT_TRUE(MDB_accept_road_label(0, "CO RD 12", 0, 1250));
 }
 
 TEST(Labels, TextHelpersConvertAndSplit)

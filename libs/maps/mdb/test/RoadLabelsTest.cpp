@@ -5,6 +5,7 @@
 #include "TileParts.h"
 #include "mdb/testing/Srt.h"
 #include "mdb/testing/Tile.h"
+#include "mpl/Callbacks.h"
 #include "mpl/MapsDatabase.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +180,59 @@ TEST(RoadLabels, BaseCharactersFoldAccentsByTheSortDescription)
     line = MDB_feature_type{};
     line.roadOffset = Elm;
     EXPECT_EQ(map.Feature(line, 0), "CAF\xC9 ST");
+}
+
+TEST(RoadLabels, ASegmentWithoutANameGetsTheTypeNameOfItsRoadsLine)
+{
+    RoadLabels_t map(false);
+    ASSERT_EQ(map.status, MDB_ok);
+    MDB_segment_label_type segment;
+    segment.roadOffset = Elm;
+    segment.label = 0;
+    char text[64] = {};
+    ASSERT_EQ(MDB_get_feature_label(&map.w, &segment, MDB_segment_label, text, sizeof text,
+                                    MDB_label_type_name | MDB_label_narrow),
+              MDB_ok);
+    char expected[64] = {};
+    mpl::GetTypeLabel(&map.w, mpl::LineClass, 0x06, 0, expected, sizeof expected);
+    EXPECT_STREQ(text, expected);
+}
+
+TEST(RoadLabels, RouteNumberPrefixesCompareUnderTheSortDescription)
+{
+    // Under the sort description "Bi\xC0-7" begins as "BIA-" does; as bytes it does not.
+    RoadLabels_t map(false);
+    map.tile.roads[Elm].labels = {"Bi\xC0-7", "PINE ST"};
+    map.tile.roads[Elm].directions.clear();
+    map.written = mapfixture::WriteTile(map.tile);
+    for (const auto& [name, bytes] : map.written.files)
+        map.database.Add(name, bytes);
+    for (const char* sort : {"LATIN", static_cast<const char*>(nullptr)}) {
+        MDB_close_map(&map.w);
+        ASSERT_EQ(MDB_open_map(&map.w, "12345678", sort, &map.database), MDB_ok);
+        EXPECT_EQ(map.Chosen(Elm, false, false).first, sort ? "PINE ST" : "Bi\xC0-7");
+    }
+}
+
+TEST(ExitLabels, TheExitPrefixGoesBeforeTheNameAndALongNameIsCutAfterIt)
+{
+    mdb::testing::MemoryTile_t map;
+    map.tile.levels = {{24, 1, 1}, {18, 1, 1}};
+    map.tile.labelCoding = 9;
+    const std::string longName(150, 'M');
+    mdb::testing::AddFeature(map.tile, mapfixture::Kind_t::Point, 0x21, "Main  ", {{0.01, 0.01}});
+    mdb::testing::AddFeature(map.tile, mapfixture::Kind_t::Point, 0x21, longName, {{0.02, 0.01}});
+    ASSERT_EQ(map.Open(), MDB_ok);
+    const std::string prefix = mpl::GetShieldPrefix(32, false);
+    ASSERT_FALSE(prefix.empty());
+    const std::string expected[] = {prefix + "Main", (prefix + longName).substr(0, 151)};
+    for (std::size_t i = 0; i < 2; ++i) {
+        MDB_point_type point;
+        point.id = map.IdOf(i);
+        char text[152] = {};
+        ASSERT_EQ(MDB_get_feature_label(&map.w, &point, MDB_point_label, text, sizeof text, MDB_label_narrow), MDB_ok);
+        EXPECT_EQ(std::string(text), expected[i]) << i;
+    }
 }
 
 } // namespace
