@@ -11,9 +11,6 @@
 namespace dsk {
 namespace {
 
-/// Copies, imports and exports move this much at a time.
-constexpr std::uint32_t PieceSize = 2048;
-
 constexpr std::uint32_t WindowSize = 512;
 
 } // namespace

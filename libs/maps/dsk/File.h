@@ -24,6 +24,9 @@ class File_t : public fil::FileIntf_t {
 public:
     enum class Mode_t : std::uint32_t { Read = 0, Write = 1, Append = 2 };
 
+    /// Copies, imports and exports move this many bytes at a time.
+    static constexpr std::uint32_t PieceSize = 2048;
+
     /// Opens the file of the directory. A missing file throws `fil::FileNotFound_t` for reading and is created
     /// for writing or appending; a name that is not 8.3 throws `fil::BadFileName_t`.
     File_t(std::wstring_view name, const Directory_t& directory, Mode_t mode);

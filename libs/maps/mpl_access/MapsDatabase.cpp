@@ -22,6 +22,7 @@
 #include "thr/CancelRequested.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 
@@ -194,9 +195,20 @@ std::vector<std::string> MapsDatabase_t::GetSortTableNames() const
 
 void MapsDatabase_t::CopySubfile(std::string_view name, const dsk::Directory_t& directory) const
 {
-    const auto bytes = ReadWhole(*Get(), name);
+    const auto source = Get()->OpenSubfile(name);
+    if (!source)
+        throw MapException_t(L"The map database has no file " + glo::ToWide(name, glo::DefaultCodePage));
     dsk::File_t file(glo::ToWide(name, glo::DefaultCodePage), directory, dsk::File_t::Mode_t::Write);
-    file.Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    // In pieces: a tile's subfile may be larger than what a transfer should hold in memory.
+    std::array<std::uint8_t, dsk::File_t::PieceSize> piece{};
+    for (std::uint32_t at = 0; at < source->GetSize();) {
+        const std::uint32_t count =
+            source->ReadAt(at, piece.data(), std::min<std::uint32_t>(piece.size(), source->GetSize() - at));
+        if (count == 0)
+            break;
+        file.Write(piece.data(), count);
+        at += count;
+    }
     file.Close();
 }
 

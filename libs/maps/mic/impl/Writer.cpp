@@ -18,8 +18,6 @@
 #include "mic/impl/Rethrow.h"
 #include "mpl/Errors.h"
 #include "mpl/Layout.h"
-#include "mpl/MapsDatabase.h"
-#include "mpl/MdbFile.h"
 #include "mpl_access/Map.h"
 #include "mpl_access/MapsDatabase.h"
 #include "tdb/ProductDir.h"
@@ -93,17 +91,6 @@ dsk::Directory_t MakePartition(dsk::Disk_t& image, const std::wstring& name, con
     return partition.GetRootDirectory();
 }
 
-std::string ReadSubfile(const mpl::MapsDatabase_t& database, std::string_view name)
-{
-    const std::unique_ptr<mpl::MdbSourceIntf_t> source = database.Get()->OpenSubfile(name);
-    if (!source)
-        throw mpl::MapException_t{L"The tile has no subfile " + glo::ToWide(name, glo::DefaultCodePage)};
-    std::string bytes(source->GetSize(), '\0');
-    if (source->ReadAt(0, bytes.data(), source->GetSize()) != bytes.size())
-        throw mpl::MapException_t{L"The subfile " + glo::ToWide(name, glo::DefaultCodePage) + L" cannot be read"};
-    return bytes;
-}
-
 /// Copies the tile's subfiles into the image and gives its record: the store's entry with the ids of its maps.
 void CopyTile(const zgb::Map_t& entry, const tdb::Product_t& product, const thr::CancelRequested_t& cancel,
               tui::MessageBoxIntf_t& messageBox, const dsk::Directory_t& root, bool includeElevation,
@@ -114,30 +101,22 @@ void CopyTile(const zgb::Map_t& entry, const tdb::Product_t& product, const thr:
         mpl::OpenTileDatabase(product, tileName, FormatInsertDiskPrompt(product.GetName(), DrivePlaceholder),
                               std::make_unique<DiskPrompter_t>(messageBox, product.GetName()), cancel);
     const bool skipRouting = excludeRouting || product.KeepsRoutingOut();
-    // What goes into the image is read once, written from memory, and opened there to give the ids of its maps:
-    // the maps are checked as the unit will find them.
-    const auto copied = std::make_shared<mpl::MemoryMapsDatabase_t>(database.IsGmpProduct());
     for (const std::string& name : database.GetSubfileNames()) {
         const std::wstring wide = glo::ToWide(name, glo::DefaultCodePage);
         if (skipRouting && IsRoutingSubfile(wide))
             continue;
         if (!includeElevation && IsElevationSubfile(wide))
             continue;
-        std::string bytes = ReadSubfile(database, name);
-        dsk::File_t file{wide, root, dsk::File_t::Mode_t::Write};
-        file.Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-        file.Close();
-        copied->Add(name, std::move(bytes));
+        database.CopySubfile(name, root);
     }
     const std::vector<std::string> maps = database.GetMapNames();
     if (maps.empty())
         throw mpl::MapException_t{L"The tile " + glo::ToWide(tileName, glo::DefaultCodePage) + L" holds no map"};
-    const mpl::MapsDatabase_t inImage{copied};
     zgb::Map_t record = entry;
     record.subNumbers.clear();
     for (const std::string& name : maps)
         record.subNumbers.push_back(
-            static_cast<std::int32_t>(mpl::Map_t{entry.GetProductNumber(), inImage, name}.GetMapId()));
+            static_cast<std::int32_t>(mpl::Map_t{entry.GetProductNumber(), database, name}.GetMapId()));
     const std::wstring key =
         glo::ToWide(maps.front(), glo::DefaultCodePage) + (database.IsGmpProduct() ? L".GMP" : L".TRE");
     tiles.try_emplace(key, std::move(record));

@@ -34,6 +34,7 @@
 #include "mpl_access/MapsDatabase.h"
 #include "support/FreshProcess.h"
 #include "support/Sandbox.h"
+#include "support/Sanitizers.h"
 #include "support/Seldwyla.h"
 #include "thr/CancelRequested.h"
 #include "thr/Progress.h"
@@ -48,6 +49,7 @@
 #include <map>
 
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -552,6 +554,40 @@ TEST_F(MapImage, TheEstimateHoldsBelowFourGibibytesAndAnOverflowWithoutRoomIsTol
             EXPECT_EQ(build.phases.seen, c.fits ? "ITM" : "");
         });
     }
+}
+
+TEST_F(MapImage, CopiesASubfileLargerThanWhatItMayHoldInPieces)
+{
+    support::InFreshProcess([] {
+        constexpr std::uint32_t Big = 96 << 20;
+        WriteStatedProduct(StatedFamilyId, {{"10000001", "10000001.BIG", Big}});
+        const fs::path big = fs::path{win::ToSystemPath(win::GetMakerAppDataFolder(L"Maps"))} / "Stated.zmap" /
+                             "Roads" / "10000001" / "10000001.BIG";
+        {
+            std::string pattern(std::size_t{1} << 20, '\0');
+            for (std::size_t i = 0; i < pattern.size(); ++i)
+                pattern[i] = static_cast<char>(i * 7 + i / 251);
+            std::ofstream out{big, std::ios::binary};
+            for (std::uint32_t written = 0; written < Big; written += static_cast<std::uint32_t>(pattern.size()))
+                out << pattern;
+        }
+        const auto peak = [] {
+            rusage usage{};
+            ::getrusage(RUSAGE_SELF, &usage);
+            return std::uint64_t(usage.ru_maxrss) * 1024;
+        };
+        const std::uint64_t before = peak();
+        zgb::Database_t store = MakeStore({Tiles[0]}, StatedProductKey, L"Stated Roads");
+        Build_t build;
+        build.Run(store);
+        // The address sanitizer holds freed memory back for a while, so the peak tells nothing there.
+        if (!support::UnderSanitizers)
+            EXPECT_LT(peak() - before, Big / 4);
+
+        const mpl::MapsDatabase_t image = mpl::OpenImageDatabase(glo::FromUtf8(build.image.string()));
+        EXPECT_TRUE(ReadSubfile(image, "10000001.BIG") == support::ReadFile(big));
+        EXPECT_EQ(mpl::Map_t(StatedProductKey, image, std::to_string(Tiles[0])).GetMapId(), Tiles[0]);
+    });
 }
 
 TEST_F(MapImage, RefusesASetLargerThanTheFreeSpaceOfTheComputersDisk)
