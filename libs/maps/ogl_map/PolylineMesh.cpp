@@ -187,9 +187,15 @@ void SubdivideSegment(const MapMesh_t& terrain, const Scale_t& view, const Vecto
         if (last < n - 1)
             mesh.SetBreak();
     } else {
-        // Across a terrain this wide on screen the samples spread out instead.
+        // Across a terrain this wide on screen the samples spread out over the part of the segment above it.
+        const double start = static_cast<double>(first) / static_cast<double>(n);
+        const double step = static_cast<double>(last - first) / static_cast<double>(n) / MaxSamplesPerSegment;
+        if (first > 0)
+            mesh.SetBreak();
         for (int i = 0; i < MaxSamplesPerSegment; ++i)
-            sample(static_cast<double>(i) / MaxSamplesPerSegment);
+            sample(start + step * i);
+        if (last < n - 1)
+            mesh.SetBreak();
     }
     // An end off the terrain breaks the line too, so that the next segment does not bridge the gap.
     if (terrain.Covers(MapPosition(projector, to)))

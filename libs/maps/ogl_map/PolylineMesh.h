@@ -43,9 +43,9 @@ private:
     Mesh_t lineMesh_;
 };
 
-/// The most samples one segment gets over the terrain's bounds, whatever its length on screen: beyond it the samples
-/// spread out over the whole segment.
-inline constexpr int MaxSamplesPerSegment = 1024;
+/// The most samples one segment gets over the terrain's bounds, whatever its length on screen, so that one segment's
+/// work stays bounded. Beyond it the samples spread out over the part of the segment above the terrain.
+inline constexpr int MaxSamplesPerSegment = 65536;
 
 /// Adds to the line mesh the terrain samples of the segment from `from` to `to`, every 40 window pixels at the
 /// target's distance, starting with `from` itself and ending with `to`; samples off the terrain set a break

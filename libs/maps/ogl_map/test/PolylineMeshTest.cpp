@@ -87,6 +87,29 @@ TEST(PolylineMeshTest, ALongSegmentKeepsItsSpacingOverTheTerrainItCrosses)
     EXPECT_EQ(mesh.GetLineMesh().GetIndexLists().size(), 1U);
 }
 
+TEST(PolylineMeshTest, ASegmentOverAWideTerrainKeepsItsSpacingThere)
+{
+    // 100,000 pixels of terrain in the middle of a 2,000,000-pixel segment: a sample every 40 of them.
+    const auto view = testing::MakePixelView(64, 64, 1, Box(-10, -50010, 10, 49990), SpacingOf40);
+    PolylineMesh_t mesh;
+    SubdivideSegment(*view.terrain, *view.scale, {-1e6, 0, 0}, {1e6, 0, 0}, mesh);
+    const std::vector<double> xs = Xs(mesh.GetLineMesh());
+    ASSERT_EQ(xs.size(), 2500U);
+    for (std::size_t i = 0; i < xs.size(); ++i)
+        EXPECT_NEAR(xs[i], -50000 + 40.0 * static_cast<double>(i), 1e-6) << i;
+
+    // A terrain wider than the samples a segment can get has them all, spread over it alone.
+    const auto wider = testing::MakePixelView(64, 64, 1, Box(-10, -2000000, 10, 2000000), SpacingOf40);
+    PolylineMesh_t spread;
+    SubdivideSegment(*wider.terrain, *wider.scale, {-1e9, 0, 0}, {1e9, 0, 0}, spread);
+    const std::vector<double> samples = Xs(spread.GetLineMesh());
+    ASSERT_GE(samples.size(), static_cast<std::size_t>(MaxSamplesPerSegment) - 2);
+    ASSERT_LE(samples.size(), static_cast<std::size_t>(MaxSamplesPerSegment) + 1);
+    EXPECT_LT(samples.front(), -1999000);
+    EXPECT_GT(samples.back(), 1999000);
+    EXPECT_EQ(spread.GetLineMesh().GetIndexLists().size(), 1U);
+}
+
 TEST(PolylineMeshTest, SamplesOffTheTerrainBreakTheLineButNotThePoints)
 {
     // The terrain covers x up to 50 and from 90 on.
