@@ -35,7 +35,8 @@ TileCounts_t CountTiles(const File_t& file)
                 ++counts.present;
                 continue;
             }
-            glo::Assert(info->state >= 0 && info->state <= 4);
+            // A state above 4 fails the file; any other counts, as states 0 to 2 do, as a tile still missing.
+            glo::Assert(info->state <= 4);
             if (info->state == 4)
                 ++counts.present;
             else if (info->state == 3)

@@ -138,6 +138,38 @@ TEST(FileTest, AnOpaqueBlockAfterTheLevelTableIsPassedOver)
     EXPECT_EQ(file.GetLevelTiles().at(7).GetTiles().size(), 2u);
 }
 
+TEST(FileTest, SupplementaryRecordsAddTilesToTheirLevelsAndABlockElsewhereLeavesTheInfoAfterTheLevels)
+{
+    // Level 4 has one tile of its own and two more from its supplementary record; the surplus record is dropped.
+    Spec_t spec;
+    spec.levels = {Level_t{0, 1, 100, {Tile(100), Tile(110), Tile(120)}}, Level_t{0, 0, 200, {Tile(200)}}};
+    spec.descriptionNumbers = {9, 4};
+    spec.supplementaryCounts = {2, 0, 5};
+    spec.blockAtEnd = true;
+    File_t file;
+    file.Load(WriteFile(spec));
+    EXPECT_EQ(file.GetSupplementalInfo().identifier, L"lake");
+    EXPECT_EQ(file.GetLevelTiles().at(4).GetTiles().size(), 3u);
+    EXPECT_EQ(file.GetLevelTiles().at(9).GetTiles().size(), 1u);
+    ASSERT_EQ(file.GetSupplementalInfo().supplementaryLevels.size(), 2u);
+    EXPECT_EQ(file.GetSupplementalInfo().supplementaryLevels.at(4).text, L"extra");
+
+    // Versions 0 to 3 carry no version-4 value, and a supplemental info before version 8 no tile infos.
+    for (const std::uint32_t version : {0u, 3u}) {
+        SCOPED_TRACE(version);
+        Spec_t old;
+        old.version = version;
+        old.supplementalVersion = 1;
+        old.levels = {Level_t{0, 0, 100, {Tile(100), Tile(110)}}};
+        old.descriptionNumbers = {2};
+        File_t read;
+        read.Load(WriteFile(old));
+        EXPECT_EQ(read.GetHeader().version4Value, 15);
+        EXPECT_EQ(read.GetSupplementalInfo().value32, 2);
+        EXPECT_EQ(read.GetLevelTiles().at(2).GetTiles().size(), 2u);
+    }
+}
+
 TEST(FileTest, DuplicateKeysKeepTheFirstTileAndTilesAcrossTheMeridianAreFoundOnBothSides)
 {
     Spec_t spec;

@@ -86,7 +86,9 @@ TEST_F(Import_t, TileStatesGiveTheSummary)
     const Case_t cases[] = {{{}, zgb::ZjxOverlayData_t::AllTilesPresent},
                             {{{0, 4}, {1, 4}, {2, 4}}, zgb::ZjxOverlayData_t::AllTilesPresent},
                             {{{0, 4}, {1, 2}}, zgb::ZjxOverlayData_t::SomeTilesMissing},
-                            {{{0, 3}, {1, 4}}, zgb::ZjxOverlayData_t::SomeTilesFailed}};
+                            {{{0, 3}, {1, 4}}, zgb::ZjxOverlayData_t::SomeTilesFailed},
+                            // A state below 0 is no state that the summary knows: the tile counts as missing.
+                            {{{0, -1}, {1, 4}}, zgb::ZjxOverlayData_t::SomeTilesMissing}};
     int n = 0;
     for (const Case_t& item : cases) {
         const std::wstring name = L"o" + std::to_wstring(n);
@@ -94,6 +96,12 @@ TEST_F(Import_t, TileStatesGiveTheSummary)
         ASSERT_TRUE(LoadFileIntoDatabase(path, store, local, name).IsPresent());
         EXPECT_EQ(Find(name)->tileState, item.state);
     }
+    Spec_t empty = OneLevel({}, "empty");
+    empty.levels[0].tiles.clear();
+    ASSERT_TRUE(LoadFileIntoDatabase(Source(empty, "empty.zjx"), store, local).IsPresent());
+    EXPECT_EQ(Find(L"empty")->tileCount, 0);
+    EXPECT_EQ(Find(L"empty")->tileState, zgb::ZjxOverlayData_t::AllTilesPresent);
+
     Spec_t old = OneLevel({}, "old");
     old.version = 3;
     ASSERT_TRUE(LoadFileIntoDatabase(Source(old, "old.zjx"), store, local).IsPresent());

@@ -25,6 +25,10 @@ struct Spec_t {
     /// Tile keys and states of the tile infos.
     std::vector<std::pair<std::int32_t, std::int32_t>> tileInfos;
     bool blockAfterLevels = false;
+    /// An opaque block behind the tile tables, where the supplemental info does not follow it.
+    bool blockAtEnd = false;
+    /// The tile counts of the supplementary level records of supplemental version 8 and later.
+    std::vector<std::uint32_t> supplementaryCounts;
     bool endMarker = true;
     std::int32_t north = 1000;
 };
@@ -88,7 +92,16 @@ inline std::string Write(const Spec_t& spec)
     }
     if (spec.supplementalVersion >= 8) {
         u32(9);
-        u32(0);
+        u32(static_cast<std::uint32_t>(spec.supplementaryCounts.size()));
+        for (const std::uint32_t count : spec.supplementaryCounts) {
+            u32(count);
+            u32(0);
+            u32(1);
+            if (spec.version >= 4) {
+                u32(0);
+                text("extra");
+            }
+        }
         u32(static_cast<std::uint32_t>(spec.tileInfos.size()));
         for (const auto& [key, state] : spec.tileInfos) {
             u32(static_cast<std::uint32_t>(key));
@@ -116,6 +129,12 @@ inline std::string Write(const Spec_t& spec)
             u32(16);
             u32(0);
         }
+    }
+    if (spec.blockAtEnd) {
+        const auto offset = static_cast<std::uint32_t>(out.size());
+        for (int i = 0; i < 4; ++i)
+            out[blockOffsetAt + i] = static_cast<char>(offset >> (8 * i));
+        out.append(788, 'x');
     }
     if (spec.endMarker)
         out += "Hovrin";
