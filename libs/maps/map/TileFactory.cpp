@@ -98,6 +98,17 @@ std::size_t TileFactory_t::ComputeDiskLimit(std::uint64_t freeBytes, glo::Option
     return std::min<std::size_t>(*setting, std::min(tenth, MaxDiskTiles));
 }
 
+glo::Optional_t<std::uint32_t> TileFactory_t::ReadDiskCacheSetting()
+{
+    // The settings file is edited by hand: a value that is not four bytes of binary is no setting, and the map pane,
+    // built with the main window, must not end the start over it.
+    try {
+        return win::ConstRegValue_t<std::uint32_t>{win::ApplicationSettingsKey(), L"DiskTileCacheSize"}.Find();
+    } catch (const glo::Exception_t&) {
+        return {};
+    }
+}
+
 namespace {
 
 bool factoryBuilt = false;
@@ -119,15 +130,8 @@ TileFactory_t::TileFactory_t()
     std::error_code failed;
     const auto space = std::filesystem::space(folder, failed);
     const std::uint64_t freeBytes = failed ? 0 : space.available;
-    const win::ConstRegValue_t<std::uint32_t> setting{win::ApplicationSettingsKey(), L"DiskTileCacheSize"};
-    glo::Optional_t<std::uint32_t> limit;
-    try {
-        if (setting.IsPresent())
-            limit = setting.Get();
-    } catch (const glo::Exception_t&) {
-    }
     memory_.SetLimit(ComputeMemoryLimit(win::GetPhysicalMemoryKilobytes()));
-    disk_.SetLimit(ComputeDiskLimit(freeBytes, limit));
+    disk_.SetLimit(ComputeDiskLimit(freeBytes, ReadDiskCacheSetting()));
     DisplaySettings_t::Instance().AddListener(this);
     MapFont_t::Instance().AddListener(this);
     ImageList_t::Instance().AddListener(this);

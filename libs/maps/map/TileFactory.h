@@ -99,6 +99,9 @@ public:
     /// cache's drive and the setting "DiskTileCacheSize" when present.
     static std::size_t ComputeMemoryLimit(std::uint64_t physicalKilobytes);
     static std::size_t ComputeDiskLimit(std::uint64_t freeBytes, glo::Optional_t<std::uint32_t> setting);
+    /// The setting "DiskTileCacheSize", read afresh: four bytes of binary, low first; absent when it has another
+    /// type or size.
+    static glo::Optional_t<std::uint32_t> ReadDiskCacheSetting();
 
     std::size_t GetMemoryCount() const { return memory_.GetCount(); }
     std::size_t GetDiskCount() const { return disk_.GetCount(); }
