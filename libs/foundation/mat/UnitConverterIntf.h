@@ -14,8 +14,9 @@ namespace mat {
 /// A converter has a major and a minor unit, such as miles and feet; for most kinds the two are the same. Converters
 /// are immutable and live as long as the process, so any thread may use them.
 ///
-/// Numbers are written with a full stop and no grouping, whatever the locale. With `fixed` they get `decimals`
-/// digits after the point, or by default one where NeedsOneDecimal asks for it (major unit only) and none otherwise.
+/// Numbers are written for the user, with the decimal sign of the user's locale and no grouping; FormatWithSymbols
+/// alone writes a full stop. Parsing takes the locale's sign or a full stop. With `fixed` they get `decimals`
+/// digits after the sign, or by default one where NeedsOneDecimal asks for it (major unit only) and none otherwise.
 /// Without `fixed` they get six significant digits and `decimals` is ignored.
 class UnitConverterIntf_t {
 public:

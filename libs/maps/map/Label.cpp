@@ -6,6 +6,7 @@
 #include "glo/LocaleId.h"
 #include "glo/bin/istream.h"
 #include "glo/bin/ostream.h"
+#include "glo/win/Locale.h"
 #include "map/DisplaySettings.h"
 #include "map/Tables.h"
 #include "mat/UnitConverterTable.h"
@@ -34,10 +35,11 @@ const mat::UnitConverterIntf_t& FeetDepth()
     return *mat::UnitConverterTableImpl_t::Get().GetDepthConverter(mat::DepthUnits_t::Feet);
 }
 
+/// A whole number loses its one decimal, written with the decimal sign of the user's locale as the converter writes it.
 std::wstring WithoutTrailingZero(std::wstring text)
 {
-    if (text.size() >= 2 && text.ends_with(L".0"))
-        text.resize(text.size() - 2);
+    if (const auto zero = win::ToLocalNumber(L".0"); text.size() > zero.size() && text.ends_with(zero))
+        text.resize(text.size() - zero.size());
     return text;
 }
 

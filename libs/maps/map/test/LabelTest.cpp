@@ -13,6 +13,7 @@
 #include "mat/MeasurementSystem.h"
 #include "mat/Units.h"
 #include "mpl/Errors.h"
+#include "support/Environment.h"
 #include "tdb/ProductSelection.h"
 
 #include <gtest/gtest.h>
@@ -192,6 +193,32 @@ TEST(LabelTextTest, MarineDepthPointsWriteTheirValue)
     point.value = 125;
     EXPECT_EQ((FeatureRecord_t{0, {}, point, 16, map, geo::Position_t{}, 1}.text), L"12.5");
     EXPECT_EQ((FeatureRecord_t{0, {}, point, 16, map, geo::Position_t{}, 1}.xOffset), 8);
+}
+
+TEST(LabelTextTest, DepthsAndHeightsFollowTheDecimalSignOfTheUsersLocale)
+{
+    UseUnits(mat::ElevationUnits_t::Meters, mat::DepthUnits_t::Meters);
+    Labels_t map;
+    map.texts[4] = L"WRECK";
+    map.texts[5] = L"IRIS ISLAND";
+    for (const char* locale : {"de_DE", "tr_TR"}) {
+        const support::ScopedLocale_t local{locale};
+        LabelPoint_t depth{0x62, 0, 0, 2, 3};
+        depth.value = 120;
+        EXPECT_EQ((FeatureRecord_t{0, {}, depth, {}, map, geo::Position_t{}, 1}.text), L"12") << locale;
+        depth.value = 125;
+        EXPECT_EQ((FeatureRecord_t{0, {}, depth, {}, map, geo::Position_t{}, 1}.text), L"12,5") << locale;
+        LabelPoint_t height{0x62, 0, 0, 3, 2};
+        height.value = 40;
+        EXPECT_EQ((FeatureRecord_t{0, {}, height, {}, map, geo::Position_t{}, 1}.text), L"40") << locale;
+        FeatureRecord_t sounding{0, {}, LabelPoint_t{0x1C, 0, 4, 9, 0, 5, 3, 120}, {}, map, geo::Position_t{}, 1};
+        EXPECT_EQ(FormatLabelText(sounding), L"Wreck - 12") << locale;
+
+        // What the map stores is read with its full stop, and an English name keeps the English capitals.
+        auto contour = LineLabel(line_class::MinorDepthContour, L"30");
+        EXPECT_EQ(FormatLabelText(contour), L"9,1") << locale;
+        EXPECT_EQ(FormatLabelCase(L"IRIS ISLAND", 1033), L"Iris Island") << locale;
+    }
 }
 
 TEST(LabelTextTest, SoundingsOfMarinePointsFollowTheDepthSwitchOfTheDisplayFeatures)
