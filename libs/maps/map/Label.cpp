@@ -596,7 +596,10 @@ bool LabelCell_t::MayPlace(const PlacedLabel_t& candidate)
     const auto& record = candidate.GetRecord();
     for (auto placed = labels_.begin(); placed != labels_.end();) {
         const auto& other = placed->GetRecord();
-        if (record.placement != Placement_t::Point && other.SameLabel(record)) {
+        // A feature that comes with another label id, as from another map or level of the tiles beside, is still
+        // one name: the same text of the same kind of label counts as a duplicate too.
+        if (record.placement != Placement_t::Point &&
+            (other.SameLabel(record) || (other.placement == record.placement && other.text == record.text))) {
             const float dx = placed->GetOrigin().x - candidate.GetOrigin().x;
             const float dy = placed->GetOrigin().y - candidate.GetOrigin().y;
             if (dx * dx + dy * dy < DuplicateDistanceSquared)

@@ -201,7 +201,7 @@ private:
 };
 
 inline constexpr float LabelCellSize = 200;
-/// Squared pixels within which the same label is not placed twice.
+/// Squared pixels within which the same label, or the same text of the same kind of label, is not placed twice.
 inline constexpr float DuplicateDistanceSquared = 200.0F * 200.0F;
 
 /// One cell of placed labels, in descending priority, with the number of labels placed per label id.

@@ -352,6 +352,30 @@ TEST(LabelCellTest, RefusesCoveredAndNearbySameLabels)
     PlacedLabel_t point{again, {150, 150}};
     point.ComputeBounds(renderer, 0);
     EXPECT_TRUE(cell.MayPlace(point)) << "points are never duplicates";
+
+    // The same name of an area under another label id, as the tiles beside draw it from another map, is one name
+    // within the distance; farther away, or of another kind of label, it is not.
+    FeatureRecord_t lake;
+    lake.placement = Placement_t::Area;
+    lake.priority = 24;
+    lake.text = L"Merrow Lake";
+    lake.id = 1;
+    LabelCell_t lakes{{0, 0, 600, 600}, 0, 0};
+    PlacedLabel_t placedLake{lake, {300, 300}};
+    placedLake.ComputeBounds(renderer, 0);
+    lakes.Insert(placedLake);
+    const auto offer = [&](std::uint32_t id, Placement_t placement, gdi::PointF at) {
+        FeatureRecord_t other = lake;
+        other.id = id;
+        other.placement = placement;
+        PlacedLabel_t candidate{other, at};
+        candidate.ComputeBounds(renderer, 0);
+        return lakes.MayPlace(candidate);
+    };
+    EXPECT_FALSE(offer(117, Placement_t::Area, {330, 385})) << "88 pixels away";
+    EXPECT_TRUE(offer(117, Placement_t::Area, {300, 520}));
+    EXPECT_TRUE(offer(117, Placement_t::Line, {300, 360}));
+    EXPECT_TRUE(offer(117, Placement_t::Point, {300, 360}));
 }
 
 TEST(SimpleLabelerTest, KeepsWhatLiesInItsBoxAndReadsWhatItWrote)
