@@ -62,6 +62,8 @@ public:
     const TileIndex_t::Map_t& GetHeldTiles() const { return held_.GetEntries(); }
     const geo::Box_t& GetCoveredBox() const { return covered_; }
     std::size_t GetPendingCount() const { return pending_.size(); }
+    /// The tiles asked for and not yet come.
+    const DescriptorSet_t& GetPending() const { return pending_; }
 
 private:
     void ClearAll();
