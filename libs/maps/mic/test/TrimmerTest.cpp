@@ -593,10 +593,11 @@ TEST(Trimmer, RenumbersTheLinksOfAStreamToItsOwnLaterRecordsAndIntoAnotherStream
     const std::uint32_t second = append("\xF9");
     // Stream 1: a 2-bit map number, a 3-bit link, a 2-bit link count, 3 bits of flags naming a stream, a 1-bit
     // value p and 5 bits of rest. Its first record links to its own third (p set); the third and fourth link into
-    // stream 2: its records 1 to 3, and its record 4.
+    // stream 2: its records 1 to 3, and its record 4; the fifth to stream 2's record 2 alone, which is dropped.
     // Each record as {map, link, link count, stream, p, rest}.
     using Record_t = std::array<std::uint32_t, 6>;
-    const Record_t records[] = {{1, 3, 0, 0, 1, 21}, {2, 1, 0, 0, 1, 0}, {3, 1, 3, 2, 0, 9}, {1, 4, 1, 2, 0, 30}};
+    const Record_t records[] = {
+        {1, 3, 0, 0, 1, 21}, {2, 1, 0, 0, 1, 0}, {3, 1, 3, 2, 0, 9}, {1, 4, 1, 2, 0, 30}, {1, 2, 1, 2, 0, 7}};
     std::string first;
     for (const Record_t& r : records) {
         const std::uint32_t bits = r[0] | r[1] << 2 | r[2] << 5 | r[3] << 7 | r[4] << 10 | r[5] << 11;
@@ -606,7 +607,7 @@ TEST(Trimmer, RenumbersTheLinksOfAStreamToItsOwnLaterRecordsAndIntoAnotherStream
     const std::uint32_t firstAt = append(first);
     const std::uint32_t w = 2 | 3 << 18 | 3 << 24;
     const std::uint32_t v = 2 | 1 << 11;
-    const std::uint32_t table = append(head(firstAt, 8, 16, w, v) + head(second, 1, 2, 2, 0));
+    const std::uint32_t table = append(head(firstAt, 10, 16, w, v) + head(second, 1, 2, 2, 0));
     Put(input, 0x258, table, 4);
     Put(input, 0x25C, 40, 4);
     Put(input, 0x260, 20, 4);
@@ -620,14 +621,15 @@ TEST(Trimmer, RenumbersTheLinksOfAStreamToItsOwnLaterRecordsAndIntoAnotherStream
     // Stream 2 keeps its records 1, 3 and 4, as 1 to 3, on the new map numbers 1, 2 and 2.
     ASSERT_EQ(Get(output, heads + 24, 4), 1u);
     EXPECT_EQ(Get(output, Get(output, heads + 20, 4), 1), 0x29u);
-    // Stream 1 keeps its records 1, 3 and 4.
-    ASSERT_EQ(Get(output, heads + 4, 4), 6u);
+    // Stream 1 keeps its records 1, 3, 4 and 5.
+    ASSERT_EQ(Get(output, heads + 4, 4), 8u);
     EXPECT_EQ(Get(output, heads + 8, 4), 16u);
     Bits_t kept{output, std::uint64_t{Get(output, heads, 4)} * 8};
     const Record_t expected[] = {
         {1, 2, 0, 0, 1, 21}, // its own record 3, numbered 2 only after it was written
         {2, 1, 2, 2, 0, 9},  // stream 2's records 1 and 3 of the range 1 to 3
         {1, 3, 1, 2, 0, 30}, // stream 2's record 4, now 3
+        {1, 0, 0, 2, 0, 7},  // nothing of its range is kept, though stream 2's record 3 follows it
     };
     for (const Record_t& e : expected) {
         Record_t r;

@@ -453,9 +453,11 @@ std::uint32_t Work_t::TrimLinkedStreams(std::uint32_t offset)
                         waiting[{stream, link}].push_back(std::uint64_t{o} * 8 + out.GetTotalBits());
                 } else if (t != 0) {
                     // Only numbered records count, so the range is walked through them, however long it says it is.
+                    // A range of no records, as a stream without counts gives, is the one record that the link
+                    // names, so that such a stream keeps its links.
                     const auto found = numbered.lower_bound({t, link});
                     if (found != numbered.end() && found->first.first == t &&
-                        found->first.second - std::uint64_t{link} <= linkCount)
+                        found->first.second - std::uint64_t{link} < std::max<std::uint32_t>(linkCount, 1))
                         newLink = found->second;
                 }
                 Put(out, newLink, dl);
