@@ -716,6 +716,8 @@ MDB_status_type MDB_read_extended_line(MDB_work_area_tag_type* w, MDB_kind_curso
             if (auto status = MDB_read_prefixed_at(w->region.file, &secondData, &secondBytes))
                 return status;
         }
+        // Extended types follow the classic ones of their kind: lines below 0x40, areas below 0x80, as the type
+        // filters, the level overviews and the type names number them.
         const std::uint32_t type = head[0] + (isLine ? 0x40u : 0x80u);
         const std::uint32_t flags = head[1];
         const std::uint32_t subtype = flags & 0x1F;
