@@ -158,10 +158,11 @@ TEST_F(LabelRenderTaskTest, EachPlacedLabelBecomesABillboardAtItsMapPosition)
 
 TEST_F(LabelRenderTaskTest, OfTwoLabelsWithTheSameKeysOnlyOneStays)
 {
-    Place(Record(1, 5, 1, L"First"), {100, 100});
-    Place(Record(1, 5, 1, L"Second"), {700, 700});
+    Place(Record(1, 5, 1, L"I"), {100, 100});
+    Place(Record(1, 5, 1, L"The second, far longer"), {700, 700});
     Run();
-    EXPECT_EQ(labels_.size(), 1U);
+    ASSERT_EQ(labels_.size(), 1U);
+    EXPECT_LT((*labels_.begin())->GetWidth(), 20) << "the first drawn stays";
 }
 
 TEST_F(LabelRenderTaskTest, LabelsWithoutAnIdAreDuplicatesOnlyAtTheSamePlaceWithTheSameText)

@@ -18,9 +18,9 @@ namespace {
 constexpr std::int32_t Spacing = 1 << 12;
 
 // The fixture's tile (-0.2 to 0.2 degrees), with an elevation level of 8 x 8 samples of 150 metres when asked.
-mpl::Map_t Tile(bool elevation)
+mpl::Map_t Tile(bool elevation, mapfixture::Tile_t tile = {})
 {
-    auto written = mapfixture::WriteTile(mapfixture::Tile_t{});
+    auto written = mapfixture::WriteTile(tile);
     if (elevation) {
         mapfixture::Dem_t dem;
         mapfixture::DemLevel_t level;
@@ -68,6 +68,12 @@ TEST_F(MapManager3dTest, WithoutElevationMapsThePrimaryMapIsOfferedLastAndOnce)
     EXPECT_EQ(MapManager3d_t::FindElevationMap(0, Degrees(10, 11, 9, 10), map, &manager), 3);
     // An area across the 180-degree meridian meets only maps near it.
     EXPECT_EQ(MapManager3d_t::FindElevationMap(0, Degrees(1, -179, -1, 179), map, &manager), 3);
+
+    // A map just east of such an area's western bound lies within it.
+    mpl::Map_t nearMeridian = Tile(false, {.east = 179.9, .west = 179.5});
+    MapManager3d_t eastern(caching_, nearMeridian);
+    EXPECT_EQ(MapManager3d_t::FindElevationMap(0, Degrees(1, -179, -1, 179), map, &eastern), 0);
+    EXPECT_EQ(map, &nearMeridian);
 }
 
 TEST_F(MapManager3dTest, TheGridHoldsTheElevationsOfTheTile)
