@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <exception>
 #include <source_location>
 #include <string>
@@ -13,18 +12,16 @@ namespace mdr {
 class Exception_t : public std::exception {
 public:
     explicit Exception_t(std::string message = {}, std::source_location where = std::source_location::current())
-        : message_(std::move(message)), file_(where.file_name()), line_(where.line())
+        : message_(std::move(message)), where_(where)
     {
     }
 
     const char* what() const noexcept override { return message_.c_str(); }
-    const std::string& GetFile() const { return file_; }
-    std::uint32_t GetLine() const { return line_; }
+    std::source_location GetLocation() const { return where_; }
 
 private:
     std::string message_;
-    std::string file_;
-    std::uint32_t line_;
+    std::source_location where_;
 };
 
 /// An input that breaks what the index promises (a map it does not hold, a width above 4 bytes, sizes that do not

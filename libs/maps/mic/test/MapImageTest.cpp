@@ -27,6 +27,8 @@
 #include "mic/impl/Writer.h"
 #include "mic/test/TrimmerSupport.h"
 #include "mic/testing/TrfSpec.h"
+#include "mic/mdr/Exception.h"
+#include "mic/trf/Assert.h"
 #include "mic/trf/Source.h"
 #include "mpl_access/FamilyMapIndex.h"
 #include "mpl_access/IndexedMap.h"
@@ -423,6 +425,23 @@ TEST(DiskPrompt, PutsTheDriveWhereTheTextHasItsPlaceholder)
     EXPECT_EQ(
         FormatInsertDiskPrompt(L"Maps %s 100%", L"/media/card"),
         L"Please insert the disk \"Maps %s 100%\" into drive /media/card.\n\nPress Cancel to abort the transfer.");
+}
+
+TEST(IndexFailures, KeepTheTextAndThePlaceOfTheThrowAsTheProgramsFailures)
+{
+    const auto expectPlace = [](const auto& failure, std::uint32_t line) {
+        try {
+            RethrowAsGeneral(failure);
+        } catch (const glo::Exception_t& general) {
+            EXPECT_STREQ(general.what(), failure.what());
+            EXPECT_TRUE(general.GetSourcePath().ends_with("MapImageTest.cpp")) << general.GetSourcePath();
+            EXPECT_EQ(general.GetLine(), line);
+        }
+    };
+    const mdr::Exception_t index{"The search index is short"};
+    expectPlace(index, __LINE__ - 1);
+    const trf::Assert_t traffic{"The traffic table is short"};
+    expectPlace(traffic, __LINE__ - 1);
 }
 
 TEST(ImageNames, AreUpperCaseInAsciiAndTestedSo)
