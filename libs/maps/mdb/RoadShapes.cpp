@@ -443,8 +443,9 @@ MDB_status_type MDB_read_road_shape(MDB_work_area_tag_type* w, MDB_node_walker_t
         return status;
     const std::uint32_t segment = walker->segment;
     const bool lowest = walker->level <= 0;
+    // A single segment without blocks for coarser levels has the one shape at every level of the road.
     if (walker->singleSegment && !walker->moreLevels) {
-        if (segment != 0 || !lowest)
+        if (segment != 0)
             return MDB_not_found;
         return walker->coded ? MDB_read_road_shape_coded(flags, w, &reader, walker, MDB_all_steps, false, line, true)
                              : MDB_read_road_shape_nodes(flags, walker, MDB_all_steps, line, true);

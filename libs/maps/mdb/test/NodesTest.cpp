@@ -1,4 +1,6 @@
 #include "mdb/Nodes.h"
+#include "mdb/Features.h"
+#include "mdb/RoadShapes.h"
 
 #include "mdb/testing/Nodes.h"
 #include "mdb/testing/Tile.h"
@@ -303,6 +305,52 @@ TEST(Nodes, DamagedRecordsFailWithoutReadingOutsideTheNodeData)
             for (int i = 0; i < 8 && MDB_next_node_arc(&walker) == MDB_ok; ++i) {
             }
     }
+}
+
+TEST(Nodes, ASingleSegmentRoadWithoutCoarserShapesShowsItsNodesAtEveryLevelOfIt)
+{
+    // One road of two levels, each a single segment of node points from node 0 to node 1, with no shape blocks
+    // for coarser levels: its nodes are its shape at both.
+    mapfixture::Nod_t nod;
+    NodRoad_t road;
+    road.reference = {0.0, 0.0};
+    NodLevel_t level;
+    level.firstNode = 0;
+    road.levels = {level, level};
+    road.classes = {{0, 3}};
+    nod.roads.push_back(road);
+    NodNode_t from{0, {0.001, 0.001}};
+    from.arcs = {NodArc_t{1, 0, false, false, 1}, NodArc_t{1, 1, false, false, 1}};
+    NodNode_t to{0, {0.002, 0.003}};
+    to.arcs = {NodArc_t{2}};
+    nod.nodes = {from, to};
+    Nodes_t map(nod);
+    for (const std::int32_t roadLevel : {0, 1})
+        for (const std::uint32_t segment : {0u, 1u}) {
+            SCOPED_TRACE(testing::Message() << "level " << roadLevel << ", segment " << segment);
+            MDB_node_walker_type walker;
+            ASSERT_EQ(MDB_first_node_arc(&map.w, 0, roadLevel, &walker), MDB_ok);
+            ASSERT_TRUE(walker.singleSegment);
+            ASSERT_FALSE(walker.moreLevels);
+            walker.segment = segment;
+            std::vector<scposn_type> points(8);
+            MDB_feature_type line;
+            line.points = points.data();
+            line.capacity = static_cast<std::uint32_t>(points.size());
+            ASSERT_EQ(MDB_read_road_shape(&map.w, &walker, &line, MDB_all_points), segment == 0 ? MDB_ok : MDB_not_found);
+            if (segment != 0)
+                continue;
+            // The nodes as the walker gives them at that level, rounded to its bits.
+            MDB_node_walker_type nodes;
+            ASSERT_EQ(MDB_first_node_arc(&map.w, 0, roadLevel, &nodes), MDB_ok);
+            const scposn_type first = nodes.node.position;
+            ASSERT_EQ(MDB_next_node_arc(&nodes), MDB_ok);
+            ASSERT_EQ(line.count, 2u);
+            EXPECT_EQ(points[0], first);
+            EXPECT_EQ(points[1], nodes.node.position);
+            if (roadLevel == 0)
+                EXPECT_EQ(points[1], At(0.002, 0.003));
+        }
 }
 
 } // namespace
