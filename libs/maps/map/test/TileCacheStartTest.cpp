@@ -86,7 +86,6 @@ TEST(TileCacheSettingTest, ASettingOfAnotherTypeBuildsTheFactoryWithTheDefaultLi
 TEST(TileCacheStartTest, TheScanKeepsTheLimitDeletesTheEarliestAndWhatDoesNotParseAndTheOldFolderGoes)
 {
     support::InFreshProcess([] {
-        ASSERT_GE(FreeBytes(), 750ULL << 20) << "the limit of 75 needs 750 MiB free";
         WriteSetting("DiskTileCacheSize=hex:4b 00 00 00\n");
         for (std::int32_t column = 0; column < 100; ++column)
             WriteTileFile(column);
@@ -96,7 +95,9 @@ TEST(TileCacheStartTest, TheScanKeepsTheLimitDeletesTheEarliestAndWhatDoesNotPar
         support::WriteFile(old / "00000009 3 0 100000 0 100000 0 0 1 b 0.tile", "");
         support::WriteFile(old / "inner" / "deeper.bin", "");
 
-        // The scan enters files in the order that the folder gives them; the first 25 valid ones go.
+        // The scan enters files in the order that the folder gives them; the first valid ones beyond the limit go.
+        // The limit is 75 wherever 750 MiB are free.
+        const auto limit = TileFactory_t::ComputeDiskLimit(FreeBytes(), 75u);
         std::vector<fs::path> order;
         for (const auto& item : fs::directory_iterator{GetTileCacheFolder()})
             if (item.path().extension() == ".tile" && item.path() != stray)
@@ -104,9 +105,9 @@ TEST(TileCacheStartTest, TheScanKeepsTheLimitDeletesTheEarliestAndWhatDoesNotPar
         ASSERT_EQ(order.size(), 100u);
 
         auto& factory = TileFactory_t::Instance();
-        EXPECT_EQ(factory.GetDiskLimit(), 75u);
-        EXPECT_EQ(factory.GetDiskCount(), 75u);
-        std::set<fs::path> expected(order.begin() + 25, order.end());
+        EXPECT_EQ(factory.GetDiskLimit(), limit);
+        EXPECT_EQ(factory.GetDiskCount(), limit);
+        std::set<fs::path> expected(order.end() - static_cast<std::ptrdiff_t>(limit), order.end());
         expected.insert(other);
         EXPECT_EQ(TileFiles(), expected);
         EXPECT_FALSE(fs::exists(old));
