@@ -91,6 +91,23 @@ public:
         return MakeMemorySource(std::move(bytes));
     }
 
+    /// Copies the named file into a directory of another image through the file system's pieces, so that none of
+    /// it is held whole. False when the image has no such file.
+    bool CopyTo(std::string_view name, const dsk::Directory_t& directory)
+    {
+        const glo::Lock_t guard{lock_};
+        const auto root = disk_->GetPartition(0).GetRootDirectory();
+        auto* buffer = FindNoCase(root, name);
+        if (!buffer)
+            return false;
+        dsk::File_t source(*buffer, *disk_);
+        source.Open(dsk::File_t::Mode_t::Read);
+        dsk::File_t target(glo::ToWide(name, glo::DefaultCodePage), directory, dsk::File_t::Mode_t::Write);
+        target.CopyFrom(source);
+        target.Close();
+        return true;
+    }
+
     std::vector<std::string> ListMaps() const override
     {
         std::vector<std::string> maps;
@@ -131,11 +148,16 @@ private:
     bool containers_ = false;
 };
 
+MapException_t NoSuchFile(std::string_view name)
+{
+    return MapException_t(L"The map database has no file " + glo::ToWide(name, glo::DefaultCodePage));
+}
+
 std::string ReadWhole(MapsDatabaseIntf_t& database, std::string_view name)
 {
     auto source = database.OpenSubfile(name);
     if (!source)
-        throw MapException_t(L"The map database has no file " + glo::ToWide(name, glo::DefaultCodePage));
+        throw NoSuchFile(name);
     std::string bytes(source->GetSize(), '\0');
     bytes.resize(source->ReadAt(0, bytes.data(), static_cast<std::uint32_t>(bytes.size())));
     return bytes;
@@ -195,9 +217,15 @@ std::vector<std::string> MapsDatabase_t::GetSortTableNames() const
 
 void MapsDatabase_t::CopySubfile(std::string_view name, const dsk::Directory_t& directory) const
 {
+    // An image's files are read whole when opened; copied, they go from image to image piece by piece.
+    if (auto* image = dynamic_cast<ImageMapsDatabase_t*>(Get())) {
+        if (!image->CopyTo(name, directory))
+            throw NoSuchFile(name);
+        return;
+    }
     const auto source = Get()->OpenSubfile(name);
     if (!source)
-        throw MapException_t(L"The map database has no file " + glo::ToWide(name, glo::DefaultCodePage));
+        throw NoSuchFile(name);
     dsk::File_t file(glo::ToWide(name, glo::DefaultCodePage), directory, dsk::File_t::Mode_t::Write);
     // In pieces: a tile's subfile may be larger than what a transfer should hold in memory.
     std::array<std::uint8_t, dsk::File_t::PieceSize> piece{};

@@ -1,6 +1,9 @@
 #include "mic/MapImage.h"
 
+#include "dsk/Disk.h"
 #include "dsk/Errors.h"
+#include "dsk/File.h"
+#include "dsk/Partition.h"
 #include "dsk/Sizing.h"
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
@@ -25,12 +28,13 @@
 #include "mic/impl/Rethrow.h"
 #include "mic/impl/TypeFiles.h"
 #include "mic/impl/Writer.h"
+#include "mic/mdr/Exception.h"
 #include "mic/test/TrimmerSupport.h"
 #include "mic/testing/TrfSpec.h"
-#include "mic/mdr/Exception.h"
 #include "mic/trf/Assert.h"
 #include "mic/trf/Source.h"
 #include "mpl_access/FamilyMapIndex.h"
+#include "mpl_access/FileMedia.h"
 #include "mpl_access/IndexedMap.h"
 #include "mpl_access/Map.h"
 #include "mpl_access/MapsDatabase.h"
@@ -51,8 +55,8 @@
 #include <map>
 
 #include <sched.h>
-#include <sys/resource.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -494,6 +498,25 @@ constexpr std::uint32_t StatedProductKey = std::uint32_t{StatedFamilyId} << 16 |
 
 /// Writes, in place of any earlier one, a product of one tile (10000001) whose description lists further subfiles
 /// with the sizes given. Call it before the process first reads the installed products.
+/// A subfile larger than what a transfer may hold in memory, and the bytes that it repeats.
+constexpr std::uint32_t BigSubfile = 96 << 20;
+
+std::string BigSubfilePattern()
+{
+    std::string pattern(std::size_t{1} << 20, '\0');
+    for (std::size_t i = 0; i < pattern.size(); ++i)
+        pattern[i] = static_cast<char>(i * 7 + i / 251);
+    return pattern;
+}
+
+/// The most memory that this process has held so far.
+std::uint64_t PeakMemory()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return std::uint64_t(usage.ru_maxrss) * 1024;
+}
+
 void WriteStatedProduct(std::uint16_t familyId, const std::vector<mapfixture::Product_t::StatedFile_t>& stated,
                         const std::string& folder = "Stated.zmap")
 {
@@ -578,30 +601,22 @@ TEST_F(MapImage, TheEstimateHoldsBelowFourGibibytesAndAnOverflowWithoutRoomIsTol
 TEST_F(MapImage, CopiesASubfileLargerThanWhatItMayHoldInPieces)
 {
     support::InFreshProcess([] {
-        constexpr std::uint32_t Big = 96 << 20;
-        WriteStatedProduct(StatedFamilyId, {{"10000001", "10000001.BIG", Big}});
+        WriteStatedProduct(StatedFamilyId, {{"10000001", "10000001.BIG", BigSubfile}});
         const fs::path big = fs::path{win::ToSystemPath(win::GetMakerAppDataFolder(L"Maps"))} / "Stated.zmap" /
                              "Roads" / "10000001" / "10000001.BIG";
         {
-            std::string pattern(std::size_t{1} << 20, '\0');
-            for (std::size_t i = 0; i < pattern.size(); ++i)
-                pattern[i] = static_cast<char>(i * 7 + i / 251);
+            const std::string pattern = BigSubfilePattern();
             std::ofstream out{big, std::ios::binary};
-            for (std::uint32_t written = 0; written < Big; written += static_cast<std::uint32_t>(pattern.size()))
+            for (std::uint32_t written = 0; written < BigSubfile; written += static_cast<std::uint32_t>(pattern.size()))
                 out << pattern;
         }
-        const auto peak = [] {
-            rusage usage{};
-            ::getrusage(RUSAGE_SELF, &usage);
-            return std::uint64_t(usage.ru_maxrss) * 1024;
-        };
-        const std::uint64_t before = peak();
+        const std::uint64_t before = PeakMemory();
         zgb::Database_t store = MakeStore({Tiles[0]}, StatedProductKey, L"Stated Roads");
         Build_t build;
         build.Run(store);
         // The address sanitizer holds freed memory back for a while, so the peak tells nothing there.
         if (!support::UnderSanitizers)
-            EXPECT_LT(peak() - before, Big / 4);
+            EXPECT_LT(PeakMemory() - before, BigSubfile / 4);
 
         const mpl::MapsDatabase_t image = mpl::OpenImageDatabase(glo::FromUtf8(build.image.string()));
         EXPECT_TRUE(ReadSubfile(image, "10000001.BIG") == support::ReadFile(big));
@@ -781,6 +796,65 @@ TEST(SeldwylaImage, TheImageOfTheTownHoldsWhatTheOtherCompilersImageHolds)
             return mdr::trimming::EntriesOf(*index.directory);
         };
         EXPECT_EQ(entriesIn(ours), entriesIn(theirs));
+    });
+}
+
+TEST(SeldwylaImage, CopiesASubfileOfATileImageLargerThanWhatItMayHoldInPieces)
+{
+    const support::InstalledSeldwyla_t installed;
+    support::InFreshProcess([&] {
+        // The tile's image written anew with its subfiles and one more of 96 MiB, written in pieces.
+        const std::wstring tile = glo::FromUtf8((installed.GetFolder() / "63240001.img").string());
+        std::vector<std::pair<std::string, std::string>> subfiles;
+        {
+            const mpl::MapsDatabase_t original = mpl::OpenImageDatabase(tile);
+            for (const std::string& name : original.GetSubfileNames())
+                subfiles.emplace_back(name, ReadSubfile(original, name));
+        }
+        fs::remove(win::ToSystemPath(tile));
+        {
+            std::vector<std::uint64_t> sizes{BigSubfile};
+            for (const auto& [name, bytes] : subfiles)
+                sizes.push_back(bytes.size());
+            const dsk::PartitionParams_t layout = dsk::AutomaticPartitionParams(sizes);
+            const auto medium = glo::SmartPtr_t<dsk::Media_t>{
+                glo::MakeSmart<mpl::FileMedia_t>(tile, mpl::FileMedia_t::ReadWrite, std::wstring_view{}, nullptr)};
+            const auto disk = glo::MakeSmart<dsk::Disk_t>(medium, 32, dsk::GeometryForSize(0xFFFFFFFF));
+            dsk::Partition_t& partition =
+                disk->CreatePartition(L"Seldwyla", {layout.blockCount, layout.blockShift}, true);
+            partition.Format(layout.rootBlocks);
+            const dsk::Directory_t root = partition.GetRootDirectory();
+            for (const auto& [name, bytes] : subfiles) {
+                dsk::File_t file{glo::FromUtf8(name), root, dsk::File_t::Mode_t::Write};
+                file.Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+            }
+            dsk::File_t big{L"63240001.BIG", root, dsk::File_t::Mode_t::Write};
+            const std::string pattern = BigSubfilePattern();
+            for (std::uint32_t written = 0; written < BigSubfile; written += static_cast<std::uint32_t>(pattern.size()))
+                big.Write(pattern.data(), static_cast<std::uint32_t>(pattern.size()));
+            big.Close();
+            disk->Flush();
+        }
+
+        zgb::Database_t store{zgb::KeyName_t{L"WPT"}, 30};
+        store.InsertMap(zgb::Map_t{63240001, L"Seldwyla test map", 0x18B40001, L"Seldwyla Series", L"Seldwyla"});
+        const std::uint64_t before = PeakMemory();
+        Build_t build;
+        // The product's description knows nothing of the added subfile: the image takes all the room it has.
+        CreateMapImage(build.messages, build.progress, build.cancel, build.phases, glo::FromUtf8(build.image.string()),
+                       store, L"Unit", {}, true, true, false, true);
+        EXPECT_TRUE(build.messages.shown.empty());
+        if (!support::UnderSanitizers)
+            EXPECT_LT(PeakMemory() - before, BigSubfile / 4);
+
+        const mpl::MapsDatabase_t image = mpl::OpenImageDatabase(glo::FromUtf8(build.image.string()));
+        const std::string copied = ReadSubfile(image, "63240001.BIG");
+        ASSERT_EQ(copied.size(), BigSubfile);
+        const std::string pattern = BigSubfilePattern();
+        for (std::size_t at = 0; at < copied.size(); at += pattern.size())
+            ASSERT_EQ(copied.compare(at, pattern.size(), pattern), 0) << at;
+        for (const auto& [name, bytes] : subfiles)
+            EXPECT_EQ(ReadSubfile(image, name), bytes) << name;
     });
 }
 
