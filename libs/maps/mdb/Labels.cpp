@@ -10,6 +10,7 @@
 
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
+#include "glo/win/CodePage.h"
 
 #include <algorithm>
 #include <array>
@@ -897,7 +898,10 @@ MDB_status_type MDB_get_feature_label(MDB_work_area_tag_type* w, void* feature, 
         }
     }
     if (kind == MDB_point_label && type >= 0x20 && type <= 0x27 && !(flags & (MDB_label_short | MDB_label_extra))) {
+        // The host gives the prefix in the user's ANSI code page; it goes before a text of its own code page.
         auto prefix = mpl::GetShieldPrefix(32, false);
+        if (codePage != win::GetUserAnsiCodePage() && codePage != MDB_unicode_code_page())
+            prefix = Narrow(Widen(prefix, win::GetUserAnsiCodePage()), codePage);
         if (prefix.size() > 75)
             prefix.resize(75);
         if (prefix.size() < room) {

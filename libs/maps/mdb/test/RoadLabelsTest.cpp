@@ -7,6 +7,10 @@
 #include "mdb/testing/Tile.h"
 #include "mpl/Callbacks.h"
 #include "mpl/MapsDatabase.h"
+#include "glo/Encoding.h"
+#include "glo/win/ResourceModule.h"
+#include "glo/win/VersionInfo.h"
+#include "support/Sandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -233,6 +237,33 @@ TEST(ExitLabels, TheExitPrefixGoesBeforeTheNameAndALongNameIsCutAfterIt)
         ASSERT_EQ(MDB_get_feature_label(&map.w, &point, MDB_point_label, text, sizeof text, MDB_label_narrow), MDB_ok);
         EXPECT_EQ(std::string(text), expected[i]) << i;
     }
+}
+
+TEST(ExitLabels, TheExitPrefixOfTheLanguageInUseTakesTheCodePageOfTheMapsLabels)
+{
+    const std::string version = glo::ToUtf8(win::VersionInfo_t::Get().GetFileVersion().ToString());
+    const auto portuguese = support::WriteFile(support::MakeFolder() / "portuguese",
+                                               "FileVersion=" + version + "\r\nLanguage=2070\r\n6524=SA\xC3\x8D" "DA \r\n");
+    ASSERT_TRUE(win::SetResourceModule(portuguese.wstring()));
+    mdb::testing::MemoryTile_t map;
+    map.tile.levels = {{24, 1, 1}, {18, 1, 1}};
+    map.tile.labelCoding = 9;
+    map.tile.codePage = 65001;
+    mdb::testing::AddFeature(map.tile, mapfixture::Kind_t::Point, 0x21, "MAIN", {{0.01, 0.01}});
+    const auto status = map.Open();
+    MDB_point_type point;
+    point.id = map.IdOf(0);
+    char narrow[32] = {};
+    const auto narrowStatus =
+        MDB_get_feature_label(&map.w, &point, MDB_point_label, narrow, sizeof narrow, MDB_label_narrow);
+    char16_t wide[32] = {};
+    const auto wideStatus = MDB_get_feature_label(&map.w, &point, MDB_point_label, wide, sizeof wide, 0);
+    win::SetResourceModule();
+    ASSERT_EQ(status, MDB_ok);
+    ASSERT_EQ(narrowStatus, MDB_ok);
+    EXPECT_EQ(std::string(narrow), "SA\xC3\x8D" "DA MAIN");
+    ASSERT_EQ(wideStatus, MDB_ok);
+    EXPECT_EQ(std::u16string(wide), u"SA\u00CDDA MAIN");
 }
 
 } // namespace
