@@ -20,7 +20,6 @@ namespace {
 
 constexpr std::uint32_t LongestHeader = 708;
 constexpr std::uint32_t ShortHeaderEnd = 700;
-constexpr std::uint32_t LongestIndexName = 4096;
 
 enum class Form_t { A, B, C, Cs, D, E, F, Fbits };
 
@@ -204,14 +203,14 @@ MDB_status_type ReadPlaceStreet(MDB_map_directory_type* d, int k, MDB_mdr_street
         if (city && (g & 0x20000) && (g & 0x40000))
             return MDB_error;
         std::uint32_t v = 0;
-        MDR_READ(std::min<std::uint32_t>(S(d, k).recordSize, 4), v);
+        MDR_READ(S(d, k).recordSize, v);
         std::uint32_t shift = 0;
         if (g & markerA) {
             out->markers = v & 1;
             shift = 1;
         }
         if (g & markerB) {
-            out->markers = static_cast<std::uint8_t>(out->markers | ((v & (1u << shift)) << 1 >> shift));
+            out->markers = static_cast<std::uint8_t>(out->markers | ((v & (1u << shift)) << 1));
             ++shift;
         }
         out->indexForm = true;
@@ -245,11 +244,11 @@ MDB_status_type ReadPlace(MDB_map_directory_type* d, bool region, MDB_mdr_place_
         MDR_READ(Width(n), out->streets);
     }
     if (fl & 4)
-        MDR_READ(std::min<std::uint32_t>(S(d, region ? 27 : 25).recordSize, 4), out->valueX);
+        MDR_READ(S(d, region ? 27 : 25).recordSize, out->valueX);
     // A country's start in section 26 comes before the value of (flags >> 4) & 3 bytes: that is the order in which
     // the index trimmer writes country records and in which other readers of the index take them.
     if (!region && (fl & 8))
-        MDR_READ(std::min<std::uint32_t>(S(d, 26).recordSize, 4), out->valueZ);
+        MDR_READ(S(d, 26).recordSize, out->valueZ);
     MDR_READ(region ? (fl >> 3) & 3 : (fl >> 4) & 3, out->valueY);
     if (fl & (region ? 0x20 : 0x40))
         MDR_READ(2, out->value16);
@@ -264,8 +263,11 @@ MDB_status_type ReadPlace(MDB_map_directory_type* d, bool region, MDB_mdr_place_
     }
     if (fl & (region ? 0x80 : 0x100))
         MDR_READ(Width(S(d, 35).count), out->section35);
-    if (region && (fl & 0x100))
+    if (region && (fl & 0x100)) {
         MDR_READ(S(d, 42).count > 1 ? Width(S(d, 42).count) : 0, out->section42);
+        if (S(d, 42).count == 1)
+            out->section42 = 1;
+    }
     if (!region && (fl & 0x200))
         MDR_READ(Width(S(d, 22).count), out->section22);
     if (out->canonical)
@@ -273,17 +275,38 @@ MDB_status_type ReadPlace(MDB_map_directory_type* d, bool region, MDB_mdr_place_
     return MDB_ok;
 }
 
-MDB_status_type NarrowLabel(MDB_map_directory_type* d, std::uint32_t mapIndex, std::uint32_t label, char* buffer,
-                            std::uint32_t size, std::uint32_t flags)
+/// Makes the record's map current.
+MDB_status_type UseMap(MDB_map_directory_type* d, std::uint32_t mapIndex)
 {
     if (!d->useMap)
         return MDB_error;
     if (const auto status = d->useMap(d, mapIndex))
         return status;
-    if (!d->currentMap)
-        return MDB_error;
-    const std::uint32_t reference = label & 0x80000000 ? label & 0x7FFFFFFF : label & 0x3FFFFF;
-    return MDB_read_label(d->currentMap, reference, buffer, size, flags, nullptr);
+    return d->currentMap ? MDB_ok : MDB_error;
+}
+
+/// A label stored next to its feature (bit 31) through the label reader, which leaves it in the map's code page;
+/// it is converted as the other texts of a record are, so that one request gives one form of text.
+MDB_status_type StoredLabel(MDB_work_area_tag_type* w, std::uint32_t label, void* buffer, std::uint32_t size,
+                            std::uint32_t flags)
+{
+    const auto status = MDB_read_label(w, label, static_cast<char*>(buffer), size, flags, nullptr);
+    if (status == MDB_ok && !(flags & MDB_label_narrow))
+        MDB_code_page_to_wide(buffer, size, w->label.codePage);
+    return status;
+}
+
+/// The label of a city, street, region or country in its map: as features' labels are, unless it is stored next
+/// to its feature.
+MDB_status_type MapLabel(MDB_map_directory_type* d, std::uint32_t mapIndex, std::uint32_t label, void* buffer,
+                         std::uint32_t size, std::uint32_t flags)
+{
+    if (const auto status = UseMap(d, mapIndex))
+        return status;
+    if (label & 0x80000000)
+        return StoredLabel(d->currentMap, label, buffer, size, flags);
+    std::uint32_t reference = label & 0x3FFFFF;
+    return MDB_get_feature_label(d->currentMap, &reference, MDB_bare_label, buffer, size, flags);
 }
 
 } // namespace
@@ -373,7 +396,7 @@ MDB_status_type MDB_open_mdr(MDB_map_directory_type* d)
             const std::uint32_t size = FileSize(d->file);
             std::uint32_t n = 0;
             for (std::uint8_t c = 1; c != 0; ++n) {
-                if (std::uint64_t{at} + n >= size || n >= LongestIndexName)
+                if (std::uint64_t{at} + n >= size)
                     return MDB_error;
                 if (const auto status = ReadAt(d->file, 0, std::uint64_t{at} + n, &c, 1))
                     return status;
@@ -463,7 +486,7 @@ MDB_status_type MDB_read_mdr_city(MDB_map_directory_type* d, MDB_mdr_city_type* 
     if (fl & 8)
         MDR_READ(d->stringWidth, out->string);
     if (fl & 0x100)
-        MDR_READ(std::min<std::uint32_t>(Width(std::max(S(d, 20).count, S(d, 5).count)), 4), out->linkA);
+        MDR_READ(Width(std::max(S(d, 20).count, S(d, 5).count)), out->linkA);
     else if (fl & 0x800)
         MDR_READ(Width(S(d, 20).size), out->linkB);
     if (fl & 0x400)
@@ -650,7 +673,7 @@ MDB_status_type FirstAndRest(MDB_map_directory_type* d, int k, std::uint8_t* fir
     MDR_READ(1, v);
     *first = static_cast<std::uint8_t>(v);
     const std::uint32_t size = S(d, k).recordSize;
-    MDR_READ(size > 1 ? std::min<std::uint32_t>(size - 1, 4) : 0, *rest);
+    MDR_READ(size > 1 ? size - 1 : 0, *rest);
     return MDB_ok;
 }
 
@@ -1007,21 +1030,30 @@ MDB_status_type MDB_get_mdr_record_label(MDB_map_directory_type* d, const void* 
                 return status;
         if (S(d, 11).flags & 2)
             return string(poi.string);
-        return NarrowLabel(d, poi.mapIndex, poi.label, text, size, flags);
+        if (const auto status = UseMap(d, poi.mapIndex))
+            return status;
+        return StoredLabel(d->currentMap, poi.label & 0x80000000 ? poi.label : poi.label & 0x3FFFFF, buffer, size,
+                           flags);
     }
     case 1: {
         const auto& city = *static_cast<const MDB_mdr_city_type*>(record);
         if (S(d, 5).flags & 8)
             return string(city.string);
-        return NarrowLabel(d, city.mapIndex, city.label & 0x3FFFFF, text, size, flags);
+        return MapLabel(d, city.mapIndex, city.label & 0x3FFFFF, buffer, size, flags);
     }
     case 2:
     case 8: {
+        // The text is cut in the code page of the index or the map, and converted after that.
         const auto& street = *static_cast<const MDB_mdr_street_type*>(record);
-        MDB_status_type status = (S(d, 7).flags & 1) ? string(street.string)
-                                                     : NarrowLabel(d, street.mapIndex, street.label, text, size, flags);
+        const bool indexed = S(d, 7).flags & 1;
+        const std::uint32_t narrow = flags | MDB_label_narrow;
+        MDB_status_type status = indexed ? MDB_read_mdr_string(static_cast<std::uint16_t>(std::min<std::uint32_t>(
+                                                                   size, 0xFFFF)),
+                                                               d, street.string, buffer, narrow)
+                                         : MapLabel(d, street.mapIndex, street.label, buffer, size, narrow);
         if (status != MDB_ok)
             return status;
+        const std::uint32_t codePage = indexed ? d->codePage : d->currentMap->label.codePage;
         const std::uint32_t p = street.prefix;
         const bool prefixForm = kind == 8 && (S(d, 7).flags & 2) && p > 0;
         const std::size_t length = std::strlen(text);
@@ -1044,18 +1076,18 @@ MDB_status_type MDB_get_mdr_record_label(MDB_map_directory_type* d, const void* 
                 return MDB_error;
             text[cut] = 0;
         }
+        if (!(flags & MDB_label_narrow))
+            MDB_code_page_to_wide(text, size, codePage);
         return MDB_ok;
     }
     case 3: {
         const auto& zip = *static_cast<const MDB_zip_entry_type*>(record);
         if (S(d, 6).flags & 4)
             return string(zip.string);
-        if (!d->useMap || d->useMap(d, zip.mapIndex) != MDB_ok || !d->currentMap)
-            return MDB_error;
-        std::uint32_t reference = 0;
-        if (const auto status = MDB_read_zip_label_ref(d->currentMap, zip.localIndex, &reference))
+        if (const auto status = UseMap(d, zip.mapIndex))
             return status;
-        return MDB_read_label(d->currentMap, reference, text, size, flags, nullptr);
+        std::uint32_t local = zip.localIndex;
+        return MDB_get_feature_label(d->currentMap, &local, MDB_postcode_label, buffer, size, flags);
     }
     case 4:
     case 5:
@@ -1068,7 +1100,7 @@ MDB_status_type MDB_get_mdr_record_label(MDB_map_directory_type* d, const void* 
     }
     case 7: {
         const auto& label = *static_cast<const MDB_mdr_map_label_type*>(record);
-        return NarrowLabel(d, label.mapIndex, label.label, text, size, flags);
+        return MapLabel(d, label.mapIndex, label.label, buffer, size, flags);
     }
     case 9:
     case 10: {
@@ -1078,7 +1110,18 @@ MDB_status_type MDB_get_mdr_record_label(MDB_map_directory_type* d, const void* 
         MDB_mdr_name_entry_type entry;
         if (const auto status = ReadNameEntry(d, kind == 9 ? 23 : 24, &entry, place.nameEntry))
             return status;
-        return NarrowLabel(d, entry.mapIndex, entry.text, text, size, flags);
+        return MapLabel(d, entry.mapIndex, entry.text, buffer, size, flags);
+    }
+    case 16: {
+        const auto& postcode = *static_cast<const MDB_mdr_postcode_type*>(record);
+        if (S(d, 35).flags & 1)
+            return string(postcode.string);
+        if (const auto status = UseMap(d, postcode.mapIndex))
+            return status;
+        std::uint32_t postalCode = 0;
+        std::uint8_t flag = 0;
+        return MDB_decode_postcode_record(d->currentMap, postcode.record, postcode.entry, nullptr, &postalCode, &flag,
+                                          buffer, size, flags, nullptr);
     }
     default:
         return MDB_error;

@@ -235,9 +235,19 @@ MDB_status_type MDB_get_index_city_names(MDB_map_directory_type* d, std::uint32_
                                          bool force);
 
 /// The text of an index record of `kind` (0 point, 1 city, 2 street, 3 zip (`MDB_zip_entry_type`), 4 region, 5
-/// country entry, 6 string offset, 7 map label, 8 street prefix form, 9 region, 10 country).
+/// country entry, 6 string offset, 7 map label, 8 street prefix form, 9 region, 10 country, 16 postcode
+/// (`MDB_mdr_postcode_type`)): UTF-16 unless `flags` has `MDB_label_narrow`, whether it is the index's or a map's.
 MDB_status_type MDB_get_mdr_record_label(MDB_map_directory_type* d, const void* record, std::uint32_t kind,
                                          void* buffer, std::uint32_t size, std::uint32_t flags);
+
+/// A postcode entry of section 35: its text in the string table, or entry `entry` of the postcode record at byte
+/// `record` of its map's postcode section.
+struct MDB_mdr_postcode_type {
+    std::uint32_t mapIndex = 0;
+    std::uint32_t record = 0;
+    std::uint32_t entry = 0;
+    std::uint32_t string = MDB_mdr_no_string;
+};
 
 /// {map index, label}, the record of label kind 7.
 struct MDB_mdr_map_label_type {

@@ -1,4 +1,5 @@
 #include "mdb/Mdr.h"
+#include "mdb/IndexLookups.h"
 #include "mdb/Labels.h"
 #include "mdb/WorkArea.h"
 
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -135,7 +137,12 @@ struct IndexedMap_t {
         inn.label = "MILL INN";
         inn.points = {{0.01, 0.01}};
         tile.features.push_back(inn);
-        const auto written = mapfixture::WriteTile(tile);
+        tile.zips = {"SW1"};
+        auto written = mapfixture::WriteTile(tile);
+        // The same name stored next to the features, as labels with bit 31 are.
+        auto& rgn = written.files.at("12345678.RGN");
+        stored = 0x80000000 | static_cast<std::uint32_t>(rgn.size());
+        rgn += std::string("MILL INN", 9);
         for (const auto& [file, bytes] : written.files)
             database.Add(file, bytes);
         MDB_open_map(&w, "12345678", nullptr, &database);
@@ -155,6 +162,7 @@ struct IndexedMap_t {
     mpl::MemoryMapsDatabase_t database;
     MDB_work_area_tag_type w;
     std::uint32_t label = 0;
+    std::uint32_t stored = 0;
 };
 IndexedMap_t* IndexedMap_t::current = nullptr;
 
@@ -171,6 +179,81 @@ TEST(SearchIndex, LabelsPointIntoTheMapsOfTheIndex)
     EXPECT_EQ(index.Text(&label, 7), "MILL INN");
     const MDB_mdr_map_label_type beyond{3, map.label};
     EXPECT_EQ(index.Text(&beyond, 7), "(failed)");
+    IndexedMap_t::current = nullptr;
+}
+
+TEST(SearchIndex, TextsOfEveryKindComeAsTheRequestSays)
+{
+    IndexedMap_t map;
+    IndexedMap_t::current = &map;
+    auto mdr = TwoMaps();
+    mdr.headerLength = 708;
+    // Cities, streets in their prefix form and regions named in the map; postcodes in the index's strings.
+    mdr.sections[5] = {std::string{1, 3, 0} + std::string{static_cast<char>(map.label), static_cast<char>(map.label >> 8), 0},
+                       6, 0x1, 1};
+    mdr.sections[7] = {std::string{1, static_cast<char>(map.label), static_cast<char>(map.label >> 8), 0, 5}, 5, 0x22, 1};
+    mdr.sections[23] = {std::string{1, 1, 0, 0, 0, static_cast<char>(map.label), static_cast<char>(map.label >> 8), 0},
+                        8, 0, 1};
+    mdr.sections[28] = {std::string{1}, 1, 0, 1};
+    mdr.sections[35] = {"", 4, 0x1, 1};
+    // A point named next to its feature: bit 23 of its label.
+    const std::uint32_t rgn = map.stored & 0x7FFFFF;
+    mdr.sections[11] = {std::string{1, 1, 1, 0, static_cast<char>(rgn), static_cast<char>(rgn >> 8),
+                                    static_cast<char>(rgn >> 16 | 0x80)},
+                        7, 0, 1};
+    const auto written = mapfixture::WriteMdr(mdr);
+    Directory_t index{written.bytes};
+    index.directory.useMap = IndexedMap_t::Use;
+    auto* d = &index.directory;
+    MDB_mdr_city_type city;
+    ASSERT_EQ(MDB_read_mdr_city(d, &city, 1), MDB_ok);
+    MDB_mdr_street_type street;
+    ASSERT_EQ(MDB_read_mdr_street(d, &street, 1), MDB_ok);
+    EXPECT_EQ(street.prefix, 5);
+    MDB_mdr_place_type region;
+    ASSERT_EQ(MDB_read_mdr_region(d, &region, 1), MDB_ok);
+    const MDB_mdr_map_label_type label{1, map.label};
+    MDB_mdr_poi_type poi;
+    ASSERT_EQ(MDB_read_mdr_poi(d, &poi, 1), MDB_ok);
+    EXPECT_EQ(poi.label, map.stored);
+    const MDB_mdr_map_label_type stored{1, map.stored};
+    MDB_zip_entry_type zip;
+    zip.mapIndex = 1;
+    zip.localIndex = 1;
+    MDB_mdr_postcode_type postcode;
+    ASSERT_EQ(MDB_get_country_name(1, 1, d, &postcode.string), MDB_ok);
+
+    struct Case_t {
+        const void* record;
+        std::uint32_t kind;
+        std::uint32_t flags;
+        std::u16string text;
+    };
+    const std::vector<Case_t> cases = {
+        {&label, 7, 0, u"MILL INN"},
+        {&label, 7, MDB_label_capitalize, u"Mill Inn"},
+        {&city, 1, 0, u"MILL INN"},
+        {&street, 2, 0, u"MILL INN"},
+        {&street, 8, 0, u"INN"},
+        {&street, 8, MDB_label_capitalize, u"Inn"},
+        {&region, 9, 0, u"MILL INN"},
+        {&poi, 0, 0, u"MILL INN"},
+        {&stored, 7, 0, u"MILL INN"},
+        {&zip, 3, 0, u"SW1"},
+        {&postcode, 16, 0, u"MIDLAND"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " flags " << std::hex << c.flags);
+        char16_t buffer[40] = {};
+        ASSERT_EQ(MDB_get_mdr_record_label(d, c.record, c.kind, buffer, sizeof buffer, c.flags), MDB_ok);
+        EXPECT_EQ(std::u16string(buffer), c.text);
+        char narrow[40] = {};
+        ASSERT_EQ(MDB_get_mdr_record_label(d, c.record, c.kind, narrow, sizeof narrow, c.flags | MDB_label_narrow),
+                  MDB_ok);
+        // Code page 1252 holds these characters at their Unicode values.
+        const auto* bytes = reinterpret_cast<const unsigned char*>(narrow);
+        EXPECT_EQ(std::u16string(bytes, bytes + std::strlen(narrow)), c.text) << "in the code page";
+    }
     IndexedMap_t::current = nullptr;
 }
 
@@ -240,17 +323,223 @@ TEST(SearchIndex, CountryIndexRecordsHoldTheirStateListBeforeTheirPrefixStart)
 TEST(SearchIndex, CutIndexesGiveAStatus)
 {
     const auto good = mapfixture::WriteMdr(TwoMaps()).bytes;
-    for (std::size_t cut = 0; cut < good.size(); cut += 3) {
+    Directory_t whole{good};
+    ASSERT_EQ(whole.status, MDB_ok);
+    const auto& cities = whole.directory.sections[5];
+    const auto& points = whole.directory.sections[11];
+    for (std::size_t cut = 0; cut < good.size(); ++cut) {
+        SCOPED_TRACE(cut);
         Directory_t index{good.substr(0, cut)};
-        if (index.status != MDB_ok)
+        if (index.status != MDB_ok) {
+            EXPECT_EQ(index.status, MDB_error);
+            EXPECT_EQ(index.directory.file, nullptr);
             continue;
-        for (std::uint32_t i = 0; i <= 4; ++i) {
-            MDB_mdr_city_type city;
-            if (MDB_read_mdr_city(&index.directory, &city, i) == MDB_ok)
-                index.Text(&city, 1);
-            MDB_mdr_poi_type poi;
-            MDB_read_mdr_poi_chain(&index.directory, &poi, i, true);
         }
+        // A record read whole is the same record; one that the cut reaches gives 1.
+        for (std::uint32_t i = 1; i <= cities.count && index.directory.sections[5].count == cities.count; ++i) {
+            MDB_mdr_city_type city, expected;
+            ASSERT_EQ(MDB_read_mdr_city(&whole.directory, &expected, i), MDB_ok);
+            const bool inside = cities.offset + i * cities.recordSize <= cut;
+            ASSERT_EQ(MDB_read_mdr_city(&index.directory, &city, i), inside ? MDB_ok : MDB_error);
+            if (inside)
+                EXPECT_EQ(city.label, expected.label);
+        }
+        for (std::uint32_t i = 1; i <= points.count && index.directory.sections[11].count == points.count; ++i) {
+            MDB_mdr_poi_type poi, expected;
+            ASSERT_EQ(MDB_read_mdr_poi(&whole.directory, &expected, i), MDB_ok);
+            const bool inside = points.offset + i * points.recordSize <= cut;
+            ASSERT_EQ(MDB_read_mdr_poi_chain(&index.directory, &poi, i, true), inside ? MDB_ok : MDB_error);
+            if (inside)
+                EXPECT_EQ(poi.point, expected.point);
+        }
+    }
+}
+
+TEST(SearchIndex, IndexNamesOfAnyLengthAreKept)
+{
+    auto mdr = TwoMaps();
+    mdr.headerLength = 708;
+    mdr.indexName = std::string(5000, 'N') + " INDEX";
+    const auto bytes = mapfixture::WriteMdr(mdr).bytes;
+    {
+        Directory_t index{bytes};
+        ASSERT_EQ(index.status, MDB_ok);
+        ASSERT_NE(index.directory.indexName, nullptr);
+        EXPECT_EQ(std::string(index.directory.indexName), mdr.indexName);
+    }
+    Directory_t unended{bytes.substr(0, bytes.size() - 1)};
+    EXPECT_EQ(unended.status, MDB_error) << "a name that the file ends in";
+}
+
+TEST(SearchIndex, CityAndPlaceRecordsInEveryWidth)
+{
+    constexpr std::uint32_t F = 0x1 | 0x4 | 0x8 | 0x200 | 0x400 | 0x800 | 0x1000 | 0x2000;
+    constexpr std::uint32_t R = 0x1 | 0x2 | 0x4 | 2 << 3 | 0x20 | 0x40 | 0x80 | 0x100;
+    constexpr std::uint32_t C = 0x1 | 0x2 | 0x4 | 0x8 | 1 << 4 | 0x40 | 0x80 | 0x100 | 0x200;
+    for (const std::uint32_t count42 : {0u, 1u, 300u}) {
+        SCOPED_TRACE(count42);
+        auto mdr = TwoMaps();
+        mdr.headerLength = 708;
+        if (count42)
+            mdr.sections[42] = {"", 1, 0, count42};
+        mdr.sections[20] = {"", 1, 0, 300}; // street-list positions of two bytes
+        mdr.sections[21] = {"", 2, 0, 3};
+        mdr.sections[22] = {"", 1, 0, 70000}; // country street links of three bytes
+        mdr.sections[23] = {"", 1, 0, 2};
+        mdr.sections[24] = {"", 1, 0, 2};
+        mdr.sections[25] = {"", 2, 0, 1};
+        mdr.sections[26] = {"", 4, 0, 1};
+        mdr.sections[27] = {"", 3, 0, 1};
+        mdr.sections[35] = {"", 1, 0, 2};
+        mdr.sections[5] = {"", 1, F, 2};
+        mdr.sections[28] = {"", 1, R, 2};
+        mdr.sections[29] = {"", 1, C, 1};
+        const auto shape = mapfixture::ShapeOf(mdr);
+        const std::uint32_t wide42 = count42 > 1 ? 0x0102 : 0;
+        const std::string cities =
+            mapfixture::WriteMdrCity(shape, F, {2, 0x1234, true, 0x800120, 0x4001, 0xABCD, 0, 0x123, 2, 0x85, wide42}) +
+            mapfixture::WriteMdrCity(shape, F, {1, 7, false, 0x40, 0, 5, 0, 0x20, 1, 0x40, wide42 ? 0x2Bu : 0u});
+        mdr.sections[5] = {cities, static_cast<std::uint32_t>(cities.size() / 2), F, 2};
+        const std::string regions =
+            mapfixture::WriteMdrPlace(shape, true, R, {2, 0x10, 3, 0x030201, 0x0201, 0, 0xBEEF, 0x83, 2, wide42}) +
+            mapfixture::WriteMdrPlace(shape, true, R, {1, 0x20, 1, 7, 9, 0, 1, 0x00, 1, wide42 ? 0x2Cu : 0u});
+        mdr.sections[28] = {regions, static_cast<std::uint32_t>(regions.size() / 2), R, 2};
+        const std::string country =
+            mapfixture::WriteMdrPlace(shape, false, C, {1, 0x30, 0x011170, 0x0102, 0x7F, 0x01020304, 0x1234, 0xC0, 2,
+                                                        0, 0x011171});
+        mdr.sections[29] = {country, static_cast<std::uint32_t>(country.size()), C, 1};
+        Directory_t index{mapfixture::WriteMdr(mdr).bytes};
+        ASSERT_EQ(index.status, MDB_ok);
+        auto* d = &index.directory;
+        const std::uint32_t section42 = count42 == 0 ? 0 : count42 == 1 ? 1 : wide42;
+
+        MDB_mdr_city_type city;
+        ASSERT_EQ(MDB_read_mdr_city(d, &city, 1), MDB_ok);
+        EXPECT_EQ(city.mapIndex, 2u);
+        EXPECT_EQ(city.city, 0x1234u);
+        EXPECT_TRUE(city.marked);
+        EXPECT_EQ(city.label, 0x800120u);
+        EXPECT_EQ(city.extra, 0x4001);
+        EXPECT_EQ(city.string, 0xABCDu);
+        EXPECT_EQ(city.linkB, 0x123u);
+        EXPECT_EQ(city.place, 2u);
+        EXPECT_TRUE(city.canonical);
+        EXPECT_FALSE(city.flagB);
+        EXPECT_EQ(city.value, 5);
+        EXPECT_EQ(city.section42, section42);
+        EXPECT_EQ(city.canonicalIndex, 1u);
+        ASSERT_EQ(MDB_read_mdr_city(d, &city, 2), MDB_ok);
+        EXPECT_FALSE(city.marked);
+        EXPECT_FALSE(city.canonical);
+        EXPECT_TRUE(city.flagB);
+        EXPECT_EQ(city.canonicalIndex, 0x20u) << "a city that is not canonical names its canonical one";
+        EXPECT_EQ(city.section42, count42 > 1 ? 0x2Bu : section42);
+
+        MDB_mdr_place_type region;
+        ASSERT_EQ(MDB_read_mdr_region(d, &region, 1), MDB_ok);
+        EXPECT_EQ(region.nameEntry, 2u);
+        EXPECT_EQ(region.string, 0x10u);
+        EXPECT_EQ(region.streets, 3u);
+        EXPECT_EQ(region.valueX, 0x030201u);
+        EXPECT_EQ(region.valueY, 0x0201u);
+        EXPECT_EQ(region.value16, 0xBEEF);
+        EXPECT_TRUE(region.canonical);
+        EXPECT_EQ(region.value, 3);
+        EXPECT_EQ(region.section35, 2u);
+        EXPECT_EQ(region.section42, section42) << "as for cities";
+        EXPECT_EQ(region.canonicalIndex, 1u);
+        ASSERT_EQ(MDB_read_mdr_region(d, &region, 2), MDB_ok);
+        EXPECT_FALSE(region.canonical);
+        EXPECT_FALSE(region.flagB);
+        EXPECT_EQ(region.streets, 0u);
+        EXPECT_EQ(region.canonicalIndex, 1u);
+        EXPECT_EQ(region.section35, 1u);
+        EXPECT_EQ(region.section42, count42 > 1 ? 0x2Cu : section42);
+
+        MDB_mdr_place_type place;
+        ASSERT_EQ(MDB_read_mdr_country(d, &place, 1), MDB_ok);
+        EXPECT_EQ(place.nameEntry, 1u);
+        EXPECT_EQ(place.string, 0x30u);
+        EXPECT_EQ(place.streets, 0x011170u);
+        EXPECT_EQ(place.valueX, 0x0102u);
+        EXPECT_EQ(place.valueZ, 0x01020304u);
+        EXPECT_EQ(place.valueY, 0x7Fu);
+        EXPECT_EQ(place.value16, 0x1234);
+        EXPECT_TRUE(place.canonical);
+        EXPECT_TRUE(place.flagB);
+        EXPECT_EQ(place.section35, 2u);
+        EXPECT_EQ(place.section22, 0x011171u);
+    }
+}
+
+TEST(SearchIndex, StreetsInIndexFormCarryTheirMarkers)
+{
+    struct Case_t {
+        int section;
+        std::uint32_t flags, recordSize, street;
+        bool a, b;
+        std::uint8_t markers;
+        MDB_status_type status = MDB_ok;
+    };
+    const std::vector<Case_t> cases = {
+        {20, 0x800 | 0x8000 | 0x10000, 2, 300, true, true, 5},
+        {20, 0x800 | 0x10000, 1, 9, false, true, 2},
+        {21, 0x1000 | 0x10000 | 0x20000, 3, 0x1234, false, true, 4},
+        {22, 0x1000 | 0x10000 | 0x20000, 4, 0x3FFFFFFF, true, false, 1},
+        {21, 0x1000 | 0x10000, 1, 0x7F, true, false, 1},
+        {20, 0x20000, 1, 0xFF, false, false, 0},
+        {20, 0x20000 | 0x40000, 1, 1, false, false, 0, MDB_error},
+        {21, 0x1000, 5, 1, false, false, 0, MDB_error}, // a street number wider than four bytes
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "section " << c.section << " flags " << std::hex << c.flags);
+        auto mdr = TwoMaps();
+        mdr.sections[c.section] = {mapfixture::WriteMdrIndexStreet(c.section, c.flags, c.recordSize, c.street, c.a, c.b),
+                                   c.recordSize, c.flags, 1};
+        Directory_t index{mapfixture::WriteMdr(mdr).bytes};
+        ASSERT_EQ(index.status, MDB_ok);
+        MDB_mdr_street_type street;
+        const auto read = c.section == 20   ? MDB_read_mdr_city_street
+                          : c.section == 21 ? MDB_read_mdr_region_street
+                                            : MDB_read_mdr_country_street;
+        ASSERT_EQ(read(&index.directory, &street, 1), c.status);
+        if (c.status != MDB_ok)
+            continue;
+        EXPECT_TRUE(street.indexForm);
+        EXPECT_EQ(street.street, c.street);
+        EXPECT_EQ(street.markers, c.markers);
+    }
+}
+
+TEST(SearchIndex, ValuesWiderThanFourBytesGiveAStatus)
+{
+    struct Case_t {
+        int section, sizing;
+        std::uint32_t flags, recordSize;
+        MDB_status_type status;
+    };
+    // Records of zeros: the field that the sizing section makes wider than four bytes is refused.
+    const std::vector<Case_t> cases = {
+        {28, 27, 0x4, 5, MDB_error}, {28, 27, 0x4, 4, MDB_ok}, {29, 25, 0x4, 5, MDB_error},
+        {29, 26, 0x8, 5, MDB_error}, {29, 26, 0x8, 4, MDB_ok}, {9, 9, 0, 6, MDB_error},
+        {9, 9, 0, 5, MDB_ok},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "section " << c.section << " by " << c.sizing << ", " << c.recordSize);
+        auto mdr = TwoMaps();
+        mdr.headerLength = 708;
+        mdr.sections[c.sizing] = {"", c.recordSize, 0, 1};
+        if (c.section != c.sizing)
+            mdr.sections[c.section] = {"", 12, c.flags, 1};
+        Directory_t index{mapfixture::WriteMdr(mdr).bytes};
+        ASSERT_EQ(index.status, MDB_ok);
+        MDB_mdr_place_type place;
+        std::uint8_t first = 0;
+        std::uint32_t rest = 0;
+        const auto status = c.section == 28   ? MDB_read_mdr_region(&index.directory, &place, 1)
+                            : c.section == 29 ? MDB_read_mdr_country(&index.directory, &place, 1)
+                                              : MDB_read_mdr_section9(&index.directory, &first, &rest, 1);
+        EXPECT_EQ(status, c.status);
     }
 }
 

@@ -38,7 +38,219 @@ struct Section_t {
     std::uint32_t flags = 0;
 };
 
+/// The bytes of a given section: its records, padded to its count.
+std::string Padded(int number, const MdrSection_t& s)
+{
+    std::string bytes = s.records;
+    const std::uint64_t wanted =
+        number == 39 ? (std::uint64_t{s.count} * s.recordSize + 7) / 8 : std::uint64_t{s.count} * s.recordSize;
+    if (bytes.size() < wanted)
+        bytes.resize(wanted, '\0');
+    return bytes;
+}
+
+/// Where the header describes a section, and in which of its forms: A and B offset, size, 16-bit record size and
+/// flags (B without flags), C offset, size and flags, D offset, size and kind, E as A and two more values, F
+/// offset, size, 32-bit record size and flags.
+std::pair<std::size_t, char> Descriptor(int k)
+{
+    if (k == 1)
+        return {29, 'A'};
+    if (k <= 4)
+        return {43 + 14 * (k - 2), 'B'};
+    if (k <= 9)
+        return {85 + 14 * (k - 5), 'A'};
+    if (k == 10)
+        return {155, 'C'};
+    if (k <= 14)
+        return {167 + 14 * (k - 11), 'A'};
+    if (k == 15)
+        return {223, 'D'};
+    if (k == 16)
+        return {232, 'A'};
+    if (k == 17)
+        return {246, 'C'};
+    if (k <= 29)
+        return {258 + 14 * (k - 18), 'A'};
+    if (k <= 31)
+        return {426 + 22 * (k - 30), 'E'};
+    if (k <= 33)
+        return {470 + 14 * (k - 32), 'B'};
+    if (k <= 38)
+        return {498 + 14 * (k - 34), 'A'};
+    if (k <= 41)
+        return {568 + 16 * (k - 39), 'F'};
+    if (k == 42)
+        return {624, 'F'};
+    if (k == 43)
+        return {644, 'F'};
+    impl::Refuse("a section that the index header has no place for");
+}
+
+std::size_t DescriptorBytes(char form)
+{
+    switch (form) {
+    case 'C':
+        return 12;
+    case 'D':
+        return 9;
+    case 'E':
+        return 22;
+    case 'F':
+        return 16;
+    default:
+        return 14;
+    }
+}
+
+/// The bytes of the string table that the entries' names make: a zero byte, then each name once with its zero.
+std::uint32_t StringBytes(const Mdr_t& mdr)
+{
+    std::map<std::string, bool> names;
+    for (const auto& c : mdr.cities)
+        names[c.name];
+    for (const auto& c : mdr.streets)
+        names[c.name];
+    for (const auto& c : mdr.points)
+        names[c.name];
+    for (const auto& c : mdr.regions)
+        names[c.name];
+    for (const auto& c : mdr.countries)
+        names[c.name];
+    std::uint32_t n = 1;
+    for (const auto& [name, unused] : names)
+        n += static_cast<std::uint32_t>(name.size()) + 1;
+    return n;
+}
+
 } // namespace
+
+MdrShape_t ShapeOf(const Mdr_t& mdr)
+{
+    MdrShape_t shape;
+    shape.counts[1] = static_cast<std::uint32_t>(mdr.mapIds.size());
+    shape.counts[5] = static_cast<std::uint32_t>(mdr.cities.size());
+    shape.counts[7] = static_cast<std::uint32_t>(mdr.streets.size());
+    shape.counts[11] = static_cast<std::uint32_t>(mdr.points.size());
+    shape.counts[13] = static_cast<std::uint32_t>(mdr.regions.size());
+    shape.counts[14] = static_cast<std::uint32_t>(mdr.countries.size());
+    shape.stringBytes = StringBytes(mdr);
+    for (const auto& [k, s] : mdr.sections) {
+        const auto bytes = static_cast<std::uint64_t>(Padded(k, s).size());
+        shape.counts[k] = s.recordSize == 0 ? 0
+                          : k == 39        ? static_cast<std::uint32_t>(8 * bytes / s.recordSize)
+                                           : static_cast<std::uint32_t>(bytes / s.recordSize);
+        shape.recordSizes[k] = s.recordSize;
+        if (k == 20)
+            shape.section20Bytes = static_cast<std::uint32_t>(bytes);
+    }
+    return shape;
+}
+
+namespace {
+
+std::uint32_t Count(const MdrShape_t& shape, int k)
+{
+    const auto found = shape.counts.find(k);
+    return found == shape.counts.end() ? 0 : found->second;
+}
+
+std::uint32_t RecordSize(const MdrShape_t& shape, int k)
+{
+    const auto found = shape.recordSizes.find(k);
+    return found == shape.recordSizes.end() ? 0 : found->second;
+}
+
+/// The low `width` bytes of v; a width above four is refused, as no field of a record is wider.
+void Field(Bytes_t& b, std::uint32_t v, std::uint32_t width)
+{
+    if (width > 4)
+        impl::Refuse("a record field wider than four bytes");
+    b.Sized(v, width);
+}
+
+} // namespace
+
+std::string WriteMdrCity(const MdrShape_t& shape, std::uint32_t f, const MdrCityRecord_t& c)
+{
+    Bytes_t b;
+    Field(b, c.mapIndex, BytesFor(Count(shape, 1)));
+    const std::uint32_t cityBytes = (f & 3) + 1;
+    std::uint32_t city = c.city;
+    if ((f & 0x200) && c.marked)
+        city |= 1u << (8 * cityBytes - 1);
+    Field(b, city, cityBytes);
+    Field(b, c.label, 3);
+    if (f & 4)
+        Field(b, c.extra, 2);
+    if (f & 8)
+        Field(b, c.string, shape.stringBytes > 0xFFFFFF ? 4 : 3);
+    if (f & 0x100)
+        Field(b, c.linkA, BytesFor(std::max(Count(shape, 20), Count(shape, 5))));
+    else if (f & 0x800)
+        Field(b, c.linkB, BytesFor(shape.section20Bytes));
+    if (f & 0x400)
+        Field(b, c.place, BytesFor(Count(shape, 28) ? Count(shape, 28) : Count(shape, 29)));
+    if ((f & 0x1000) && c.info >= 0)
+        Field(b, static_cast<std::uint32_t>(c.info), 1);
+    if ((f & 0x2000) && Count(shape, 42) > 1)
+        Field(b, c.section42, BytesFor(Count(shape, 42)));
+    return b.Get();
+}
+
+std::string WriteMdrPlace(const MdrShape_t& shape, bool region, std::uint32_t f, const MdrPlaceRecord_t& p)
+{
+    Bytes_t b;
+    const int self = region ? 28 : 29;
+    Field(b, p.nameEntry, BytesFor(Count(shape, region ? 23 : 24)));
+    if (f & 1)
+        Field(b, p.string, shape.stringBytes > 0xFFFFFF ? 4 : 3);
+    const std::uint32_t infoFlag = region ? 0x40 : 0x80;
+    if (f & 2) {
+        std::uint32_t n = Count(shape, region ? 21 : 22);
+        if ((f & infoFlag) && Count(shape, self) > n)
+            n = Count(shape, self);
+        Field(b, p.streets, BytesFor(n));
+    }
+    if (f & 4)
+        Field(b, p.valueX, RecordSize(shape, region ? 27 : 25));
+    // Countries hold their value Z ahead of value Y, as the index's other readers and its trimmer take them.
+    if (!region && (f & 8))
+        Field(b, p.valueZ, RecordSize(shape, 26));
+    Field(b, p.valueY, region ? (f >> 3) & 3 : (f >> 4) & 3);
+    if (f & (region ? 0x20 : 0x40))
+        Field(b, p.value16, 2);
+    if ((f & infoFlag) && p.info >= 0)
+        Field(b, static_cast<std::uint32_t>(p.info), 1);
+    if (f & (region ? 0x80 : 0x100))
+        Field(b, p.section35, BytesFor(Count(shape, 35)));
+    if (region && (f & 0x100) && Count(shape, 42) > 1)
+        Field(b, p.section42, BytesFor(Count(shape, 42)));
+    if (!region && (f & 0x200))
+        Field(b, p.section22, BytesFor(Count(shape, 22)));
+    return b.Get();
+}
+
+std::string WriteMdrIndexStreet(int section, std::uint32_t f, std::uint32_t recordSize, std::uint32_t street,
+                                bool markerA, bool markerB)
+{
+    const bool city = section == 20;
+    std::uint64_t v = street;
+    std::uint32_t markers = 0, shift = 0;
+    if (f & (city ? 0x8000 : 0x10000)) {
+        markers |= markerA ? 1 : 0;
+        ++shift;
+    }
+    if (f & (city ? 0x10000 : 0x20000)) {
+        markers |= (markerB ? 1u : 0u) << shift;
+        ++shift;
+    }
+    v = v << shift | markers;
+    Bytes_t b;
+    for (std::uint32_t i = 0; i < recordSize; ++i)
+        b.U8(static_cast<std::uint32_t>(i < 8 ? v >> (8 * i) : 0));
+    return b.Get();
+}
 
 MdrWritten_t WriteMdr(const Mdr_t& mdr)
 {
@@ -220,28 +432,48 @@ MdrWritten_t WriteMdr(const Mdr_t& mdr)
         file.Append(head.Get());
         file.Append(body.Get());
     }
+    for (const auto& [number, given] : mdr.sections) {
+        if (number == 1 || number == 15)
+            impl::Refuse("a map list or string table given as a section");
+        sections[number] = {Padded(number, given), given.recordSize, given.flags};
+    }
     // The sections in the order of their numbers.
+    auto describe = [&](int number, std::uint32_t offset, std::uint32_t size, std::uint32_t recordSize,
+                        std::uint32_t flags) {
+        const auto [at, form] = Descriptor(number);
+        if (at + DescriptorBytes(form) > mdr.headerLength)
+            return;
+        file.Put32(at, offset);
+        file.Put32(at + 4, size);
+        switch (form) {
+        case 'C':
+            file.Put32(at + 8, flags);
+            break;
+        case 'D':
+            file.Put8(at + 8, flags);
+            break;
+        case 'F':
+            file.Put32(at + 8, recordSize);
+            file.Put32(at + 12, flags);
+            break;
+        default:
+            file.Put16(at + 8, recordSize);
+            file.Put32(at + 10, form == 'B' ? 0 : flags);
+            break;
+        }
+    };
     for (auto& [number, s] : sections) {
         const auto offset = static_cast<std::uint32_t>(file.Size());
         file.Append(s.bytes);
-        const auto size = static_cast<std::uint32_t>(s.bytes.size());
-        if (number == 10) {
-            if (167 <= mdr.headerLength) {
-                file.Put32(155, offset);
-                file.Put32(159, size);
-                file.Put32(163, 0);
-            }
-            continue;
-        }
-        const std::size_t at = number <= 9 ? 85 + 14 * (number - 5) : 167 + 14 * (number - 11);
-        descriptor(at, offset, size, s.recordSize, s.flags);
+        describe(number, offset, static_cast<std::uint32_t>(s.bytes.size()), s.recordSize, s.flags);
     }
     const auto stringTable = static_cast<std::uint32_t>(file.Size());
     file.Append(strings.Get());
-    if (232 <= mdr.headerLength) {
-        file.Put32(223, stringTable);
-        file.Put32(227, static_cast<std::uint32_t>(strings.Size()));
-        file.Put8(231, 0);
+    describe(15, stringTable, static_cast<std::uint32_t>(strings.Size()), 0, 0);
+    if (mdr.headerLength >= 708) {
+        file.Put32(704, static_cast<std::uint32_t>(file.Size()));
+        file.Text(mdr.indexName);
+        file.U8(0);
     }
     written.bytes = file.Get();
     return written;

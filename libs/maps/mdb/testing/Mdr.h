@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,16 @@ struct MdrCountry_t {
     std::string name;
 };
 
+/// A section written as it is given: its records, padded with zero bytes to `count` records, their size (in bits
+/// for section 39, as its header field has it) and flags. The descriptor takes the form of the section's place in
+/// the header.
+struct MdrSection_t {
+    std::string records;
+    std::uint32_t recordSize = 0;
+    std::uint32_t flags = 0;
+    std::uint32_t count = 0;
+};
+
 struct Mdr_t {
     std::uint16_t headerLength = 568;
     std::uint16_t codePage = 1252;
@@ -59,6 +70,11 @@ struct Mdr_t {
     std::vector<MdrPoint_t> points;
     std::vector<MdrRegion_t> regions;
     std::vector<MdrCountry_t> countries;
+    /// Sections 1 to 43 but 15 (the string table), written as they are given in place of those that the entries
+    /// above make; they need a header that reaches their descriptors.
+    std::map<int, MdrSection_t> sections;
+    /// The name of the index, written after the sections when the header reaches offset 708.
+    std::string indexName;
 };
 
 /// Record numbers of each section after sorting, in the description's order.
@@ -70,5 +86,56 @@ struct MdrWritten_t {
 };
 
 MdrWritten_t WriteMdr(const Mdr_t& mdr);
+
+// Records of the sections in every width that the index's shape gives them, for `Mdr_t::sections`. Fields that
+// the flags leave out are not written; each value is written in the low bytes of its width.
+
+/// The numbers of records of the sections and the sizes that record widths follow: the map list (1), the string
+/// table's bytes (15), the bytes of section 20 and the record sizes of sections 25, 26 and 27.
+struct MdrShape_t {
+    std::map<int, std::uint32_t> counts;
+    std::uint32_t stringBytes = 0;
+    std::uint32_t section20Bytes = 0;
+    std::map<int, std::uint32_t> recordSizes;
+};
+/// The shape of an index as `WriteMdr` writes it, from its given sections and its map list.
+MdrShape_t ShapeOf(const Mdr_t& mdr);
+
+/// A city record of section 5. `info` < 0: none written.
+struct MdrCityRecord_t {
+    std::uint32_t mapIndex = 1;
+    std::uint32_t city = 1;
+    bool marked = false;
+    std::uint32_t label = 0;
+    std::uint32_t extra = 0;
+    std::uint32_t string = 0;
+    std::uint32_t linkA = 0;
+    std::uint32_t linkB = 0;
+    std::uint32_t place = 0;
+    int info = -1;
+    std::uint32_t section42 = 0;
+};
+std::string WriteMdrCity(const MdrShape_t& shape, std::uint32_t flags, const MdrCityRecord_t& city);
+
+/// A region record of section 28 or a country record of section 29.
+struct MdrPlaceRecord_t {
+    std::uint32_t nameEntry = 1;
+    std::uint32_t string = 0;
+    std::uint32_t streets = 0;
+    std::uint32_t valueX = 0;
+    std::uint32_t valueY = 0;
+    std::uint32_t valueZ = 0;
+    std::uint32_t value16 = 0;
+    int info = -1;
+    std::uint32_t section35 = 0;
+    std::uint32_t section42 = 0;
+    std::uint32_t section22 = 0;
+};
+std::string WriteMdrPlace(const MdrShape_t& shape, bool region, std::uint32_t flags, const MdrPlaceRecord_t& place);
+
+/// A street record of section 20, 21 or 22 in its index form: the street number of `recordSize` bytes above the
+/// markers that the flags announce.
+std::string WriteMdrIndexStreet(int section, std::uint32_t flags, std::uint32_t recordSize, std::uint32_t street,
+                                bool markerA, bool markerB);
 
 } // namespace mapfixture
