@@ -127,7 +127,9 @@ glo::Optional_t<glo::Time_t> ProductSettings_t::GetUpdateQueryTime(std::uint32_t
     const win::RegKey_t key{productKeys_, KeyName(productId)};
     if (!key.HasValue(UpdateQueryName))
         return {};
-    return glo::Time_t{ReadBinary<std::uint32_t>(key, UpdateQueryName)};
+    glo::Time_t asked;
+    asked.Set(ReadBinary<std::uint32_t>(key, UpdateQueryName));
+    return asked;
 }
 
 void ProductSettings_t::SetUpdateQueryTime(std::uint32_t productId) const

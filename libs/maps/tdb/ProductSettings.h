@@ -42,6 +42,8 @@ public:
     /// stored. Never throws.
     glo::Optional_t<std::uint8_t> GetProjectionAngle(std::uint32_t productId) const;
 
+    /// When the map-update notice last listed the product; absent when it never did. A stored count of seconds past
+    /// the range of times raises `glo::OutOfRange_t`.
     glo::Optional_t<glo::Time_t> GetUpdateQueryTime(std::uint32_t productId) const;
     /// Stores the current time.
     void SetUpdateQueryTime(std::uint32_t productId) const;

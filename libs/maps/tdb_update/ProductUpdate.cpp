@@ -92,7 +92,15 @@ void FindProductsDueForUpdate(const ProductDir_t& directory, std::vector<std::ui
         if (!HasUpdatableMap(*product))
             continue;
         const auto id = product->GetProductId();
-        if (const auto asked = settings.GetUpdateQueryTime(id)) {
+        glo::Optional_t<glo::Time_t> asked;
+        try {
+            asked = settings.GetUpdateQueryTime(id);
+        } catch (const glo::OutOfRange_t&) {
+            // A stored time that no notice wrote is asked anew, as one whose next question lies past the range.
+            settings.SetUpdateQueryTime(id);
+            continue;
+        }
+        if (asked) {
             const auto due = DueBefore(*asked, ReminderInterval(), now);
             if (!due)
                 settings.SetUpdateQueryTime(id);

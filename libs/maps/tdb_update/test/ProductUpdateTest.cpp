@@ -6,6 +6,7 @@
 #include "glo/Clock.h"
 #include "glo/win/Folders.h"
 #include "glo/win/Path.h"
+#include "glo/win/RegKey.h"
 #include "mdb/testing/Product.h"
 #include "support/FreshProcess.h"
 #include "support/Sandbox.h"
@@ -17,6 +18,7 @@
 #include <QListWidget>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 
@@ -123,6 +125,21 @@ TEST_F(MapUpdates, TheNewestOfEachLineIsListedAYearAfterItsFileAndThirtyDaysAfte
         ShowMapUpdateNotice(nullptr);
         clock.Set(glo::Time_t{start.GetSeconds() + 398 * Day});
         EXPECT_TRUE(Due().empty()) << "\"Remind Me Later\" records the question too";
+    });
+}
+
+TEST_F(MapUpdates, AQuestionTimePastTheRangeOfTimesIsAskedAnew)
+{
+    support::InFreshProcess([] {
+        const win::RegKey_t key{win::ApplicationSettingsKey(), L"Products\\" + std::to_wstring(Key(311)),
+                                win::RegKey_t::Access_t::Create};
+        key.WriteRaw(L"UpdateQuery", win::RegType_t::Binary, std::array<std::uint8_t, 4>{0xFF, 0xFF, 0xFF, 0xFF});
+        const auto now = glo::Time_t{ProductDir_t::Instance().GetProduct(Key(311)).GetFileTime().GetSeconds() + 400 * Day};
+        glo::FixedClock_t clock{now};
+        EXPECT_EQ(std::ranges::count(Due(), Key(311)), 0) << "no time that the notice wrote";
+        EXPECT_EQ(ProductSettings_t::Instance().GetUpdateQueryTime(Key(311)), now);
+        clock.Set(glo::Time_t{now.GetSeconds() + 31 * Day});
+        EXPECT_EQ(std::ranges::count(Due(), Key(311)), 1);
     });
 }
 
