@@ -26,11 +26,19 @@ std::wstring KeyName(std::uint32_t productId)
     return std::to_wstring(productId);
 }
 
+/// The value when it is stored as binary bytes of the type's size. Absent otherwise: a value of another type or size
+/// is none that this program wrote, and the settings of one product must not stop the program at its start.
 template <class T>
-T ReadBinary(const win::RegKey_t& key, std::wstring_view name)
+glo::Optional_t<T> ReadBinary(const win::RegKey_t& key, std::wstring_view name)
 {
+    if (!key.HasValue(name))
+        return {};
     std::array<std::uint8_t, sizeof(T)> raw{};
-    key.ReadRaw(name, win::RegType_t::Binary, raw);
+    try {
+        key.ReadRaw(name, win::RegType_t::Binary, raw);
+    } catch (const win::RegError_t&) {
+        return {};
+    }
     return std::bit_cast<T>(raw);
 }
 
@@ -67,12 +75,13 @@ glo::Optional_t<MapView_t> ProductSettings_t::GetMapView(std::uint32_t productId
     if (!productKeys_.HasSubKey(KeyName(productId)))
         return {};
     const win::RegKey_t key{productKeys_, KeyName(productId)};
-    if (!key.HasValue(CenterName) || !key.HasValue(ScaleName))
+    const auto center = ReadBinary<std::array<double, 2>>(key, CenterName);
+    const auto scale = ReadBinary<double>(key, ScaleName);
+    if (!center || !scale)
         return {};
 
-    const auto center = ReadBinary<std::array<double, 2>>(key, CenterName);
-    const double longitude = center[0];
-    const double latitude = center[1];
+    const double longitude = (*center)[0];
+    const double latitude = (*center)[1];
     const bool valid = !std::isnan(longitude) && !std::isnan(latitude) && longitude >= -2147483648.0 &&
                        longitude <= 2147483647.0 && latitude >= -1073741824.0 && latitude <= 1073741824.0;
     // A view around no place is no view: its scale and angle would mean nothing.
@@ -81,14 +90,10 @@ glo::Optional_t<MapView_t> ProductSettings_t::GetMapView(std::uint32_t productId
 
     MapView_t view;
     view.center = geo::Position_t{ToSemicircles(latitude), ToSemicircles(longitude)};
-    view.scale = ReadBinary<double>(key, ScaleName);
-    if (std::isnan(view.scale))
-        view.scale = 0;
-    if (key.HasValue(AngleName)) {
-        view.angle = ReadBinary<double>(key, AngleName);
-        if (std::isnan(view.angle) || view.angle < 0 || view.angle > FullCircle)
-            view.angle = 0;
-    }
+    view.scale = std::isnan(*scale) ? 0 : *scale;
+    if (const auto angle = ReadBinary<double>(key, AngleName);
+        angle && !std::isnan(*angle) && *angle >= 0 && *angle <= FullCircle)
+        view.angle = *angle;
     return view;
 }
 
@@ -124,11 +129,11 @@ glo::Optional_t<glo::Time_t> ProductSettings_t::GetUpdateQueryTime(std::uint32_t
 {
     if (!productKeys_.HasSubKey(KeyName(productId)))
         return {};
-    const win::RegKey_t key{productKeys_, KeyName(productId)};
-    if (!key.HasValue(UpdateQueryName))
+    const auto seconds = ReadBinary<std::uint32_t>(win::RegKey_t{productKeys_, KeyName(productId)}, UpdateQueryName);
+    if (!seconds)
         return {};
     glo::Time_t asked;
-    asked.Set(ReadBinary<std::uint32_t>(key, UpdateQueryName));
+    asked.Set(*seconds);
     return asked;
 }
 

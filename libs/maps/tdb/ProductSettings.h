@@ -33,8 +33,8 @@ public:
     std::uint32_t GetMruProduct() const { return mruProduct_.Get(); }
     void SetMruProduct(std::uint32_t productId) { mruProduct_.Set(productId); }
 
-    /// Absent when none is stored, or when the stored centre lies outside the world. Throws `win::RegError_t`
-    /// for a stored value of the wrong type or size.
+    /// Absent when none is stored, or when the stored centre lies outside the world. A centre or scale of another
+    /// type or size counts as none stored, an angle of another type or size as 0.
     glo::Optional_t<MapView_t> GetMapView(std::uint32_t productId) const;
     void SetMapView(std::uint32_t productId, const geo::Position_t& center, double scale, double angle) const;
 
@@ -42,8 +42,8 @@ public:
     /// stored. Never throws.
     glo::Optional_t<std::uint8_t> GetProjectionAngle(std::uint32_t productId) const;
 
-    /// When the map-update notice last listed the product; absent when it never did. A stored count of seconds past
-    /// the range of times raises `glo::OutOfRange_t`.
+    /// When the map-update notice last listed the product; absent when it never did, or when the stored value is of
+    /// another type or size. A stored count of seconds past the range of times raises `glo::OutOfRange_t`.
     glo::Optional_t<glo::Time_t> GetUpdateQueryTime(std::uint32_t productId) const;
     /// Stores the current time.
     void SetUpdateQueryTime(std::uint32_t productId) const;

@@ -66,9 +66,16 @@ TEST_F(Settings, AViewIsStoredPerProductAndCheckedWhenRead)
     settings.SetMapView(7, geo::Position_t{}, 1, -0.5);
     EXPECT_EQ(settings.GetMapView(7)->angle, 0);
 
+    // Values of another type or size are none that the program wrote: the map starts with its own view.
     win::RegKey_t{user, L"Products\\8", Access_t::Create}.WriteString(L"MRUCenter", L"0,0");
     win::RegKey_t{user, L"Products\\8", Access_t::Create}.WriteString(L"MRUScale", L"1");
-    EXPECT_THROW(settings.GetMapView(8), win::RegError_t);
+    EXPECT_FALSE(settings.GetMapView(8));
+    WriteCenter(9, 20, 10);
+    win::RegKey_t{user, L"Products\\9", Access_t::Create}.WriteRaw(L"MRUScale", win::RegType_t::Binary, std::array<std::uint8_t, 4>{});
+    EXPECT_FALSE(settings.GetMapView(9));
+    settings.SetMapView(10, geo::Position_t{}, 1, 90);
+    win::RegKey_t{user, L"Products\\10", Access_t::Create}.WriteRaw(L"MRUAngle", win::RegType_t::Dword, std::array<std::uint8_t, 4>{});
+    EXPECT_EQ(settings.GetMapView(10)->angle, 0);
 }
 
 TEST_F(Settings, TheProjectionAngleMustBeBelowNinety)
@@ -93,6 +100,8 @@ TEST_F(Settings, TheUpdateQueryIsFourBytesOfTime)
     std::array<std::uint8_t, 4> raw{};
     win::RegKey_t{user, L"Products\\3"}.ReadRaw(L"UpdateQuery", win::RegType_t::Binary, raw);
     EXPECT_LE(std::abs(settings.GetUpdateQueryTime(3)->GetSeconds() - glo::Time_t{}.GetSeconds()), 2);
+    win::RegKey_t{user, L"Products\\3", Access_t::Create}.WriteRaw(L"UpdateQuery", win::RegType_t::Dword, raw);
+    EXPECT_FALSE(settings.GetUpdateQueryTime(3)) << "another type is as if the notice never asked";
 }
 
 TEST(ReferenceLatitude, TheUsersProjectionAngleWins)
