@@ -341,6 +341,8 @@ MDB_status_type MDB_read_address_point(MDB_work_area_tag_type* w, const MDB_poi_
                                                   properties.number));
         }
     }
+    // A member that names a street of its own is addressed by it, as a point beside a junction may lie on another
+    // street than the group's road; the others take the road's label of their side-kind.
     if (info->street == MDB_poi_none && road.labels[properties.sideKind] != MDB_none) {
         std::uint32_t reference = road.labels[properties.sideKind];
         if (auto status =
