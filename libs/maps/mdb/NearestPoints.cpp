@@ -213,6 +213,8 @@ MDB_status_type MDB_match_point_name(MDB_name_criteria_type* criteria, MDB_work_
     criteria->listIndex = 0;
     if (!criteria->pattern)
         return MDB_ok;
+    // The pattern is upper-cased as the names are, so that a name typed in small letters finds its point also
+    // where the plain search of ASCII texts compares bytes.
     std::vector<char> pattern(criteria->pattern, criteria->pattern + std::strlen(criteria->pattern) + 1);
     MDB_upper_case_text(w, pattern.data());
     if (point->languageList == MDB_none) {
