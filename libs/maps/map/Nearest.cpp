@@ -741,7 +741,8 @@ glo::Optional_t<NearestArea_t> NearestSearch_t::FindTopArea(const std::vector<mp
     mpl::Criteria_t all{mpl::Criteria_t::Include};
     bool everything = false;
     for (const auto& level : order) {
-        everything = everything || level.IsEmpty();
+        // An empty level admits every type, and a level of exclusions every type but its own.
+        everything = everything || level.IsEmpty() || level.GetMode() != mpl::Criteria_t::Include;
         all.Merge(level);
     }
     if (everything)
@@ -772,14 +773,26 @@ std::vector<NearestArea_t> NearestSearch_t::FindAreas(const mpl::Criteria_t& cri
     std::vector<NearestArea_t> result;
     if (maps_.empty())
         return result;
+    // Criteria of wanted types keep the types of a level that they list. The map display passes its exclusions
+    // instead, the kinds of feature that the user switched off, which an intersection cannot take: they take their
+    // types and subtypes away from the level.
+    const auto cut = [&](const mpl::Criteria_t& level) {
+        if (criteria.GetMode() == mpl::Criteria_t::Include)
+            return IntersectCriteria(level, criteria);
+        if (level.IsEmpty())
+            return criteria;
+        auto left = level;
+        left.Merge(criteria);
+        return left;
+    };
     // A level that the caller's criteria leaves without a type is left out: empty, it would admit every type.
     const auto restrict = [&](const std::vector<mpl::Criteria_t>& levels) {
         if (criteria.IsEmpty())
             return levels;
         std::vector<mpl::Criteria_t> restricted;
         for (const auto& level : levels)
-            if (auto cut = IntersectCriteria(level, criteria); !cut.IsEmpty())
-                restricted.push_back(std::move(cut));
+            if (auto left = cut(level); !left.IsEmpty())
+                restricted.push_back(std::move(left));
         return restricted;
     };
     // A product that the directory does not list (a map opened from a folder) has no draw types of its own.
@@ -796,7 +809,10 @@ std::vector<NearestArea_t> NearestSearch_t::FindAreas(const mpl::Criteria_t& cri
     }
     if (auto top = FindTopArea(restrict(DefaultAreaOrder())))
         result.push_back(std::move(*top));
-    const auto marine = criteria.IsEmpty() ? MarineAreaCriteria() : IntersectCriteria(criteria, MarineAreaCriteria());
+    const auto marine = criteria.IsEmpty() ? MarineAreaCriteria()
+                        : criteria.GetMode() == mpl::Criteria_t::Include
+                            ? IntersectCriteria(criteria, MarineAreaCriteria())
+                            : cut(MarineAreaCriteria());
     if (marine.IsEmpty())
         return result;
     for (auto& entry : maps_) {

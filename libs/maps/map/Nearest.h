@@ -162,7 +162,7 @@ public:
     /// The lines nearest the centre, in map order, one line per name.
     std::vector<NearestLine_t> FindLines(bool withAddresses, const mpl::Criteria_t& criteria);
     /// The area drawn on top at the centre, then, for products without a draw order of their own, every marine area
-    /// there.
+    /// there. The criteria lists the types wanted (include mode) or those left out (exclude mode).
     std::vector<NearestArea_t> FindAreas(const mpl::Criteria_t& criteria);
     /// The first area under the centre, walking the levels of the order from the top: the first map with one decides.
     glo::Optional_t<NearestArea_t> FindTopArea(const std::vector<mpl::Criteria_t>& order);

@@ -230,6 +230,12 @@ TEST_F(NearestTest, TheTopAreaFollowsTheDrawOrderAndTheCallersTypes)
     // A caller's type that no level holds finds nothing rather than everything.
     areas = search.FindAreas(mpl::Criteria_t{mpl::TypeFilter_t{0x7E}, mpl::Criteria_t::Include});
     EXPECT_TRUE(areas.empty());
+
+    // The display's exclusions (a kind of water switched off) take their types out of the draw order.
+    const mpl::Criteria_t noPonds{mpl::TypeFilter_t{60}, mpl::Criteria_t::Exclude};
+    areas = search.FindAreas(noPonds);
+    ASSERT_EQ(areas.size(), 1u);
+    EXPECT_EQ(areas[0].name, L"Green Park");
 }
 
 TEST_F(NearestTest, OfTwoLandContoursOnlyTheNearerIsListedLastByItsHeight)
