@@ -100,6 +100,8 @@ protected:
     void CreateDisplayLayers() override;
     void OnRightButtonUp(unsigned flags, const gdi::PointF& point) override;
     void OnSizeChanged() override;
+    /// While it shows a track.
+    bool HoldsItsView() const override { return !trackBox_.IsEmpty(); }
 
 private:
     void ShowPiece(const glo::Optional_t<TrackPlaces_t::Piece_t>& piece);

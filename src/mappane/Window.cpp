@@ -379,6 +379,22 @@ void Window_t::SetProduct(const tdb::Product_t& product, const std::wstring&, co
     if (id != 0)
         referenceLatitude = product.GetReferenceLatitude();
     collection_.SetProduct(id, view, referenceLatitude);
+    // A product shown for the first time would keep the view of the one before, often a grey world with nothing of
+    // it to see: it shows whole, unless the view is on something of the window's own. Until the window is shown at
+    // its size, that waits.
+    showWholeProduct_ = !view && id != 0;
+    ShowWholeProduct();
+}
+
+void Window_t::ShowWholeProduct()
+{
+    if (!showWholeProduct_ || !display_ || !isVisible() || GetMapRect().IsEmpty())
+        return;
+    showWholeProduct_ = false;
+    if (HoldsItsView())
+        return;
+    if (const auto box = GetProductBox(); box && !box->IsEmpty())
+        GetScale().ShowBox(*box);
 }
 
 void Window_t::StoreView()
@@ -428,6 +444,7 @@ void Window_t::OnSize()
         vertical_->setPageStep(std::max(h * PageStepNumerator / PageStepDenominator, 1));
         RecentreScrollBars();
     }
+    ShowWholeProduct();
     OnSizeChanged();
 }
 

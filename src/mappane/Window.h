@@ -153,7 +153,7 @@ public:
     /// Shows the product, at its remembered view, after remembering the current one. Nothing for the product
     /// shown. `prompt` would ask for a product's removable medium; no product here needs one.
     virtual void ChangeProduct(const tdb::Product_t& product, const std::wstring& prompt, const std::wstring& text);
-    /// Shows the product at its remembered view, if there is one.
+    /// Shows the product at its remembered view, if there is one; else whole, unless the window `HoldsItsView`.
     void SetProduct(const tdb::Product_t& product, const std::wstring& prompt, const std::wstring& text);
     /// Remembers the current view for the product on show.
     void StoreView();
@@ -231,6 +231,8 @@ protected:
     virtual void CreateDisplayLayers();
     /// The map has taken a new size.
     virtual void OnSizeChanged() {}
+    /// Whether the view is on something of the window's own, which a product shown anew leaves in view.
+    virtual bool HoldsItsView() const { return false; }
 
     virtual void OnLeftButtonDown(unsigned flags, const gdi::PointF& point);
     virtual void OnLeftButtonUp(unsigned flags, const gdi::PointF& point);
@@ -266,6 +268,8 @@ private:
     void OnThumbTrack(Qt::Orientation orientation, int position);
     void OnThumbRelease(Qt::Orientation orientation);
     void CentreScreenOffset(float dx, float dy);
+    /// The whole product, once the window has its size, after `SetProduct` found no remembered view.
+    void ShowWholeProduct();
     void RecentreScrollBars();
 
     /// The maps that searches read, opened once per product.
@@ -284,6 +288,7 @@ private:
     bool attached_ = true;
     bool dragging_ = false;
     bool entered_ = false;
+    bool showWholeProduct_ = false;
     QScrollBar* horizontal_ = nullptr;
     QScrollBar* vertical_ = nullptr;
     int lastHorizontalThumb_ = 0;

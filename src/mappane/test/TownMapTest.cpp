@@ -5,6 +5,7 @@
 #include "mappane/MapWindow.h"
 
 #include "fdi/testing/DatabaseTest.h"
+#include "glo/win/RegKey.h"
 #include "mat/Units.h"
 #include "shell/Document.h"
 #include "shell/MapProducts.h"
@@ -126,6 +127,19 @@ TEST_F(TownMap, EveryPointOfInterestCanBeHoveredAndPickedWhereItStands)
                 });
                 EXPECT_TRUE(named) << metres << " " << name.toStdString() << ": " << features.size() << " features";
             }
+    });
+}
+
+TEST_F(TownMap, AProductWithoutARememberedViewOpensWhole)
+{
+    win::RegKey_t{win::ApplicationSettingsKey(), L"Products", win::RegKey_t::Access_t::Create}.DeleteSubKey(
+        std::to_wstring(TownProduct));
+    OnThePage([](MapDialog_t& page) {
+        auto& window = page.GetMapWindow();
+        const geo::Box_t view = window.GetProjector().GetMapBox();
+        EXPECT_TRUE(view.Contains(Degrees(47.3200, 8.4920)) && view.Contains(Degrees(47.2980, 8.5360)));
+        EXPECT_LE(window.GetScale().GetTable()[window.GetScale().GetScaleIndex()].metres, 2000)
+            << "the world, not the town";
     });
 }
 
