@@ -413,6 +413,8 @@ void Tile_t::SaveToDiskCache()
 {
     bin::stringstream stream;
     Write(stream);
+    // Written beside the file and then put in its place: another worker, or another instance of the program, that
+    // reads the tile meanwhile finds the old file or the new one whole, never one cut short.
     win::WriteFileSafely(MakeTileFileName(descriptor_).wstring(), glo::ByteView_t{stream.GetBytes()});
 }
 
