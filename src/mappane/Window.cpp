@@ -357,6 +357,8 @@ void Window_t::ChangeProduct(const tdb::Product_t& product, const std::wstring& 
 {
     if (selection_.HasProduct() && selection_.GetProduct().GetProductId() == product.GetProductId())
         return;
+    // A search result is a place of the product shown before.
+    ClearResult();
     StoreView();
     SetProduct(product, prompt, text);
 }

@@ -150,8 +150,9 @@ public:
     bool IsDragging() const { return dragging_; }
     void SetDragging(bool dragging) { dragging_ = dragging; }
 
-    /// Shows the product, at its remembered view, after remembering the current one. Nothing for the product
-    /// shown. `prompt` would ask for a product's removable medium; no product here needs one.
+    /// Shows the product, at its remembered view, after remembering the current one and dropping the search
+    /// result. Nothing for the product shown. `prompt` would ask for a product's removable medium; no product here
+    /// needs one.
     virtual void ChangeProduct(const tdb::Product_t& product, const std::wstring& prompt, const std::wstring& text);
     /// Shows the product at its remembered view, if there is one; else whole, unless the window `HoldsItsView`.
     void SetProduct(const tdb::Product_t& product, const std::wstring& prompt, const std::wstring& text);

@@ -11,6 +11,7 @@
 #include "shell/MapProducts.h"
 #include "support/FreshProcess.h"
 #include "support/Sandbox.h"
+#include "tdb/ProductDir.h"
 #include "tdb/ProductSelection.h"
 
 #include <QComboBox>
@@ -140,6 +141,17 @@ TEST_F(TownMap, AProductWithoutARememberedViewOpensWhole)
         EXPECT_TRUE(view.Contains(Degrees(47.3200, 8.4920)) && view.Contains(Degrees(47.2980, 8.5360)));
         EXPECT_LE(window.GetScale().GetTable()[window.GetScale().GetScaleIndex()].metres, 2000)
             << "the world, not the town";
+    });
+}
+
+TEST_F(TownMap, AnotherProductTakesTheSearchResultAway)
+{
+    OnThePage([](MapDialog_t& page) {
+        auto& window = page.GetMapWindow();
+        window.ShowTextResult(L"Seldwyla", Degrees(47.309, 8.513));
+        ASSERT_FALSE(window.GetFeatureLabel().IsEmpty());
+        window.ChangeProduct(tdb::GetNullProduct(), {}, {});
+        EXPECT_TRUE(window.GetFeatureLabel().IsEmpty()) << "a place of the town on another map";
     });
 }
 
