@@ -205,11 +205,13 @@ Window_t::Window_t(QWidget* parent, bool scrollBars) : Guarded_t(parent)
     hoverTimer_.setInterval(HoverRestMilliseconds);
     afx::Connect(hoverTimer_, &QTimer::timeout, *this, [this] { OnHover(); });
     mat::Units_t::Get().AddListener(this);
+    ImageList_t::Instance().AddListener(this);
 }
 
 Window_t::~Window_t()
 {
     mat::Units_t::Get().RemoveListener(this);
+    ImageList_t::Instance().RemoveListener(this);
     try {
         if (display_ && attached_)
             collection_.RemoveDisplay(*display_);
@@ -226,6 +228,12 @@ Window_t::~Window_t()
 void Window_t::OnUnitsChanged()
 {
     afx::Post(*this, [this] { GetScale().SetTable(GetCurrentZoomTable()); });
+}
+
+void Window_t::OnImagesChanged()
+{
+    popups_.Clear();
+    ClearResult();
 }
 
 void Window_t::Create()

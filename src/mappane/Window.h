@@ -11,6 +11,7 @@
 #include "map/Popups.h"
 #include "map/ResultRender.h"
 #include "map/SelectedFeatureLayer.h"
+#include "map/Symbols.h"
 #include "mappane/HeldInput.h"
 #include "mat/Units.h"
 #include "mpl_access/MapFactory.h"
@@ -101,6 +102,7 @@ private:
 /// A derived window chooses its product and then calls `Create`, which makes the display and its layers.
 /// User-interface thread only.
 class Window_t : public afx::Guarded_t<QWidget>,
+                 private ImageListener_t,
                  private mat::UnitsListener_t,
                  public PopupHostIntf_t,
                  public SelectedFeatureIntf_t,
@@ -264,6 +266,8 @@ protected:
 private:
     /// The zoom steps follow the user's units.
     void OnUnitsChanged() override;
+    /// The popups and the search result may show pictures that have gone.
+    void OnImagesChanged() override;
     void OnSize();
     void OnScroll(Qt::Orientation orientation, int action);
     void OnThumbTrack(Qt::Orientation orientation, int position);

@@ -15,6 +15,7 @@
 #include "geo/Geodesy.h"
 #include "map/Display.h"
 #include "map/NearestResult.h"
+#include "map/Symbols.h"
 #include "map/UserTrack.h"
 #include "mat/Units.h"
 #include "shell/Document.h"
@@ -491,6 +492,12 @@ TEST_F(MapWindowTest, AnAreaAcrossTheDateLineIsLabelledInItsMiddleAndAClearedRes
         << "the middle lies on the date line, not at Greenwich";
     EXPECT_EQ(window_.GetFoundFeature().name, L"Strait");
     window_.ClearResult();
+    EXPECT_TRUE(window_.GetFeatureLabel().IsEmpty());
+    EXPECT_TRUE(window_.GetFoundFeature().IsEmpty());
+
+    // New pictures of the map's symbols take the result away, whose icon may no longer be the one it had.
+    window_.ShowAreaResult(area, across);
+    ::map::ImageList_t::Instance().NotifyChanged();
     EXPECT_TRUE(window_.GetFeatureLabel().IsEmpty());
     EXPECT_TRUE(window_.GetFoundFeature().IsEmpty());
 }
