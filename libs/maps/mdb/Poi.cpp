@@ -200,7 +200,9 @@ MDB_status_type MDB_read_poi_info(MDB_work_area_tag_type* w, MDB_poi_info_type* 
             out->street = value;
         } else {
             out->street = value & 0x3FFFFF;
-            if (MDB_read_label(w, out->street, out->address, sizeof out->address, narrow, nullptr) == MDB_ok)
+            std::uint32_t reference = out->street;
+            if (MDB_get_feature_label(w, &reference, MDB_bare_label, out->address, sizeof out->address, narrow) ==
+                MDB_ok)
                 out->streetLength = static_cast<std::uint8_t>(
                     std::min<std::uint32_t>(MDB_srt_prefix_bytes(&w->sort, out->address, AddressChars), 255));
             else

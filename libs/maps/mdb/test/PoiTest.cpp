@@ -1,3 +1,4 @@
+#include "mdb/Labels.h"
 #include "mdb/Poi.h"
 #include "mdb/WorkArea.h"
 
@@ -97,6 +98,9 @@ TEST(PoiRecords, AddressesHouseNumbersUnitsAndFields)
     EXPECT_EQ(out.city, 5u);
     EXPECT_STREQ(out.phone, "1121");
     EXPECT_EQ(out.icon, 0x0203u);
+    // The street's name is finished as a feature's label is.
+    ASSERT_EQ(MDB_read_poi_info(&info.w, &out, &point, MDB_label_narrow | MDB_label_capitalize), MDB_ok);
+    EXPECT_STREQ(out.address, "12 Main St DEPT ");
     std::uint32_t icon = 0;
     ASSERT_EQ(MDB_get_point_icon(&info.w, &point, &icon), MDB_ok);
     EXPECT_EQ(icon, 0x0203u);

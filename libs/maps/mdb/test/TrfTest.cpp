@@ -156,12 +156,17 @@ TEST(TrfFile, CutAndAlteredFilesGiveAStatus)
     const auto good = mapfixture::WriteTrf(TwoCountries());
     const auto readAll = [](const std::string& bytes) {
         Opened_t opened{bytes};
-        if (opened.status != MDB_ok)
+        if (opened.status != MDB_ok) {
+            EXPECT_EQ(opened.status, MDB_error);
             return;
+        }
         for (std::uint16_t i = 0; i <= opened.trf.countryCount; ++i) {
             MDB_trf_map_record_type record;
             record.index = i;
-            MDB_read_trf_map_record(&opened.trf, &record);
+            const auto status = MDB_read_trf_map_record(&opened.trf, &record);
+            EXPECT_TRUE(status == MDB_ok || status == MDB_error || (status == MDB_not_found && i == record.index &&
+                                                                    i >= opened.trf.countryCount))
+                << "record " << i << ": " << status;
         }
     };
     for (std::size_t cut = 0; cut < good.size(); ++cut)
