@@ -23,12 +23,10 @@ std::wstring ReadMachineText(std::wstring_view name, std::wstring_view defaultTe
 template <class T>
 win::RegValue_t<T> Bind(const win::RegKey_t& key, std::wstring_view name, glo::Optional_t<T> defaultValue = {})
 {
-    try {
-        return {key, name, defaultValue};
-    } catch (const win::RegException_t&) {
+    win::RegValue_t<T> value{key, name, std::move(defaultValue)};
+    if (value.HasOtherType())
         key.DeleteValue(name);
-        return {key, name, std::move(defaultValue)};
-    }
+    return value;
 }
 
 } // namespace

@@ -102,6 +102,8 @@ InstalledProduct_t ReadRegistryProduct(const std::wstring& name, const win::RegK
     const auto location = ReadOptionalString(key, L"Loc");
     const auto notice = ReadOptionalString(key, L"Notice");
     const win::ConstRegValue_t<std::uint8_t> partial{key, L"Partial Install"};
+    if (partial.HasOtherType())
+        throw BadProductInstallation_t{name, L"The product's Partial Install is not one byte"};
     std::vector<std::wstring> startupLogos;
     std::vector<std::wstring> aboutLogos;
     if (key.HasSubKey(L"Logos")) {

@@ -5,6 +5,7 @@
 #include "glo/win/Folders.h"
 #include "glo/win/Path.h"
 #include "glo/win/RegKey.h"
+#include "glo/win/RegValue.h"
 #include "glo/win/VersionInfo.h"
 
 #include <string_view>
@@ -17,10 +18,7 @@ constexpr std::wstring_view LastDatabaseUsedUser = L"LastDatabaseUsedUser";
 
 glo::Optional_t<std::wstring> Read(std::wstring_view name)
 {
-    const win::RegKey_t key = win::ApplicationSettingsKey();
-    if (!key.HasValue(name))
-        return {};
-    return key.ReadString(name);
+    return win::ConstRegValue_t<std::wstring>{win::ApplicationSettingsKey(), name}.Find();
 }
 
 void Write(std::wstring_view name, const glo::Optional_t<std::wstring>& text)

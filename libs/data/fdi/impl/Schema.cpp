@@ -7,6 +7,7 @@
 #include "glo/Time.h"
 #include "glo/win/Locale.h"
 #include "glo/win/RegKey.h"
+#include "glo/win/RegValue.h"
 #include "glo/win/Resource.h"
 #include "sql/DatabaseIntf.h"
 
@@ -134,10 +135,11 @@ bool NeedsClearing(sql::DatabaseIntf_t& connection, const std::string& guid)
         return true;
     const win::RegKey_t settings = win::ApplicationSettingsKey();
     const std::wstring name = ClearedAtName(guid);
-    if (!settings.HasValue(name))
+    const auto stored = win::ConstRegValue_t<std::wstring>{settings, name}.Find();
+    if (!stored)
         return true;
     std::int64_t clearedAt = 0;
-    const std::string text = glo::ToUtf8(settings.ReadString(name));
+    const std::string text = glo::ToUtf8(*stored);
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), clearedAt);
     const std::int64_t now = glo::Time_t{}.GetSeconds();
     return error != std::errc{} || now < clearedAt || now - clearedAt >= SecondsBetweenClearings;

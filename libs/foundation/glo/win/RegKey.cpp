@@ -1,9 +1,12 @@
 #include "glo/win/RegKey.h"
 
+#include "glo/Encoding.h"
 #include "glo/NumberText.h"
 #include "glo/Text.h"
 #include "glo/impl/Utf8.h"
+#include "glo/win/DebugServer.h"
 #include "glo/win/Error.h"
+#include "glo/win/RegValue.h"
 #include "glo/win/impl/SettingsFile.h"
 
 #include <algorithm>
@@ -252,7 +255,12 @@ std::wstring RegKey_t::ReadString(std::wstring_view name) const
     const auto data = FindValue(name);
     if (!data || data->type != RegType_t::String)
         throw RegError_t{name, data ? WrongTypeOrSize : ENOENT};
-    return glo::impl::DecodeUtf8(glo::AsText(data->bytes), StrayBytes);
+    return DecodeString(*data);
+}
+
+std::wstring RegKey_t::DecodeString(const RegData_t& data)
+{
+    return glo::impl::DecodeUtf8(glo::AsText(data.bytes), StrayBytes);
 }
 
 void RegKey_t::WriteString(std::wstring_view name, std::wstring_view text) const
@@ -266,6 +274,39 @@ void RegKey_t::DeleteValue(std::wstring_view name) const
         throw RegError_t{name, ENOENT};
     Change(name, [&](SettingsKey_t& key) { key.DeleteValue(name); });
 }
+
+namespace impl {
+namespace {
+
+std::string DescribeType(RegType_t type, std::size_t size)
+{
+    switch (type) {
+    case RegType_t::String:
+        return "a text";
+    case RegType_t::Dword:
+        return "a dword";
+    case RegType_t::Binary:
+        break;
+    }
+    return glo::ToString(size) + (size == 1 ? " byte" : " bytes");
+}
+
+} // namespace
+
+void LogSettingOfOtherType(const RegKey_t& key, std::wstring_view name, const RegData_t& stored, RegType_t wanted,
+                           std::size_t size) noexcept
+{
+    DebugServer_t& log = DebugServer_t::Instance();
+    if (!log.IsEnabled())
+        return;
+    try {
+        log << "Setting " + glo::ToUtf8(key.GetPath()) + "\\" + glo::ToUtf8(name) + " taken as missing: " +
+                   DescribeType(stored.type, stored.bytes.size()) + ", not " + DescribeType(wanted, size) + "\n";
+    } catch (...) {
+    }
+}
+
+} // namespace impl
 
 RegKey_t MakerUserKey()
 {

@@ -99,6 +99,9 @@ public:
     std::wstring ReadString(std::wstring_view name) const;
     void WriteString(std::wstring_view name, std::wstring_view text) const;
 
+    /// The text that a `String` value's bytes hold.
+    static std::wstring DecodeString(const RegData_t& data);
+
     /// The value must exist.
     void DeleteValue(std::wstring_view name) const;
 

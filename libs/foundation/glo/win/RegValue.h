@@ -4,6 +4,7 @@
 #include "glo/ThreadSafety.h"
 #include "glo/win/RegKey.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -22,37 +23,72 @@ struct Dword_t {
     constexpr operator std::uint32_t() const { return value; }
 };
 
+namespace impl {
+
+/// Writes to the debug log that the stored value of the setting is not the `wanted` type, or not `size` bytes
+/// long, and so counts as missing. Never throws.
+void LogSettingOfOtherType(const RegKey_t& key, std::wstring_view name, const RegData_t& stored, RegType_t wanted,
+                           std::size_t size) noexcept;
+
+} // namespace impl
+
 /// One setting, read when it is built and by `Read`; `Get` never touches the file. Any thread may use it.
 ///
 /// `T` is `std::wstring`, `Dword_t`, or a type without padding or pointers that is stored as its bytes:
 /// `bool`, a fixed-width number, an enumeration, `glo::TimeSpan_t`, `Rect_t`.
+///
+/// The settings file is text that people edit, so a stored value of another type or size is never an error here:
+/// it counts as missing, with a line in the debug log, and `HasOtherType` tells it to a caller for which that
+/// means something else. `RegKey_t::ReadRaw` and `ReadString` are the reads that throw on it.
 template <class T>
 class ConstRegValue_t {
 public:
-    /// Throws `RegError_t` when the stored value has another type or size.
     ConstRegValue_t(RegKey_t key, std::wstring_view name) : ConstRegValue_t(std::move(key), name, std::nullopt)
     {
         Read();
     }
 
-    ConstRegValue_t(const ConstRegValue_t& other) : key_(other.key_), name_(other.name_), value_(other.Find()) {}
+    ConstRegValue_t(const ConstRegValue_t& other)
+        : key_(other.key_), name_(other.name_), value_(other.Find()), otherType_(other.HasOtherType())
+    {
+    }
 
     ConstRegValue_t& operator=(const ConstRegValue_t& other)
     {
         key_ = other.key_;
         name_ = other.name_;
+        const bool otherType = other.HasOtherType();
         Hold(other.Find());
+        const glo::Lock_t lock{mutex_};
+        otherType_ = otherType;
         return *this;
     }
 
-    /// Takes the stored value, if there is one.
+    /// Takes the stored value when there is one of this type and size; the held value stays as it is when the
+    /// stored one is missing or of another type or size.
     void Read()
     {
-        if (key_.HasValue(name_))
-            Hold(Load());
+        const glo::Optional_t<RegData_t> stored = key_.FindValue(name_);
+        glo::Optional_t<T> value;
+        if (stored) {
+            value = Decode(*stored);
+            if (!value)
+                impl::LogSettingOfOtherType(key_, name_, *stored, RawType, IsText ? 0 : sizeof(T));
+        }
+        const glo::Lock_t lock{mutex_};
+        otherType_ = stored && !value;
+        if (value)
+            value_ = std::move(value);
     }
 
     bool IsPresent() const { return Find().IsPresent(); }
+
+    /// Whether the last read found a stored value of another type or size.
+    bool HasOtherType() const
+    {
+        const glo::Lock_t lock{mutex_};
+        return otherType_;
+    }
 
     /// Throws `RegException_t` when no value is held.
     T Get() const
@@ -95,16 +131,22 @@ private:
     using Raw_t = std::array<std::uint8_t, sizeof(T)>;
 
     static constexpr bool IsText = std::is_same_v<T, std::wstring>;
-    static constexpr RegType_t RawType = std::is_same_v<T, Dword_t> ? RegType_t::Dword : RegType_t::Binary;
+    static constexpr RegType_t RawType =
+        IsText ? RegType_t::String : std::is_same_v<T, Dword_t> ? RegType_t::Dword : RegType_t::Binary;
     static_assert(std::endian::native == std::endian::little);
 
-    T Load() const
+    /// None when the stored value has another type or size.
+    static glo::Optional_t<T> Decode(const RegData_t& stored)
     {
+        if (stored.type != RawType)
+            return {};
         if constexpr (IsText) {
-            return key_.ReadString(name_);
+            return RegKey_t::DecodeString(stored);
         } else {
+            if (stored.bytes.size() != sizeof(T))
+                return {};
             Raw_t raw;
-            key_.ReadRaw(name_, RawType, raw);
+            std::ranges::copy(stored.bytes, raw.begin());
             if constexpr (std::is_same_v<T, bool>)
                 return raw[0] != 0;
             else
@@ -116,23 +158,19 @@ private:
     std::wstring name_;
     mutable glo::Mutex_t mutex_;
     glo::Optional_t<T> value_ GLO_GUARDED_BY(mutex_);
+    bool otherType_ GLO_GUARDED_BY(mutex_) = false;
 };
 
 /// A setting that can be changed. Each change is written at once.
 template <class T>
 class RegValue_t : public ConstRegValue_t<T> {
 public:
-    /// The default is written when the stored value is missing or unreadable.
-    /// Without a default, an unreadable value throws `RegError_t`.
+    /// The default is written when the stored value is missing or of another type or size. Without a default,
+    /// such a value is left as it is, and none is held.
     RegValue_t(RegKey_t key, std::wstring_view name, glo::Optional_t<T> defaultValue = {})
         : ConstRegValue_t<T>(std::move(key), name, std::nullopt), default_(std::move(defaultValue))
     {
-        try {
-            this->Read();
-        } catch (const RegException_t&) {
-            if (!default_)
-                throw;
-        }
+        this->Read();
         if (default_ && !this->IsPresent())
             Set(*default_);
     }
@@ -165,18 +203,15 @@ private:
     glo::Optional_t<T> default_;
 };
 
-/// A setting that is never written: it holds its default while the stored value is missing or unreadable.
+/// A setting that is never written: it holds its default while the stored value is missing or of another type or
+/// size.
 template <class T>
 class OptionalRegValue_t : public ConstRegValue_t<T> {
 public:
     OptionalRegValue_t(RegKey_t key, std::wstring_view name, const T& defaultValue)
         : ConstRegValue_t<T>(std::move(key), name, defaultValue)
     {
-        try {
-            this->Read();
-        } catch (const RegException_t&) {
-            this->Hold(defaultValue);
-        }
+        this->Read();
     }
 };
 

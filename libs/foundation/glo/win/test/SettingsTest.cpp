@@ -1,6 +1,7 @@
 #include "glo/Char.h"
 #include "glo/NumberText.h"
 #include "glo/testing/Thrown.h"
+#include "glo/win/DebugServer.h"
 #include "glo/win/Path.h"
 #include "glo/win/Registry.h"
 #include "glo/win/testing/TestFolder.h"
@@ -54,18 +55,47 @@ TEST_F(Settings, ADefaultIsWrittenAtOnceAndOtherProcessesShareIt)
     EXPECT_TRUE(value.Get());
 }
 
-TEST_F(Settings, AValueOfTheWrongTypeIsReplacedOnlyWhereThereIsADefault)
+TEST_F(Settings, AValueOfAnotherTypeOrSizeCountsAsMissingAndIsReplacedOnlyWhereThereIsADefault)
 {
-    Store("Zoom=dword:3\n");
+    Store("Zoom=dword:3\nName=hex:41\nShowDebug=hex:01\n");
     EXPECT_EQ((ConstRegValue_t<Dword_t>{key, L"Zoom"}.Get()), 3u);
-    EXPECT_THROW((ConstRegValue_t<int>{key, L"Zoom"}), RegError_t);
-    EXPECT_THROW((RegValue_t<std::wstring>{key, L"Zoom"}), RegError_t);
+    const ConstRegValue_t<int> asInt{key, L"Zoom"};
+    EXPECT_FALSE(asInt.IsPresent());
+    EXPECT_TRUE(asInt.HasOtherType());
+    EXPECT_FALSE((ConstRegValue_t<Dword_t>{key, L"Zoom"}.HasOtherType()));
+    EXPECT_FALSE((ConstRegValue_t<Dword_t>{key, L"Missing"}.HasOtherType()));
+    EXPECT_FALSE((RegValue_t<std::wstring>{key, L"Zoom"}.IsPresent()));
+    EXPECT_FALSE((ConstRegValue_t<std::wstring>{key, L"Name"}.IsPresent()));
     EXPECT_EQ((OptionalRegValue_t<unsigned>{key, L"Zoom", 5}.Get()), 5u);
-    EXPECT_EQ(key.FindValue(L"Zoom")->type, RegType_t::Dword);
+    EXPECT_EQ(key.FindValue(L"Zoom")->type, RegType_t::Dword) << "left as it is without a default";
+    EXPECT_THROW(key.ReadString(L"Zoom"), RegError_t);
 
     EXPECT_EQ((RegValue_t<int>{key, L"Zoom", 7}.Get()), 7);
     EXPECT_EQ(*key.FindValue(L"Zoom"), (RegData_t{RegType_t::Binary, {7, 0, 0, 0}}));
-    EXPECT_THROW((ConstRegValue_t<short>{key, L"Zoom"}), RegError_t);
+    EXPECT_FALSE((ConstRegValue_t<short>{key, L"Zoom"}.IsPresent()));
+
+    // A read that finds another type keeps what was held before.
+    RegValue_t<std::wstring> name{key, L"Name", std::wstring{L"x"}};
+    key.WriteRaw(L"Name", RegType_t::Dword, Bytes_t{1, 0, 0, 0});
+    name.Read();
+    EXPECT_EQ(name.Get(), L"x");
+    EXPECT_TRUE(name.HasOtherType());
+
+}
+
+TEST_F(Settings, AValueOfAnotherTypeOrSizeIsNamedInTheDebugLog)
+{
+    support::InFreshProcess([&] {
+        Store("ShowDebug=hex:01\nZoom=dword:3\nName=hex:41\n");
+        (void)ConstRegValue_t<int>{key, L"Zoom"};
+        (void)ConstRegValue_t<short>{key, L"ZOOM"};
+        (void)RegValue_t<std::wstring>{key, L"Name", std::wstring{}};
+        const std::string log = support::ReadFile(DebugServer_t::MakeFilePath({}));
+        EXPECT_THAT(log, HasSubstr("Setting HKEY_CURRENT_USER\\Software\\Velmor\\Korrimo\\Settings\\Zoom taken as "
+                                   "missing: a dword, not 4 bytes\n"));
+        EXPECT_THAT(log, HasSubstr("\\ZOOM taken as missing: a dword, not 2 bytes\n"));
+        EXPECT_THAT(log, HasSubstr("\\Name taken as missing: 1 byte, not a text\n"));
+    });
 }
 
 TEST_F(Settings, AValueWithoutADefaultMayBeAbsent)
