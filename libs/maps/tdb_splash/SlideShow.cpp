@@ -166,10 +166,11 @@ void SlideShow_t::Layout()
         reference = screen_->availableGeometry();
     else if (QScreen* primary = QGuiApplication::primaryScreen())
         reference = primary->geometry();
-    QRect place{QPoint{}, size};
-    place.moveCenter(reference.center());
+    // The middle of the reference, its right and bottom edges counted outside it, less half the picture.
+    const QPoint topLeft{(2 * reference.x() + reference.width()) / 2 - size.width() / 2,
+                         (2 * reference.y() + reference.height()) / 2 - size.height() / 2};
     setFixedSize(size);
-    move(place.topLeft());
+    move(topLeft);
     control_.setGeometry(0, 0, size.width(), size.height());
 }
 

@@ -56,7 +56,7 @@ TEST(Slides, AnEntryNamesItsTimeAfterTheLastSemicolon)
 TEST_F(Shows, EachLogoShowsForItsTimeAtItsSizeInTheMiddle)
 {
     const std::wstring first = Picture(folder / "first.bmp", {40, 30});
-    const std::wstring second = Picture(folder / "second.bmp", {80, 20});
+    const std::wstring second = Picture(folder / "second.bmp", {81, 21});
     support::WriteFile(folder / "text.bmp", "not a picture");
     Add(2, {first + L";50", win::FromSystemPath((folder / "missing.bmp").native())});
     Add(1, {win::FromSystemPath((folder / "text.bmp").native()), second + L";120"});
@@ -70,7 +70,7 @@ TEST_F(Shows, EachLogoShowsForItsTimeAtItsSizeInTheMiddle)
     QTimer probe;
     afx::Connect(probe, &QTimer::timeout, probe, [&] {
         if (show.isVisible() && (seen.empty() || seen.back().first != show.size()))
-            seen.emplace_back(show.size(), show.geometry().center());
+            seen.emplace_back(show.size(), show.geometry().topLeft());
     });
     probe.start(5);
     QElapsedTimer clock;
@@ -78,9 +78,16 @@ TEST_F(Shows, EachLogoShowsForItsTimeAtItsSizeInTheMiddle)
     show.DoModal();
     EXPECT_GE(clock.elapsed(), 160);
     ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0].first, QSize(80, 20));
+    EXPECT_EQ(seen[0].first, QSize(81, 21));
     EXPECT_EQ(seen[1].first, QSize(40, 30));
-    EXPECT_LE((seen[1].second - screen->availableGeometry().center()).manhattanLength(), 2);
+    // The middle of the work area less half the picture, in whole pixels.
+    const QRect area = screen->availableGeometry();
+    const auto placed = [&](QSize size) {
+        return QPoint{(2 * area.x() + area.width()) / 2 - size.width() / 2,
+                      (2 * area.y() + area.height()) / 2 - size.height() / 2};
+    };
+    EXPECT_EQ(seen[0].second, placed({81, 21}));
+    EXPECT_EQ(seen[1].second, placed({40, 30}));
 }
 
 TEST_F(Shows, AClickEndsOnlyTheAboutShow)
