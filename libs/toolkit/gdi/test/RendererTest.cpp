@@ -229,6 +229,18 @@ TEST_F(SoftwareRenderer, ColoursStayPureOnATransparentSurface)
     EXPECT_EQ(At(5, 5), Color::FromArgb(192, 127, 0, 127));
 }
 
+TEST_F(SoftwareRenderer, AFirstPenOfWidthZeroDrawsTheLineProfileItStartsWith)
+{
+    renderer.SetPen(Red, 0);
+    renderer.DrawLine({0, 10.5F}, {200, 10.5F});
+    EXPECT_EQ(At(100, 10), Red);
+    renderer.SetPen(Red, 3);
+    renderer.DrawLine({0, 50.5F}, {200, 50.5F});
+    renderer.SetPen(Blue, 0);
+    renderer.DrawLine({0, 30.5F}, {200, 30.5F});
+    EXPECT_LT(At(100, 30).Alpha(), 0x10) << "once another width was drawn, width 0 is a line of no width";
+}
+
 TEST_F(SoftwareRenderer, WindingDecidesWhetherAnOverlapIsFilled)
 {
     PointBufferList_t squares{PointBuffer_t::FromRect({10, 10, 20, 20}), PointBuffer_t::FromRect({20, 20, 20, 20})};

@@ -52,7 +52,7 @@ Surface_t::Surface_t(gdi::DibSection_t& image) : pixels_{image}
 {
     areas_.gamma(gamma_power{AreaGamma});
     SetClipBox(GetBounds());
-    profile_.width(profileWidth_);
+    profile_.width(1.0);
     lines_.line_join(outline_round_join);
 }
 

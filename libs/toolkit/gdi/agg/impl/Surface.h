@@ -64,7 +64,9 @@ private:
     scanline_u8 scanline_;
     span_allocator<rgba8> spanMemory_;
 
-    float profileWidth_ = 1;
+    /// The width that the line profile was last built for. The profile starts 1 wide while no width is stored, so
+    /// a first pen of width 0 draws 1 wide; a later change to 0 builds a profile of no width.
+    float profileWidth_ = 0;
     line_profile_aa profile_;
     Outline_t outline_{base_, profile_};
     rasterizer_outline_aa<Outline_t> lines_{outline_};
