@@ -102,7 +102,8 @@ void MapCache_t::Prepare(const tdb::Product_t& product, std::uint8_t level)
 void MapCache_t::Update(thr::CancelRequested_t& cancel)
 {
     const auto& product = CurrentProduct();
-    // Each id leaves the pending set once it was tried, so that a cancel leaves only the untried ones.
+    // Each id leaves the pending set once it was tried, so that a cancel leaves only the untried ones: the next
+    // update would otherwise open a second time the maps that were opened before the cancel.
     while (!pending_.empty()) {
         CheckCancel(cancel);
         const auto id = *pending_.begin();
