@@ -179,7 +179,26 @@ void MapDialog_t::OnProductChosen()
 
 void MapDialog_t::OnSetActive()
 {
+    FollowChosenProduct();
     Update();
+}
+
+void MapDialog_t::FollowChosenProduct()
+{
+    // Each layout has a map page of its own; the one chosen on another page since is shown here too.
+    if (window_.IsChoicePending())
+        return;
+    const tdb::ProductDir_t* directory = tdb::ProductDir_t::Find();
+    const std::uint32_t chosen = tdb::ProductSettings_t::Instance().GetMruProduct();
+    tdb::ProductSelection_t& selection = window_.GetProductSelection();
+    if (!directory || !directory->HasProduct(chosen) ||
+        (selection.HasProduct() && selection.GetProduct().GetProductId() == chosen))
+        return;
+    const tdb::Product_t& product = directory->GetProduct(chosen);
+    if (!MapWindow_t::IsProductAtHand(product))
+        return;
+    window_.ChangeProduct(product, MakeInsertDiskPrompt(product.GetName()), {});
+    FillProducts();
 }
 
 void MapDialog_t::OnUpdate()

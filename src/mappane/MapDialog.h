@@ -63,6 +63,8 @@ private:
     /// Tells once that the product shown last time went.
     void TellLostProducts();
     void OnProductChosen();
+    /// Shows the product chosen last, on another layout's page, when it is at hand.
+    void FollowChosenProduct();
 
     MapWindow_t window_;
     afx::Ctrl_t<QComboBox> products_{"mapProducts"};

@@ -90,6 +90,15 @@ void ProductChoice::ChooseEachProduct()
     EXPECT_EQ(Shown(next), 0x00020003U);
     EXPECT_EQ(next.GetProductCombo().currentIndex(), 2);
 
+    // The page of another layout, shown again, follows the product chosen on this one since.
+    next.GetProductCombo().setCurrentIndex(1);
+    emit next.GetProductCombo().activated(1);
+    page.OnSetActive();
+    EXPECT_EQ(Shown(page), 0x00020002U);
+    EXPECT_EQ(combo.currentIndex(), 1);
+    next.GetProductCombo().setCurrentIndex(2);
+    emit next.GetProductCombo().activated(2);
+
     // The medium of the product shown last is taken out: a new page opens on the first product at hand, and
     // choosing the one that is gone leaves the map and the list where they were.
     namespace fs = std::filesystem;
