@@ -40,7 +40,8 @@ constexpr double Limit85 = 85.0 * 2147483648.0 / 180.0;
 
 double Wrapped(std::int32_t a, std::int32_t b)
 {
-    // The difference of two semicircle values taken the short way round.
+    // The difference of two semicircle values taken the short way round, so that a tile across the 180th meridian
+    // from the centre of the view counts as near as it stands on the screen, and is drawn as early.
     return static_cast<double>(
         static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b)));
 }
