@@ -12,6 +12,7 @@
 #include "fit/profile/Fields.h"
 #include "fit/testing/FileBuilder.h"
 #include "glo/Clock.h"
+#include "glo/Encoding.h"
 #include "glo/bin/memstream.h"
 #include "kwx/write/Writers.h"
 #include "sql/SqlException.h"
@@ -251,6 +252,37 @@ TEST_F(Import_t, KwxWorkoutsComeAsAListOrAsALibraryOfFolders)
             EXPECT_EQ(NamesBelow(sport->GetId()), (Database_t::Names_t{L"Intervals"}));
     }
     EXPECT_EQ(Database_t::ImportKwxActivities(tree, node_), ImportResult_t::Empty);
+}
+
+/// The time and the distance that the activities tree shows for the one activity imported.
+std::pair<double, double> ActivityTimeAndDistance()
+{
+    const auto totals = fdi::GetConnection()->SelectFirst(
+        "select t.TotalTime, t.TotalDistance from Activities a join TotalsTable t on t.TotalsTableId = a.TotalsTableId",
+        {}, [](sql::Query_t& query) { return std::pair{query.GetDouble(0), query.GetDouble(1)}; });
+    EXPECT_TRUE(totals);
+    return totals.GetOr({});
+}
+
+TEST_F(Import_t, TheSecondBetweenTwoGpxSegmentsCountsWithItsMetres)
+{
+    // Two segments of 200 m in 40 s, the second a second after the first and 5 m further; GPX records no distance.
+    constexpr double DegreesPerFiveMetres = 5 / 111'195.0;
+    std::string segments;
+    for (int from : {0, 41}) {
+        segments += "<trkseg>";
+        for (int second = from; second <= from + 40; ++second)
+            segments += "<trkpt lat='" + std::to_string(46 + second * DegreesPerFiveMetres) + "' lon='7'><time>" +
+                        glo::ToUtf8((SampleStart + glo::TimeSpan_t(second)).ToIso8601()) + "</time></trkpt>";
+        segments += "</trkseg>";
+    }
+    const std::wstring path = WriteText("Two segments.gpx", "<?xml version='1.0'?><gpx version='1.1' creator='phone' "
+                                                            "xmlns='http://www.topografix.com/GPX/1/1'><trk>" +
+                                                                segments + "</trk></gpx>");
+    ASSERT_EQ(Database_t::ImportKwxActivities(path, node_), ImportResult_t::Stored);
+    const auto [seconds, metres] = ActivityTimeAndDistance();
+    EXPECT_EQ(seconds, 81);
+    EXPECT_NEAR(metres, 405, 0.5);
 }
 
 } // namespace

@@ -98,18 +98,29 @@ TEST(TotalsRefresh, WhatTheDeviceReportedWinsOverTheTrack)
 
 TEST(TotalsRefresh, ASecondBetweenLapsCountsForTheActivityAndAPauseBetweenThemDoesNot)
 {
-    // Some units start each lap a second after the end of the one before, and the track goes on through it.
-    const auto timeOf = [](std::initializer_list<std::pair<int, int>> laps) {
+    // Some units start each lap a second after the end of the one before, and the track goes on through it. The
+    // points are 3 m apart, a second apart; those of a GPX file have positions but no recorded distance.
+    const auto totalsOf = [](std::initializer_list<std::pair<int, int>> laps, bool recordedDistances) {
         Activity_t run{{.startTime = At(0), .sportId = Running}, MakeTrack(0, 3600, 1)};
+        if (!recordedDistances)
+            for (TrackPointData_t& point : run.track.segments[0].points)
+                point.distanceFromStart.Reset();
         for (const auto& [from, to] : laps) {
             run.laps.push_back(MakeLap(from, to));
-            run.laps.back().deviceTotals = Totals_t{.totalTime = to - from};
+            run.laps.back().deviceTotals = Totals_t{.totalDistance = 3.0 * (to - from), .totalTime = to - from};
         }
         RefreshActivityTotals(run);
-        return run.totals->totalTime;
+        return *run.totals;
     };
-    EXPECT_EQ(timeOf({{0, 1200}, {1201, 2400}, {2401, 3600}}), 3600);
-    EXPECT_EQ(timeOf({{0, 1200}, {1500, 3600}}), 3300);
+    for (const bool recorded : {true, false}) {
+        SCOPED_TRACE(recorded ? "recorded distances" : "positions only");
+        const Totals_t seamless = totalsOf({{0, 1200}, {1201, 2400}, {2401, 3600}}, recorded);
+        EXPECT_EQ(seamless.totalTime, 3600);
+        EXPECT_NEAR(*seamless.totalDistance, 3600 * 3.0, 0.1);
+        const Totals_t paused = totalsOf({{0, 1200}, {1500, 3600}}, recorded);
+        EXPECT_EQ(paused.totalTime, 3300);
+        EXPECT_EQ(paused.totalDistance, 3300 * 3.0);
+    }
 }
 
 TEST(TotalsRefresh, SegmentsSumTheirInnerLapsAndTheTrackBetweenThem)

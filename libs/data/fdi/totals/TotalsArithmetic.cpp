@@ -1,5 +1,6 @@
 #include "fdi/totals/TotalsArithmetic.h"
 
+#include "geo/Geodesy.h"
 #include "glo/Numeric.h"
 
 #include <algorithm>
@@ -199,6 +200,33 @@ Totals_t ComputeIntervalTotals(const Track_t& track, glo::Time_t start, glo::Tim
         endOfPreviousSegment = latest;
     }
     return accumulator.GetTotals(totalTime);
+}
+
+Totals_t ComputeSeamlessGapTotals(const Track_t& track, glo::Time_t start, glo::Time_t end)
+{
+    Totals_t totals = ComputeIntervalTotals(track, start, end);
+    if (totals.totalDistance)
+        return totals;
+    glo::Optional_t<double> metres;
+    for (const TrackSegment_t& segment : track.segments) {
+        const TrackPointData_t* previous = nullptr;
+        for (const TrackPointData_t& point : segment.GetPointsFrom(start)) {
+            if (end < point.pointTime)
+                break;
+            if (point.deleted || !point.latitude || !point.longitude)
+                continue;
+            if (previous)
+                metres = metres.GetOr(0) + geo::Distance({*previous->latitude, *previous->longitude},
+                                                         {*point.latitude, *point.longitude});
+            previous = &point;
+        }
+    }
+    if (metres) {
+        totals.totalDistance = *metres;
+        if (totals.totalMovingTime.GetOr(0) > 0)
+            totals.averageSpeed = *metres / *totals.totalMovingTime;
+    }
+    return totals;
 }
 
 Totals_t SumTotals(std::span<const Totals_t> parts)

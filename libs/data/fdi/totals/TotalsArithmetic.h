@@ -16,6 +16,11 @@ namespace fdi {
 /// of the samples that are not 0, rounded to the nearest whole number.
 Totals_t ComputeIntervalTotals(const Track_t& track, glo::Time_t start, glo::Time_t end);
 
+/// The totals of the track between two laps that follow each other within a second or two: those of
+/// ComputeIntervalTotals, except that where the points have no recorded distance, as those of a GPX file, the
+/// distance is measured along their positions within each track segment.
+Totals_t ComputeSeamlessGapTotals(const Track_t& track, glo::Time_t start, glo::Time_t end);
+
 /// The totals of a whole made of `parts`. Each average is weighted by time over the parts that have it, and
 /// its fraction is cut.
 Totals_t SumTotals(std::span<const Totals_t> parts);

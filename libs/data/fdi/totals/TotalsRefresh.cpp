@@ -97,7 +97,7 @@ void ComputeActivityLapTotals(Activity_t& activity)
 void ComputeActivityTotalsFromLaps(Activity_t& activity)
 {
     // Units that start each lap a second after the end of the one before leave a gap that is no pause: the track goes
-    // on through it, and so does the activity's time. A longer gap is a pause.
+    // on through it, and so do the activity's time and distance. A longer gap is a pause.
     constexpr glo::TimeSpan_t MaxSeamlessGap{2};
     std::vector<Totals_t> parts;
     glo::Optional_t<glo::Time_t> previousEnd;
@@ -105,7 +105,7 @@ void ComputeActivityTotalsFromLaps(Activity_t& activity)
         if (lap.row.deleted)
             continue;
         if (previousEnd && *previousEnd < lap.row.startTime && lap.row.startTime - *previousEnd <= MaxSeamlessGap)
-            parts.push_back(ComputeIntervalTotals(activity.track, *previousEnd, lap.row.startTime));
+            parts.push_back(ComputeSeamlessGapTotals(activity.track, *previousEnd, lap.row.startTime));
         parts.push_back(*lap.totals);
         previousEnd = lap.row.endTime;
     }
