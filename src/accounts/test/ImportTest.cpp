@@ -13,6 +13,7 @@
 #include "fit/testing/FileBuilder.h"
 #include "glo/Clock.h"
 #include "glo/Encoding.h"
+#include "ioa/UnitTime.h"
 #include "glo/bin/memstream.h"
 #include "kwx/write/Writers.h"
 #include "sql/SqlException.h"
@@ -283,6 +284,36 @@ TEST_F(Import_t, TheSecondBetweenTwoGpxSegmentsCountsWithItsMetres)
     const auto [seconds, metres] = ActivityTimeAndDistance();
     EXPECT_EQ(seconds, 81);
     EXPECT_NEAR(metres, 405, 0.5);
+}
+
+TEST_F(Import_t, AFirstFitLapThatBeginsAfterTheSessionKeepsItsOwnTimesAndEveryRecord)
+{
+    // Ten minutes of records, 3 m a second, and one lap over the second five of them.
+    using namespace fit::testing;
+    const std::uint32_t start = ioa::ToUnitTime(SampleStart);
+    FileBuilder_t file;
+    file.Add(Message_t::FileId, {{file_id::Type, FileType_t::Activity}, {file_id::Manufacturer, 1}});
+    for (std::uint32_t second = 0; second <= 600; ++second)
+        file.Add(Message_t::Record, {{record::Timestamp, start + second}, {record::Distance, second * 300}});
+    file.Add(Message_t::Lap, {{lap::MessageIndex, 0},
+                              {lap::StartTime, start + 300},
+                              {lap::TotalElapsedTime, 300'000},
+                              {lap::TotalTimerTime, 300'000},
+                              {lap::TotalDistance, 90'000}});
+    file.Add(Message_t::Session, {{session::StartTime, start},
+                                  {session::TotalElapsedTime, 600'000},
+                                  {session::TotalTimerTime, 600'000},
+                                  {session::TotalDistance, 180'000},
+                                  {session::Sport, Sport_t::Running}});
+    ASSERT_EQ(Database_t::ImportFitActivities(Write("Late lap.fit", file.Build()), node_), ImportResult_t::Stored);
+
+    const fdb::History_t stored = Front().GetFitnessData(*node_->GetNode());
+    const auto& laps = stored.GetRunLaps(SampleStart);
+    ASSERT_EQ(laps.size(), 1U);
+    EXPECT_EQ(laps.begin()->GetStartTime(), SampleStart + glo::TimeSpan_t{300});
+    EXPECT_EQ(laps.begin()->GetEndTime(), SampleStart + glo::TimeSpan_t{600});
+    EXPECT_EQ(laps.begin()->GetTotalTime(), glo::TimeSpan_t{300});
+    EXPECT_EQ(CountRows("TrackPoints"), 601) << "the records before the lap are kept";
 }
 
 } // namespace

@@ -57,8 +57,8 @@ protected:
     AbstractLap_t(const ftx::Lap_t& values, std::int32_t lapNumber, glo::Optional_t<FitnessTrack_t> track);
     AbstractLap_t(const ko2::ActivityLap_t& element, std::int32_t lapNumber);
 
-    /// Takes the points from its start to `end`, if there are any at all, and from them the altitudes of its positions.
-    void TakePartOf(const FitnessTrack_t& wholeTrack, glo::Time_t end);
+    /// Takes the points from `from` to `end`, if there are any at all, and from them the altitudes of its positions.
+    void TakePartOf(const FitnessTrack_t& wholeTrack, glo::Time_t from, glo::Time_t end);
 
     /// The run of fields, from the start time to the maximum heart rate, that both kinds of record have.
     void ReadTotals(doc::VersionedIstream_t& document);

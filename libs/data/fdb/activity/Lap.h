@@ -28,10 +28,10 @@ public:
           const LapExtensionValues_t& extension = {});
     Lap_t(const ko2::ActivityLap_t& element, std::int32_t lapNumber);
 
-    /// From a lap message of the parser's file, with the part of the file's track from `start` to `end`.
-    /// Throws glo::OutOfRange_t for a latitude beyond a pole.
+    /// From a lap message of the parser's file, with the part of the file's track from `start`, or from `trackStart`
+    /// when given, to `end`. Throws glo::OutOfRange_t for a latitude beyond a pole.
     Lap_t(const fit::Message_t& lap, glo::Time_t start, glo::Time_t end, const FitnessTrack_t& wholeTrack,
-          double timeOffset, const fit::MessageParser_t& parser);
+          double timeOffset, const fit::MessageParser_t& parser, glo::Optional_t<glo::Time_t> trackStart = {});
 
     glo::AutoPtr_t<HistoryNode_t> Clone() const override;
     NodeType_t GetType() const override { return NodeType_t::Lap; }

@@ -95,11 +95,11 @@ glo::Optional_t<std::uint16_t> CountSteps(const fit::Message_t& lap)
 
 } // namespace
 
-void AbstractLap_t::TakePartOf(const FitnessTrack_t& wholeTrack, glo::Time_t end)
+void AbstractLap_t::TakePartOf(const FitnessTrack_t& wholeTrack, glo::Time_t from, glo::Time_t end)
 {
     if (wholeTrack.IsEmpty())
         return;
-    track_ = wholeTrack.Extract(values_.startTime, end);
+    track_ = wholeTrack.Extract(from, end);
     if (track_->IsEmpty())
         return;
     if (values_.beginPosition)
@@ -109,14 +109,14 @@ void AbstractLap_t::TakePartOf(const FitnessTrack_t& wholeTrack, glo::Time_t end
 }
 
 Lap_t::Lap_t(const fit::Message_t& lap, glo::Time_t start, glo::Time_t end, const FitnessTrack_t& wholeTrack,
-             double timeOffset, const fit::MessageParser_t& parser)
+             double timeOffset, const fit::MessageParser_t& parser, glo::Optional_t<glo::Time_t> trackStart)
     : AbstractLap_t(ReadLapValues(lap, start), lap.GetRaw(fit::lap::MessageIndex) + 1, {}),
       extension_{.averageSpeed = GetFitSpeed(lap, fit::lap::AvgSpeed),
                  .steps = CountSteps(lap),
                  .averagePower = lap.Get(fit::lap::AvgPower),
                  .maximumPower = lap.Get(fit::lap::MaxPower)}
 {
-    TakePartOf(wholeTrack, end);
+    TakePartOf(wholeTrack, trackStart.GetOr(start), end);
 
     const bool onBike = GetSourceSensorType(parser, timeOffset, start) == SourceSensorType_t::Bike;
     (onBike ? values_.cadence : extension_.averageRunCadence) = ftx::Cadence_t{lap.Get(fit::lap::AvgCadence)};
@@ -130,7 +130,7 @@ MultisportTransition_t::MultisportTransition_t(const fit::Message_t& session, co
 {
     if (const auto start = fit::ToTime(session.GetRaw(fit::session::StartTime), timeOffset)) {
         values_.startTime = *start;
-        TakePartOf(wholeTrack, *start + values_.totalTime);
+        TakePartOf(wholeTrack, *start, *start + values_.totalTime);
     }
 }
 

@@ -110,6 +110,8 @@ struct Span_t {
     fit::Message_t message;
     glo::Time_t start;
     glo::Time_t end;
+    /// Where a lap's track begins when that is before the lap.
+    glo::Optional_t<glo::Time_t> trackStart = {};
 };
 
 /// Lays spans end to end. It adds up milliseconds and rounds each boundary once, so that laps and sessions that
@@ -193,9 +195,9 @@ void CutAt(Span_t& span, glo::Time_t reach)
     }
 }
 
-/// Drops the laps of no length, except the last, and closes the gaps in the indexes. The first lap begins with the
-/// session, so that no record comes before every lap; each later one follows the one before it, or begins at its
-/// own start time after a gap, up to the end of the last session. No lap reaches past `reach`.
+/// Drops the laps of no length, except the last, and closes the gaps in the indexes. Each lap follows the one before
+/// it, the first the session's start, or begins at its own start time after a gap, up to the end of the last session.
+/// No lap reaches past `reach`.
 std::vector<Span_t> LayOutLaps(const std::vector<fit::Message_t>& laps, glo::Time_t origin, double timeOffset,
                                glo::Time_t last, glo::Time_t reach)
 {
@@ -213,10 +215,8 @@ std::vector<Span_t> LayOutLaps(const std::vector<fit::Message_t>& laps, glo::Tim
             throw InvalidFitData_t{L"Lap " + glo::ToWString(index) + L" had invalid total_timer_time\n"};
         if (*length == 0 && &lap != &laps.back())
             continue;
-        if (!spans.empty()) {
-            if (const auto start = GetOwnStart(lap, timeOffset, timeline.GetEnd(), last))
-                timeline = Timeline_t{*start};
-        }
+        if (const auto start = GetOwnStart(lap, timeOffset, timeline.GetEnd(), last))
+            timeline = Timeline_t{*start};
         spans.push_back(timeline.Append(lap, *length));
         spans.back().message.Set(fit::lap::MessageIndex, index);
         CutAt(spans.back(), reach);
@@ -276,7 +276,7 @@ private:
             while (next != laps_.end() && (isLast || next->start < session.end))
                 ++next;
             std::int32_t number = 1;
-            for (const Span_t& span : Covering(first, next, isLast ? reach_ : session.end)) {
+            for (const Span_t& span : Covering(first, next, session.start, isLast ? reach_ : session.end)) {
                 Lap_t lap = MakeLap(span);
                 lap.SetLapNumber(number++);
                 history.AddRunLap(session.start, std::move(lap));
@@ -304,21 +304,24 @@ private:
                     last = std::next(lap);
                 }
             }
-            for (const Span_t& span : Covering(first, last, session.end))
+            for (const Span_t& span : Covering(first, last, session.start, session.end))
                 history.AddLegLap(session.start, MakeLap(span));
         }
         return history;
     }
 
-    /// The laps of a session, whose tracks together hold every record up to `end`: each reaches up to the next
-    /// one's start, and the last to the end. Some units start each lap a second after the end of the one before, so
-    /// that laps laid end to end stop short of the session and would leave records in no lap. Only the tracks
-    /// reach further; the laps keep their times.
+    /// The laps of a session, whose tracks together hold every record from `start` up to `end`: the first reaches
+    /// back to the start, each up to the next one's start, and the last to the end. Some units start each lap a
+    /// second after the end of the one before, so that laps laid end to end stop short of the session and would
+    /// leave records in no lap; and a first lap may begin after the session. Only the tracks reach further; the laps
+    /// keep their times.
     static std::vector<Span_t> Covering(std::vector<Span_t>::const_iterator first,
-                                        std::vector<Span_t>::const_iterator last, glo::Time_t end)
+                                        std::vector<Span_t>::const_iterator last, glo::Time_t start, glo::Time_t end)
     {
         constexpr glo::TimeSpan_t Second{1};
         std::vector<Span_t> laps(first, last);
+        if (!laps.empty() && start < laps.front().start)
+            laps.front().trackStart = start;
         for (std::size_t at = 0; at + 1 < laps.size(); ++at) {
             if (const glo::Time_t before = laps[at + 1].start - Second; laps[at].end < before)
                 laps[at].end = before;
@@ -328,7 +331,10 @@ private:
         return laps;
     }
 
-    Lap_t MakeLap(const Span_t& lap) const { return {lap.message, lap.start, lap.end, track_, timeOffset_, parser_}; }
+    Lap_t MakeLap(const Span_t& lap) const
+    {
+        return {lap.message, lap.start, lap.end, track_, timeOffset_, parser_, lap.trackStart};
+    }
 
     /// A transition goes by its own start time, and only without one by its place in the row.
     MultisportTransition_t MakeTransition(Span_t session) const

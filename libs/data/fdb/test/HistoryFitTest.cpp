@@ -184,6 +184,22 @@ TEST(HistoryFromFit, ALapAfterAGapKeepsItsOwnStartEndAndDuration)
                                    ElementsAre(2401, 3600, 1199, 2401, 3600)));
 }
 
+TEST(HistoryFromFit, AFirstLapThatBeginsAfterTheSessionKeepsItsOwnStartAndEveryRecordIsKept)
+{
+    const History_t history = Read(TimedLaps(600, {{300, 300'000}}));
+    const Laps_t laps = history.GetRunLaps(At(0));
+    ASSERT_EQ(laps.size(), 1U);
+    EXPECT_EQ(laps.begin()->GetStartTime(), At(300));
+    EXPECT_EQ(laps.begin()->GetEndTime(), At(600));
+    EXPECT_EQ(laps.begin()->GetTotalTime(), glo::TimeSpan_t{300});
+    const auto track = history.GetRunTrack(At(0));
+    ASSERT_TRUE(track);
+    std::size_t records = 0;
+    for ([[maybe_unused]] const auto& point : *track)
+        ++records;
+    EXPECT_EQ(records, 601U);
+}
+
 /// A lap of a test file: where it starts, in seconds from the session's start, and for how long.
 struct LapAt_t {
     std::int64_t start;
