@@ -3,8 +3,6 @@
 #include "fdb/history/HistoryNode.h"
 #include "glo/Time.h"
 
-#include <algorithm>
-#include <map>
 #include <set>
 
 namespace fdb {
@@ -23,20 +21,5 @@ private:
 /// At most one node for each start time, oldest first.
 template <class Node>
 using NodeSet_t = std::set<Node, StartsEarlier_t>;
-
-/// Whether two collections hold the same activities, whatever has been edited in them.
-template <class Node>
-bool HaveSameStartTimes(const NodeSet_t<Node>& a, const NodeSet_t<Node>& b)
-{
-    return std::ranges::equal(a, b, &HistoryNode_t::HasSameStartTime);
-}
-
-template <class Key, class Node>
-bool HaveSameStartTimes(const std::map<Key, NodeSet_t<Node>>& a, const std::map<Key, NodeSet_t<Node>>& b)
-{
-    return std::ranges::equal(a, b, [](const auto& left, const auto& right) {
-        return left.first == right.first && HaveSameStartTimes(left.second, right.second);
-    });
-}
 
 } // namespace fdb

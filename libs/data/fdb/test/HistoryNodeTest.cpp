@@ -92,6 +92,25 @@ TEST(Run, TakesItsFlagsAndPlanFromTheDevicesRecord)
     EXPECT_FALSE(Run_t(glo::Time_t{1'000'000}, {}, RunWorkout_t{}, Creator_t::Unknown()).GetTrainingPlan());
 }
 
+TEST(Run, ComparesQuickWorkoutResultsByTheSecondAndWithinACentimetre)
+{
+    using Results_t = glo::Optional_t<QuickWorkoutResults_t>;
+    const auto equal = [](const Results_t& a, const Results_t& b) {
+        Run_t left{glo::Time_t{1'000'000}, {}, RunWorkout_t{}, Creator_t::Unknown()};
+        Run_t right = left;
+        left.SetQuickWorkoutResults(a);
+        right.SetQuickWorkoutResults(b);
+        EXPECT_EQ(left.Equals(right), right.Equals(left));
+        return left.Equals(right);
+    };
+    EXPECT_TRUE(equal(QuickWorkoutResults_t{600, 1000.0F}, QuickWorkoutResults_t{600, 1000.005F}));
+    EXPECT_TRUE(equal(QuickWorkoutResults_t{600, 1000.0F}, QuickWorkoutResults_t{600, 1000.009F}));
+    EXPECT_FALSE(equal(QuickWorkoutResults_t{600, 1000.0F}, QuickWorkoutResults_t{600, 1000.011F}));
+    EXPECT_FALSE(equal(QuickWorkoutResults_t{600, 1000.0F}, QuickWorkoutResults_t{601, 1000.0F}));
+    EXPECT_FALSE(equal(QuickWorkoutResults_t{600, 1000.0F}, {}));
+    EXPECT_TRUE(equal({}, {}));
+}
+
 TEST(Run, NamesAnActivityThatStartsAtTheEpoch)
 {
     EXPECT_FALSE(Run_t(glo::Time_t{0}, {}, RunWorkout_t{}, Creator_t::Unknown()).GetName().empty());

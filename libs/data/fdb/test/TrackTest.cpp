@@ -9,12 +9,20 @@
 #include "geo/Position.h"
 #include "glo/bin/stringstream.h"
 #include "glo/doc/VersionedStream.h"
+#include "glo/win/DebugServer.h"
+#include "support/Environment.h"
+#include "support/FreshProcess.h"
+#include "support/Sandbox.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
+#include <functional>
+#include <sstream>
+#include <string>
 #include <cstdint>
 #include <vector>
 
@@ -355,6 +363,134 @@ TEST(TrackPoint, AgreesWithinAMetreOfAltitude)
     b.altitude.Reset();
     EXPECT_NE(a, b);
     EXPECT_NE(b, a);
+}
+
+TEST(TrackPoint, ComparesFiveValuesWithTheirTolerancesAndNothingElse)
+{
+    using Change_t = std::function<void(TrackPoint_t&)>;
+    const struct {
+        const char* name;
+        Change_t left;
+        Change_t right;
+        bool equal;
+    } cases[] = {
+        {"speeds 3.000 and 3.009", [](auto& p) { p.speed = 3.0F; }, [](auto& p) { p.speed = 3.009F; }, true},
+        {"speeds 3.00 and 3.02", [](auto& p) { p.speed = 3.0F; }, [](auto& p) { p.speed = 3.02F; }, false},
+        // The closest that two single-precision speeds come to 0.01 apart, on either side of it.
+        {"speeds 0.01 apart, just under", [](auto& p) { p.speed = 0.0F; }, [](auto& p) { p.speed = 0.01F; }, true},
+        {"speeds 0.01 apart, just over", [](auto& p) { p.speed = 0.0F; },
+         [](auto& p) { p.speed = std::nextafter(0.01F, 1.0F); }, false},
+        {"a speed against none", [](auto&) {}, [](auto& p) { p.speed.Reset(); }, false},
+        {"cadences 255 and 90", [](auto& p) { p.cadence = ftx::Cadence_t{255}; },
+         [](auto& p) { p.cadence = ftx::Cadence_t{90}; }, false},
+        {"cadences 255 and 255", [](auto& p) { p.cadence = ftx::Cadence_t{255}; },
+         [](auto& p) { p.cadence = ftx::Cadence_t{}; }, true},
+        {"cadences 90 and 91", [](auto& p) { p.cadence = ftx::Cadence_t{90}; },
+         [](auto& p) { p.cadence = ftx::Cadence_t{91}; }, false},
+        {"heart rates 140 and 141", [](auto& p) { p.heartRate = 140; }, [](auto& p) { p.heartRate = 141; }, false},
+        {"a heart rate against none", [](auto&) {}, [](auto& p) { p.heartRate.Reset(); }, false},
+        {"longitudes a semicircle apart", [](auto& p) { p.position = geo::Position_t{100, 200}; },
+         [](auto& p) { p.position = geo::Position_t{100, 201}; }, false},
+        {"a position against none", [](auto&) {}, [](auto& p) { p.position.Reset(); }, false},
+        {"power, distance, sensor state and temperature",
+         [](auto& p) {
+             p.power = 200;
+             p.distance = 10.0F;
+             p.sensorState = TrackPoint_t::Sensor_t::Present;
+             p.temperature = 12.0;
+         },
+         [](auto& p) {
+             p.power = 250;
+             p.sensorState = TrackPoint_t::Sensor_t::Absent;
+         },
+         true},
+        {"foot pod and bike", [](auto& p) { p.cadenceSensor = SourceSensorType_t::Footpod; },
+         [](auto& p) { p.cadenceSensor = SourceSensorType_t::Bike; }, true},
+        {"a source sensor against none", [](auto& p) { p.cadenceSensor = SourceSensorType_t::Footpod; },
+         [](auto&) {}, true},
+    };
+    for (const auto& each : cases) {
+        TrackPoint_t a;
+        TrackPoint_t b;
+        a.position = b.position = geo::Position_t{100, 200};
+        a.altitude = b.altitude = 50.0;
+        a.heartRate = b.heartRate = 150;
+        a.cadence = b.cadence = ftx::Cadence_t{85};
+        a.speed = b.speed = 4.0F;
+        each.left(a);
+        each.right(b);
+        EXPECT_EQ(a == b, each.equal) << each.name;
+        EXPECT_EQ(b == a, each.equal) << each.name;
+    }
+}
+
+/// A track of one point at each of the seconds given, segment by segment.
+FitnessTrack_t TrackWith(const std::vector<std::vector<std::pair<int, TrackPoint_t>>>& segments)
+{
+    FitnessTrack_t track;
+    for (const auto& points : segments) {
+        TimedPoints_t timed;
+        for (const auto& [second, point] : points)
+            timed.push_back({glo::Time_t{1'000'000'000 + second}, point});
+        track.AppendSegment(TrackSegment_t{timed});
+    }
+    return track;
+}
+
+/// The lines that track comparisons wrote to the debug log, after their times.
+std::vector<std::string> ComparisonLines()
+{
+    std::vector<std::string> lines;
+    std::istringstream log{support::ReadFile(win::DebugServer_t::MakeFilePath({}))};
+    for (std::string line; std::getline(log, line);) {
+        for (const char* text : {"Compare Fitness Track", "Segment Number", "Fitness Track Point", "Position not",
+                                 "Altitude not", "HeartRate not", "Cadence not", "Speed not", "Source Sensor not"}) {
+            if (const auto at = line.find(text); at != std::string::npos) {
+                lines.push_back(line.substr(at));
+                break;
+            }
+        }
+    }
+    return lines;
+}
+
+TEST(TrackComparison, NumbersEachComparisonAndTracesWhatDiffers)
+{
+    const auto config = support::MakeFolder();
+    support::WriteFile(config / "Velmor/settings.conf", "[Software\\Velmor\\Korrimo\\Settings]\nShowDebug=hex:01");
+    const support::ScopedVariable_t home{"XDG_CONFIG_HOME", config};
+    support::InFreshProcess([] {
+        TrackPoint_t point;
+        point.altitude = 100.0;
+        point.cadence = ftx::Cadence_t{80};
+        TrackPoint_t other = point;
+        other.altitude = 102.0;
+        other.cadence = ftx::Cadence_t{};
+        other.cadenceSensor = SourceSensorType_t::Bike;
+        TrackPoint_t onBike = point;
+        onBike.cadenceSensor = SourceSensorType_t::Bike;
+
+        EXPECT_FALSE(TrackWith({{{0, point}}, {{1, point}}}) == TrackWith({{{0, point}}, {{1, point}}, {{2, point}}}));
+        EXPECT_FALSE(TrackWith({{{0, point}, {1, point}}}) == TrackWith({{{0, point}, {1, other}}}));
+        EXPECT_TRUE(TrackWith({{{0, point}}}) == TrackWith({{{0, onBike}}}));
+        const std::vector<std::string> lines = ComparisonLines();
+        EXPECT_THAT(lines, ElementsAre("Compare Fitness Track Segments number: 0: Lhs Size: 2 Rhs Size: 3",
+                                       "Compare Fitness Track Segments number: 1: Lhs Size: 1 Rhs Size: 1",
+                                       "Segment Number: 0: Lhs Size: 2 Rhs Size: 2",
+                                       "Fitness Track Point: is not equal", "Altitude not equal",
+                                       "Cadence not equal", "Source Sensor not equal",
+                                       "Compare Fitness Track Segments number: 2: Lhs Size: 1 Rhs Size: 1",
+                                       "Segment Number: 0: Lhs Size: 1 Rhs Size: 1"));
+
+        // The number is sixteen bits wide: the comparison after number 65535 is number 0 again.
+        const FitnessTrack_t empty;
+        for (int comparison = 3; comparison <= 65'536; ++comparison)
+            EXPECT_TRUE(empty.CompareSegments(empty));
+        const std::vector<std::string> all = ComparisonLines();
+        ASSERT_GE(all.size(), 2U);
+        EXPECT_EQ(all[all.size() - 2], "Compare Fitness Track Segments number: 65535: Lhs Size: 0 Rhs Size: 0");
+        EXPECT_EQ(all.back(), "Compare Fitness Track Segments number: 0: Lhs Size: 0 Rhs Size: 0");
+    });
 }
 
 FitnessTrack_t TrackOf(const std::vector<std::pair<int, geo::Position_t>>& points)
