@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <thread>
 
 namespace plt {
@@ -95,12 +96,21 @@ TEST(ConverterSeries, ChoosesUnitAndPrecisionByItsLargestValue)
 TEST(ConverterSeries, ValuesThatAreKeptAreCopiedWithTheirColoursAndLeftInBaseUnits)
 {
     const Coordinates_t metres{{1500, 0xFF0000FF}, {-250}, {0.5, 7}};
-    for (const UnitKind_t kind : {UnitKind_t::Major, UnitKind_t::Minor}) {
-        const ConverterSeries_t copied{metres, Kilometres(), kind};
-        const ConverterSeries_t moved{Coordinates_t{metres}, Kilometres(), kind};
-        ASSERT_EQ(copied.Size(), moved.Size());
-        for (std::size_t i = 0; i < moved.Size(); ++i)
-            EXPECT_EQ(copied.At(i), moved.At(i));
+    const std::uint32_t colours[] = {0xFF0000FF, 0, 7};
+    const struct {
+        UnitKind_t kind;
+        double shown[3];
+    } cases[] = {{UnitKind_t::Major, {1.5, -0.25, 0.0005}}, {UnitKind_t::Minor, {1500, -250, 0.5}}};
+    for (const auto& each : cases) {
+        const ConverterSeries_t copied{metres, Kilometres(), each.kind};
+        const ConverterSeries_t moved{Coordinates_t{metres}, Kilometres(), each.kind};
+        for (const ConverterSeries_t* series : {&copied, &moved}) {
+            ASSERT_EQ(series->Size(), 3U);
+            for (std::size_t i = 0; i < 3; ++i) {
+                EXPECT_DOUBLE_EQ(series->At(i).GetValue(), each.shown[i]) << i;
+                EXPECT_EQ(series->At(i).GetColour(), colours[i]) << i;
+            }
+        }
     }
     EXPECT_EQ(metres, (Coordinates_t{{1500, 0xFF0000FF}, {-250}, {0.5, 7}}));
 }
