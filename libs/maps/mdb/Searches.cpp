@@ -259,6 +259,34 @@ bool LineMatches(MDB_work_area_tag_type* w, const MDB_feature_type* line, const 
     return std::find(std::begin(labels), std::end(labels), match->value) != std::end(labels);
 }
 
+/// The walk of road `roadOffset` whole, read as the shape walker reads it: from the first point of its first
+/// segment, never cut at its end. The walker begins a road's first shape with the route's start point, so the start
+/// must be that point, or a point the road does not have comes in front of it. 3 for a road without segments.
+MDB_status_type WholeRoad(MDB_work_area_tag_type* w, std::uint32_t roadOffset, MDB_feature_type* line,
+                          std::uint32_t flags, MDB_route_type& route)
+{
+    route.kind = 1;
+    route.roadOffset = roadOffset;
+    route.lastSegment = 0xFFFF;
+    route.lastPoint = 0xFFFF;
+    const std::uint8_t kept = w->currentLevel;
+    w->currentLevel = w->tree.lowestLevel;
+    MDB_road_type road;
+    road.id = roadOffset;
+    auto status = MDB_read_net_road(w, &road, false, nullptr, 0);
+    if (!status && road.segmentCount == 0)
+        status = MDB_not_found;
+    if (!status)
+        status = MDB_get_road_segment(w, &road, 0, line, flags);
+    w->currentLevel = kept;
+    if (status)
+        return status;
+    std::uint32_t n = 0;
+    if (const scposn_type* points = PointsOf(line, n); n > 0)
+        route.start = route.end = points[0];
+    return MDB_ok;
+}
+
 } // namespace
 
 MDB_status_type MDB_find_nearest_lines(MDB_work_area_tag_type* w, const scposn_type* position, MDB_feature_type* line,
@@ -271,16 +299,14 @@ MDB_status_type MDB_find_nearest_lines(MDB_work_area_tag_type* w, const scposn_t
     if (!Inside(w->window, *position) || count == 0)
         return MDB_not_found;
     const bool shapes = match && match->kind == 0;
+    const std::uint32_t readFlags = flags | MDB_all_points;
     MDB_route_type route;
     MDB_road_walk_type walk;
     if (shapes) {
-        route.kind = 1;
-        route.roadOffset = match->value;
-        route.lastSegment = 0xFFFF;
-        route.lastPoint = 0xFFFF;
+        if (auto status = WholeRoad(w, match->value, line, readFlags, route))
+            return status;
         walk.skipOutside = true;
     }
-    const std::uint32_t readFlags = flags | MDB_all_points;
     MDB_status_type status = MDB_ok;
     for (bool first = true;; first = false) {
         if (!GoOn(w))

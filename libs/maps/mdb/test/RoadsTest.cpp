@@ -418,6 +418,73 @@ TEST(Searches, NearestLinesComeInOrderAndEmptySlotsStayEmpty)
     EXPECT_EQ(MDB_find_nearest_lines(&w, &outside, &roads.line, 0, nearest, 3, nullptr), MDB_not_found);
 }
 
+TEST(Searches, NearestLinesAlongTheShapesOfOneRoadAreItsOwnLines)
+{
+    Roads_t roads;
+    ASSERT_EQ(roads.status, MDB_ok);
+    auto& w = roads.w;
+    // South of High Street's western piece, and nearer (0, 0) than the road; then east of its eastern piece.
+    for (const auto& position : {roads.At(0.01, -0.075), roads.At(0.021, 0.16)}) {
+        MDB_nearest_line_type byRoad[3], byShape[3];
+        const MDB_line_match_type lines{1, HighStreet}, shapes{0, HighStreet};
+        ASSERT_EQ(MDB_find_nearest_lines(&w, &position, &roads.line, 0, byRoad, 3, &lines), MDB_ok);
+        ASSERT_EQ(MDB_find_nearest_lines(&w, &position, &roads.line, 0, byShape, 3, &shapes), MDB_ok);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(byShape[i].id, byRoad[i].id) << i;
+            EXPECT_EQ(byShape[i].distance, byRoad[i].distance) << i;
+            EXPECT_EQ(byShape[i].segment, byRoad[i].segment) << i;
+            EXPECT_EQ(byShape[i].position, byRoad[i].position) << i;
+            EXPECT_EQ(byShape[i].start.lat, byRoad[i].start.lat) << i;
+            EXPECT_EQ(byShape[i].start.lon, byRoad[i].start.lon) << i;
+            EXPECT_EQ(byShape[i].nearest.lon, byRoad[i].nearest.lon) << i;
+        }
+    }
+    // A road without lines has no shape to be near.
+    MDB_nearest_line_type nearest[2];
+    const MDB_line_match_type none{0, 3};
+    const auto position = roads.At(0.01, -0.075);
+    EXPECT_EQ(MDB_find_nearest_lines(&w, &position, &roads.line, 0, nearest, 2, &none), MDB_not_found);
+    EXPECT_EQ(nearest[0].id, MDB_none);
+}
+
+TEST(Searches, AJunctionOfOnlyTheQueryRoadsOwnPiecesIsNoJunction)
+{
+    mdb::testing::MemoryTile_t map;
+    map.tile.levels = {{24, 1, 1}, {18, 1, 1}};
+    map.tile.roads.resize(2);
+    map.tile.roads[0].labels = {"MILL RD"};
+    map.tile.roads[1].labels = {"BROOK LN"};
+    for (const auto& [points, road] : std::vector<std::pair<std::vector<Degrees_t>, int>>{
+             {{{0.02, -0.1}, {0.02, 0.0}}, 0},
+             {{{0.02, 0.0}, {0.02, 0.1}}, 0},
+             {{{-0.1, 0.05}, {-0.05, 0.05}}, 1}}) {
+        Feature_t feature;
+        feature.kind = Kind_t::Line;
+        feature.type = 0x06;
+        feature.points = points;
+        feature.road = road;
+        map.tile.features.push_back(feature);
+    }
+    ASSERT_EQ(map.Open(), MDB_ok);
+    std::vector<scposn_type> points(64), otherPoints(64);
+    MDB_feature_type query, other;
+    query.points = points.data();
+    query.capacity = 64;
+    other.points = otherPoints.data();
+    other.capacity = 64;
+    const scposn_type position{mapfixture::ToSemicircles(0.021), mapfixture::ToSemicircles(0.001)};
+    MDB_junction_type junction;
+    MDB_junction_entry_type entries[4];
+    for (const std::uint32_t kind : {0u, 0u | MDB_junction_crossings})
+        EXPECT_EQ(MDB_find_junctions(&map.w, &query, &other, &position, 0, &junction, entries, 4, kind),
+                  MDB_not_found)
+            << kind;
+    // The two pieces were found meeting there all the same; only the answer says that no other road does.
+    EXPECT_EQ(entries[0].roadOffset, 0u);
+    EXPECT_EQ(entries[1].roadOffset, 0u);
+    EXPECT_EQ(map.w.window.north, MDB_world_rect.north);
+}
+
 TEST(Searches, TheLinesMeetingAtTheNearestJunction)
 {
     Roads_t roads;
