@@ -206,5 +206,38 @@ TEST_F(MapCacheTest, OneBandIsShownAtATimeAndTheScreenKnowsWhatEachMapCovers)
     });
 }
 
+TEST_F(MapCacheTest, AStackedMapHidesTheMapsBeforeItWhereItLies)
+{
+    support::InFreshProcess([] {
+        auto factory = mpl::MapFactory_t::GetThreadState();
+        factory.SetProduct(ProductId);
+        MapCache_t cache(factory, MapCache_t::TileKind);
+        CosProjector_t projector(2147483648.0 / 180 * 0.8 / 400, Degrees(0.1, 0.4), {0, 0, 400, 100});
+        ScreenMapCache_t screen(cache, projector, false);
+        // The base map under the whole screen, then the first tile over its western quarter.
+        MapCachingTile_t owner(factory);
+        std::vector<std::unique_ptr<mpl::MapReference_t>> references;
+        for (std::size_t i = 0; i < 2; ++i) {
+            references.push_back(std::make_unique<mpl::MapReference_t>(owner, ProductId, factory.GetMapIndex()[i], 24));
+            screen.OnMapAdded(*references.back());
+        }
+        cache.Prepare(tdb::GetNullProduct(), 24);
+        for (const std::int32_t kind : {0, 1}) {
+            screen.Recompute({true, kind}, 24);
+            std::vector<const ScreenMapCache_t::ScreenMap_t*> maps;
+            for (auto map = screen.begin(); map != screen.end(); ++map)
+                maps.push_back(map->get());
+            ASSERT_EQ(maps.size(), 2u);
+            EXPECT_EQ(maps[0]->reference->GetMapId(), 19999999u);
+            EXPECT_TRUE(maps[0]->visible && maps[1]->visible) << kind;
+            EXPECT_EQ(maps[1]->visiblePart, nullptr) << "the tile shows whole";
+            ASSERT_NE(maps[0]->visiblePart, nullptr) << "the base map only beside it";
+            EXPECT_NEAR(maps[0]->visiblePart->GetBounds().x, 100, 1);
+            EXPECT_NEAR(maps[0]->visiblePart->GetBounds().width, 300, 1);
+        }
+        screen.OnCleared();
+    });
+}
+
 } // namespace
 } // namespace map
