@@ -14,10 +14,7 @@
 #include "fdi/files/DatabaseManager.h"
 #include "fds/export/ExportData.h"
 #include "glo/Assert.h"
-#include "glo/Char.h"
 #include "thr/CancelRequested.h"
-
-#include <algorithm>
 
 namespace ko {
 namespace {
@@ -36,16 +33,14 @@ glo::Optional_t<fds::Id_t> ToFolderId(const fds::NodePtr_t& folder)
     return folder->GetId();
 }
 
-/// The characters of a course name that a unit keeps, blanks left out as the store leaves them out.
+/// The characters of a course name that a unit keeps, counted as the store counts them.
 constexpr std::size_t CourseNameCharacters = 15;
 
 /// The activity's name shortened by whole parts, such as the seconds of its start time, until it fits a course
 /// name: so that the store need not cut it in the middle of a part. A first part too long is left to the store.
 std::wstring FitCourseName(std::wstring name)
 {
-    const auto kept = [](const std::wstring& text) {
-        return static_cast<std::size_t>(std::ranges::count_if(text, [](wchar_t c) { return !glo::IsSpace(c); }));
-    };
+    const auto kept = [](const std::wstring& text) { return fds::Database_t::CompactName(text).size(); };
     while (kept(name) > CourseNameCharacters) {
         const std::size_t cut = name.find_last_of(L" :", name.find_last_not_of(L" :"));
         if (cut == std::wstring::npos)

@@ -15,6 +15,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fdb {
@@ -61,6 +62,10 @@ public:
     using OptionalText_t = glo::Optional_t<std::wstring>;
 
     static Database_t& Instance();
+
+    /// A name as a unique name is built from it: without its blanks, except that blanks between two digits leave one
+    /// "_", so that "12/12/2026 9:00" does not read as the year 20269.
+    static std::wstring CompactName(std::wstring_view name);
 
     // The trees.
 
@@ -156,7 +161,8 @@ public:
     bool HasWorkouts();
     /// Names are compared exactly, case included.
     bool WorkoutNameExists(const std::wstring& name);
-    /// The name without its blanks, cut to what a device shows, and followed by a number if that is taken.
+    /// The name without its blanks (`CompactName`), cut to what a device shows, and followed by a number if that is
+    /// taken.
     std::wstring MakeUniqueWorkoutName(const std::wstring& name);
     /// Replaces a stored workout. It keeps its folder and the dates on which it was scheduled.
     void UpdateWorkout(Id_t workoutId, const fdb::FitWorkoutData_t& workout);

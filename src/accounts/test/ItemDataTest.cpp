@@ -76,8 +76,10 @@ TEST_F(ItemData_t, ACourseIsMadeOfAnActivityOrALegOnly)
     ASSERT_TRUE(second);
     EXPECT_EQ(second->GetName(), L"NewCourse 1");
 
-    // The name of an activity, its start time, loses its seconds rather than the last of their digits.
-    EXPECT_EQ(Front().CreateCourseFromActivity(run, L"1 Jun 2026 08:00:00")->GetName(), L"1Jun202608:00");
+    // The name of an activity, its start time, loses its seconds rather than the last of their digits, and its
+    // date and time stay apart.
+    EXPECT_EQ(Front().CreateCourseFromActivity(run, L"1 Jun 2026 08:00:00")->GetName(), L"1Jun2026_08:00");
+    EXPECT_EQ(Front().CreateCourseFromActivity(run, L"12/12/2026 9:00:00 AM")->GetName(), L"12/12/2026_9:00");
     EXPECT_EQ(Front().CreateCourseFromActivity(run, L"Tempo Run")->GetName(), L"TempoRun");
     EXPECT_EQ(Front().CreateCourseFromActivity(run, L"Morning ride round the lake")->GetName(), L"Morningride");
 }

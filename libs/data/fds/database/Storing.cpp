@@ -80,13 +80,12 @@ std::size_t CountUtf16Units(wchar_t character)
 
 std::wstring MakeUniqueName(const std::wstring& name, const std::function<bool(const std::wstring&)>& isTaken)
 {
+    const std::wstring compact = Database_t::CompactName(name);
     std::wstring suffix;
     for (int number = 1;; ++number) {
         std::size_t room = MaxDeviceNameLength > suffix.size() ? MaxDeviceNameLength - suffix.size() : 0;
         std::wstring candidate;
-        for (const wchar_t character : name) {
-            if (glo::IsSpace(character))
-                continue;
+        for (const wchar_t character : compact) {
             const std::size_t units = CountUtf16Units(character);
             if (units > room)
                 break;
@@ -499,6 +498,23 @@ Id_t Database_t::AddCourseFolderTree(const fdb::BinaryCoursesFolder_t& tree, con
 std::wstring Database_t::MakeUniqueWorkoutName(const std::wstring& name)
 {
     return MakeUniqueName(name, [this](const std::wstring& candidate) { return WorkoutNameExists(candidate); });
+}
+
+std::wstring Database_t::CompactName(std::wstring_view name)
+{
+    std::wstring compact;
+    bool blanksBefore = false;
+    for (const wchar_t character : name) {
+        if (glo::IsSpace(character)) {
+            blanksBefore = !compact.empty();
+            continue;
+        }
+        if (blanksBefore && glo::IsDigit(character) && glo::IsDigit(compact.back()))
+            compact.push_back(L'_');
+        compact.push_back(character);
+        blanksBefore = false;
+    }
+    return compact;
 }
 
 std::wstring Database_t::MakeUniqueCourseName(const std::wstring& name)

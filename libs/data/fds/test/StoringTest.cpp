@@ -93,6 +93,23 @@ TEST_F(StoringTest, WorkoutsOfATakenNameGetUniqueNamesWithoutBlanks)
     EXPECT_THAT(WorkoutNames(), ElementsAre(L"Tempo Run", L"TempoRun", L"TempoRun 1", L"Intervals", L"Intervals 1"));
 }
 
+TEST_F(StoringTest, AUniqueNameKeepsNumbersApartWhereItDropsTheBlanksBetweenThem)
+{
+    const std::pair<std::wstring, std::wstring> cases[] = {
+        {L"12/12/2026 9:00", L"12/12/2026_9:00"},
+        {L"Run 5  10", L"Run5_10"},
+        {L" 5 km 10 ", L"5km10"},
+        {L"5\t\u00A010", L"5_10"},
+        {L"Tempo Run 2", L"TempoRun2"},
+    };
+    for (const auto& [name, unique] : cases) {
+        EXPECT_EQ(Store().MakeUniqueWorkoutName(name), unique);
+        EXPECT_EQ(Store().MakeUniqueCourseName(name), unique);
+    }
+    Store().AddWorkouts(One(sample::MakeWorkout(L"12/12/2026_9:00")));
+    EXPECT_EQ(Store().MakeUniqueWorkoutName(L"12/12/2026 9:00"), L"12/12/2026_9: 1");
+}
+
 TEST_F(StoringTest, AUniqueNameFitsFifteenUnitsOfUtf16)
 {
     const struct {
