@@ -13,5 +13,6 @@ inline constexpr win::String_t Help{4144, L"Help"};
 inline constexpr win::String_t CannotLaunchBrowser{
     7713, L"Unable to launch web browser while trying to access the following URL:\n%1$@"};
 inline constexpr win::String_t Ok{9415, L"OK"};
+inline constexpr win::String_t TextLimit{34060, L"At most %1$@ characters are kept."};
 
 } // namespace afx::strings

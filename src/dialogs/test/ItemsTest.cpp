@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimeEdit>
+#include <QToolTip>
 
 #include <gmock/gmock.h>
 
@@ -210,6 +211,7 @@ TEST_F(ItemsTest, ACourseIsRenamedOnlyToANameThatNoOtherCourseHas)
             Click(window, "ok");
             Type(window, "name", L"Twenty characters ok");
             EXPECT_EQ(TextOf(window, "name"), L"Twenty characte");
+            EXPECT_EQ(QToolTip::text(), "At most 15 characters are kept.");
             Type(window, "name", L"loop");
             Click(window, "ok");
         })

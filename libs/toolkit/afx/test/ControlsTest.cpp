@@ -10,7 +10,11 @@
 
 #include <gmock/gmock.h>
 
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QGuiApplication>
+#include <QTest>
+#include <QToolTip>
 
 namespace afx::testing {
 namespace {
@@ -138,6 +142,28 @@ TEST(EditCtrlMB, CutsWhatIsTypedButNotWhatIsLoaded)
     EXPECT_EQ(GetText(name), L"Morning run");
     Type(window, "name", L"Évening");
     EXPECT_EQ(GetText(name), L"Éven");
+}
+
+TEST(EditCtrlMB, TakesWhatFitsAtTheCaretKeepsTheRestAndSaysHowMuchItKeeps)
+{
+    QWidget window;
+    EditCtrlMB_t name{"name", 15};
+    LayOut(window, name);
+    Activate(window);
+    Type(window, "name", L"Lake loop");
+    EXPECT_FALSE(QToolTip::isVisible());
+
+    name.setCursorPosition(5);
+    QTest::keyClicks(&name, "intervals ");
+    EXPECT_EQ(GetText(name), L"Lake intervloop");
+    EXPECT_EQ(name.cursorPosition(), 11);
+    EXPECT_EQ(QToolTip::text(), "At most 15 characters are kept.");
+
+    // A paste in place of a selection: as much of it as fits.
+    QGuiApplication::clipboard()->setText("hill run");
+    name.setSelection(5, 6);
+    QTest::keyClick(&name, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(GetText(name), L"Lake hill rloop");
 }
 
 TEST(ComboBox, KeepsValuesWithTheirEntries)
