@@ -158,75 +158,82 @@ TEST_F(MapCacheTest, AMissingTileIsSkippedAndACancelKeepsWhatWasOpened)
     });
 }
 
+/// A screen of 400 by 100 pixels over the four tiles, and maps of the product's index handed to it as a cache
+/// hands them over, each with the band given.
+struct Screen_t {
+    Screen_t() { factory.SetProduct(ProductId); }
+    ~Screen_t() { screen.OnCleared(); }
+    void Add(std::size_t index, glo::Optional_t<std::uint8_t> band = {})
+    {
+        auto data = factory.GetMapIndex()[index];
+        if (band)
+            data.band = *band;
+        references.push_back(std::make_unique<mpl::MapReference_t>(owner, ProductId, data, 24));
+        screen.OnMapAdded(*references.back());
+    }
+    std::vector<const ScreenMapCache_t::ScreenMap_t*> Maps()
+    {
+        std::vector<const ScreenMapCache_t::ScreenMap_t*> maps;
+        for (auto map = screen.begin(); map != screen.end(); ++map)
+            maps.push_back(map->get());
+        return maps;
+    }
+    std::vector<int> VisibleBands()
+    {
+        std::vector<int> shown;
+        for (const auto* map : Maps())
+            if (map->visible)
+                shown.push_back(map->reference->GetBand());
+        return shown;
+    }
+
+    mpl::MapFactory_t factory = mpl::MapFactory_t::GetThreadState();
+    MapCache_t cache{factory, MapCache_t::TileKind};
+    CosProjector_t projector{2147483648.0 / 180 * 0.8 / 400, Degrees(0.1, 0.4), {0, 0, 400, 100}};
+    ScreenMapCache_t screen{cache, projector, false};
+    MapCachingTile_t owner{factory};
+    std::vector<std::unique_ptr<mpl::MapReference_t>> references;
+};
+
 TEST_F(MapCacheTest, OneBandIsShownAtATimeAndTheScreenKnowsWhatEachMapCovers)
 {
     support::InFreshProcess([] {
-        auto factory = mpl::MapFactory_t::GetThreadState();
-        factory.SetProduct(ProductId);
-        MapCache_t cache(factory, MapCache_t::TileKind);
-        CosProjector_t projector(2147483648.0 / 180 * 0.8 / 400, Degrees(0.1, 0.4), {0, 0, 400, 100});
-        ScreenMapCache_t screen(cache, projector, false);
-
-        MapCachingTile_t owner(factory);
-        std::vector<std::unique_ptr<mpl::MapReference_t>> references;
+        Screen_t view;
         const std::uint8_t bands[] = {2, 4, 7, 4};
-        for (std::size_t i = 0; i < 4; ++i) {
-            auto data = factory.GetMapIndex()[i + 1];
-            data.band = bands[i];
-            references.push_back(std::make_unique<mpl::MapReference_t>(owner, ProductId, data, 24));
-            screen.OnMapAdded(*references.back());
-        }
+        for (std::size_t i = 0; i < 4; ++i)
+            view.Add(i + 1, bands[i]);
 
-        cache.Prepare(tdb::GetNullProduct(), 3);
-        screen.Recompute({true, 3}, 3);
-        std::vector<int> shown;
-        for (auto map = screen.begin(); map != screen.end(); ++map)
-            if ((*map)->visible)
-                shown.push_back((*map)->reference->GetBand());
-        EXPECT_EQ(shown, (std::vector<int>{4, 4}));
-        EXPECT_EQ(screen.GetChartFrames(), nullptr);
+        view.cache.Prepare(tdb::GetNullProduct(), 3);
+        view.screen.Recompute({true, 3}, 3);
+        EXPECT_EQ(view.VisibleBands(), (std::vector<int>{4, 4}));
+        EXPECT_EQ(view.screen.GetChartFrames(), nullptr);
 
-        cache.Prepare(tdb::GetNullProduct(), 8);
-        screen.Recompute({true, 3}, 8);
-        shown.clear();
-        for (auto map = screen.begin(); map != screen.end(); ++map)
-            if ((*map)->visible)
-                shown.push_back((*map)->reference->GetBand());
-        EXPECT_EQ(shown, (std::vector<int>{4, 4})) << "no band at or above the level: nothing changes";
+        view.cache.Prepare(tdb::GetNullProduct(), 8);
+        view.screen.Recompute({true, 3}, 8);
+        EXPECT_EQ(view.VisibleBands(), (std::vector<int>{4, 4})) << "no band at or above the level: nothing changes";
 
         // Each tile covers a quarter of the screen, which its coverage says; the uncovered region stays whole since
         // the maps carry no coverage data of their own.
-        for (auto map = screen.begin(); map != screen.end(); ++map) {
-            const auto& bounds = (*map)->coverage.GetBounds();
+        for (const auto* map : view.Maps()) {
+            const auto& bounds = map->coverage.GetBounds();
             EXPECT_NEAR(bounds.width, 100, 1);
             EXPECT_NEAR(bounds.height, 100, 1);
         }
-        EXPECT_NEAR(screen.GetUncoveredRegion().GetBounds().width, 400, 1e-3);
-        screen.OnCleared();
+        EXPECT_NEAR(view.screen.GetUncoveredRegion().GetBounds().width, 400, 1e-3);
     });
 }
 
 TEST_F(MapCacheTest, AStackedMapHidesTheMapsBeforeItWhereItLies)
 {
     support::InFreshProcess([] {
-        auto factory = mpl::MapFactory_t::GetThreadState();
-        factory.SetProduct(ProductId);
-        MapCache_t cache(factory, MapCache_t::TileKind);
-        CosProjector_t projector(2147483648.0 / 180 * 0.8 / 400, Degrees(0.1, 0.4), {0, 0, 400, 100});
-        ScreenMapCache_t screen(cache, projector, false);
         // The base map under the whole screen, then the first tile over its western quarter.
-        MapCachingTile_t owner(factory);
-        std::vector<std::unique_ptr<mpl::MapReference_t>> references;
-        for (std::size_t i = 0; i < 2; ++i) {
-            references.push_back(std::make_unique<mpl::MapReference_t>(owner, ProductId, factory.GetMapIndex()[i], 24));
-            screen.OnMapAdded(*references.back());
-        }
-        cache.Prepare(tdb::GetNullProduct(), 24);
+        Screen_t view;
+        view.Add(0);
+        view.Add(1);
+        view.cache.Prepare(tdb::GetNullProduct(), 24);
         for (const std::int32_t kind : {0, 1}) {
-            screen.Recompute({true, kind}, 24);
-            std::vector<const ScreenMapCache_t::ScreenMap_t*> maps;
-            for (auto map = screen.begin(); map != screen.end(); ++map)
-                maps.push_back(map->get());
+            view.screen.Recompute({true, kind}, 24);
+            const auto maps = view.Maps();
             ASSERT_EQ(maps.size(), 2u);
             EXPECT_EQ(maps[0]->reference->GetMapId(), 19999999u);
             EXPECT_TRUE(maps[0]->visible && maps[1]->visible) << kind;
@@ -235,7 +242,6 @@ TEST_F(MapCacheTest, AStackedMapHidesTheMapsBeforeItWhereItLies)
             EXPECT_NEAR(maps[0]->visiblePart->GetBounds().x, 100, 1);
             EXPECT_NEAR(maps[0]->visiblePart->GetBounds().width, 300, 1);
         }
-        screen.OnCleared();
     });
 }
 
