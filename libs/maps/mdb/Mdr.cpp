@@ -885,8 +885,8 @@ MDB_status_type MDB_get_country_name(std::uint32_t country, std::uint32_t mapInd
         *out = entry.text;
         return MDB_ok;
     }
-    if (!d->useMap || d->useMap(d, mapIndex) != MDB_ok || !d->currentMap)
-        return MDB_error;
+    if (const auto status = UseMap(d, mapIndex))
+        return status;
     std::uint32_t region = 0;
     return MDB_resolve_lbl_place(d->currentMap, country | 0x4000, out, &region);
 }
@@ -902,8 +902,8 @@ MDB_status_type MDB_get_region_name(std::uint32_t mapIndex, MDB_map_directory_ty
         *outRegion = entry.text;
         return entry.parent ? MDB_get_country_name(entry.parent, mapIndex, d, outCountry) : MDB_ok;
     }
-    if (!d->useMap || d->useMap(d, mapIndex) != MDB_ok || !d->currentMap)
-        return MDB_error;
+    if (const auto status = UseMap(d, mapIndex))
+        return status;
     return MDB_resolve_lbl_place(d->currentMap, region & 0x3FFF, outCountry, outRegion);
 }
 
@@ -1166,8 +1166,8 @@ MDB_status_type MDB_get_index_city_names(MDB_map_directory_type* d, std::uint32_
         marked = record.marked;
         mapIndex = record.mapIndex;
     }
-    if (!d->useMap || d->useMap(d, mapIndex) != MDB_ok || !d->currentMap)
-        return MDB_error;
+    if (const auto status = UseMap(d, mapIndex))
+        return status;
     if (!marked) {
         MDB_city_names_type names;
         names.index = own;

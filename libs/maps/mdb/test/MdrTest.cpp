@@ -150,10 +150,11 @@ struct IndexedMap_t {
                 w.label.shift;
     }
 
+    /// As the map-access layer's: 3 for a map that the index does not list.
     static MDB_status_type Use(MDB_map_directory_type* d, std::uint32_t mapIndex)
     {
         if (mapIndex == 0 || mapIndex > d->sections[1].count)
-            return MDB_error;
+            return MDB_not_found;
         d->currentMap = &current->w;
         return MDB_ok;
     }
@@ -179,6 +180,31 @@ TEST(SearchIndex, LabelsPointIntoTheMapsOfTheIndex)
     EXPECT_EQ(index.Text(&label, 7), "MILL INN");
     const MDB_mdr_map_label_type beyond{3, map.label};
     EXPECT_EQ(index.Text(&beyond, 7), "(failed)");
+    IndexedMap_t::current = nullptr;
+}
+
+TEST(SearchIndex, PlaceNamesInAMapThatCannotBeMadeCurrentGiveTheStatusOfThatMap)
+{
+    IndexedMap_t map;
+    IndexedMap_t::current = &map;
+    mapfixture::Mdr_t mdr;
+    mdr.mapIds = {0x0BC614E, 0x0BC614F};
+    Directory_t index{mapfixture::WriteMdr(mdr).bytes};
+    ASSERT_EQ(index.status, MDB_ok);
+    // No region or country entries: their names are the maps' own.
+    ASSERT_EQ(index.directory.sections[13].count, 0u);
+    ASSERT_EQ(index.directory.sections[14].count, 0u);
+    index.directory.useMap = IndexedMap_t::Use;
+    auto* d = &index.directory;
+    std::uint32_t city = 0, region = 0, country = 0;
+    EXPECT_EQ(MDB_get_country_name(1, 3, d, &country), MDB_not_found);
+    EXPECT_EQ(MDB_get_region_name(3, d, 1, &region, &country), MDB_not_found);
+    EXPECT_EQ(MDB_get_place_names(d, 3, 0x4001, &city, &region, &country, false), MDB_not_found);
+    EXPECT_EQ(MDB_get_index_city_names(d, 3, 1, &city, &region, &country, false), MDB_not_found);
+    // In a map that it can make current, a country that the map does not have.
+    EXPECT_EQ(MDB_get_country_name(7, 1, d, &country), MDB_not_found);
+    index.directory.useMap = nullptr;
+    EXPECT_EQ(MDB_get_country_name(1, 1, d, &country), MDB_error);
     IndexedMap_t::current = nullptr;
 }
 
