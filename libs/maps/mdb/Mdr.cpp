@@ -568,8 +568,10 @@ MDB_status_type MDB_read_mdr_packed_entry(MDB_map_directory_type* d, std::uint32
 {
     *out = 0;
     const std::uint32_t fl = S(d, 20).flags;
-    if (!(fl & 0x40000) || !(fl & 0x20000) || width > 32 || width == 0)
+    if (!(fl & 0x40000) || !(fl & 0x20000) || width > 32)
         return MDB_error;
+    if (width == 0)
+        return MDB_ok;
     const std::uint64_t first = std::uint64_t{entry} * width;
     const std::uint64_t at = S(d, 20).offset + std::uint64_t{base} + first / 8;
     const std::uint32_t bytes = static_cast<std::uint32_t>((first % 8 + width + 7) / 8);
@@ -756,6 +758,8 @@ MDB_status_type MDB_read_mdr_string(std::uint16_t size, MDB_map_directory_type* 
     if (string >= s.size || s.kind > 1)
         return MDB_error;
     if (s.kind == 0) {
+        // A text cut by the end of the table keeps its last byte: the zero goes after it, not over it, so that a
+        // last string stored without its zero loses no letter.
         const std::uint32_t n = std::min<std::uint32_t>(size - 1u, s.size - string);
         if (const auto status = ReadAt(d->file, 0, std::uint64_t{s.offset} + string, text, n))
             return status;

@@ -570,3 +570,73 @@ TEST(SearchIndex, ValuesWiderThanFourBytesGiveAStatus)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SearchIndex, TheStreetsOfACityComeThroughItsRangeOfPackedEntries)
+{
+    constexpr std::uint32_t F = 0x10 | 0x400 | 0x800, R = 0x2;
+    auto mdr = TwoMaps();
+    mdr.headerLength = 708;
+    // Thirteen entries of 3 bits in 5 bytes, least significant first; the last two are 0.
+    const std::vector<std::uint32_t> entries = {1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 0, 0};
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        bits |= std::uint64_t{entries[i]} << (3 * i);
+    std::string packed;
+    for (int i = 0; i < 5; ++i)
+        packed += static_cast<char>(bits >> (8 * i));
+    mdr.sections[20] = {packed, 1, 0x20000 | 0x40000, 5};
+    // Eight region streets in index form, naming the two streets of section 7 in turn.
+    mdr.sections[21] = {std::string{1, 2, 1, 2, 1, 2, 1, 2}, 1, 0x1000, 8};
+    mdr.sections[23] = {"", 8, 0, 1};
+    mdr.sections[5] = {"", 1, F, 2};
+    mdr.sections[28] = {"", 1, R, 1};
+    const auto shape = mapfixture::ShapeOf(mdr);
+    // The second city starts the next street list 5 bytes on.
+    const std::string cities = mapfixture::WriteMdrCity(shape, F, {1, 1, false, 0x800040, 0, 0, 0, 0, 1}) +
+                               mapfixture::WriteMdrCity(shape, F, {1, 2, false, 0x800050, 0, 0, 0, 5, 1});
+    mdr.sections[5] = {cities, static_cast<std::uint32_t>(cities.size() / 2), F, 2};
+    mdr.sections[28] = {mapfixture::WriteMdrPlace(shape, true, R, {1, 0, 1}), 0, R, 1};
+    mdr.sections[28].recordSize = static_cast<std::uint32_t>(mdr.sections[28].records.size());
+    Directory_t index{mapfixture::WriteMdr(mdr).bytes};
+    ASSERT_EQ(index.status, MDB_ok);
+    auto* d = &index.directory;
+
+    MDB_street_range_type range;
+    ASSERT_EQ(MDB_get_city_street_range(d, 1, &range), MDB_ok);
+    EXPECT_EQ(range.start, 0u);
+    EXPECT_EQ(range.place, 1u);
+    EXPECT_EQ(range.length, 5u);
+    EXPECT_EQ(range.width, 3) << "eight streets of the region";
+    EXPECT_EQ(range.firstStreet, 1u);
+    EXPECT_EQ(range.count, 11u) << "13 entries less the two zeros at the end";
+    for (std::uint32_t i = 0; i < 13; ++i) {
+        std::uint32_t value = 99;
+        ASSERT_EQ(MDB_read_mdr_packed_entry(d, &value, 0, 3, i), MDB_ok);
+        EXPECT_EQ(value, entries[i]) << i;
+    }
+    for (const std::uint32_t i : {1u, 2u, 8u}) {
+        MDB_mdr_street_type street;
+        ASSERT_EQ(MDB_read_mdr_street_by_kind(d, &street, i, 1, true, &range), MDB_ok) << i;
+        // Entry value e names region street 1 + e, which names street (e % 2) + 1 of section 7.
+        EXPECT_EQ(index.Text(&street, 2), entries[i - 1] % 2 ? "MAIN ST" : "HIGH ST") << i;
+    }
+    EXPECT_EQ(MDB_get_city_street_range(d, 2, &range), MDB_ok);
+    EXPECT_EQ(range.length, 0u) << "its list starts at the end of section 20";
+    EXPECT_EQ(MDB_get_city_street_range(d, 3, &range), MDB_error);
+    EXPECT_EQ(MDB_get_city_street_range(d, 0, &range), MDB_error);
+
+    // Entries of no bits hold 0; more than 32 bits are refused.
+    std::uint32_t value = 99;
+    EXPECT_EQ(MDB_read_mdr_packed_entry(d, &value, 0, 0, 4), MDB_ok);
+    EXPECT_EQ(value, 0u);
+    value = 99;
+    EXPECT_EQ(MDB_read_mdr_packed_entry(d, &value, 0, 33, 0), MDB_error);
+    EXPECT_EQ(value, 0u);
+    d->sections[20].flags = 0x20000;
+    EXPECT_EQ(MDB_read_mdr_packed_entry(d, &value, 0, 3, 0), MDB_error);
+    EXPECT_EQ(MDB_get_city_street_range(d, 1, &range), MDB_error);
+}
+
+} // namespace
