@@ -1,7 +1,6 @@
 #include "tdb_splash/SlideShow.h"
 
 #include "glo/Assert.h"
-#include "glo/LeadingNumber.h"
 #include "glo/QtText.h"
 #include "glo/win/FileSystem.h"
 #include "glo/win/Path.h"
@@ -12,18 +11,42 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <cstdint>
+#include <cwctype>
+#include <limits>
+
 namespace tdb {
+
+namespace {
+
+/// The milliseconds that the end of an entry gives: its decimal digits after any white space, as far as they go,
+/// so that "0x1F4" is 0. Absent when no digit comes first or the number does not fit.
+glo::Optional_t<int> ReadDelay(std::wstring_view text)
+{
+    std::size_t at = 0;
+    while (at < text.size() && std::iswspace(text[at]))
+        ++at;
+    if (at < text.size() && text[at] == L'+')
+        ++at;
+    if (at == text.size() || !std::iswdigit(text[at]))
+        return {};
+    std::int64_t value = 0;
+    for (; at < text.size() && std::iswdigit(text[at]); ++at) {
+        value = value * 10 + (text[at] - L'0');
+        if (value > std::numeric_limits<int>::max())
+            return {};
+    }
+    return static_cast<int>(value);
+}
+
+} // namespace
 
 Slide_t Slide_t::Parse(const std::wstring& entry)
 {
     const std::size_t separator = entry.rfind(L';');
     if (separator == entry.npos)
         return {entry, DefaultDelay};
-    Slide_t slide{entry.substr(0, separator), DefaultDelay};
-    if (const auto number = glo::ReadLeadingInteger(entry.substr(separator + 1));
-        number && number->value >= 0 && number->value <= INT32_MAX)
-        slide.delay = static_cast<int>(number->value);
-    return slide;
+    return {entry.substr(0, separator), ReadDelay(std::wstring_view{entry}.substr(separator + 1)).GetOr(DefaultDelay)};
 }
 
 SlideShowCtrl_t::SlideShowCtrl_t()
@@ -39,7 +62,8 @@ void SlideShowCtrl_t::SetSlides(const std::vector<std::wstring>& entries)
         Slide_t slide = Slide_t::Parse(entry);
         if (!win::IsRegularFile(slide.path))
             continue;
-        // A file that holds no picture is left out rather than shown as nothing.
+        // A file that holds no picture, a damaged logo of some product, is left out here: painting it would end the
+        // start-up show at that slide and stop the About box with an error, though the other logos are fine.
         QImage image{glo::ToQString(win::ResolvePath(slide.path))};
         if (image.isNull())
             continue;

@@ -51,6 +51,9 @@ TEST(Slides, AnEntryNamesItsTimeAfterTheLastSemicolon)
     EXPECT_EQ(Slide_t::Parse(L"/a.bmp").delay, 2000);
     EXPECT_EQ(Slide_t::Parse(L"/a.bmp; 300ms").delay, 300);
     EXPECT_EQ(Slide_t::Parse(L"/a.bmp;soon").delay, 2000);
+    EXPECT_EQ(Slide_t::Parse(L"/a.bmp;0x1F4").delay, 0) << "decimal digits only";
+    EXPECT_EQ(Slide_t::Parse(L"/a.bmp;-5").delay, 2000);
+    EXPECT_EQ(Slide_t::Parse(L"/a.bmp;99999999999").delay, 2000);
 }
 
 TEST_F(Shows, EachLogoShowsForItsTimeAtItsSizeInTheMiddle)
