@@ -40,7 +40,9 @@ constexpr std::uint32_t MaxCenteredHeight = 1u << 29;
 constexpr std::wstring_view DefaultCopyright = L"Copyright Velmor Ltd. or its subsidiaries. All rights reserved.";
 
 /// Products of the oldest header form name neither their family nor their version: {name, family, version}.
-/// No such product is known to us, so none is accepted.
+/// The rows would be the maker's own list of its first products: nothing that we read gives them and no product
+/// that we know needs them, so the table is empty and every header of that form is refused. A name missing from
+/// the table is a bad installation of that one product, not a fault of this program.
 struct LegacyProduct_t {
     std::string_view name;
     std::wstring_view familyName;

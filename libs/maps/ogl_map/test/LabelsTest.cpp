@@ -102,14 +102,17 @@ TEST_F(MapLabelTest, ATextLabelIsItsTextWithAHalo)
 
 TEST_F(MapLabelTest, AShieldIsAsWideAsItsTextNeedsAndKindEightHasNoPicture)
 {
-    const auto narrow = Paint(Record(2, 1, 0,
-                                     L"\x01"
-                                     L"9"));
+    // As the labeler makes them from the label of a line: the code of the shield's kind leads the text, and only
+    // what follows it up to a blank is written on the shield.
+    const auto shield = [](const std::wstring& text) {
+        return map::FeatureRecord_t(0, {}, 1, 0, geo::Position_t(100, 200), {0, 0, 10, 0}, 0, text, 0);
+    };
+    const auto narrow = Paint(shield(L"\x01"
+                                     L"9 North"));
     EXPECT_EQ(narrow->GetWidth(), 32);
     EXPECT_EQ(narrow->GetHeight(), 32);
-    const auto wide = Paint(Record(2, 1, 0,
-                                   L"\x01"
-                                   L"A 1234 West"));
+    const auto wide = Paint(shield(L"\x01"
+                                   L"A1234-West"));
     EXPECT_GT(wide->GetWidth(), 36);
     EXPECT_EQ(wide->GetHeight(), 32);
     const auto plateless = Paint(Record(0, 1, 0, L"42"));

@@ -20,7 +20,9 @@ constexpr std::wstring_view Version1FileName = L"info.xml";
 constexpr std::wstring_view DataFormatNT = L"NT";
 
 /// Joins and resolves paths of one information file, which are written with backslashes for a file system
-/// that ignores case. None may lead out of the product folder.
+/// that ignores case. None may lead out of the product folder: the file comes with whatever was copied into a
+/// maps folder, and its paths must not make the program read files that lie elsewhere, then show them as a
+/// notice or copy them onto a device with the maps.
 class Paths_t {
 public:
     explicit Paths_t(const std::wstring& folder) : folder_(folder) {}
