@@ -33,7 +33,8 @@ public:
     /// Empties the vertices and index lists; the texture coordinates stay.
     void Clear();
     /// Appends a quad centred on the origin at height z, its texture coordinates, and makes its strip the only
-    /// index list.
+    /// index list. The strip runs through the four vertices just appended, 2, 0, 3, 1 on an empty mesh, so that a
+    /// mesh that held vertices before draws the new quad and not the first four of the old ones.
     void SetQuad(float width, float height, float z);
 
     /// Appends a vertex and returns its number.
