@@ -19,6 +19,9 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 // The program itself, started as the user starts it, in the test's sandbox.
 namespace {
@@ -238,6 +241,193 @@ TEST(Program, EndsOnSigtermWithoutWaitingForAnUpdateCheck)
     const std::string log = support::ReadFile(win::DebugServer_t::MakeFilePath({}));
     EXPECT_NE(log.find("Closing on a signal"), std::string::npos);
     EXPECT_EQ(log.find("Thread did not terminate"), std::string::npos) << log;
+    support::ResetSettings();
+}
+
+/// A value that the programs read from the user's settings: the key below the section, and its name.
+struct Setting_t {
+    std::string_view key;
+    std::string_view name;
+    /// Whether the value is a text, which a run of texts leaves out: a text is what such a value means.
+    bool isText = false;
+};
+
+/// Every value that Korrimo and Hoplin read from the user's file, by the key below their section or the shared one.
+/// The serial search stays off, as in every test: with "DoSerial" of another type it would open the machine's ports.
+constexpr Setting_t Settings[] = {
+    // The platform layer.
+    {"", "UseLocalTime"},
+    {"", "UserUtcOffset"},
+    {"", "UserTimeZoneId", true},
+    {"", "ShowDebug"},
+    {"", "ShowUsbDebug"},
+    {"Drives", "Stick", true},
+    // Units and profiles.
+    {"", "DistanceUnitsType"},
+    {"", "ElevationUnits"},
+    {"", "DepthUnits"},
+    {"", "AreaUnits"},
+    {"", "TemperatureUnits"},
+    {"", "WeightUnitsType"},
+    {"", "LiquidVolumeUnitsType"},
+    {"", "MeasurementSystem"},
+    {"Profiles\\CurrentProfile", ""},
+    // The main window, its graph and its exports.
+    {"", "Last User Account", true},
+    {"", "SelectMostRecentActivityInitially"},
+    {"", "BackupFilePath", true},
+    {"", "PrependDateToBackupFileName"},
+    {"", "Left Scale", true},
+    {"", "Right Scale", true},
+    {"", "Ride Right Scale", true},
+    {"", "Inside Scale", true},
+    {"", "Inside Right Scale", true},
+    {"", "Bottom Scale", true},
+    {"", "SmoothData"},
+    {"", "ShowZones"},
+    {"", "ShowSelector"},
+    {"", "Compare Left Scale", true},
+    {"", "CompareBottom Scale", true},
+    {"", "CompareSmoothData"},
+    {"", "CompareShowZones"},
+    {"", "CompareShowSelector"},
+    {"", "HistoryExportFilter"},
+    {"", "WorkoutExportFilter"},
+    {"", "CourseExportFilter"},
+    {"", "EarthViewer", true},
+    {"", "EarthViewerSite", true},
+    {"", "KmlIconHost", true},
+    {"", "KmlStartIconHost", true},
+    {"", "View"},
+    {"MainFrame", "Placement"},
+    {"MainFrame", "State"},
+    // Dialogs and lists.
+    {"BackupUserDialog", "Position"},
+    {"RestoreUserDialog", "Position"},
+    {"History\\0", "Position"},
+    {"History\\0", "Format"},
+    {"History\\0", "Width"},
+    {"History\\0", "Autosize"},
+    // Updates.
+    {"", "HideBetaDialogVersion", true},
+    {"", "AutoCheckForUpdates"},
+    {"", "DaysBetweenUpdateChecks"},
+    {"", "LastCheckForUpdate"},
+    {"", "DesiredCheckForUpdateTime"},
+    {"", "AutoCheckForDeviceUpdates"},
+    {"", "DaysBetweenDeviceUpdateChecks"},
+    {"", "MoreDetails"},
+    {"", "DBU"},
+    // Units on the wire and their transfers.
+    {"", "LastDevice", true},
+    {"", "PpdLocation", true},
+    {"", "PalmLocation", true},
+    {"", "SerialBaudRate", true},
+    {"", "TurnOff"},
+    {"", "RouteCalcData"},
+    {"", "WindowsMobileLocation", true},
+    {"", "JavaCsvGenerationEnabled"},
+    {"UnscheduledWorkouts", "Intervals"},
+    {"CoursesToSend", "Lake loop"},
+    {"", "SerialPort", true},
+    {"", "UsbVendorId"},
+    {"", "UsbProductIds", true},
+    // Waypoints.
+    {"Waypoint", "Name", true},
+    {"Waypoint", "Symbol"},
+    {"Waypoint", "ViaSymbol"},
+    {"Waypoint", "Display"},
+    {"Waypoint", "User's Options"},
+    {"Waypoint", "Waypoint Name Length"},
+    {"WaypointCategoryNames", "Category1", true},
+    {"WaypointCategoryNames", "Category16", true},
+    {"", "GpxMakerSite", true},
+    {"", "GeocacheListingSite", true},
+    // Accounts.
+    {"", "DbBasePath", true},
+    {"", "DbInitializedToken", true},
+    {"", "LastDatabaseUsed", true},
+    {"", "LastDatabaseUsedUser", true},
+    {"", "LegacyDBPath", true},
+    // The map.
+    {"", "Detail"},
+    {"", "DrawDetailedMaps"},
+    {"", "DemShading"},
+    {"", "RenderingQuality"},
+    {"", "DisplayServices"},
+    {"", "DisplaySectors"},
+    {"", "IconSize"},
+    {"", "SafetyContourDepth"},
+    {"", "MapFont"},
+    {"", "DiskTileCacheSize"},
+    {"", "MRUProduct"},
+    {"Products\\0", "MRUCenter"},
+    {"Products\\0", "MRUScale"},
+    {"Products\\0", "MRUAngle"},
+    {"Products\\0", "UpdateQuery"},
+    {"Products\\0", "ProjectionAngle"},
+};
+
+/// What each value holds in one run: a text, a dword, and binary of one byte and of three, which no value has.
+constexpr std::string_view Types[] = {"text:7", "dword:7", "hex:01", "hex:010203"};
+
+/// The sections of the two programs and the one that they share.
+constexpr std::string_view Sections[] = {"Software\\Velmor\\Korrimo\\Settings", "Software\\Velmor\\Hoplin\\Settings",
+                                         "Software\\Velmor\\SharedSettings"};
+
+std::string MakeSettings(std::string_view type)
+{
+    std::string text;
+    for (const std::string_view section : Sections) {
+        std::string_view key = "-";
+        for (const Setting_t& setting : Settings) {
+            if (setting.key != key) {
+                key = setting.key;
+                text += "[" + std::string{section} + (key.empty() ? "" : "\\") + std::string{key} + "]\n";
+                if (key.empty())
+                    text += "DoSerial=hex:00\n";
+            }
+            if (!setting.isText || !type.starts_with("text:"))
+                text += std::string{setting.name} + "=" + std::string{type} + "\n";
+        }
+    }
+    return text;
+}
+
+/// Starts the program, waits until it has come up, and ends it with SIGTERM, as a user's logout does.
+void StartAndEnd(const QString& path, const std::function<bool()>& cameUp, std::string_view type)
+{
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(path, {});
+    ASSERT_TRUE(program.waitForStarted(PatienceMilliseconds));
+    EXPECT_TRUE(WaitFor([&] { return cameUp() || program.state() == QProcess::NotRunning; }) && cameUp())
+        << path.toStdString() << " did not come up with every value as " << type;
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(PatienceMilliseconds));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << type;
+    EXPECT_EQ(program.exitCode(), 0) << type;
+}
+
+TEST(Program, BothProgramsComeUpWhateverTypeEachValueOfTheSettingsHolds)
+{
+    const QString folder = QCoreApplication::applicationDirPath();
+    const std::filesystem::path autostart =
+        QStandardPaths::writableLocation(QStandardPaths::ConfigLocation).toStdString() + "/autostart/hoplin.desktop";
+    support::WriteFile(std::filesystem::path{std::getenv("XDG_CONFIG_DIRS")} / "Velmor/settings.conf",
+                       "[Software\\Velmor\\Applications\\Hoplin]\nInstallDir=text:" +
+                           (folder + "/hoplin").toStdString() + "\n");
+    for (const std::string_view type : Types) {
+        // Korrimo asks about updates once its window is up, as one that never looked does.
+        const UpdateService_t service;
+        support::WriteFile(SettingsPath().toStdString(), MakeSettings(type));
+        StartAndEnd(folder + "/korrimo", [&] { return service.CountQuestions() > 0; }, type);
+        // Hoplin writes its autostart entry once it watches for units.
+        support::WriteFile(SettingsPath().toStdString(), MakeSettings(type));
+        std::filesystem::remove(autostart);
+        StartAndEnd(folder + "/hoplin", [&] { return std::filesystem::exists(autostart); }, type);
+    }
+    std::filesystem::remove(std::filesystem::path{std::getenv("XDG_CONFIG_DIRS")} / "Velmor/settings.conf");
     support::ResetSettings();
 }
 
