@@ -1,6 +1,7 @@
 #include "shell/Application.h"
 
 #include "accounts/BackupRestore.h"
+#include "backup/BackupUserDialog.h"
 #include "accounts/Database.h"
 #include "afx/core/Application.h"
 #include "afx/core/Guard.h"
@@ -252,8 +253,10 @@ bool Application_t::InitInstance(const std::vector<std::wstring>& arguments)
         sigaction(SIGALRM, &graceOver, nullptr);
     }
 
-    // What a backup or an update download killed on the way left, now that no other instance can be writing it.
-    win::RemoveUncommittedFiles(GetDefaultBackupFolder());
+    // What a backup, a restore or an update download killed on the way left, now that no other instance can be
+    // writing it: a backup writes into the folder chosen for backups, a restore into the accounts' folder.
+    for (const std::wstring& folder : {GetDefaultBackupFolder(), GetBackupFolderSetting(), fdi::GetUserDataFolder()})
+        win::RemoveUncommittedFiles(folder);
     upd::RemoveUnfinishedDownloads();
 
     afx::InstallDesktopServices();

@@ -175,25 +175,33 @@ TEST(Program, SigtermEndsAStartThatAHugeSettingsFileHolds)
     support::ResetSettings();
 }
 
-TEST(Program, AStartRemovesWhatAKilledBackupAndAKilledDownloadLeft)
+TEST(Program, AStartRemovesWhatAKilledBackupRestoreOrDownloadLeft)
 {
-    // The temporary files of a backup and of an installer's download that were killed a moment ago, beside files of the
-    // user's.
+    // The temporary files of a backup into the default folder and into one chosen for backups, of a restore into the
+    // accounts' folder and of an installer's download, all killed a moment ago, beside files of the user's.
     const std::filesystem::path backups{win::GetMakerAppDataFolder(L"Korrimo") + L"Backups"};
+    const std::filesystem::path chosen = support::MakeFolder();
+    win::RegValue_t<std::wstring>{win::ApplicationSettingsKey(), L"BackupFilePath"}.Set(chosen.wstring());
+    const std::filesystem::path accounts{win::GetMakerAppDataFolder(L"Korrimo") + L"UserData"};
     const std::filesystem::path downloads{win::GetTempDirectory() + L"Velmor Software Updates"};
     std::filesystem::create_directories(downloads);
     std::filesystem::permissions(downloads, std::filesystem::perms::owner_all);
-    const auto backupLeft = support::WriteFile(backups / ".0badcafe.tmp", std::string(1 << 20, 'x'));
-    const auto downloadLeft = support::WriteFile(downloads / ".1badcafe.tmp", "half an installer");
+    const std::vector<std::filesystem::path> left{
+        support::WriteFile(backups / ".0badcafe.tmp", std::string(1 << 20, 'x')),
+        support::WriteFile(chosen / ".3badcafe.tmp", std::string(1 << 20, 'x')),
+        support::WriteFile(accounts / ".4badcafe.tmp", std::string(1 << 20, 'x')),
+        support::WriteFile(downloads / ".1badcafe.tmp", "half an installer")};
     const auto kept = support::WriteFile(backups / "Ann_kodatabasebackup.krd.tmp", "the user's");
 
     QProcess program;
     Start(program);
-    EXPECT_TRUE(
-        WaitFor([&] { return !std::filesystem::exists(backupLeft) && !std::filesystem::exists(downloadLeft); }));
+    EXPECT_TRUE(WaitFor([&] { return std::ranges::none_of(left, [](const auto& path) { return exists(path); }); }));
+    for (const auto& path : left)
+        EXPECT_FALSE(std::filesystem::exists(path)) << path;
     EXPECT_TRUE(std::filesystem::exists(kept));
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
     ASSERT_TRUE(program.waitForFinished(PatienceMilliseconds));
+    win::ApplicationSettingsKey().DeleteValue(L"BackupFilePath");
 }
 
 TEST(Program, SigtermWhileAStartShowsItsMessagesClosesItInOrder)
