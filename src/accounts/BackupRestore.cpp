@@ -27,6 +27,15 @@ namespace {
 /// The longest file name that the file systems of Linux take, in bytes of UTF-8.
 constexpr std::size_t FileNameBytes = 255;
 
+/// The sentence under a failure's heading that says which file failed and why; empty when none did.
+std::wstring DescribeCopyFailure(const glo::Optional_t<fds::CopyFailure_t>& failure)
+{
+    if (!failure)
+        return {};
+    return win::ResourceString_t{failure->reading ? strings::CannotReadFile : strings::CannotWriteFile}.Format(
+        {failure->path, failure->reason});
+}
+
 } // namespace
 
 void BackupRestoreClientProxy_t::SetWorker(const BackupRestoreWorkerPtr_t& worker)
@@ -39,9 +48,9 @@ void BackupRestoreClientProxy_t::BackupSucceeded()
     Post<&BackupRestoreClientIntf_t::BackupSucceeded>();
 }
 
-void BackupRestoreClientProxy_t::BackupFailed(BackupFailure_t reason)
+void BackupRestoreClientProxy_t::BackupFailed(BackupFailure_t reason, const std::wstring& detail)
 {
-    Post<&BackupRestoreClientIntf_t::BackupFailed>(reason);
+    Post<&BackupRestoreClientIntf_t::BackupFailed>(reason, detail);
 }
 
 void BackupRestoreClientProxy_t::RestoreSucceeded(const std::string& guid)
@@ -49,9 +58,9 @@ void BackupRestoreClientProxy_t::RestoreSucceeded(const std::string& guid)
     Post<&BackupRestoreClientIntf_t::RestoreSucceeded>(guid);
 }
 
-void BackupRestoreClientProxy_t::RestoreFailed(BackupFailure_t reason)
+void BackupRestoreClientProxy_t::RestoreFailed(BackupFailure_t reason, const std::wstring& detail)
 {
-    Post<&BackupRestoreClientIntf_t::RestoreFailed>(reason);
+    Post<&BackupRestoreClientIntf_t::RestoreFailed>(reason, detail);
 }
 
 void BackupRestoreWorkerProxy_t::Backup(const std::string& guid, const std::wstring& backupPath,
@@ -72,10 +81,11 @@ void BackupRestoreWorker_t::Backup(const std::string& guid, const std::wstring& 
 {
     bool done = false;
     BackupFailure_t reason = BackupFailure_t::Failed;
+    glo::Optional_t<fds::CopyFailure_t> failure;
     try {
         ReportedProgress_t<BackupUserPhase_t> progress{reporter};
         progress.SetPhase(BackupUserPhase_t::BackingUp, 0);
-        done = Database_t::Instance().BackupUser(guid, backupPath, progress, GetCancel());
+        done = Database_t::Instance().BackupUser(guid, backupPath, progress, GetCancel(), &failure);
         if (!done && !fdi::DatabaseManager_t::Instance().GetSummary().FindByGuid(guid))
             reason = BackupFailure_t::NoAccount;
     } catch (const std::exception&) {
@@ -84,7 +94,7 @@ void BackupRestoreWorker_t::Backup(const std::string& guid, const std::wstring& 
     if (done)
         client_.BackupSucceeded();
     else
-        client_.BackupFailed(reason);
+        client_.BackupFailed(reason, DescribeCopyFailure(failure));
 }
 
 void BackupRestoreWorker_t::Restore(const std::string& guid, const std::wstring& userName,
@@ -112,7 +122,7 @@ void BackupRestoreWorker_t::Restore(const std::string& guid, const std::wstring&
     if (result.succeeded)
         client_.RestoreSucceeded(result.guid);
     else
-        client_.RestoreFailed(reason);
+        client_.RestoreFailed(reason, DescribeCopyFailure(result.failure));
 }
 
 BackupRestoreClient_t::~BackupRestoreClient_t()

@@ -63,12 +63,12 @@ public:
     virtual void SetWorker(const BackupRestoreWorkerPtr_t& worker) = 0;
     /// The backup file is complete and on the disk.
     virtual void BackupSucceeded() = 0;
-    /// Any earlier backup file of that name is as it was.
-    virtual void BackupFailed(BackupFailure_t reason) = 0;
+    /// Any earlier backup file of that name is as it was. `detail` says which file failed and why, when a file did.
+    virtual void BackupFailed(BackupFailure_t reason, const std::wstring& detail) = 0;
     /// The account of the Guid holds the backup's data, on the disk.
     virtual void RestoreSucceeded(const std::string& guid) = 0;
-    /// Every account is as it was.
-    virtual void RestoreFailed(BackupFailure_t reason) = 0;
+    /// Every account is as it was. `detail` says which file failed and why, when a file did.
+    virtual void RestoreFailed(BackupFailure_t reason, const std::wstring& detail) = 0;
 };
 
 /// What the client asks of the worker. One-way: the answer is a result of the client's.
@@ -89,9 +89,9 @@ public:
 
     void SetWorker(const BackupRestoreWorkerPtr_t& worker) override;
     void BackupSucceeded() override;
-    void BackupFailed(BackupFailure_t reason) override;
+    void BackupFailed(BackupFailure_t reason, const std::wstring& detail) override;
     void RestoreSucceeded(const std::string& guid) override;
-    void RestoreFailed(BackupFailure_t reason) override;
+    void RestoreFailed(BackupFailure_t reason, const std::wstring& detail) override;
 };
 
 class BackupRestoreWorkerProxy_t : public thr::ProxyOf_t<BackupRestoreWorkerIntf_t> {

@@ -296,9 +296,9 @@ std::wstring Database_t::MakeUniqueUserName(const std::wstring& name)
 }
 
 bool Database_t::BackupUser(const std::string& guid, const std::wstring& backupPath, thr::Progress_t& progress,
-                            const thr::CancelRequested_t& cancel)
+                            const thr::CancelRequested_t& cancel, glo::Optional_t<fds::CopyFailure_t>* failure)
 {
-    return Store().BackupUserDatabase(guid, backupPath, progress, cancel);
+    return Store().BackupUserDatabase(guid, backupPath, progress, cancel, failure);
 }
 
 fds::RestoreResult_t Database_t::RestoreUser(const std::string& guid, const std::wstring& userName,

@@ -150,7 +150,7 @@ public:
 
     /// Copies the user's file. After a failure or a cancel the file at `backupPath` is as it was.
     bool BackupUser(const std::string& guid, const std::wstring& backupPath, thr::Progress_t& progress,
-                    const thr::CancelRequested_t& cancel);
+                    const thr::CancelRequested_t& cancel, glo::Optional_t<fds::CopyFailure_t>* failure = nullptr);
     /// Puts the backup in place; see `fds::Database_t::RestoreUserDatabase`. The user-interface thread closes the
     /// user before and, whatever the result, reloads and opens the reported user after, so that no tree keeps an id
     /// of the file that was replaced.

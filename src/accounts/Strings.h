@@ -13,5 +13,7 @@ inline constexpr win::String_t DefaultCourseName{364, L"New Course"};
 
 inline constexpr win::String_t BackupsFolder{475, L"Backups"};
 inline constexpr win::String_t RestoreOfUser{486, L"Restore of \"%1$@\""};
+inline constexpr win::String_t CannotReadFile{30451, L"\"%1$@\" could not be read: %2$@."};
+inline constexpr win::String_t CannotWriteFile{30452, L"\"%1$@\" could not be written: %2$@."};
 
 } // namespace ko::strings

@@ -23,7 +23,8 @@ void Trace(const char* text)
     win::DebugServer_t::Instance() << "BackupRestoreDialog_t: " << text << "\n";
 }
 
-std::wstring DescribeFailure(BackupFailure_t reason)
+/// What the line under a failure's heading says: why the file cannot be taken, or which file failed and why.
+std::wstring DescribeFailure(BackupFailure_t reason, const std::wstring& detail)
 {
     switch (reason) {
     case BackupFailure_t::NotABackup:
@@ -33,7 +34,7 @@ std::wstring DescribeFailure(BackupFailure_t reason)
     case BackupFailure_t::Failed:
         break;
     }
-    return {};
+    return detail;
 }
 
 } // namespace
@@ -94,9 +95,9 @@ void BackupRestoreDialog_t::BackupSucceeded()
     Finish(BackupUserPhase_t::BackupCompleted);
 }
 
-void BackupRestoreDialog_t::BackupFailed(BackupFailure_t reason)
+void BackupRestoreDialog_t::BackupFailed(BackupFailure_t reason, const std::wstring& detail)
 {
-    Finish(BackupUserPhase_t::BackupNotCompleted, reason);
+    Finish(BackupUserPhase_t::BackupNotCompleted, reason, detail);
 }
 
 void BackupRestoreDialog_t::RestoreSucceeded(const std::string& guid)
@@ -105,12 +106,12 @@ void BackupRestoreDialog_t::RestoreSucceeded(const std::string& guid)
     Finish(BackupUserPhase_t::RestoreCompleted);
 }
 
-void BackupRestoreDialog_t::RestoreFailed(BackupFailure_t reason)
+void BackupRestoreDialog_t::RestoreFailed(BackupFailure_t reason, const std::wstring& detail)
 {
-    Finish(BackupUserPhase_t::RestoreNotCompleted, reason);
+    Finish(BackupUserPhase_t::RestoreNotCompleted, reason, detail);
 }
 
-void BackupRestoreDialog_t::Finish(BackupUserPhase_t phase, BackupFailure_t reason)
+void BackupRestoreDialog_t::Finish(BackupUserPhase_t phase, BackupFailure_t reason, const std::wstring& detail)
 {
     const bool restore = mode_ == Mode_t::Restore;
     if (workerScope_) {
@@ -122,7 +123,7 @@ void BackupRestoreDialog_t::Finish(BackupUserPhase_t phase, BackupFailure_t reas
                 front.SelectUser(*restoredGuid_);
         }
     }
-    GetProgressAdapter().SetFailureDetail(DescribeFailure(reason));
+    GetProgressAdapter().SetFailureDetail(DescribeFailure(reason, detail));
     GetProgressAdapter().SetPhase(phase, 0);
 }
 

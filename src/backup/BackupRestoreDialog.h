@@ -35,9 +35,9 @@ public:
 
     void SetWorker(const BackupRestoreWorkerPtr_t& worker) override;
     void BackupSucceeded() override;
-    void BackupFailed(BackupFailure_t reason) override;
+    void BackupFailed(BackupFailure_t reason, const std::wstring& detail) override;
     void RestoreSucceeded(const std::string& guid) override;
-    void RestoreFailed(BackupFailure_t reason) override;
+    void RestoreFailed(BackupFailure_t reason, const std::wstring& detail) override;
     ProgressReporterPtr_t GetProgressReporter() override;
 
 protected:
@@ -47,7 +47,8 @@ protected:
 
 private:
     BackupUserProgressAdapter_t& GetProgressAdapter();
-    void Finish(BackupUserPhase_t phase, BackupFailure_t reason = BackupFailure_t::Failed);
+    void Finish(BackupUserPhase_t phase, BackupFailure_t reason = BackupFailure_t::Failed,
+                const std::wstring& detail = {});
 
     fds::UserInfo_t account_;
     Mode_t mode_;

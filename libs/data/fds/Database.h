@@ -211,9 +211,10 @@ public:
     bool SelectUserDatabase(const std::string& guid);
     /// The current database stays current, and the next query would create it anew: select another one first.
     bool DeleteUserDatabase(const std::string& guid);
-    /// Copies the user's file. After a failure or a cancel the file at `backupPath` is as it was.
+    /// Copies the user's file. After a failure or a cancel the file at `backupPath` is as it was; `failure` then
+    /// tells which file failed and why, where that was a file's failure.
     bool BackupUserDatabase(const std::string& guid, const std::wstring& backupPath, thr::Progress_t& progress,
-                            const thr::CancelRequested_t& cancel);
+                            const thr::CancelRequested_t& cancel, glo::Optional_t<CopyFailure_t>* failure = nullptr);
     /// Puts a backup in place of the user's file. With `asNewUser`, or when no user has the Guid, it becomes a new
     /// account called `userName`. After a failure or a cancel nothing has changed.
     RestoreResult_t RestoreUserDatabase(const std::string& guid, const std::wstring& userName,

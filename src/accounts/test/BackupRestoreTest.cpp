@@ -42,12 +42,12 @@ public:
             worker->RequestExit();
     }
     void BackupSucceeded() override { results.push_back("backed up"); }
-    void BackupFailed(BackupFailure_t reason) override
+    void BackupFailed(BackupFailure_t reason, const std::wstring&) override
     {
         results.push_back("backup failed " + std::to_string(static_cast<int>(reason)));
     }
     void RestoreSucceeded(const std::string& guid) override { results.push_back("restored " + guid); }
-    void RestoreFailed(BackupFailure_t reason) override
+    void RestoreFailed(BackupFailure_t reason, const std::wstring&) override
     {
         results.push_back("restore failed " + std::to_string(static_cast<int>(reason)));
     }

@@ -28,6 +28,8 @@
 
 #include <gmock/gmock.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <vector>
 
 namespace ko {
@@ -139,6 +141,61 @@ TEST_F(BackupDialogsTest, AbortShowsTheBackupNotCompletedAndKeepsTheEarlierOne)
     AbortedAtOnce_t dialog{Front().GetCurrentUser(), BackupRestoreDialog_t::Mode_t::Backup, earlier.wstring()};
     EXPECT_EQ(dialog.DoModal(), afx::DialogResult_t::Ok);
     EXPECT_EQ(support::ReadFile(earlier), "earlier");
+}
+
+/// Refuses, while it lives, to let this process make any file longer than the limit, as a full disk refuses more.
+class ScopedFileSizeLimit_t {
+public:
+    explicit ScopedFileSizeLimit_t(rlim_t limit)
+    {
+        getrlimit(RLIMIT_FSIZE, &before_);
+        const rlimit lower{limit, before_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &lower);
+        signal_ = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~ScopedFileSizeLimit_t()
+    {
+        setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, signal_);
+    }
+    ScopedFileSizeLimit_t(const ScopedFileSizeLimit_t&) = delete;
+    ScopedFileSizeLimit_t& operator=(const ScopedFileSizeLimit_t&) = delete;
+
+private:
+    rlimit before_{};
+    void (*signal_)(int) = nullptr;
+};
+
+TEST_F(BackupDialogsTest, ABackupOrRestoreThatCannotWriteItsFileNamesItAndSaysWhy)
+{
+    const std::wstring account = DatabasePath(guid_);
+    const auto backup = backups_ / "Ann_kodatabasebackup.krd";
+    std::filesystem::create_directories(backups_);
+    std::filesystem::copy_file(account, backup);
+    const auto size = std::filesystem::file_size(account);
+    const std::wstring tooLarge = L"could not be written: File too large.";
+
+    ModalScript_t script;
+    script
+        .Then<BackupRestoreDialog_t>([&](BackupRestoreDialog_t& dialog) {
+            WaitUntil([&] { return dialog.IsFinished(); });
+            EXPECT_EQ(TextOf(dialog, "detail"), L"\"" + (backups_ / "new.krd").wstring() + L"\" " + tooLarge);
+            CloseWhenFinished(dialog, "backup-not-written", L"Backup Not Completed");
+        })
+        .Then<BackupRestoreDialog_t>([&](BackupRestoreDialog_t& dialog) {
+            WaitUntil([&] { return dialog.IsFinished(); });
+            EXPECT_EQ(TextOf(dialog, "detail"), L"\"" + account + L"\" " + tooLarge);
+            CloseWhenFinished(dialog, "restore-not-written", L"Restore Not Completed");
+        });
+    const ScopedFileSizeLimit_t limit{static_cast<rlim_t>(size - 1)};
+    BackupRestoreDialog_t{Front().GetCurrentUser(), BackupRestoreDialog_t::Mode_t::Backup,
+                          (backups_ / "new.krd").wstring()}
+        .DoModal();
+    EXPECT_FALSE(std::filesystem::exists(backups_ / "new.krd"));
+    BackupRestoreDialog_t{Front().GetCurrentUser(), BackupRestoreDialog_t::Mode_t::Restore, backup.wstring(),
+                          RestoreMode_t::Replace}
+        .DoModal();
+    EXPECT_EQ(std::filesystem::file_size(account), size);
 }
 
 TEST_F(BackupDialogsTest, AFolderThatCannotBeMadeIsToldAndTheDialogStays)

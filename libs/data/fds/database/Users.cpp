@@ -11,12 +11,14 @@
 #include "glo/Exception.h"
 #include "glo/NoCase.h"
 #include "glo/bin/fstream.h"
+#include "glo/win/Error.h"
 #include "glo/win/FileSystem.h"
 #include "glo/win/Path.h"
 #include "glo/win/SafeFile.h"
 #include "thr/Progress.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cwctype>
 
 namespace fds {
@@ -60,16 +62,30 @@ void DeleteStaleJournals(const std::wstring& databasePath)
         win::DeleteFile(databasePath + suffix);
 }
 
+/// The system's words for the failure, without their line feed.
+std::wstring DescribeCode(int code)
+{
+    std::wstring text = win::FormatSystemMessage(code);
+    while (!text.empty() && text.back() == L'\n')
+        text.pop_back();
+    return text;
+}
+
 /// Copies the file into the target through a file beside it, which replaces the target only when all went well.
-/// `beforeCommit` may change the copy, and fail it by returning false.
+/// `beforeCommit` may change the copy, and fail it by returning false. A file that could not be opened, read or
+/// written is told in `failure`.
 template <class BeforeCommit>
 bool CopyFileSafely(const std::wstring& sourcePath, const std::wstring& targetPath, thr::Progress_t& progress,
-                    const thr::CancelRequested_t& cancel, BeforeCommit beforeCommit)
+                    const thr::CancelRequested_t& cancel, BeforeCommit beforeCommit,
+                    glo::Optional_t<CopyFailure_t>& failure)
 {
     try {
         bin::ifstream in{sourcePath};
-        if (!in.IsOpen())
+        if (!in.IsOpen()) {
+            if (const int code = errno; code != 0)
+                failure = CopyFailure_t{sourcePath, true, DescribeCode(code)};
             return false;
+        }
         win::SafeFile_t out{targetPath};
         const std::uint64_t size = in.GetSize();
         progress.SetTotal(static_cast<std::uint32_t>(size >> thr::GetProgressShift(size)));
@@ -77,8 +93,11 @@ bool CopyFileSafely(const std::wstring& sourcePath, const std::wstring& targetPa
             return false;
         out.Commit();
         return true;
-    } catch (const glo::Exception_t&) {
+    } catch (const win::FileError_t& error) {
         // A file that cannot be opened, written or renamed: the target is as it was.
+        failure = CopyFailure_t{error.GetPath(), error.GetPath() == sourcePath, DescribeCode(error.GetCode())};
+        return false;
+    } catch (const glo::Exception_t&) {
         return false;
     }
 }
@@ -214,14 +233,19 @@ Id_t Database_t::AddDevice(std::uint32_t unitId, const OptionalText_t& friendlyN
 }
 
 bool Database_t::BackupUserDatabase(const std::string& guid, const std::wstring& backupPath, thr::Progress_t& progress,
-                                    const thr::CancelRequested_t& cancel)
+                                    const thr::CancelRequested_t& cancel, glo::Optional_t<CopyFailure_t>* failure)
 {
     const auto database = fdi::DatabaseManager_t::Instance().GetSummary().FindByGuid(guid);
     if (!database)
         return false;
     // Closed, so that the copy holds everything that was written.
     fdi::DatabaseManager_t::Instance().ResetConnection();
-    return CopyFileSafely(database->path, backupPath, progress, cancel, [](const std::wstring&) { return true; });
+    glo::Optional_t<CopyFailure_t> copyFailure;
+    const bool copied = CopyFileSafely(
+        database->path, backupPath, progress, cancel, [](const std::wstring&) { return true; }, copyFailure);
+    if (failure)
+        *failure = std::move(copyFailure);
+    return copied;
 }
 
 RestoreResult_t Database_t::RestoreUserDatabase(const std::string& guid, const std::wstring& userName,
@@ -241,8 +265,9 @@ RestoreResult_t Database_t::RestoreUserDatabase(const std::string& guid, const s
                 return true;
             return fdi::WriteUserToDatabaseFile(copyPath, existing->userName.GetOr(userName), existing->guid);
         };
-        if (!CopyFileSafely(backupPath, existing->path, progress, cancel, keepIdentity))
-            return {false, existing->guid};
+        glo::Optional_t<CopyFailure_t> failure;
+        if (!CopyFileSafely(backupPath, existing->path, progress, cancel, keepIdentity, failure))
+            return {false, existing->guid, std::move(failure)};
         DeleteStaleJournals(existing->path);
         // The file that was tidied under this Guid is gone: the restored one is tidied as it opens, as at a start.
         fdi::FitnessDatabase_t::Instance().ForgetMaintenance();
@@ -255,8 +280,9 @@ RestoreResult_t Database_t::RestoreUserDatabase(const std::string& guid, const s
     const auto giveIdentity = [&](const std::wstring& copyPath) {
         return fdi::PrepareRestoredCopy(copyPath) && fdi::WriteUserToDatabaseFile(copyPath, userName, created->guid);
     };
-    if (!CopyFileSafely(backupPath, created->path, progress, cancel, giveIdentity))
-        return {};
+    glo::Optional_t<CopyFailure_t> failure;
+    if (!CopyFileSafely(backupPath, created->path, progress, cancel, giveIdentity, failure))
+        return {.failure = std::move(failure)};
     DeleteStaleJournals(created->path);
     return {true, created->guid};
 }

@@ -46,9 +46,17 @@ struct UserDatabase_t {
     glo::SmartPtr_t<fdi::DatabaseInfo_t> database{};
 };
 
+/// A file that a backup or a restore could not read or write, and the system's words for why.
+struct CopyFailure_t {
+    std::wstring path;
+    bool reading = false;
+    std::wstring reason; ///< Such as "No space left on device".
+};
+
 struct RestoreResult_t {
     bool succeeded = false;
     std::string guid{}; ///< The user who has the restored data, or whose file could not be replaced.
+    glo::Optional_t<CopyFailure_t> failure{}; ///< When the failure was that of a file.
 };
 
 } // namespace fds
