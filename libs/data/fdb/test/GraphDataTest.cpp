@@ -272,6 +272,58 @@ TEST_F(GraphData, MakesTheScaleThatSuitsEachGraph)
     EXPECT_EQ(GraphData_t::GetScaleStyle(L"Heart Rate (%)", false).textColour, gdi::Black);
 }
 
+TEST(GraphStyles, EachGraphHasItsTitleAndColourAndEveryStyleTheSameShape)
+{
+    const struct {
+        const wchar_t* graph;
+        const wchar_t* title;
+        std::uint32_t colour;
+    } cases[] = {
+        {L"Pace", L"Pace", 0xFF0000FF},
+        {L"Split Pace", L"Pace", 0xFF0000FF},
+        {L"Speed", L"Speed", 0xFF000080},
+        {L"Elevation", L"Elevation", 0xFF008000},
+        {L"Heart Rate (bpm)", L"Heart Rate", 0xFFFF0000},
+        {L"Heart Rate (%)", L"Heart Rate", 0xFF800000},
+        {L"Cadence", L"Cadence", 0xFFFF8000},
+        {L"Power", L"Power", 0xFF8000FF},
+        {L"Grade", L"Grade", 0xFFA8A800},
+        {L"Temperature", L"", 0xFF000000},
+    };
+    const auto expectShape = [](const plt::ScaleSettings_t& style, const std::wstring& what) {
+        EXPECT_EQ(style.tickLength, 5.0F) << what;
+        EXPECT_EQ(style.lineWidth, 2.0F) << what;
+        EXPECT_EQ(style.axisColour, style.textColour) << what;
+        EXPECT_EQ(style.font, (gdi::FontSpec_t{L"Verdana", 10.5F})) << what;
+        EXPECT_TRUE(style.showLabels && style.showTitle && style.autoFontSize) << what;
+        EXPECT_FALSE(style.labelsTakeNoRoom || style.endLabelsInside) << what;
+        EXPECT_EQ(style.bottomMargin, 0.1) << what;
+        EXPECT_EQ(style.topMargin, 0.1) << what;
+    };
+    for (const auto& each : cases) {
+        const plt::ScaleSettings_t coloured = GraphData_t::GetScaleStyle(each.graph, true);
+        EXPECT_EQ(coloured.title, each.title) << each.graph;
+        EXPECT_EQ(coloured.textColour.argb, each.colour) << each.graph;
+        EXPECT_EQ(coloured.densityAdjust, 0) << each.graph;
+        expectShape(coloured, each.graph);
+        const plt::ScaleSettings_t black = GraphData_t::GetScaleStyle(each.graph, false);
+        EXPECT_EQ(black.title, each.title) << each.graph;
+        EXPECT_EQ(black.textColour, gdi::Black) << each.graph;
+        EXPECT_EQ(black.axisColour, gdi::Black) << each.graph;
+    }
+
+    const plt::ScaleSettings_t distance = GraphData_t::GetDistanceAxisStyle();
+    const plt::ScaleSettings_t time = GraphData_t::GetTimeAxisStyle();
+    EXPECT_EQ(distance.title, L"Distance");
+    EXPECT_EQ(distance.densityAdjust, 0);
+    EXPECT_EQ(time.title, L"Time");
+    EXPECT_EQ(time.densityAdjust, -2);
+    for (const auto* axis : {&distance, &time}) {
+        EXPECT_EQ(axis->textColour, gdi::Black) << axis->title;
+        expectShape(*axis, axis->title);
+    }
+}
+
 TEST_F(GraphData, IsStaleOnceTheProfileOrTheUnitsChange)
 {
     Compute({});
