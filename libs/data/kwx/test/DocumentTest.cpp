@@ -28,6 +28,7 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -130,6 +131,147 @@ TEST(Documents, AnActivityIsFoundByItsIdAndKeepsTheLapsOfItsOwnStart)
     fdb::History_t list;
     KorrimoDatabaseDocument_t{MakeFile(text)}.ReadActivities(list);
     EXPECT_EQ(list.GetRunLaps(Start).size(), 2u);
+}
+
+/// Written by hand from what the reader is to make of it: three runs, the third referenced by no folder, and a
+/// session. `folders` is the content of the Folders element, which is left out when empty.
+std::string HistoryText(const std::string& folders)
+{
+    const auto hour = [](int hours) { return Start + glo::TimeSpan_t{3600.0 * hours}; };
+    std::string activities;
+    for (int run = 0; run < 3; ++run)
+        activities += ActivityText(hour(run), LapText(hour(run), 2), run == 1 ? "Biking" : "Running");
+    activities += "<MultiSportSession><Id>" + testing::TimeText(hour(3)) + "</Id><FirstSport>" +
+                  ActivityText(hour(3), LapText(hour(3), 2), "Biking") + "</FirstSport></MultiSportSession>";
+    return DatabaseText((folders.empty() ? "" : "<Folders>" + folders + "</Folders>") + "<Activities>" + activities +
+                        "</Activities>");
+}
+
+std::string RunRef(int hour)
+{
+    return "<ActivityRef><Id>" + testing::TimeText(Start + glo::TimeSpan_t{3600.0 * hour}) + "</Id></ActivityRef>";
+}
+
+std::string SessionRef(int hour)
+{
+    return "<MultisportActivityRef><Id>" + testing::TimeText(Start + glo::TimeSpan_t{3600.0 * hour}) +
+           "</Id></MultisportActivityRef>";
+}
+
+std::vector<std::wstring> NamesOf(const auto& tree)
+{
+    std::vector<std::wstring> names;
+    for (const auto& subfolder : tree.GetSubfolders())
+        names.push_back(subfolder->GetFolder().GetName());
+    return names;
+}
+
+TEST(Documents, OtherAndMultiSportBecomeOneFolderOnlyWhenTheirNamesAgreeWhateverTheirCase)
+{
+    const struct {
+        const char* other;
+        const char* multiSport;
+        std::vector<std::wstring> folders;
+    } cases[] = {
+        {"Other", "MultiSport", {L"Other", L"MultiSport"}},
+        {"Mine", "mINE", {L"Mine"}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.multiSport);
+        const std::string text = HistoryText(
+            std::string{"<History><Running Name='Running'/><Biking Name='Biking'/>"} + "<Other Name='" + each.other +
+            "'><Folder Name='Week 10'>" + RunRef(0) + "</Folder></Other><MultiSport Name='" + each.multiSport +
+            "'><Folder Name='Week 10'>" + SessionRef(3) + "</Folder></MultiSport></History>");
+        const fdb::BinaryActivitiesFolder_t root = ReadHistoryOf(MakeFile(text));
+        ASSERT_EQ(NamesOf(root), each.folders);
+        EXPECT_EQ(root.GetActivities().CountActivities(), 0U);
+        const auto& week = [&](std::size_t folder) -> const fdb::History_t& {
+            const auto& top = *root.GetSubfolders().at(folder);
+            EXPECT_EQ(NamesOf(top), std::vector<std::wstring>{L"Week 10"});
+            return top.GetSubfolders().at(0)->GetActivities();
+        };
+        const fdb::History_t& runs = week(0);
+        const fdb::History_t& sessions = week(each.folders.size() - 1);
+        EXPECT_EQ(runs.RunsBySport().at(ftx::Sport_t::Running).size(), 1U);
+        EXPECT_EQ(sessions.Sessions().size(), 1U);
+        EXPECT_EQ(runs.CountActivities() + (each.folders.size() == 2 ? sessions.CountActivities() : 0), 2U);
+    }
+}
+
+TEST(Documents, AnActivityIsReadIntoEachFolderThatNamesItAndOnlyThere)
+{
+    // The third run is in no folder; a subfolder and a top folder that hold only notes or weeks are no folders.
+    const fdb::BinaryActivitiesFolder_t root = ReadHistoryOf(MakeFile(
+        HistoryText("<History><Running Name='Running'><Folder Name='One'>" + RunRef(1) +
+                    "</Folder><Folder Name='Two'>" + RunRef(1) + RunRef(0) +
+                    "</Folder><Folder Name='Notes only'><Week StartDay='2009-03-02'/><Notes>x</Notes>"
+                    "</Folder></Running><Biking Name='Biking'><Notes>Bikes</Notes></Biking><Other Name='Other'/>"
+                    "<MultiSport Name='MultiSport'/></History>")));
+    ASSERT_EQ(NamesOf(root), std::vector<std::wstring>{L"Running"});
+    const auto& running = *root.GetSubfolders()[0];
+    ASSERT_EQ(NamesOf(running), (std::vector<std::wstring>{L"One", L"Two"}));
+    const fdb::History_t& one = running.GetSubfolders()[0]->GetActivities();
+    const fdb::History_t& two = running.GetSubfolders()[1]->GetActivities();
+    EXPECT_EQ(one.CountActivities(), 1U);
+    EXPECT_EQ(two.CountActivities(), 2U);
+    const glo::Time_t second = Start + glo::TimeSpan_t{3600};
+    EXPECT_EQ(*one.RunsBySport().at(ftx::Sport_t::Biking).begin()->GetStartTime(), second);
+    EXPECT_EQ(*two.RunsBySport().at(ftx::Sport_t::Biking).begin()->GetStartTime(), second);
+    EXPECT_EQ(two.GetRunLaps(second).size(), 1U);
+    EXPECT_EQ(running.GetActivities().CountActivities() + root.GetActivities().CountActivities(), 0U);
+}
+
+TEST(Documents, WithoutHistoryFoldersEveryActivityLiesInTheTopFolderItself)
+{
+    for (const std::string& folders :
+         {std::string{}, std::string{"<Courses><CourseFolder Name='Courses'/></Courses>"}}) {
+        SCOPED_TRACE(folders);
+        const fdb::BinaryActivitiesFolder_t root = ReadHistoryOf(MakeFile(HistoryText(folders)));
+        EXPECT_TRUE(root.GetSubfolders().empty());
+        const fdb::History_t& history = root.GetActivities();
+        EXPECT_EQ(history.RunsBySport().at(ftx::Sport_t::Running).size(), 2U);
+        EXPECT_EQ(history.RunsBySport().at(ftx::Sport_t::Biking).size(), 1U);
+        EXPECT_EQ(history.Sessions().size(), 1U);
+    }
+}
+
+TEST(Documents, ACourseFolderTreeReadsTheCoursesThatItNamesIntoEachFolderThatNamesThem)
+{
+    // "Ridge" is in no folder; "lake" and "Lake" are two courses.
+    std::string courses;
+    for (const char* name : {"Lake", "Hill", "Ridge", "lake"})
+        courses += std::string{"<Course><Name>"} + name + "</Name></Course>";
+    const auto ref = [](const char* name) {
+        return std::string{"<CourseNameRef><Id>"} + name + "</Id></CourseNameRef>";
+    };
+    const std::string text =
+        DatabaseText("<Folders><Courses><CourseFolder Name='Library'><Folder Name='Flat'>" + ref("Lake") + ref("lake") +
+                     "</Folder><Folder Name='Steep'><Folder Name='Alps'>" + ref("Hill") + "</Folder>" + ref("Lake") +
+                     "</Folder><Folder Name='Empty'/><Notes>Mine</Notes></CourseFolder></Courses></Folders><Courses>" +
+                     courses + "</Courses>");
+    fdb::BinaryCoursesFolder_t root;
+    const KorrimoDatabaseDocument_t document{MakeFile(text)};
+    ASSERT_TRUE(document.GetRoot()) << "not valid";
+    document.ReadCourseLibrary(root);
+
+    EXPECT_EQ(root.GetFolder().GetName(), L"Library");
+    EXPECT_EQ(root.GetFolder().GetNotes(), L"Mine");
+    EXPECT_EQ(root.GetCourses().size(), 0U);
+    ASSERT_EQ(NamesOf(root), (std::vector<std::wstring>{L"Flat", L"Steep", L"Empty"}));
+    const auto names = [](const fdb::BinaryCoursesFolder_t& folder) {
+        std::vector<std::wstring> found;
+        for (const auto& entry : folder.GetCourses())
+            found.push_back(entry.GetCourse().GetName());
+        std::ranges::sort(found);
+        return found;
+    };
+    const auto& flat = *root.GetSubfolders()[0];
+    const auto& steep = *root.GetSubfolders()[1];
+    EXPECT_EQ(names(flat), (std::vector<std::wstring>{L"Lake", L"lake"}));
+    EXPECT_EQ(names(steep), std::vector<std::wstring>{L"Lake"});
+    ASSERT_EQ(NamesOf(steep), std::vector<std::wstring>{L"Alps"});
+    EXPECT_EQ(names(*steep.GetSubfolders()[0]), std::vector<std::wstring>{L"Hill"});
+    EXPECT_TRUE(root.GetSubfolders()[2]->GetCourses().size() == 0 && root.GetSubfolders()[2]->GetSubfolders().empty());
 }
 
 /// The lap of a walk up a hill, a point each second and ten metres, with what `damage` gives in place of the altitude
