@@ -78,6 +78,14 @@ bool IsMapProduct(std::string_view name)
     return name.size() > extension.size() && EqualNoCase(name.substr(name.size() - extension.size()), extension);
 }
 
+/// A file that grants writing to nobody. Installers run as root, whom its mode does not stop, and its times are to
+/// stay all the same.
+bool IsReadOnly(int fd)
+{
+    struct stat status {};
+    return fstat(fd, &status) != 0 || (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
 void LogFormatted(QuellixHandle installation, const char* format, const std::string& argument)
 {
     std::array<char, MaxLogLine> line{};
@@ -153,7 +161,7 @@ unsigned TouchMapProducts(QuellixHandle installation, const std::string& folder)
     for (const std::string& name : names) {
         const std::string path = folder + name;
         const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        const bool touched = fd >= 0 && futimens(fd, nullptr) == 0;
+        const bool touched = fd >= 0 && !IsReadOnly(fd) && futimens(fd, nullptr) == 0;
         if (fd >= 0)
             close(fd);
         if (!touched)

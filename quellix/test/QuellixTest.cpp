@@ -12,10 +12,14 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sched.h>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace quellix {
 namespace {
@@ -273,6 +277,53 @@ TEST(TouchTDB, LogsAFileThatCannotBeOpenedForWritingAndGoesOn)
     const std::string prefix = folder.string() + "/";
     TouchMapProducts(&installation.record, prefix);
     EXPECT_THAT(installation.lines, ElementsAre("Timestamp modification error for '" + prefix + "a.tdb' "));
+    EXPECT_GT(std::filesystem::last_write_time(folder / "b.tdb"), before);
+}
+
+/// Whether `check` holds when run as root, as installers run: in a process of its own that is root, or that becomes
+/// root of a user namespace of its own, whose root the mode of a file does not stop either.
+bool HoldsAsRoot(const std::function<bool()>& check)
+{
+    const uid_t user = geteuid();
+    const gid_t group = getegid();
+    const pid_t child = fork();
+    if (child == 0) {
+        if (user != 0) {
+            const auto write = [](const char* file, const std::string& text) { std::ofstream{file} << text; };
+            if (unshare(CLONE_NEWUSER) != 0)
+                _exit(2);
+            write("/proc/self/setgroups", "deny");
+            write("/proc/self/uid_map", "0 " + std::to_string(user) + " 1");
+            write("/proc/self/gid_map", "0 " + std::to_string(group) + " 1");
+            if (geteuid() != 0)
+                _exit(2);
+        }
+        _exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "could not become root";
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(TouchTDB, AReadOnlyFileKeepsItsTimesAndIsLoggedAlsoForRoot)
+{
+    const std::filesystem::path folder = support::MakeFolder();
+    support::WriteFile(folder / "a.tdb", "x");
+    support::WriteFile(folder / "b.tdb", "x");
+    const auto old = Old(folder / "a.tdb");
+    const auto before = Old(folder / "b.tdb") + std::chrono::hours{24};
+    std::filesystem::permissions(folder / "a.tdb", std::filesystem::perms::owner_read |
+                                                       std::filesystem::perms::group_read |
+                                                       std::filesystem::perms::others_read);
+    const std::string prefix = folder.string() + "/";
+    EXPECT_TRUE(HoldsAsRoot([&] {
+        Installation_t installation;
+        TouchMapProducts(&installation.record, prefix);
+        return installation.lines ==
+               std::vector<std::string>{"Timestamp modification error for '" + prefix + "a.tdb' "};
+    }));
+    EXPECT_EQ(std::filesystem::last_write_time(folder / "a.tdb"), old);
     EXPECT_GT(std::filesystem::last_write_time(folder / "b.tdb"), before);
 }
 
