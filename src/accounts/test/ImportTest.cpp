@@ -13,8 +13,8 @@
 #include "fit/testing/FileBuilder.h"
 #include "glo/Clock.h"
 #include "glo/Encoding.h"
-#include "ioa/UnitTime.h"
 #include "glo/bin/memstream.h"
+#include "ioa/UnitTime.h"
 #include "kwx/write/Writers.h"
 #include "sql/SqlException.h"
 #include "support/Sandbox.h"
@@ -260,7 +260,9 @@ std::pair<double, double> ActivityTimeAndDistance()
 {
     const auto totals = fdi::GetConnection()->SelectFirst(
         "select t.TotalTime, t.TotalDistance from Activities a join TotalsTable t on t.TotalsTableId = a.TotalsTableId",
-        {}, [](sql::Query_t& query) { return std::pair{query.GetDouble(0), query.GetDouble(1)}; });
+        {}, [](sql::Query_t& query) {
+            return std::pair{query.GetDouble(0), query.GetDouble(1)};
+        });
     EXPECT_TRUE(totals);
     return totals.GetOr({});
 }

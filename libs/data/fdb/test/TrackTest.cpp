@@ -20,10 +20,10 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <sstream>
 #include <string>
-#include <cstdint>
 #include <vector>
 
 namespace fdb {
@@ -389,8 +389,14 @@ TEST(TrackPoint, ComparesFiveValuesWithTheirTolerancesAndNothingElse)
          [](auto& p) { p.cadence = ftx::Cadence_t{91}; }, false},
         {"heart rates 140 and 141", [](auto& p) { p.heartRate = 140; }, [](auto& p) { p.heartRate = 141; }, false},
         {"a heart rate against none", [](auto&) {}, [](auto& p) { p.heartRate.Reset(); }, false},
-        {"longitudes a semicircle apart", [](auto& p) { p.position = geo::Position_t{100, 200}; },
-         [](auto& p) { p.position = geo::Position_t{100, 201}; }, false},
+        {"longitudes a semicircle apart",
+         [](auto& p) {
+             p.position = geo::Position_t{100, 200};
+         },
+         [](auto& p) {
+             p.position = geo::Position_t{100, 201};
+         },
+         false},
         {"a position against none", [](auto&) {}, [](auto& p) { p.position.Reset(); }, false},
         {"power, distance, sensor state and temperature",
          [](auto& p) {
@@ -406,8 +412,8 @@ TEST(TrackPoint, ComparesFiveValuesWithTheirTolerancesAndNothingElse)
          true},
         {"foot pod and bike", [](auto& p) { p.cadenceSensor = SourceSensorType_t::Footpod; },
          [](auto& p) { p.cadenceSensor = SourceSensorType_t::Bike; }, true},
-        {"a source sensor against none", [](auto& p) { p.cadenceSensor = SourceSensorType_t::Footpod; },
-         [](auto&) {}, true},
+        {"a source sensor against none", [](auto& p) { p.cadenceSensor = SourceSensorType_t::Footpod; }, [](auto&) {},
+         true},
     };
     for (const auto& each : cases) {
         TrackPoint_t a;
@@ -474,13 +480,13 @@ TEST(TrackComparison, NumbersEachComparisonAndTracesWhatDiffers)
         EXPECT_FALSE(TrackWith({{{0, point}, {1, point}}}) == TrackWith({{{0, point}, {1, other}}}));
         EXPECT_TRUE(TrackWith({{{0, point}}}) == TrackWith({{{0, onBike}}}));
         const std::vector<std::string> lines = ComparisonLines();
-        EXPECT_THAT(lines, ElementsAre("Compare Fitness Track Segments number: 0: Lhs Size: 2 Rhs Size: 3",
-                                       "Compare Fitness Track Segments number: 1: Lhs Size: 1 Rhs Size: 1",
-                                       "Segment Number: 0: Lhs Size: 2 Rhs Size: 2",
-                                       "Fitness Track Point: is not equal", "Altitude not equal",
-                                       "Cadence not equal", "Source Sensor not equal",
-                                       "Compare Fitness Track Segments number: 2: Lhs Size: 1 Rhs Size: 1",
-                                       "Segment Number: 0: Lhs Size: 1 Rhs Size: 1"));
+        EXPECT_THAT(lines,
+                    ElementsAre("Compare Fitness Track Segments number: 0: Lhs Size: 2 Rhs Size: 3",
+                                "Compare Fitness Track Segments number: 1: Lhs Size: 1 Rhs Size: 1",
+                                "Segment Number: 0: Lhs Size: 2 Rhs Size: 2", "Fitness Track Point: is not equal",
+                                "Altitude not equal", "Cadence not equal", "Source Sensor not equal",
+                                "Compare Fitness Track Segments number: 2: Lhs Size: 1 Rhs Size: 1",
+                                "Segment Number: 0: Lhs Size: 1 Rhs Size: 1"));
 
         // The number is sixteen bits wide: the comparison after number 65535 is number 0 again.
         const FitnessTrack_t empty;
