@@ -15,6 +15,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
 namespace ftx {
 namespace {
 
@@ -261,6 +268,109 @@ TEST(Profile, TakesTheLayoutThatTheUnitLists)
     SerialUnit_t d1016{{{'T', 1}, {'A', 10}, {'A', 1004}, {'D', 1016}}};
     d1016.channel.SendUserProfile(profile);
     EXPECT_EQ(d1016.unit.GetPackets().back().data.size(), D1016UserProfilePacket_t::Size);
+}
+
+/// Each phase that a transfer set and the steps that it advanced in it, as "phase/total+steps".
+class StepsSeen_t : public thr::PhasedProgress_t<Phase_t> {
+public:
+    void SetPhase(Phase_t phase, std::uint32_t total) override
+    {
+        thr::PhasedProgress_t<Phase_t>::SetPhase(phase, total);
+        seen.push_back(std::to_string(static_cast<int>(phase)) + "/" + std::to_string(total) + "+");
+    }
+    void Advance(std::uint32_t amount) override
+    {
+        thr::PhasedProgress_t<Phase_t>::Advance(amount);
+        seen.back() += std::to_string(amount);
+    }
+
+    std::vector<std::string> seen;
+};
+
+Record_t RecordOf(const iol::Packet_t& packet)
+{
+    const iol::Frame_t frame = packet.Encode();
+    return {frame.GetId(), frame.GetData()};
+}
+
+Record_t Command(std::uint16_t command)
+{
+    return {10, Bytes_t{}.U16(command)};
+}
+
+/// A unit on the serial line or on the USB, with the channel to it.
+struct LinkedUnit_t {
+    explicit LinkedUnit_t(bool usb) : unit(simunit::Config_t{.protocols = CourseProtocols()})
+    {
+        if (usb) {
+            const auto end = bus->Plug(UsbPath);
+            unit.ServeUsb(end.interruptSocket, end.bulkSocket);
+            link = std::make_unique<iou::UsbLink_t>(cancel, UsbPath);
+        } else {
+            link = std::make_unique<ios::SerialLink_t>(cancel, glo::FromUtf8(unit.ServeSerial()));
+        }
+        link->defaultTimeout = 1000;
+        channel = std::make_unique<Channel_t>(*link);
+    }
+
+    /// What the host sent from the first packet that is `first` on, once the unit has `count` packets from there or
+    /// five seconds went by: the USB delivers what the host wrote a little later.
+    std::vector<Record_t> SentFrom(const Record_t& first, std::size_t count) const
+    {
+        for (int wait = 0;; ++wait) {
+            const auto packets = unit.GetPackets();
+            const auto from = std::ranges::find(packets, first);
+            if (wait == 500 || packets.end() - from >= static_cast<std::ptrdiff_t>(count))
+                return {from, packets.end()};
+            std::this_thread::sleep_for(std::chrono::milliseconds{10});
+        }
+    }
+
+    static constexpr const char* UsbPath = "/dev/bus/usb/004/002";
+    iou::testing::InstalledSocketBus_t bus;
+    simunit::Unit_t unit;
+    thr::AbortSignaledFunctor_t cancel;
+    std::unique_ptr<iol::Link_t> link;
+    std::unique_ptr<Channel_t> channel;
+};
+
+TEST(FitnessTransfers, LimitsGoalsCalorieBurnAndTheFitnessCommandGoAsTheUnitsExpectOnEitherLink)
+{
+    for (const bool usb : {false, true}) {
+        SCOPED_TRACE(usb ? "USB" : "serial");
+        LinkedUnit_t f{usb};
+        f.unit.Reply(commands::TransferWorkoutLimits, {{994, Bytes_t{}.U32(100).U32(20).U32(400)}});
+        f.unit.Reply(commands::TransferCourseLimits, {{1066, Bytes_t{}.U32(50).U32(1000).U32(200).U32(20000)}});
+
+        // The command wants no answer: the limits asked next are the unit's answer to their own command.
+        f.channel->SendFitnessCommand();
+        StepsSeen_t progress;
+        const WorkoutLimits_t workouts = f.channel->GetWorkoutLimits(&progress);
+        EXPECT_EQ(workouts, (WorkoutLimits_t{100, 20, 400}));
+        EXPECT_EQ(f.channel->GetCourseLimits(&progress), (CourseLimits_t{50, 1000, 200, 20000}));
+
+        std::vector<ActivityGoal_t> goals(3);
+        goals[1].name = L"Ten k";
+        goals[2].target = 42195;
+        f.channel->SendActivityGoals(goals, &progress);
+        CalorieBurnData_t burn;
+        burn.lists[1].front() = {.total = 95, .lowHeartRate = 120, .fat = 3};
+        f.channel->SendCalorieBurnData(burn);
+
+        EXPECT_EQ(progress.seen, (std::vector<std::string>{"20/1+1", "21/1+1", "26/3+111"}));
+        const std::vector<Record_t> expected{Command(677),
+                                             Command(454),
+                                             Command(565),
+                                             RecordOf(ioa::RecordsPacket_t{3}),
+                                             RecordOf(D1017ActivityGoal_t{goals[0]}),
+                                             RecordOf(D1017ActivityGoal_t{goals[1]}),
+                                             RecordOf(D1017ActivityGoal_t{goals[2]}),
+                                             RecordOf(D1014CalorieBurnData_t{burn})};
+        const std::vector<Record_t> sent = f.SentFrom(Command(677), expected.size());
+        ASSERT_EQ(sent.size(), expected.size());
+        for (std::size_t at = 0; at < sent.size(); ++at)
+            EXPECT_EQ(sent[at], expected[at]) << "packet " << at << " of id " << sent[at].id;
+    }
 }
 
 } // namespace
