@@ -5,15 +5,20 @@
 #include "glo/testing/OnAnotherThread.h"
 #include "thr/Exception.h"
 #include "thr/Mailbox.h"
+#include "thr/MessageLoop.h"
 #include "thr/Proxy.h"
 #include "thr/Thread.h"
 
 #include <gmock/gmock.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -112,6 +117,49 @@ TEST(OwnedThread, OwnerThatRefusesCallsStillAnswersAThreadThatWaitsForOne)
     owner->RefuseCalls();
     thread.JoinServingCalls();
     EXPECT_TRUE(refused);
+}
+
+TEST(OwnedThread, DestructionWaitsForALateDetachAtMostThreeSeconds)
+{
+    using namespace std::chrono_literals;
+    for (const bool detaches : {true, false}) {
+        SCOPED_TRACE(detaches ? "detaches after 300 ms" : "stays attached");
+        auto owner = glo::MakeSmart<RealPeer_t>();
+        std::atomic<bool> attached = false;
+        const win::Event_t leave;
+        bool aborted = false;
+        Thread_t thread{[address = AddressOf<PeerIntf_t>(*owner), &attached, leave, detaches, &aborted]() mutable {
+            auto peer = std::make_unique<PeerProxy_t>(std::move(address));
+            peer->Ask(Answering(1));
+            attached = true;
+            if (detaches) {
+                std::this_thread::sleep_for(300ms);
+                peer.reset();
+                return;
+            }
+            leave.Wait();
+            try {
+                peer->Ask(Answering(2));
+            } catch (const AbortThread_t&) {
+                aborted = true;
+            }
+        }};
+        while (!attached)
+            PumpMessagesUntil(std::chrono::steady_clock::now() + 10ms);
+
+        const auto start = std::chrono::steady_clock::now();
+        owner.Reset();
+        const auto took = std::chrono::steady_clock::now() - start;
+        if (detaches) {
+            EXPECT_GE(took, 250ms) << "the detach was waited for";
+            EXPECT_LT(took, 3000ms) << "and ended the wait";
+        } else {
+            EXPECT_GE(took, 3000ms);
+            leave.Set();
+            thread.JoinServingCalls();
+            EXPECT_TRUE(aborted) << "a call after the wait finds no object";
+        }
+    }
 }
 
 // Only debug and sanitizer builds check the calling thread, so only they hold this test.
