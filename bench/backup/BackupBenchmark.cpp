@@ -33,9 +33,9 @@ public:
         worker->Backup(guid_, path_, GetProgressReporter());
     }
     void BackupSucceeded() override { done_ = succeeded_ = true; }
-    void BackupFailed(ko::BackupFailure_t) override { done_ = true; }
+    void BackupFailed(ko::BackupFailure_t, const std::wstring&) override { done_ = true; }
     void RestoreSucceeded(const std::string&) override {}
-    void RestoreFailed(ko::BackupFailure_t) override {}
+    void RestoreFailed(ko::BackupFailure_t, const std::wstring&) override {}
     ko::ProgressReporterPtr_t GetProgressReporter() override
     {
         if (!reporter_)
