@@ -2,7 +2,6 @@
 #include "accounts/Database.h"
 #include "accounts/testing/FitFiles.h"
 #include "fdb/history/History.h"
-#include "fdi/database/FitnessDatabase.h"
 #include "fds/Database.h"
 #include "fds/nodes/Nodes.h"
 #include "fds/users/NewUser.h"
@@ -70,34 +69,11 @@ const std::string& HugeAccount()
     return guid;
 }
 
-/// The window of the account, open and painted. As in the program, the pass that clears what deleted items left behind
-/// waits until the window has painted, which is where the figure ends.
-std::unique_ptr<ko::MainFrame_t> OpenWindow(const std::string& guid)
-{
-    fdi::FitnessDatabase_t::Instance().DeferSweeps([] {});
-    fds::Database_t::Instance().SelectUserDatabase(guid);
-    auto& front = ko::Database_t::Instance();
-    front.Initialize();
-    auto frame = std::make_unique<ko::MainFrame_t>();
-    frame->show();
-    front.Reload();
-    frame->UpdateFrame();
-    QApplication::processEvents();
-    bench::Keep(frame->grab());
-    return frame;
-}
-
-void CloseWindow(std::unique_ptr<ko::MainFrame_t>& frame)
-{
-    frame.reset();
-    ko::Database_t::Instance().CloseUser();
-}
-
 double TimeStart(const std::string& guid)
 {
     std::unique_ptr<ko::MainFrame_t> frame;
-    const double seconds = bench::Seconds([&] { frame = OpenWindow(guid); });
-    CloseWindow(frame);
+    const double seconds = bench::Seconds([&] { frame = bench::OpenWindow(guid); });
+    bench::CloseWindow(frame);
     return seconds;
 }
 
@@ -106,7 +82,7 @@ double TimeStart(const std::string& guid)
 /// small history cannot fill it.
 double TimeSelect(const std::string& guid)
 {
-    std::unique_ptr<ko::MainFrame_t> frame = OpenWindow(guid);
+    std::unique_ptr<ko::MainFrame_t> frame = bench::OpenWindow(guid);
     ko::AbstractTree_t& tree = frame->GetActiveTree();
     // Away from the activity first, so that the click changes the selection; then back into view, since a click
     // lands only on a row that is on show.
@@ -121,7 +97,7 @@ double TimeSelect(const std::string& guid)
         QApplication::processEvents();
         bench::Keep(panes.grab());
     });
-    CloseWindow(frame);
+    bench::CloseWindow(frame);
     return seconds;
 }
 
@@ -161,12 +137,12 @@ const bench::Benchmark_t startMemory{"start-memory", 1.3, [] {
                                          const std::string& small = SmallAccount();
                                          return bench::CompareMemory(
                                              [&] {
-                                                 auto frame = OpenWindow(large);
-                                                 CloseWindow(frame);
+                                                 auto frame = bench::OpenWindow(large);
+                                                 bench::CloseWindow(frame);
                                              },
                                              [&] {
-                                                 auto frame = OpenWindow(small);
-                                                 CloseWindow(frame);
+                                                 auto frame = bench::OpenWindow(small);
+                                                 bench::CloseWindow(frame);
                                              });
                                      }};
 

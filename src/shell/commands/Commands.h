@@ -3,6 +3,9 @@
 #include "accounts/TreeNode.h"
 #include "ftx/Sport.h"
 
+#include <string>
+#include <vector>
+
 // What the commands of the main window do, each on the selection of the tree on show. A file that cannot be read or
 // written is told to the user, naming it, and nothing else happens. User-interface thread only.
 namespace ko {
@@ -14,6 +17,8 @@ TreeNodePtr_t GetActiveSelection();
 
 // Imports into the open account; the tree then shows the new folder.
 void ImportHistory();
+/// Imports those files as Import History does once they are chosen.
+void ImportHistoryFiles(const std::vector<std::wstring>& paths);
 void ImportWorkouts();
 void ImportCourses();
 /// A New Leaf assessment into the user's profile, which then goes to the next device that a send reaches; the

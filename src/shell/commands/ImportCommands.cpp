@@ -23,12 +23,13 @@
 #include "tui/ProgressDlg.h"
 #include "tui/Proxies.h"
 
-#include <QStatusBar>
-
 #include <chrono>
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 // Imports of files into the open account. Each file goes into a new folder, which the tree then shows.
 namespace ko {
@@ -58,39 +59,54 @@ void LogOutOfRange(const std::wstring& path, const glo::OutOfRange_t& failure)
     win::DebugServer_t::Instance() << L"Value out of range in " << path << L": " << failure.GetMessage() << "\n";
 }
 
-/// How an import on the worker ended. Shared, since a worker that does not stop in time outlives its dialog.
-struct ImportOutcome_t {
+/// How the import of one chosen file ended.
+struct FileOutcome_t {
+    std::wstring path;
     ImportResult_t result = ImportResult_t::Unreadable;
     TreeNodePtr_t node;
     glo::Optional_t<std::wstring> failure; ///< Present once the import threw, whether or not the failure says why.
     std::wstring reason; ///< Why an unreadable file was refused, naming what was wrong and where, when that is known.
+};
+
+/// How an import on the worker ended. Shared, since a worker that does not stop in time outlives its dialog; read once
+/// the worker has ended.
+struct ImportOutcome_t {
+    std::vector<FileOutcome_t> files; ///< Those whose import ended, in the order chosen.
     bool cancelled = true;
 };
 
-/// Moves the dialog's bar as the file is read.
+/// Moves the dialog's bar as a file is read, over that file's share of the whole import.
 class BarProgress_t : public thr::Progress_t {
 public:
-    explicit BarProgress_t(tui::ProxyProgressDlg_t& dialog) : dialog_(dialog) {}
+    BarProgress_t(tui::ProxyProgressDlg_t& dialog, std::size_t index, std::size_t count)
+        : dialog_(dialog), index_(index), count_(count)
+    {
+    }
 
 protected:
-    void OnChanged() override { dialog_.SetPosition(GetPercentRounded()); }
+    void OnChanged() override
+    {
+        dialog_.SetPosition(static_cast<int>((index_ * 100 + static_cast<std::size_t>(GetPercentRounded())) / count_));
+    }
 
 private:
     tui::ProxyProgressDlg_t& dialog_;
+    std::size_t index_;
+    std::size_t count_;
 };
 
-/// Imports one file of the KWX family or GPX on a worker, with the toolkit's progress dialog, so that the window goes
-/// on painting. Reading and converting the file, which is most of the time that a long one takes, can be cancelled,
-/// and then nothing is stored, as after a file that fails; storing cannot, so Cancel is off while it runs.
+/// Imports the chosen files one after another on a worker, with the toolkit's progress dialog, so that the window goes
+/// on painting. The dialog counts the files done; Cancel ends the import before the next file, and the files before
+/// stay imported. Reading and converting a file of the KWX family or GPX, which is most of the time that a long one
+/// takes, can be cancelled too, and then nothing of it is stored, as after a file that fails; storing cannot, so Cancel
+/// is off while it runs.
 class ImportProgressDlg_t : public tui::ProgressDlg_t {
 public:
     /// The dialog shows only for an import that lasts.
     static constexpr std::chrono::milliseconds Delay{500};
 
-    ImportProgressDlg_t(ImportDocument_t import, std::wstring path, QWidget& owner)
-        : ProgressDlg_t(strings::ImportTitle, {.owner = &owner, .delay = Delay}),
-          import_(import),
-          path_(std::move(path))
+    ImportProgressDlg_t(const ImportKind_t& kind, std::vector<std::wstring> paths, QWidget& owner)
+        : ProgressDlg_t(strings::ImportTitle, {.owner = &owner, .delay = Delay}), kind_(kind), paths_(std::move(paths))
     {
         setObjectName("importProgress");
     }
@@ -101,90 +117,178 @@ protected:
     void OnInitDialog() override
     {
         ProgressDlg_t::OnInitDialog();
-        SetControlText(tui::controls::Status, path_);
-        StartWorker([import = import_, path = path_, outcome = outcome_](const dio::UIAccessPoint_t& window,
-                                                                         const win::Event_t& stop) {
-            Run(import, path, *outcome, window, stop);
+        StartWorker([kind = kind_, paths = paths_, outcome = outcome_](const dio::UIAccessPoint_t& window,
+                                                                       const win::Event_t& stop) {
+            Run(kind, paths, *outcome, window, stop);
         });
     }
 
 private:
-    static void Run(ImportDocument_t import, const std::wstring& path, ImportOutcome_t& outcome,
+    static void Run(const ImportKind_t& kind, const std::vector<std::wstring>& paths, ImportOutcome_t& outcome,
                     const dio::UIAccessPoint_t& window, const win::Event_t& stop)
     {
         tui::ProxyProgressDlg_t dialog{window};
         try {
             const thr::AbortSignaledFunctor_t cancel{stop};
-            BarProgress_t progress{dialog};
-            glo::AutoPtr_t<kwx::KorrimoDatabaseDocument_t> document;
-            try {
-                document =
-                    kwx::OpenKorrimoDatabaseDocument(path, {.progress = &progress, .cancel = &cancel}, &outcome.reason);
-            } catch (const glo::Terminate_t&) {
-                throw;
-            } catch (const dio::Exception_t&) {
-                throw;
-            } catch (const glo::Exception_t& failure) {
-                win::DebugServer_t::Instance() << L"Unreadable KWX file: " << failure.GetMessage() << "\n";
-                outcome.reason = failure.GetMessage();
+            for (std::size_t index = 0; index < paths.size(); ++index) {
+                const std::wstring& path = paths[index];
+                if (paths.size() > 1)
+                    dialog.SetControlText(tui::controls::Heading,
+                                          win::ResourceString_t{strings::ImportingFile}.Format(
+                                              {std::to_wstring(index + 1), std::to_wstring(paths.size())}));
+                dialog.SetControlText(tui::controls::Status, path);
+                // After the texts, which wait for the window: a cancel meanwhile stops before this file.
+                thr::ThrowIfCancelled(cancel);
+                FileOutcome_t file{.path = path};
+                if (IsFitFile(path))
+                    ImportFit(kind, file);
+                else
+                    ImportDocument(kind, file, dialog, BarProgress_t{dialog, index, paths.size()}, cancel,
+                                   index + 1 < paths.size());
+                outcome.files.push_back(std::move(file));
+                dialog.SetPosition(static_cast<int>((index + 1) * 100 / paths.size()));
             }
-            dialog.DisableCancel();
-            thr::ThrowIfCancelled(cancel);
-            dialog.StartIndefinite();
-            outcome.result = document ? import(*document, outcome.node) : ImportResult_t::Unreadable;
         } catch (const glo::Terminate_t&) {
             return;
         } catch (const dio::Exception_t&) {
             return; // The dialog has gone: the user cancelled.
-        } catch (const glo::OutOfRange_t& error) {
-            LogOutOfRange(path, error);
-            outcome.result = ImportResult_t::Unreadable;
-            outcome.reason = error.GetMessage();
-        } catch (const glo::Exception_t& error) {
-            outcome.failure = error.GetMessage();
-        } catch (const std::exception& error) {
-            outcome.failure = glo::ToWide(error.what(), glo::DefaultCodePage);
         }
         outcome.cancelled = false;
         dialog.ShowFinished();
         dialog.End();
     }
 
-    ImportDocument_t import_;
-    std::wstring path_;
+    /// Runs the import of the file, and takes what it throws into the file's outcome; a cancel, and a dialog that has
+    /// gone, go on up.
+    template <class Work>
+    static void TakeFailures(FileOutcome_t& file, const Work& work)
+    {
+        try {
+            work();
+        } catch (const glo::Terminate_t&) {
+            throw;
+        } catch (const dio::Exception_t&) {
+            throw;
+        } catch (const glo::OutOfRange_t& error) {
+            LogOutOfRange(file.path, error);
+            file.result = ImportResult_t::Unreadable;
+            file.reason = error.GetMessage();
+        } catch (const glo::Exception_t& error) {
+            file.failure = error.GetMessage();
+        } catch (const std::exception& error) {
+            file.failure = glo::ToWide(error.what(), glo::DefaultCodePage);
+        }
+    }
+
+    /// Reads and stores a FIT file, which is never large, in one step.
+    static void ImportFit(const ImportKind_t& kind, FileOutcome_t& file)
+    {
+        TakeFailures(file, [&] { file.result = kind.fit(file.path, file.node); });
+    }
+
+    /// Throws dio::Exception_t when cancelled while the file is read, and then stores nothing of it.
+    static void ImportDocument(const ImportKind_t& kind, FileOutcome_t& file, tui::ProxyProgressDlg_t& dialog,
+                               BarProgress_t progress, const thr::AbortSignaledFunctor_t& cancel, bool moreToCome)
+    {
+        TakeFailures(file, [&] {
+            glo::AutoPtr_t<kwx::KorrimoDatabaseDocument_t> document;
+            try {
+                document = kwx::OpenKorrimoDatabaseDocument(file.path, {.progress = &progress, .cancel = &cancel},
+                                                            &file.reason);
+            } catch (const glo::Terminate_t&) {
+                throw;
+            } catch (const dio::Exception_t&) {
+                throw;
+            } catch (const glo::Exception_t& failure) {
+                win::DebugServer_t::Instance() << L"Unreadable KWX file: " << failure.GetMessage() << "\n";
+                file.reason = failure.GetMessage();
+            }
+            dialog.DisableCancel();
+            thr::ThrowIfCancelled(cancel);
+            dialog.StartIndefinite();
+            file.result = document ? kind.kwx(*document, file.node) : ImportResult_t::Unreadable;
+        });
+        if (moreToCome)
+            dialog.EnableCancel();
+    }
+
+    ImportKind_t kind_;
+    std::vector<std::wstring> paths_;
     std::shared_ptr<ImportOutcome_t> outcome_ = std::make_shared<ImportOutcome_t>();
 };
 
-/// Empty for a cancelled import. A FIT file, which is never large, is read on this thread.
-glo::Optional_t<ImportOutcome_t> ImportOne(const ImportKind_t& kind, const std::wstring& path, MainFrame_t& frame)
+/// What the user is told of a file that was not imported; empty for one that was.
+std::wstring DescribeRefusal(const ImportKind_t& kind, const FileOutcome_t& file)
 {
-    if (!IsFitFile(path)) {
-        ImportProgressDlg_t dialog{kind.kwx, path, frame};
-        {
-            const Database_t::WorkerScope_t worker;
-            dialog.DoModal();
+    if (file.failure)
+        return win::ResourceString_t{strings::ImportFailed}.Format({file.path, *file.failure});
+    if (file.result == ImportResult_t::Unreadable)
+        return win::ResourceString_t{kind.unreadable}.Format(file.path) +
+               (file.reason.empty() ? L"" : L"\n\n" + file.reason);
+    if (file.result == ImportResult_t::Empty)
+        return win::ResourceString_t{kind.empty}.Format(file.path);
+    return {};
+}
+
+/// One file's refusal has a box of its own. After several files, one box counts them and gives the refusals in the
+/// order chosen; after a cancel, which leaves the count short, it gives the refusals alone.
+void Report(const ImportKind_t& kind, std::size_t chosen, const ImportOutcome_t& outcome)
+{
+    std::size_t imported = 0;
+    std::vector<std::wstring> refusals;
+    bool failed = false;
+    for (const FileOutcome_t& file : outcome.files) {
+        if (std::wstring refusal = DescribeRefusal(kind, file); !refusal.empty()) {
+            refusals.push_back(std::move(refusal));
+            failed = failed || file.failure;
+        } else {
+            ++imported;
         }
-        if (dialog.GetOutcome().cancelled)
-            return {};
-        return dialog.GetOutcome();
     }
-    ImportOutcome_t outcome;
-    const afx::WaitCursor_t busy;
-    frame.statusBar()->showMessage(afx::Text_t{path});
-    try {
-        outcome.result = kind.fit(path, outcome.node);
-    } catch (const glo::OutOfRange_t& error) {
-        LogOutOfRange(path, error);
-        outcome.result = ImportResult_t::Unreadable;
-        outcome.reason = error.GetMessage();
-    } catch (const glo::Exception_t& error) {
-        outcome.failure = error.GetMessage();
-    } catch (const std::exception& error) {
-        outcome.failure = glo::ToWide(error.what(), glo::DefaultCodePage);
+    const win::Icon_t icon = failed ? win::Icon_t::Error : win::Icon_t::Warning;
+    if (chosen == 1) {
+        if (!refusals.empty())
+            win::ShowMessageBox(refusals.front(), win::Buttons_t::Ok, icon);
+        return;
     }
-    frame.statusBar()->clearMessage();
-    outcome.cancelled = false;
-    return outcome;
+    std::wstring text;
+    if (!outcome.cancelled)
+        text = win::ResourceString_t{strings::ImportCount}.Format(
+            {std::to_wstring(chosen), std::to_wstring(imported), std::to_wstring(chosen - imported)});
+    for (const std::wstring& refusal : refusals)
+        text += (text.empty() ? L"" : L"\n\n") + refusal;
+    if (!text.empty())
+        win::ShowMessageBox(text, win::Buttons_t::Ok, refusals.empty() ? win::Icon_t::Information : icon);
+}
+
+void ImportFiles(const ImportKind_t& kind, const std::vector<std::wstring>& paths)
+{
+    auto& frame = MainFrame_t::Instance();
+    frame.ShowView(kind.view);
+    ImportProgressDlg_t dialog{kind, paths, frame};
+    {
+        const Database_t::WorkerScope_t worker;
+        dialog.DoModal();
+    }
+    const ImportOutcome_t& outcome = dialog.GetOutcome();
+    Report(kind, paths.size(), outcome);
+
+    // Every folder made is shown, also one that a failed file left empty; the last one stored is selected.
+    std::vector<TreeNodePtr_t> made;
+    TreeNodePtr_t last;
+    for (const FileOutcome_t& file : outcome.files) {
+        if (!file.node)
+            continue;
+        made.push_back(file.node);
+        if (!file.failure && file.result == ImportResult_t::Stored)
+            last = file.node;
+    }
+    AbstractTree_t& tree = frame.GetTree(kind.tree);
+    if (last)
+        tree.ShowImportedNodes(made, last);
+    else if (!made.empty())
+        tree.RefreshKeepingState();
+    tree.UpdateNodeSelect();
 }
 
 void Import(const ImportKind_t& kind)
@@ -195,46 +299,16 @@ void Import(const ImportKind_t& kind)
     dialog.SetTitle(strings::ImportTitle);
     if (dialog.DoModal() != afx::DialogResult_t::Ok)
         return;
-    frame.ShowView(kind.view);
-
-    TreeNodePtr_t last;
-    std::size_t imported = 0;
-    bool cancelled = false;
-    const auto& paths = dialog.GetPathNames();
-    for (const std::wstring& path : paths) {
-        const auto outcome = ImportOne(kind, path, frame);
-        // A cancel ends the whole import; the files before it stay imported.
-        if (!outcome) {
-            cancelled = true;
-            break;
-        }
-        if (outcome->failure)
-            win::ShowMessageBox(win::ResourceString_t{strings::ImportFailed}.Format({path, *outcome->failure}),
-                                win::Buttons_t::Ok, win::Icon_t::Error);
-        else if (outcome->result == ImportResult_t::Unreadable)
-            win::ShowMessageBox(win::ResourceString_t{kind.unreadable}.Format(path) +
-                                    (outcome->reason.empty() ? L"" : L"\n\n" + outcome->reason),
-                                win::Buttons_t::Ok, win::Icon_t::Warning);
-        else if (outcome->result == ImportResult_t::Empty)
-            win::ShowMessageBox(win::ResourceString_t{kind.empty}.Format(path), win::Buttons_t::Ok,
-                                win::Icon_t::Warning);
-        else {
-            last = outcome->node;
-            ++imported;
-        }
-    }
-    if (paths.size() > 1 && !cancelled)
-        win::ShowMessageBox(
-            win::ResourceString_t{strings::ImportCount}.Format(
-                {std::to_wstring(paths.size()), std::to_wstring(imported), std::to_wstring(paths.size() - imported)}),
-            win::Buttons_t::Ok, imported == paths.size() ? win::Icon_t::Information : win::Icon_t::Warning);
-    AbstractTree_t& tree = frame.GetTree(kind.tree);
-    if (last)
-        tree.ShowImportedNode(last);
-    else
-        tree.RefreshKeepingState();
-    tree.UpdateNodeSelect();
+    ImportFiles(kind, dialog.GetPathNames());
 }
+
+const ImportKind_t HistoryKind{.view = MainFrame_t::ViewType_t::History,
+                               .tree = TreeKind_t::History,
+                               .filter = strings::ImportHistoryFilter,
+                               .fit = &Database_t::ImportFitActivities,
+                               .kwx = &Database_t::ImportKwxActivitiesDocument,
+                               .unreadable = strings::InvalidHistoryFile,
+                               .empty = strings::NoActivities};
 
 /// The first assessment among the extensions of a KWX v2 file, or null.
 const nlf1::ClientProfile_t* FindAssessment(const kwx::KorrimoDatabaseDocument_t* document)
@@ -303,9 +377,12 @@ void ImportNewLeaf()
 
 void ImportHistory()
 {
-    Import({MainFrame_t::ViewType_t::History, TreeKind_t::History, strings::ImportHistoryFilter,
-            &Database_t::ImportFitActivities, &Database_t::ImportKwxActivitiesDocument, strings::InvalidHistoryFile,
-            strings::NoActivities});
+    Import(HistoryKind);
+}
+
+void ImportHistoryFiles(const std::vector<std::wstring>& paths)
+{
+    ImportFiles(HistoryKind, paths);
 }
 
 void ImportWorkouts()

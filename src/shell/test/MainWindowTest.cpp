@@ -19,6 +19,7 @@
 #include "mat/MeasurementSystem.h"
 #include "mat/Units.h"
 #include "shell/Registry.h"
+#include "shell/commands/Commands.h"
 #include "shell/commands/Ids.h"
 #include "shell/commands/Table.h"
 #include "shell/frame/MainFrame.h"
@@ -27,6 +28,7 @@
 #include "shell/trees/AbstractTree.h"
 #include "shell/trees/RefreshTreeNodes.h"
 #include "support/Sandbox.h"
+#include "tui/ProgressDlgIntf.h"
 #include "xml/testing/Texts.h"
 #include "zdx/Drives.h"
 
@@ -48,6 +50,8 @@
 #include <memory>
 #include <set>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace ko {
 namespace {
@@ -371,27 +375,130 @@ TEST_F(MainWindow, RefusesAFileWhoseEntityWouldGrowANoteToMillionsOfCharacters)
         fds::Database_t::Instance().GetActivityNodesBetween(glo::Time_t{0}, glo::Time_t{2'000'000'000}).empty());
 }
 
-TEST_F(MainWindow, AfterImportingManyFilesSaysHowManyCameInAndHowManyWereRefused)
+/// Chooses those files of the folder in the file dialog, at once.
+void ChooseFiles(ModalScript_t& script, const std::filesystem::path& folder, const std::vector<std::string>& names)
+{
+    script.Then<QFileDialog>([folder, names](QFileDialog& dialog) {
+        dialog.setDirectory(QString::fromStdString(folder.string()));
+        std::string line;
+        for (const std::string& name : names)
+            line += '"' + name + "\" ";
+        afx::testing::Find<QLineEdit>(dialog, "fileNameEdit").setText(QString::fromStdString(line));
+        static_cast<QDialog&>(dialog).accept();
+    });
+}
+
+std::size_t StoredActivities()
+{
+    return fds::Database_t::Instance().GetActivityNodesBetween(glo::Time_t{0}, glo::Time_t{2'000'000'000}).size();
+}
+
+TEST_F(MainWindow, AfterImportingManyFilesSaysInOneBoxHowManyCameInAndWhyEachOtherWasRefused)
 {
     const auto folder = support::MakeFolder();
     testing::WriteFitFile(folder / "morning.fit", testing::MakeFitRun(testing::SampleStart, 600, 200));
     testing::WriteFitFile(folder / "evening.fit",
                           testing::MakeFitRun(glo::Time_t{testing::SampleStart.GetSeconds() + 36000}, 600, 200));
-    support::WriteFile(folder / "broken.kwx", "<nothing");
+    const std::wstring broken = support::WriteFile(folder / "broken.kwx", "<nothing").wstring();
+    const std::wstring empty = support::WriteFile(folder / "empty.fit", "").wstring();
     ModalScript_t script;
-    script
-        .Then<QFileDialog>([&](QFileDialog& dialog) {
-            dialog.setDirectory(QString::fromStdString(folder.string()));
-            afx::testing::Find<QLineEdit>(dialog, "fileNameEdit")
-                .setText(R"("morning.fit" "broken.kwx" "evening.fit")");
-            static_cast<QDialog&>(dialog).accept();
-        })
-        .Answer(QMessageBox::Ok)
-        .Answer(QMessageBox::Ok);
+    ChooseFiles(script, folder, {"morning.fit", "broken.kwx", "evening.fit", "empty.fit"});
+    script.Answer(QMessageBox::Ok);
     Run(commands::ImportHistory);
-    ASSERT_EQ(script.GetMessages().size(), 2u);
-    EXPECT_THAT(script.GetMessages()[0], HasSubstr(L"broken.kwx"));
-    EXPECT_EQ(script.GetMessages()[1], L"Of the 3 files chosen, 2 were imported and 1 refused.");
+    ASSERT_EQ(script.GetMessages().size(), 1u);
+    const std::wstring& message = script.GetMessages()[0];
+    const std::wstring invalid = L"The file " + broken + L" is an invalid history file and could not be opened.";
+    const std::wstring none = L"\n\nThe file " + empty + L" does not contain any activities.";
+    EXPECT_THAT(message, StartsWith(L"Of the 4 files chosen, 2 were imported and 2 refused.\n\n" + invalid));
+    EXPECT_THAT(message, ::testing::EndsWith(none));
+    EXPECT_EQ(StoredActivities(), 2u);
+    EXPECT_THAT(Selected(), HasSubstr(L"evening"));
+}
+
+TEST_F(MainWindow, AnImportOfManyFilesCountsThemWhileTheWindowPaintsAndCancelKeepsThoseBefore)
+{
+    // Many more than a fast machine imports before the dialog shows.
+    constexpr int Files = 1500;
+    const auto folder = support::MakeFolder();
+    std::vector<std::wstring> paths;
+    for (int index = 0; index < Files; ++index) {
+        paths.push_back(testing::WriteFitFile(
+            folder / ("run " + std::to_string(index) + ".fit"),
+            testing::MakeFitRun(glo::Time_t{testing::SampleStart.GetSeconds() + index * 3600}, 60, 60)));
+    }
+    const PaintCounter_t paints{Frame()};
+    int shown = 0; // The number of the file that the dialog said it was importing when Cancel was pressed.
+    ModalScript_t script;
+    script.Then<QDialog>([&](QDialog& dialog) {
+        const std::wstring prefix = L"Importing file ";
+        const std::wstring total = L" of " + std::to_wstring(Files);
+        afx::testing::WaitUntil([&] {
+            const std::wstring heading = afx::testing::TextOf(dialog, tui::controls::Heading);
+            return dialog.isVisible() && !dialog.testAttribute(Qt::WA_DontShowOnScreen) &&
+                   heading.starts_with(prefix) && heading.ends_with(total) && heading != prefix + L"1" + total;
+        });
+        const int before = paints.GetCount();
+        Frame().update();
+        afx::testing::WaitUntil([&] { return paints.GetCount() > before; });
+        const std::wstring heading = afx::testing::TextOf(dialog, tui::controls::Heading);
+        shown = std::stoi(heading.substr(prefix.size()));
+        EXPECT_THAT(afx::testing::TextOf(dialog, tui::controls::Status), HasSubstr(L"run "));
+        afx::testing::PressKey(dialog, Qt::Key_Escape);
+    });
+    // As the command does with the files chosen, which a file dialog takes long to read from a line of names.
+    ImportHistoryFiles(paths);
+    // The files before the cancel stay imported, and the one that was being imported may have come in too; nothing
+    // is said, as nothing was refused.
+    EXPECT_TRUE(script.GetMessages().empty());
+    const std::size_t stored = StoredActivities();
+    EXPECT_GE(stored + 1, static_cast<std::size_t>(shown));
+    EXPECT_LE(stored, static_cast<std::size_t>(shown));
+    ASSERT_GT(stored, 0u);
+    EXPECT_THAT(Selected(), StartsWith(L"run " + std::to_wstring(stored - 1) + L"-"));
+}
+
+TEST_F(MainWindow, AnImportAddsItsFoldersInTheStoresOrderAndLeavesTheRestOfTheTreeAsItWas)
+{
+    const auto folder = support::MakeFolder();
+    const auto write = [&](const std::string& name, int hour) {
+        return testing::WriteFitFile(
+            folder / name, testing::MakeFitRun(glo::Time_t{testing::SampleStart.GetSeconds() + hour * 3600}, 600, 200));
+    };
+    Import(commands::ImportHistory, write("b.fit", 0));
+    QTreeWidgetItem* first = Tree().currentItem();
+    first->setExpanded(true);
+    ASSERT_GT(first->childCount(), 0);
+    SelectTop(L"My Activities");
+    Tree().currentItem()->setExpanded(false);
+
+    {
+        ModalScript_t script;
+        script.Answer(QMessageBox::Ok); // The count of the files imported.
+        ImportHistoryFiles({write("c.fit", 30), write("a.fit", 20)});
+    }
+    EXPECT_THAT(Selected(), StartsWith(L"a-"));
+    // The folder opened before is as it was, and "My Activities" stays folded.
+    EXPECT_TRUE(first->isExpanded());
+    EXPECT_GT(first->childCount(), 0);
+    SelectTop(L"Imported Activities");
+    QTreeWidgetItem* imported = Tree().currentItem();
+    EXPECT_TRUE(imported->isExpanded());
+    // The new folders stand where a tree read again from the store puts them, and the last file's is selected with
+    // what it holds.
+    std::vector<std::wstring> stored;
+    for (const fds::NodePtr_t& child :
+         Front().GetTreeChildNodes(*AbstractTree_t::AsTreeItem(imported)->GetTreeNode()->GetNode()))
+        stored.push_back(child->GetName());
+    EXPECT_EQ(ChildLabels(imported), stored);
+    ASSERT_EQ(stored.size(), 3u);
+    QTreeWidgetItem* last = nullptr;
+    for (int index = 0; index < imported->childCount(); ++index)
+        if (imported->child(index)->text(0).startsWith("a-"))
+            last = imported->child(index);
+    ASSERT_NE(last, nullptr);
+    Tree().setCurrentItem(last);
+    EXPECT_TRUE(ShowsArrow(last));
+    SelectDown(fds::NodeType_t::Activity);
 }
 
 TEST_F(MainWindow, TakesANewLeafAssessmentIntoTheProfileForTheNextSend)

@@ -357,23 +357,29 @@ TreeItem_t* AbstractTree_t::FindItem(const fds::Node_t& node, QTreeWidgetItem* b
     return nullptr;
 }
 
-int AbstractTree_t::FindRow(QTreeWidgetItem* parent, const fds::Node_t& node) const
+int AbstractTree_t::LowerRow(QTreeWidgetItem* parent, const fds::Node_t& node) const
 {
     // Children stand in the store's order, which their updater keeps, so that a node is looked up among them by halves.
-    const int count = parent ? parent->childCount() : topLevelItemCount();
-    const auto nodeAt = [&](int row) -> const fds::Node_t& {
-        return *AsTreeItem(parent ? parent->child(row) : topLevelItem(row))->GetTreeNode()->GetNode();
-    };
     int low = 0;
-    int high = count;
+    int high = parent ? parent->childCount() : topLevelItemCount();
     while (low < high) {
         const int middle = low + (high - low) / 2;
-        if (nodeAt(middle) < node)
+        if (*AsTreeItem(parent ? parent->child(middle) : topLevelItem(middle))->GetTreeNode()->GetNode() < node)
             low = middle + 1;
         else
             high = middle;
     }
-    return low < count && !(node < nodeAt(low)) ? low : -1;
+    return low;
+}
+
+int AbstractTree_t::FindRow(QTreeWidgetItem* parent, const fds::Node_t& node) const
+{
+    const int row = LowerRow(parent, node);
+    const int count = parent ? parent->childCount() : topLevelItemCount();
+    return row < count &&
+                   !(node < *AsTreeItem(parent ? parent->child(row) : topLevelItem(row))->GetTreeNode()->GetNode())
+               ? row
+               : -1;
 }
 
 TreeItem_t* AbstractTree_t::FindItemOnPath(const fds::Node_t& node, const fds::NodeSet_t& path) const
@@ -435,6 +441,81 @@ void AbstractTree_t::ShowImportedNode(const TreeNodePtr_t& node)
     // of many thousands of imported files.
     TreeItem_t* item = FindItemOnPath(*node->GetNode(), ancestors);
     SelectItem(item ? item : FindItem(*node->GetNode()), false);
+}
+
+bool AbstractTree_t::AddNewItem(const fds::NodePtr_t& node, const fds::NodeSet_t& ancestors)
+{
+    // Down the items of the ancestors, each of which lies a level below the one before.
+    QTreeWidgetItem* parent = nullptr;
+    std::size_t depth = 0;
+    for (; depth < ancestors.size(); ++depth) {
+        if (parent && AsTreeItem(parent)->HasUnloadedChildren())
+            return true; // Read with what else it holds when it is expanded.
+        int row = -1;
+        for (const fds::NodePtr_t& ancestor : ancestors)
+            if (row < 0)
+                row = FindRow(parent, *ancestor);
+        if (row < 0)
+            return false;
+        parent = parent ? parent->child(row) : topLevelItem(row);
+    }
+    if (parent && AsTreeItem(parent)->HasUnloadedChildren())
+        return true;
+    if (!PassesFilter(*node) || FindRow(parent, *node) >= 0)
+        return true;
+    TreeItem_t* item = MakeItem(TreeNodePtr_t{new TreeNode_t{node}});
+    const int row = LowerRow(parent, *node);
+    if (parent)
+        parent->insertChild(row, item);
+    else
+        insertTopLevelItem(row, item);
+    return true;
+}
+
+void AbstractTree_t::ShowImportedNodes(const std::vector<TreeNodePtr_t>& nodes, const TreeNodePtr_t& selected)
+{
+    fds::NodeSet_t selectedPath;
+    bool matches = true;
+    {
+        const Quiet_t quiet{quiet_};
+        for (const TreeNodePtr_t& made : nodes) {
+            // As the store has it now, with what was stored into it.
+            const fds::Node_t& old = *made->GetNode();
+            const TreeNodePtr_t node = Front().MakeTreeNode(old.GetId(), old.GetType());
+            if (!node)
+                continue;
+            fds::NodeSet_t ancestors = Front().GetAncestorNodes(old);
+            matches = AddNewItem(node->GetNode(), ancestors);
+            if (!matches)
+                break;
+            if (made == selected)
+                selectedPath = std::move(ancestors);
+        }
+    }
+    if (!matches || selectedPath.empty()) {
+        ShowImportedNode(selected);
+        return;
+    }
+    // Expanded down to it, each item read where it is not loaded yet.
+    QTreeWidgetItem* parent = nullptr;
+    {
+        const Quiet_t quiet{quiet_};
+        for (std::size_t depth = 0; depth < selectedPath.size(); ++depth) {
+            int row = -1;
+            for (const fds::NodePtr_t& ancestor : selectedPath)
+                if (row < 0)
+                    row = FindRow(parent, *ancestor);
+            if (row < 0)
+                break;
+            auto* item = AsTreeItem(parent ? parent->child(row) : topLevelItem(row));
+            if (item->HasUnloadedChildren())
+                FillChildren(item, {});
+            item->setExpanded(true);
+            parent = item;
+        }
+    }
+    TreeItem_t* item = FindItemOnPath(*selected->GetNode(), selectedPath);
+    SelectItem(item ? item : FindItem(*selected->GetNode()), false);
 }
 
 TreeNodePtr_t AbstractTree_t::FindContainerNode(QTreeWidgetItem* item) const

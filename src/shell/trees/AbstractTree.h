@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace ko {
 
@@ -82,6 +83,11 @@ public:
     void SelectNode(const TreeNodePtr_t& node, const TreeNodePtr_t& parent = {}, bool expand = false);
     /// Reads the tree again with the node's ancestors expanded, and selects it.
     void ShowImportedNode(const TreeNodePtr_t& node);
+    /// Shows the new nodes that an import made, and selects `selected`, one of them, with its ancestors expanded. The
+    /// rest of the tree is as it was: only the loaded items that hold a new node get an item for it, and the items on
+    /// the way to `selected` are read where they are not loaded. Where the tree does not match the store around them,
+    /// it is read again as ShowImportedNode does.
+    void ShowImportedNodes(const std::vector<TreeNodePtr_t>& nodes, const TreeNodePtr_t& selected);
 
     /// Reports the selected item to the front and updates every view, when this tree's layout is on show.
     virtual void UpdateNodeSelect();
@@ -134,6 +140,11 @@ private:
     /// The row of the node's item among the children of `parent` (the top when null), which stand in the store's
     /// order; -1 when it has none there.
     int FindRow(QTreeWidgetItem* parent, const fds::Node_t& node) const;
+    /// The first row among the children of `parent` (the top when null) whose node is not before `node`.
+    int LowerRow(QTreeWidgetItem* parent, const fds::Node_t& node) const;
+    /// Puts an item of the new node below the loaded item of its parent. False where the tree does not hold the way
+    /// down to it as the store does.
+    bool AddNewItem(const fds::NodePtr_t& node, const fds::NodeSet_t& ancestors);
     /// What FindItem finds once the tree holds no loaded items but those of `path` and their children: down the
     /// items of `path` only. Null where that way does not reach the node.
     TreeItem_t* FindItemOnPath(const fds::Node_t& node, const fds::NodeSet_t& path) const;
