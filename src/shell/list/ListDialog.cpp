@@ -3,7 +3,10 @@
 #include "afx/core/Guard.h"
 #include "afx/core/Text.h"
 #include "fdb_records/Totals.h"
+#include "glo/Exception.h"
+#include "glo/Nonfatal.h"
 #include "glo/win/RegKey.h"
+#include "glo/win/RegValue.h"
 #include "mat/Units.h"
 #include "shell/Strings.h"
 #include "shell/trees/ImageFactory.h"
@@ -17,9 +20,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace ko {
@@ -151,6 +156,8 @@ constexpr std::array<int, 14> ColumnsByRankOnFoot{12, 11, 7, 14, 10, 6, 9, 13, 3
 
 /// Room beside a column's title for the header's margins and its sort mark.
 constexpr int TitlePadding = 28;
+/// Set while the stored widths are those that the list fitted, not the user's.
+constexpr std::wstring_view FittedValueName = L"FittedColumns";
 constexpr int ZoneRowCount = 4;
 
 /// A row of the totals that puts its cells into words only when the list first asks for them, which is when it shows
@@ -232,7 +239,10 @@ ListDialog_t::ListDialog_t(const std::wstring& settingsName) : PropertyPage_t("l
                            width, isName ? NameWidth / 2 : 0);
     }
     list_.SetHeader(*header_, afx::ListCtrlBase_t::ColumnMenu_t::Offered);
-    fitColumns_ = !header_->HasStoredColumns();
+    // Widths that were fitted to another list, at another size or scale, are fitted again to this one.
+    settingsKey_ = win::RegKey_t{win::ApplicationSettingsKey(), settingsName, win::RegKey_t::Access_t::Create};
+    fitColumns_ = !header_->HasStoredColumns() ||
+                  win::OptionalRegValue_t<std::uint8_t>{settingsKey_, FittedValueName, 0}.Get() == 1;
     list_.header()->setTextElideMode(Qt::ElideRight);
     afx::Connect(*list_.header(), &QHeaderView::sectionResized, *this, [this] {
         if (!fitting_)
@@ -273,6 +283,12 @@ ListDialog_t::~ListDialog_t()
 void ListDialog_t::StoreColumns()
 {
     header_->Store(list_);
+    // A convenience: settings that cannot be written leave the columns to be fitted as they were when stored.
+    try {
+        win::RegValue_t<std::uint8_t>{settingsKey_, FittedValueName, 0}.Set(fitColumns_ ? 1 : 0);
+    } catch (const glo::Exception_t&) {
+        glo::LogCurrentException();
+    }
 }
 
 void ListDialog_t::SetColumnTitles()
@@ -333,12 +349,21 @@ void ListDialog_t::FitColumns()
     int total = name;
     for (int index = 1; index < count; ++index)
         total += widths[static_cast<std::size_t>(index)];
-    // Those that matter least give way until the rest fit.
-    for (const int index : sport_ == ftx::Sport_t::Running ? ColumnsByRankOnFoot : ColumnsByRank) {
+    // Those that matter least give way until the rest fit; then those that matter most come back where they fit in
+    // what is left, rather than leave it to the name.
+    const auto& ranks = sport_ == ftx::Sport_t::Running ? ColumnsByRankOnFoot : ColumnsByRank;
+    for (const int index : ranks) {
         if (total <= room)
             break;
         shown[static_cast<std::size_t>(index)] = false;
         total -= widths[static_cast<std::size_t>(index)];
+    }
+    for (auto rank = ranks.rbegin(); rank != ranks.rend(); ++rank) {
+        const auto index = static_cast<std::size_t>(*rank);
+        if (!shown[index] && total + widths[index] <= room) {
+            shown[index] = true;
+            total += widths[index];
+        }
     }
     for (int index = 1; index < count; ++index) {
         header.setSectionHidden(index, !shown[static_cast<std::size_t>(index)]);

@@ -6,6 +6,7 @@
 #include "fds/views/TotalsInfo.h"
 #include "ftx/Sport.h"
 #include "glo/Optional.h"
+#include "glo/win/RegKey.h"
 
 #include <QLabel>
 #include <QStackedWidget>
@@ -58,6 +59,7 @@ private:
     void FitColumns();
 
     std::unique_ptr<afx::Header_t> header_;
+    win::RegKey_t settingsKey_;
     QStackedWidget stack_; ///< Before the pages that it holds, so that it goes after them.
     afx::ListCtrlBase_t list_{"totalsList"};
     afx::ListCtrlBase_t zones_{"zoneList"};

@@ -108,6 +108,53 @@ TEST(ListPage, ARunKeepsItsPaceAndARideItsSpeedWhereNotAllColumnsFit)
     }
 }
 
+/// The width of the columns on show; more than the list's room means that some need scrolling.
+int ShownWidth(const QHeaderView& header)
+{
+    int width = 0;
+    for (int index = 0; index < header.count(); ++index)
+        width += header.isSectionHidden(index) ? 0 : header.sectionSize(index);
+    return width;
+}
+
+TEST(ListPage, ColumnsFittedToOneWidthAreFittedAgainToTheNextOneButThoseTheUserSizedStay)
+{
+    mat::Units_t::Get().SetDistanceUnits(mat::DistUnitsTypes_t::Metric);
+    const std::wstring settings = L"ListPageFitted";
+    {
+        ListDialog_t page{settings};
+        page.resize(1600, 300);
+        page.show();
+        page.SetRows(Activity(ftx::Sport_t::Running), {}, ftx::Sport_t::Running);
+        QApplication::processEvents();
+    }
+    // The next run opens at half the width, as on a small screen or at twice the scale.
+    {
+        ListDialog_t page{settings};
+        page.resize(620, 300);
+        page.show();
+        page.SetRows(Activity(ftx::Sport_t::Running), {}, ftx::Sport_t::Running);
+        QApplication::processEvents();
+        const QHeaderView& header = *page.GetList().header();
+        const int room = page.GetList().viewport()->width();
+        EXPECT_LE(ShownWidth(header), room);
+        EXPECT_FALSE(header.isSectionHidden(AveragePace));
+        // What the name takes beyond its share would hold none of the columns that gave way.
+        const int share = std::max(std::min(260, room / 3), std::min(200, room / 2));
+        for (int index = 1; index < header.count(); ++index)
+            if (header.isSectionHidden(index))
+                EXPECT_GT(header.fontMetrics().horizontalAdvance(page.GetList().headerItem()->text(index)) + 28,
+                          header.sectionSize(0) - share)
+                    << index;
+        page.GetList().header()->resizeSection(0, 400); // As the user drags it.
+    }
+    ListDialog_t page{settings};
+    page.resize(900, 300);
+    page.show();
+    QApplication::processEvents();
+    EXPECT_EQ(page.GetList().header()->sectionSize(0), 400);
+}
+
 TEST(ListPage, ShowsEachRowsTotalsInTheUnitsOfTheMomentWithTheSelectedItemsOwnInBold)
 {
     mat::Units_t::Get().SetDistanceUnits(mat::DistUnitsTypes_t::Metric);

@@ -79,6 +79,50 @@ void KeepOnScreen(QDialog& dialog)
     }
 }
 
+/// The room that the desktop's frame takes around a window: its own once it is framed, else that of the window that
+/// owns it, whose frame is of the same kind.
+QMargins FrameMargins(const QWidget& window)
+{
+    const auto around = [](const QWidget& framed) {
+        const QRect outer = framed.frameGeometry();
+        const QRect inner = framed.geometry();
+        return QMargins{inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                        outer.bottom() - inner.bottom()};
+    };
+    const QMargins own = around(window);
+    if (!own.isNull() || !window.parentWidget())
+        return own;
+    return around(*window.parentWidget()->window());
+}
+
+/// Moves the window into the free area of the screen that holds most of it, frame included, and makes it smaller where
+/// it is larger than that area, down to its least size. A place saved at a smaller scale or on a larger screen may
+/// lie mostly outside the screen that the window opens on.
+void KeepWhole(QWidget& window)
+{
+    const QMargins frame = FrameMargins(window);
+    const QRect outer = window.geometry().marginsAdded(frame);
+    const QScreen* screen = nullptr;
+    qint64 most = -1;
+    for (const QScreen* each : QGuiApplication::screens()) {
+        const QRect common = each->geometry().intersected(outer);
+        const qint64 area = common.isEmpty() ? 0 : qint64{common.width()} * common.height();
+        if (area > most) {
+            most = area;
+            screen = each;
+        }
+    }
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry().marginsRemoved(frame);
+    const QSize size = window.size().boundedTo(room.size()).expandedTo(window.minimumSize());
+    const QPoint at{
+        std::max(room.left(), std::min(window.geometry().left(), room.left() + room.width() - size.width())),
+        std::max(room.top(), std::min(window.geometry().top(), room.top() + room.height() - size.height()))};
+    if (at != window.geometry().topLeft() || size != window.size())
+        window.setGeometry(QRect{at, size});
+}
+
 bool IsOnAScreen(const QRect& rect)
 {
     return std::ranges::any_of(QGuiApplication::screens(),
@@ -125,6 +169,7 @@ void NoRegDialog_t::ShowAndWait()
     // On a small screen Qt takes no account of the extra lines that wrapped text needs.
     if (layout() && layout()->hasHeightForWidth())
         resize(width(), std::max(height(), layout()->totalMinimumHeightForWidth(width())));
+    KeepWhole(*this);
 
     // Not QDialog::exec, which would end as soon as a progress dialog hides itself for a while.
     QEventLoop loop;

@@ -173,6 +173,27 @@ TEST(Dialog, IgnoresAPlacementThatIsOnNoScreen)
     }
 }
 
+TEST(Dialog, OpensWholeOnTheScreenWhereItsPlacementLiesPartlyOutsideIt)
+{
+    // Places kept at scale 1 on a larger screen: near its far corner, and larger than this one.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const win::RegKey_t key{win::ApplicationSettingsKey(), L"Scaled", win::RegKey_t::Access_t::Create};
+    for (const win::Rect_t placed :
+         {win::Rect_t{screen.right() - 60, screen.bottom() - 40, screen.right() + 340, screen.bottom() + 260},
+          win::Rect_t{screen.left() - 50, screen.top() - 50, screen.right() + 400, screen.bottom() + 300}}) {
+        win::RegValue_t<win::Rect_t>{key, L"Position"}.Set(placed);
+        ModalScript_t script;
+        script.Then([&](QWidget& window) {
+            EXPECT_TRUE(screen.contains(window.frameGeometry()))
+                << window.frameGeometry().x() << "," << window.frameGeometry().y() << " "
+                << window.frameGeometry().width() << "x" << window.frameGeometry().height();
+            EXPECT_TRUE(Find(window, OkButtonName).isVisible());
+            Click(window, "cancel");
+        });
+        RiderDialog_t{L"Scaled"}.DoModal();
+    }
+}
+
 /// What a window manager's frame needs beside a title drawn in bold: openbox's default theme, with its icon and three
 /// buttons, took 87 pixels at lines of 14.
 int FrameBesideTitle(const QString& title)
