@@ -797,7 +797,10 @@ MDB_status_type MDB_next_number_stretch(MDB_work_area_tag_type* w, MDB_number_st
                     return status;
                 v |= more << 9;
             }
-            // The command stands for field + 1 stretches without numbers, of which this call's is the first.
+            // The command stands for field + 1 stretches without numbers, of which this call's is the first: so
+            // the numbers that follow fall on the pieces of road between the numbering nodes that the map's
+            // compiler gave them, as house numbers placed by other compilers show (counted the other way, every
+            // stretch after a skip would move one piece along the road).
             const std::uint32_t stretches = ((v >> 4) & 0x3FF) + 1;
             s->skip = static_cast<std::uint16_t>(stretches - 1);
             s->start[0] = s->start[1] = s->end[0] = s->end[1] = 0;

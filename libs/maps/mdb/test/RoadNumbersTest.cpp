@@ -133,6 +133,21 @@ TEST_P(RoadNumbers, ZipAndCityListsGiveEachStretchItsSides)
     EXPECT_EQ(numbers.Step(cities), Pair_t(1, 2));
 }
 
+TEST(PlainRoadNumbers, OneZipCodeStoredForTheRoadIsEveryStretchsOnBothSides)
+{
+    Numbers_t numbers(Form_t::Plain);
+    auto& road = numbers.Add("MAIN ST", {1, 21, {2, 1}, {{23, 41}}});
+    road.singleZip = 3;
+    road.cities = {{2, 1, {1, 0}}};
+    numbers.Open();
+    ASSERT_EQ(numbers.Read(0), MDB_ok);
+    for (int stretch = 0; stretch < 3; ++stretch)
+        EXPECT_EQ(numbers.Step(numbers.block.zips), Pair_t(3, 3)) << stretch;
+    // The city list after it is read from where the ZIP code ends.
+    EXPECT_EQ(numbers.Step(numbers.block.cities), Pair_t(1, MDB_none));
+    EXPECT_EQ(numbers.Next(), Range_t(1, 21));
+}
+
 TEST_P(RoadNumbers, ExtraEntriesAndTheSecondStreamFollowTheFirst)
 {
     Numbers_t numbers(GetParam());

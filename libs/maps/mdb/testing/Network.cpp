@@ -175,8 +175,13 @@ std::string PlainNumbers(const Road_t& road, std::size_t zipCount, std::size_t c
     const auto code = [](const std::string& list) -> std::uint32_t {
         return list.empty() ? 3 : list.size() < 256 ? 0 : 1;
     };
+    if (road.singleZip != 0 && !zips.empty())
+        Refuse("a road with one ZIP code and a list of them");
+    const std::uint32_t zipCode = road.singleZip != 0 ? 2 : code(zips);
     std::string block;
-    Append(block, static_cast<std::uint32_t>(road.numbers.further.size()) | code(zips) << 10 | code(cities) << 12, 2);
+    Append(block, static_cast<std::uint32_t>(road.numbers.further.size()) | zipCode << 10 | code(cities) << 12, 2);
+    if (road.singleZip != 0)
+        Append(block, road.singleZip, width(zipCount));
     for (const auto* list : {&zips, &cities})
         if (!list->empty()) {
             Append(block, static_cast<std::uint32_t>(list->size()), static_cast<int>(code(*list) + 1));

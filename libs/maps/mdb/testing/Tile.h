@@ -129,6 +129,8 @@ struct Road_t {
     /// The number block's lists of ZIP codes and cities; empty: none.
     std::vector<SideRun_t> zips;
     std::vector<SideRun_t> cities;
+    /// Plain form: one ZIP code (1-based) for every stretch, stored in place of the list; 0 none.
+    std::uint32_t singleZip = 0;
     /// The number block's extra entries as stored, each from its flag byte (plain at most 3, packed 7).
     std::vector<std::string> extras;
     /// A second number stream, of the second stream's coding.
