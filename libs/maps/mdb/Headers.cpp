@@ -217,6 +217,8 @@ MDB_status_type MDB_open_rgn(MDB_work_area_tag_type* workArea)
     if (auto status = ReadAt(region.file, region.base, 0, h, 2))
         return status;
     const std::uint32_t length = U16(h);
+    // A header too short to say where the subdivisions' data lies leaves nothing to read the map's objects from:
+    // such a subfile is refused rather than read from offset 0.
     if (length < 29)
         return MDB_error;
     if (auto status = ReadAt(region.file, region.base, 0, h, std::min(length, RgnReadLength)))

@@ -101,6 +101,38 @@ TEST(Places, RecordsOutsideALanguageGroupHaveNoNeighbours)
     EXPECT_EQ(highway.label, MDB_none);
 }
 
+TEST(Places, AHighwaysEntriesRunToTheNextHighwaysFirstAndTheLastsToTheEndOfTheData)
+{
+    Places_t map;
+    map.tile.highways = {{"A1", 1}, {"M4", 4}, {"B12", 4}};
+    map.tile.highwayEntries = 6;
+    map.written = mapfixture::WriteTile(map.tile);
+    for (const auto& [name, bytes] : map.written.files)
+        map.database.Add(name, bytes);
+    ASSERT_EQ(MDB_open_map(&map.w, "12345678", nullptr, &map.database), MDB_ok);
+    struct Case_t {
+        std::uint32_t index;
+        std::string label;
+        std::uint32_t first, entries;
+    };
+    for (const auto& c : {Case_t{1, "A1", 1, 3}, Case_t{2, "M4", 4, 0}, Case_t{3, "B12", 4, 3}}) {
+        MDB_highway_type highway;
+        highway.index = c.index;
+        ASSERT_EQ(MDB_read_highway(&map.w, &highway), MDB_ok) << c.index;
+        EXPECT_EQ(map.Text(highway.label), c.label);
+        EXPECT_EQ(highway.firstEntry, c.first) << c.index;
+        EXPECT_EQ(highway.entries, c.entries) << c.index;
+    }
+    for (const std::uint32_t index : {0u, 4u}) {
+        MDB_highway_type highway;
+        highway.index = index;
+        EXPECT_EQ(MDB_read_highway(&map.w, &highway), MDB_not_found);
+        EXPECT_EQ(highway.label, MDB_none);
+        EXPECT_EQ(highway.firstEntry, MDB_none);
+        EXPECT_EQ(highway.entries, 0u);
+    }
+}
+
 /// A tile whose label subfile's block table holds `blocks`, in records of `recordSize` bytes; `change` may alter
 /// the label subfile first.
 struct Blocks_t {

@@ -948,6 +948,19 @@ Written_t WriteTile(const Tile_t& tile)
     for (const auto& zip : tile.zips)
         places.U24(placeLabel(Place_t{zip}));
     placeTables.push_back({114, {zipsStart, static_cast<std::uint32_t>(places.Size()) - zipsStart}});
+    // Highways: a label offset and the first entry of their highway data each, then the highway data.
+    if (!tile.highways.empty() || tile.highwayEntries != 0) {
+        const auto highwaysStart = static_cast<std::uint32_t>(places.Size());
+        for (const auto& highway : tile.highways) {
+            places.U24(placeLabel(Place_t{highway.label}));
+            places.U24(highway.firstEntry);
+        }
+        placeTables.push_back({128, {highwaysStart, static_cast<std::uint32_t>(places.Size()) - highwaysStart}});
+        const auto dataStart = static_cast<std::uint32_t>(places.Size());
+        for (std::uint32_t i = 0; i < tile.highwayEntries; ++i)
+            places.U24(0);
+        placeTables.push_back({156, {dataStart, static_cast<std::uint32_t>(places.Size()) - dataStart}});
+    }
 
     const std::uint16_t headerLength = tile.images.empty() ? LblHeaderLength : LblImageHeaderLength;
     auto lbl = CommonHeader(headerLength, "LBL", tile.year);
@@ -956,7 +969,7 @@ Written_t WriteTile(const Tile_t& tile)
     for (const auto& [slot, range] : placeTables) {
         lbl.Put32(slot, headerLength + static_cast<std::uint32_t>(labels.Size()) + range.first);
         lbl.Put32(slot + 4, range.second);
-        lbl.Put16(slot + 8, slot == 31 || slot == 114 ? 3 : 5);
+        lbl.Put16(slot + 8, slot == 31 || slot == 114 || slot == 156 ? 3 : slot == 128 ? 6 : 5);
     }
     lbl.Put16(29, static_cast<std::uint32_t>(tile.labelCoding) << 8); // offset shift 0, then the coding
     if (poiRecords.Size() > 0) {

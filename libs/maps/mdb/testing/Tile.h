@@ -119,6 +119,12 @@ struct Place_t {
     int point = -1;
 };
 
+/// A highway of the label subfile: its label and the 1-based first of its entries in the highway data.
+struct Highway_t {
+    std::string label;
+    std::uint32_t firstEntry = 1;
+};
+
 /// A road of the NET subfile, written in the plain form with segment references, or with
 /// `Tile_t::packedRoads` in the packed form.
 struct Road_t {
@@ -181,6 +187,9 @@ struct Tile_t {
     std::vector<Place_t> cities;
     /// ZIP codes of the label subfile, one label each.
     std::vector<std::string> zips;
+    /// Highways of the label subfile, and the number of entries (3 bytes each, all 0) of its highway data.
+    std::vector<Highway_t> highways;
+    std::uint32_t highwayEntries = 0;
     /// Every road in the packed form (with a number block in a bit stream) instead of the plain one.
     bool packedRoads = false;
     /// The field flags of the POI information section, which say what its records hold.
