@@ -670,12 +670,13 @@ bool MDB_append_route_direction(MDB_work_area_tag_type* w, const MDB_feature_typ
 {
     static constexpr char Letters[12] = {'N', 'S', 'E', 'W', 'N', 'S', 'E', 'O', 'N', 'S', 'E', 'O'};
     // The letters and the blank are the same byte in every code page that labels use, so a text in another code
-    // page than the map's takes them alike.
-    (void)codePage;
+    // page than the map's takes them alike; only the room differs: such a text needs four bytes free, one of
+    // them spare, where a text in the map's code page needs the three that the blank, the letter and the zero take.
     if (!text || !line || line->roadOffset == MDB_none || line->label == MDB_none)
         return false;
     const std::size_t length = std::strlen(text);
-    if (length == 0 || length + 3 > size)
+    const std::size_t room = codePage == w->label.codePage ? 3 : 4;
+    if (length == 0 || length + room > size)
         return false;
     MDB_road_type road;
     road.id = line->roadOffset;
@@ -922,7 +923,7 @@ MDB_status_type MDB_get_feature_label(MDB_work_area_tag_type* w, void* feature, 
     if ((flags & MDB_label_route_direction) && kind == MDB_line_label) {
         auto* line = static_cast<const MDB_feature_type*>(feature);
         std::vector<char> room(text.begin(), text.end());
-        room.resize(text.size() + 3, '\0');
+        room.resize(text.size() + 4, '\0');
         const auto fits = static_cast<std::uint32_t>(std::min<std::size_t>(room.size(), size));
         if (MDB_append_route_direction(w, line, room.data(), fits, codePage))
             text.assign(room.data());

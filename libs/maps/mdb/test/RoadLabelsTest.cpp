@@ -127,8 +127,21 @@ TEST_P(RoadLabels, ARouteLabelTakesItsDirectionLetter)
     EXPECT_EQ(map.Feature(line, 0), "B7");
     line.label = labels[0];
     EXPECT_EQ(map.Feature(line, MDB_label_route_direction), "ELM ST") << "a label without a direction";
-    char text[4] = "B7";
-    EXPECT_FALSE(MDB_append_route_direction(&map.w, &line, text, sizeof text, 1252)) << "no room";
+    // A blank, the letter and the zero need three bytes after a text in the map's code page, and four after a
+    // text in another.
+    line.label = labels[1];
+    ASSERT_EQ(map.w.label.codePage, 1252);
+    struct Case_t {
+        std::uint32_t size, codePage;
+        bool appended;
+    };
+    for (const auto& c : {Case_t{4, 1252, false}, Case_t{5, 1252, true}, Case_t{5, 1250, false},
+                          Case_t{6, 1250, true}}) {
+        char text[8] = "B7";
+        EXPECT_EQ(MDB_append_route_direction(&map.w, &line, text, c.size, c.codePage), c.appended)
+            << c.size << " " << c.codePage;
+        EXPECT_EQ(std::string(text), c.appended ? "B7 E" : "B7") << c.size << " " << c.codePage;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(PlainAndPacked, RoadLabels, testing::Bool(),
