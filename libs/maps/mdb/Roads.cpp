@@ -909,6 +909,15 @@ MDB_status_type NextRoute(MDB_work_area_tag_type* w, MDB_feature_type* shape, st
                 return status;
         }
         ++walk->segment;
+        // A segment of a subdivision outside the window is passed over, but only between the cuts: on the first
+        // road up to the start and on the last road the cuts add up the segments' lengths, and one left out would
+        // put the start or the end in the wrong place.
+        if (!walk->beforeStart && !lastRoad) {
+            MDB_rect_type bounds;
+            if (MDB_get_subdivision_bounds(w, &bounds, shape->id >> 16) == MDB_ok &&
+                !MDB_rects_meet(&bounds, &w->window))
+                continue;
+        }
         if (walk->reversed)
             Reverse(shape);
         if (shape->points && shape->count > 0) {

@@ -380,6 +380,66 @@ TEST(NetRoads, ARouteIsCutAtItsStartAndEndByTheirDistancesAlongTheRoads)
     }
 }
 
+TEST(NetRoads, ARoutePassesOverTheSegmentsOfSubdivisionsOutsideTheWindowBetweenItsCuts)
+{
+    // Two subdivisions at the finest level, west and east of longitude 0. The route runs along road 0 in the east,
+    // road 1 with a segment in each half, and road 2 in the east again.
+    mdb::testing::MemoryTile_t map;
+    map.tile.levels = {{24, 2, 1}, {18, 1, 1}};
+    map.tile.roads.resize(3);
+    map.tile.roads[0].labels = {"NORTH RD"};
+    map.tile.roads[1].labels = {"MIDDLE RD"};
+    map.tile.roads[2].labels = {"SOUTH RD"};
+    for (const auto& [points, road] : std::vector<std::pair<std::vector<Degrees_t>, int>>{
+             {{{0.1, 0.05}, {0.1, 0.15}}, 0},
+             {{{0.0, -0.15}, {0.0, -0.05}}, 1},
+             {{{0.0, 0.05}, {0.0, 0.15}}, 1},
+             {{{-0.1, 0.05}, {-0.1, 0.15}}, 2}}) {
+        Feature_t feature;
+        feature.kind = Kind_t::Line;
+        feature.type = 0x06;
+        feature.points = points;
+        feature.road = road;
+        map.tile.features.push_back(feature);
+    }
+    ASSERT_EQ(map.Open(), MDB_ok);
+    ASSERT_NE(map.written.placed[1].subdivision, map.written.placed[2].subdivision);
+    auto& w = map.w;
+    std::vector<scposn_type> points(64);
+    MDB_feature_type shape;
+    shape.points = points.data();
+    shape.capacity = 64;
+    const auto at = [](double latitude, double longitude) {
+        return scposn_type{mapfixture::ToSemicircles(latitude), mapfixture::ToSemicircles(longitude)};
+    };
+    const std::uint32_t roads[] = {0, 1, 2};
+    MDB_route_type route;
+    route.kind = 2;
+    route.start = at(0.1, 0.08);
+    route.end = at(-0.1, 0.12);
+    route.roads = roads;
+    route.roadCount = 3;
+    const auto walk = [&] {
+        std::vector<std::vector<scposn_type>> shapes;
+        MDB_road_walk_type state;
+        for (auto status = MDB_first_road_shape(&w, &shape, MDB_all_points, &route, &state); status == MDB_ok;
+             status = MDB_next_road_shape_step(&w, &shape, MDB_all_points, &route, &state))
+            shapes.emplace_back(shape.points, shape.points + shape.count);
+        return shapes;
+    };
+    EXPECT_EQ(walk().size(), 4u) << "the whole world: every segment";
+    const auto east = at(0.2, 0.2), west = at(-0.2, 0.01);
+    w.window = {east.lat, east.lon, west.lat, west.lon};
+    const auto shapes = walk();
+    ASSERT_EQ(shapes.size(), 3u);
+    EXPECT_EQ(shapes[0].front().lon, route.start.lon);
+    for (const auto& piece : shapes)
+        for (const auto& point : piece)
+            EXPECT_GT(point.lon, 0) << "the western segment of road 1 is passed over";
+    EXPECT_EQ(shapes[2].back().lat, route.end.lat);
+    EXPECT_EQ(shapes[2].back().lon, route.end.lon);
+}
+
 TEST(Searches, NearestLinesComeInOrderAndEmptySlotsStayEmpty)
 {
     Roads_t roads;
