@@ -90,6 +90,8 @@ MDB_status_type ExpandDictionary(MDB_work_area_tag_type* w, std::string& text)
         if (auto status = DecodeAt(w, label.file, at, std::uint64_t{label.base} + label.dataOffset + label.dataLength,
                                    word, bits))
             return status;
+        // A word set off by spaces is set off on both sides: the space after it comes before a word that follows at
+        // once as well as before a copied byte, or the two words would run together.
         if ((spaced && !out.empty() && out.back() != 0x1B && out.back() != 0x1E && out.back() != ' ') || spaceAfter)
             out += ' ';
         out += word;
