@@ -755,6 +755,8 @@ MDB_status_type MDB_read_mdr_string(std::uint16_t size, MDB_map_directory_type* 
     auto* text = static_cast<char*>(buffer);
     std::memset(text, 0, size);
     const auto& s = S(d, 15);
+    // An offset past the table is a broken reference in either form: a compressed text there gives 1 as a plain
+    // one does, not an empty text as though it had been read.
     if (string >= s.size || s.kind > 1)
         return MDB_error;
     if (s.kind == 0) {
