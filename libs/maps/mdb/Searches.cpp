@@ -362,9 +362,10 @@ MDB_status_type MDB_find_nearest_lines(MDB_work_area_tag_type* w, const scposn_t
         return status;
     if (results[0].id == MDB_none)
         return MDB_not_found;
-    if (shapes)
+    // The walk may have read past the nearest line into the record, so it is read again; a shape of a road that
+    // is already the nearest line stays as it was walked.
+    if (shapes && line->id == results[0].id)
         return MDB_ok;
-    // The walk may have read past the nearest line into the record, so it is read again.
     line->id = results[0].id;
     return MDB_get_line(w, line, readFlags, nullptr);
 }

@@ -489,6 +489,7 @@ TEST(Searches, NearestLinesAlongTheShapesOfOneRoadAreItsOwnLines)
         const MDB_line_match_type lines{1, HighStreet}, shapes{0, HighStreet};
         ASSERT_EQ(MDB_find_nearest_lines(&w, &position, &roads.line, 0, byRoad, 3, &lines), MDB_ok);
         ASSERT_EQ(MDB_find_nearest_lines(&w, &position, &roads.line, 0, byShape, 3, &shapes), MDB_ok);
+        EXPECT_EQ(roads.line.id, byShape[0].id) << "the record holds the nearest line, not the last one walked";
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(byShape[i].id, byRoad[i].id) << i;
             EXPECT_EQ(byShape[i].distance, byRoad[i].distance) << i;
