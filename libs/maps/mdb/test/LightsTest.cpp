@@ -87,6 +87,40 @@ TEST(LightSectors, RunBetweenTheBearingsOfTheList)
     EXPECT_EQ(MDB_first_value_pair(&blocks.w, &plain, &pairs, pair), MDB_not_found);
 }
 
+TEST(LightSectors, AnEntryWithoutColourHasNoExtraByteAndTheColourTableNamesEachSectorsColour)
+{
+    // Bearings 100 (no colour), 900 (colour 3, extra 7), 900 again (colour 1, extra 8) and 2000 (no colour, the
+    // last); then a colour table of one nibble a sector, low nibble first.
+    Blocks_t blocks({std::string("\x64\x00\x84\x33\x07\x84\x13\x08\xD0\x87", 10), std::string("\x21\x43\x05", 3)});
+    ASSERT_EQ(blocks.status, MDB_ok);
+    MDB_object_attributes_type light;
+    light.attributeClass = 7;
+    light.sectorList = blocks.at[0];
+    struct Sector_t {
+        std::uint16_t start, end;
+        std::uint8_t colour, extra;
+    };
+    // An entry at the bearing before it keeps the start where it was.
+    const std::vector<Sector_t> expected = {{100, 900, 0, 0}, {100, 900, 3, 7}, {900, 2000, 1, 8}, {2000, 100, 0, 0}};
+    for (const bool table : {false, true}) {
+        SCOPED_TRACE(table);
+        light.colourTable = table ? blocks.at[1] : 0;
+        MDB_light_sctr_sws_type cursor;
+        MDB_light_sctr_type sector;
+        std::vector<Sector_t> sectors;
+        for (auto status = MDB_first_light_sector(&blocks.w, &light, &cursor, &sector); status == MDB_ok;
+             status = MDB_next_light_sector(&blocks.w, &cursor, &sector))
+            sectors.push_back({sector.start, sector.end, sector.colour, sector.extra});
+        ASSERT_EQ(sectors.size(), expected.size());
+        for (std::size_t i = 0; i < sectors.size(); ++i) {
+            EXPECT_EQ(sectors[i].start, expected[i].start) << i;
+            EXPECT_EQ(sectors[i].end, expected[i].end) << i;
+            EXPECT_EQ(sectors[i].colour, table ? i + 1 : expected[i].colour) << i;
+            EXPECT_EQ(sectors[i].extra, expected[i].extra) << i;
+        }
+    }
+}
+
 TEST(LightSectors, RepeatedListValues)
 {
     Blocks_t blocks({std::string("\xC5\x3F\x10", 3)});
