@@ -34,11 +34,29 @@ geo::Box_t View(double west, double east)
     return {Degrees(0.15, east), Degrees(0.05, west)};
 }
 
+/// A base map from level 10 on under one tile of its size, drawn last over it from level 16 on; layered by coverage.
+constexpr std::uint32_t LayeredId = 311u << 16 | 1;
+
+mapfixture::Product_t LayeredProduct()
+{
+    auto product = mapfixture::GridProduct(1, 1);
+    product.folderName = "Layered.zmap";
+    product.familyId = 311;
+    product.familyName = "Layered Maps";
+    product.levelFlag = true;
+    product.modeSwitch = true;
+    product.baseMap.topBits = 10;
+    product.tiles[0].treeFlags = 0x4;
+    return product;
+}
+
 fs::path InstallProduct()
 {
     const fs::path bundle{win::ToSystemPath(win::GetMakerAppDataFolder(L"Maps"))};
     if (!fs::exists(bundle / "Fixture.zmap"))
         mapfixture::WriteProduct(mapfixture::GridProduct(4, 1), bundle);
+    if (!fs::exists(bundle / "Layered.zmap"))
+        mapfixture::WriteProduct(LayeredProduct(), bundle);
     return bundle / "Fixture.zmap";
 }
 
@@ -241,6 +259,37 @@ TEST_F(MapCacheTest, AStackedMapHidesTheMapsBeforeItWhereItLies)
             ASSERT_NE(maps[0]->visiblePart, nullptr) << "the base map only beside it";
             EXPECT_NEAR(maps[0]->visiblePart->GetBounds().x, 100, 1);
             EXPECT_NEAR(maps[0]->visiblePart->GetBounds().width, 300, 1);
+        }
+    });
+}
+
+TEST_F(MapCacheTest, AMapDrawnLastHidesNothingAndBelowItsLevelShowsNothing)
+{
+    support::InFreshProcess([] {
+        auto factory = mpl::MapFactory_t::GetThreadState();
+        factory.SetProduct(LayeredId);
+        const auto& product = tdb::ProductDir_t::Instance().GetProduct(LayeredId);
+        ASSERT_TRUE(product.IsLayered());
+        ASSERT_EQ(product.GetLayeringKind(), 0);
+        factory.SetView(View(0.01, 0.19));
+        MapCache_t cache(factory, MapCache_t::WindowKind);
+        CosProjector_t projector{2147483648.0 / 180 * 0.2 / 400, Degrees(0.1, 0.1), {0, 0, 400, 100}};
+        ScreenMapCache_t screen{cache, projector, false};
+        thr::CancelRequestedFunctor_t never;
+        // {level, the tile shown, the base map shown}; the base map always whole.
+        for (const auto& [level, tileShown] : std::vector<std::pair<std::uint8_t, bool>>{{24, true}, {12, false}}) {
+            SCOPED_TRACE(int{level});
+            cache.Prepare(product, level);
+            cache.Update(never);
+            std::vector<const ScreenMapCache_t::ScreenMap_t*> maps;
+            for (auto map = screen.begin(); map != screen.end(); ++map)
+                maps.push_back(map->get());
+            ASSERT_EQ(maps.size(), 2u);
+            ASSERT_EQ(maps[1]->reference->GetMapId(), 20000000u) << "drawn last";
+            ASSERT_TRUE(maps[1]->reference->IsTransparent());
+            EXPECT_EQ(maps[1]->visible, tileShown);
+            EXPECT_TRUE(maps[0]->visible);
+            EXPECT_EQ(maps[0]->visiblePart, nullptr);
         }
     });
 }

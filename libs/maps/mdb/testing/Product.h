@@ -31,6 +31,10 @@ struct Product_t {
     std::uint16_t productVersion = 100;
     /// The code shared by the versions of one product line; 0 writes none.
     std::uint16_t productCode = 0;
+    /// The description header's level flag: the product's maps are shown by layering, by coverage when
+    /// `modeSwitch` is set, else as a new product.
+    bool levelFlag = false;
+    bool modeSwitch = false;
     /// The bytes of the family's draw-style file "Fixture.typ" in the product folder (information file version 2
     /// only); empty writes none.
     std::string drawStyles;
