@@ -419,12 +419,10 @@ void ScreenMapCache_t::Recompute(const ScreenLayering_t& layering, std::uint8_t 
     uncovered_ = screen;
     const auto margin = RegionOf({rect.x - 10, rect.y - 10, rect.width + 20, rect.height + 20});
     glo::Optional_t<geo::ScreenRegion_t> clip;
-    if (!unclipped_ && ((layering.displayWidth && *layering.displayWidth < rect.width) ||
-                        (layering.displayHeight && *layering.displayHeight < rect.height))) {
-        const float width = layering.displayWidth ? std::min<float>(rect.width, *layering.displayWidth) : rect.width;
-        const float height =
-            layering.displayHeight ? std::min<float>(rect.height, *layering.displayHeight) : rect.height;
-        clip = RegionOf({rect.x + (rect.width - width) / 2, rect.y + (rect.height - height) / 2, width, height});
+    const tdb::ScreenRect_t whole{rect.x, rect.y, rect.width, rect.height};
+    if (!unclipped_ && tdb::ExceedsDisplaySize(whole, layering.displayWidth, layering.displayHeight)) {
+        const auto fitted = tdb::FitToDisplaySize(whole, layering.displayWidth, layering.displayHeight);
+        clip = RegionOf({fitted.x, fitted.y, fitted.width, fitted.height});
     }
 
     // Coverage: pieces that miss the screen are dropped before any polygon operation.

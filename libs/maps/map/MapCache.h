@@ -126,7 +126,7 @@ struct ScreenLayering_t {
     /// band of maps at a time.
     bool layered = false;
     std::int32_t kind = 0;
-    /// The largest part of the screen that the maps may cover.
+    /// The largest part of the screen that the maps may cover, centred on it; only both together make one.
     glo::Optional_t<std::int32_t> displayWidth;
     glo::Optional_t<std::int32_t> displayHeight;
     /// No part of the screen counts as covered.

@@ -342,22 +342,33 @@ glo::Optional_t<std::uint8_t> Product_t::GetProjectionAngleSetting() const
     return ProductSettings_t::Instance().GetProjectionAngle(productId_);
 }
 
+bool ExceedsDisplaySize(const ScreenRect_t& rect, const glo::Optional_t<std::int32_t>& width,
+                        const glo::Optional_t<std::int32_t>& height)
+{
+    return width && height && (rect.width > static_cast<float>(*width) || rect.height > static_cast<float>(*height));
+}
+
+ScreenRect_t FitToDisplaySize(const ScreenRect_t& rect, const glo::Optional_t<std::int32_t>& width,
+                              const glo::Optional_t<std::int32_t>& height)
+{
+    if (!width || !height)
+        return rect;
+    ScreenRect_t fitted = rect;
+    fitted.width = std::min(rect.width, static_cast<float>(*width));
+    fitted.height = std::min(rect.height, static_cast<float>(*height));
+    fitted.x += (rect.width - fitted.width) / 2;
+    fitted.y += (rect.height - fitted.height) / 2;
+    return fitted;
+}
+
 bool Product_t::ExceedsDisplaySize(const ScreenRect_t& rect) const
 {
-    return displayWidth_ && displayHeight_ &&
-           (rect.width > static_cast<float>(*displayWidth_) || rect.height > static_cast<float>(*displayHeight_));
+    return tdb::ExceedsDisplaySize(rect, displayWidth_, displayHeight_);
 }
 
 ScreenRect_t Product_t::FitToLogoSize(const ScreenRect_t& rect) const
 {
-    if (!displayWidth_ || !displayHeight_)
-        return rect;
-    ScreenRect_t fitted = rect;
-    fitted.width = std::min(rect.width, static_cast<float>(*displayWidth_));
-    fitted.height = std::min(rect.height, static_cast<float>(*displayHeight_));
-    fitted.x += (rect.width - fitted.width) / 2;
-    fitted.y += (rect.height - fitted.height) / 2;
-    return fitted;
+    return FitToDisplaySize(rect, displayWidth_, displayHeight_);
 }
 
 InstalledTiles_t GetInstalledTiles(std::uint32_t productId)

@@ -28,6 +28,13 @@ struct ScreenRect_t {
     friend bool operator==(const ScreenRect_t&, const ScreenRect_t&) = default;
 };
 
+/// A display size counts only with both a width and a height. Whether the rectangle is wider or higher than it.
+bool ExceedsDisplaySize(const ScreenRect_t& rect, const glo::Optional_t<std::int32_t>& width,
+                        const glo::Optional_t<std::int32_t>& height);
+/// The rectangle shrunk about its centre to at most the display size, when there is one.
+ScreenRect_t FitToDisplaySize(const ScreenRect_t& rect, const glo::Optional_t<std::int32_t>& width,
+                              const glo::Optional_t<std::int32_t>& height);
+
 /// One map product: what its installation says, and what its description file holds. Built, filled once by
 /// `ReadDescriptionFile` or `ReadHeader`, then only read and copied. Copies share the regions, and any thread
 /// may read a copy.
