@@ -112,9 +112,17 @@ void DrawUserTrack(gdi::RenderIntf_t& renderer, const ProjectorIntf_t& projector
         return;
     if (const geo::Box_t view = projector.GetMapBox(); view.IsEmpty() || (!box.IsEmpty() && !box.Intersects(view)))
         return;
-    const gdi::PointBufferList_t pieces = Project(projector, polyline);
+    gdi::PointBufferList_t pieces = Project(projector, polyline);
     if (pieces.empty())
         return;
+    // A stroke of no length leaves no mark, so pieces within one pixel are drawn as discs of the line's width.
+    gdi::PointBuffer_t dots;
+    std::erase_if(pieces, [&dots](const gdi::PointBuffer_t& piece) {
+        if (piece.size() != 2 || !SamePixel(piece.front(), piece.back()))
+            return false;
+        dots.push_back(piece.front());
+        return true;
+    });
 
     const TrackLook_t look = GetLook(highlight, color);
     const float width = UserDataLineWidth(projector.GetScale()) + extraWidth;
@@ -123,20 +131,24 @@ void DrawUserTrack(gdi::RenderIntf_t& renderer, const ProjectorIntf_t& projector
     const gdi::PointF end = projector.MapToScreen(polyline.back());
     const int markerRadius = static_cast<int>(std::lround(width));
 
+    const auto dotRadius = [](float across) { return std::max(1, static_cast<int>(std::lround(across / 2))); };
+
     if (highlight != Highlight_t::None) {
         renderer.SetPen(look.halo, width + HaloExtraWidth);
         renderer.DrawPolylines(pieces);
-        if (markers) {
-            renderer.SetSolidBrush(look.halo);
+        renderer.SetSolidBrush(look.halo);
+        if (!dots.empty())
+            renderer.FillCircles(dots, dotRadius(width + HaloExtraWidth));
+        if (markers)
             renderer.FillCircles({start, end}, markerRadius + static_cast<int>(HaloExtraWidth / 2));
-        }
     }
     renderer.SetPen(look.line, width);
     renderer.DrawPolylines(pieces);
-    if (markers) {
-        renderer.SetSolidBrush(look.line);
+    renderer.SetSolidBrush(look.line);
+    if (!dots.empty())
+        renderer.FillCircles(dots, dotRadius(width));
+    if (markers)
         renderer.FillCircles({start, end}, markerRadius);
-    }
 }
 
 } // namespace map

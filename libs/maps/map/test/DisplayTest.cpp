@@ -151,5 +151,24 @@ TEST(UserTrack, DrawsGreyOnAWhiteHaloAndNothingWhenTheBoxIsOutOfView)
     EXPECT_EQ(draw(faraway, Highlight_t::Normal)[0], NoMapBackground.argb);
 }
 
+TEST(UserTrack, APieceWithinOnePixelShowsAsADot)
+{
+    // 1000 semicircles a pixel: the piece ends a tenth of a pixel from where it starts, and a single point.
+    const CosProjector_t projector{1000, {0, 0}, Screen, 0.0};
+    for (const auto& points : {std::vector<geo::Position_t>{{0, 0}, {0, 100}}, std::vector<geo::Position_t>{{0, 0}}}) {
+        SCOPED_TRACE(points.size());
+        gdi::Layer_t layer{Screen.Size(), gdi::LayerKind_t::GdiPlus};
+        layer.GetRenderer().Clear(NoMapBackground);
+        DrawUserTrack(layer.GetRenderer(), projector, geo::Polyline_t{points}, {}, Highlight_t::Selected,
+                      zgb::Color_t::Default, false, 4, false);
+        const gdi::PointF at = projector.MapToScreen(points.front());
+        const gdi::DibSection_t& pixels = layer.GetDibSection();
+        const gdi::Color centre{pixels.PixelAt(static_cast<int>(at.x), static_cast<int>(at.y))};
+        EXPECT_GT(centre.Red(), 200) << "orange in the middle";
+        EXPECT_LT(centre.Blue(), 30);
+        EXPECT_EQ(pixels.PixelAt(static_cast<int>(at.x), static_cast<int>(at.y) - 6), 0xFF000000u) << "its halo";
+    }
+}
+
 } // namespace
 } // namespace map
