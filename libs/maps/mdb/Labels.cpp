@@ -663,27 +663,22 @@ MDB_status_type UserLanguageLabel(MDB_work_area_tag_type* w, std::uint32_t id, s
     return status;
 }
 
-} // namespace
-
-bool MDB_append_route_direction(MDB_work_area_tag_type* w, const MDB_feature_type* line, char* text, std::uint32_t size,
-                                std::uint32_t codePage)
+/// A blank and the direction letter of `label` on `road`, when the text leaves `room` bytes for them and the zero.
+bool AppendDirectionLetter(MDB_work_area_tag_type* w, std::uint32_t roadId, std::uint32_t label, char* text,
+                           std::uint32_t size, std::size_t room)
 {
     static constexpr char Letters[12] = {'N', 'S', 'E', 'W', 'N', 'S', 'E', 'O', 'N', 'S', 'E', 'O'};
-    // The letters and the blank are the same byte in every code page that labels use, so a text in another code
-    // page than the map's takes them alike; only the room differs: such a text needs four bytes free, one of
-    // them spare, where a text in the map's code page needs the three that the blank, the letter and the zero take.
-    if (!text || !line || line->roadOffset == MDB_none || line->label == MDB_none)
+    if (!text || roadId == MDB_none || label == MDB_none)
         return false;
     const std::size_t length = std::strlen(text);
-    const std::size_t room = codePage == w->label.codePage ? 3 : 4;
     if (length == 0 || length + room > size)
         return false;
     MDB_road_type road;
-    road.id = line->roadOffset;
+    road.id = roadId;
     if (MDB_read_net_road(w, &road, false, nullptr, 0) != MDB_ok)
         return false;
     for (std::uint32_t i = 0; i < std::min<std::uint32_t>(road.labelCount, 4); ++i) {
-        if (road.labels[i] != (line->label & 0x3FFFFF))
+        if (road.labels[i] != (label & 0x3FFFFF))
             continue;
         const std::uint8_t code = road.labelValues[i];
         if (code < 1 || code > 12)
@@ -694,6 +689,27 @@ bool MDB_append_route_direction(MDB_work_area_tag_type* w, const MDB_feature_typ
         return true;
     }
     return false;
+}
+
+} // namespace
+
+bool MDB_append_direction_letter(MDB_work_area_tag_type* w, const MDB_road_label_ref_type* reference, char* text,
+                                 std::uint32_t size)
+{
+    // The letters and the blank are the same byte in every code page that labels use; the fourth byte is spare.
+    return reference && AppendDirectionLetter(w, reference->road, reference->label, text, size, 4);
+}
+
+bool MDB_append_route_direction(MDB_work_area_tag_type* w, const MDB_feature_type* line, char* text, std::uint32_t size,
+                                std::uint32_t codePage)
+{
+    if (!line)
+        return false;
+    if (codePage != w->label.codePage) {
+        const MDB_road_label_ref_type reference{line->roadOffset, line->label};
+        return MDB_append_direction_letter(w, &reference, text, size);
+    }
+    return AppendDirectionLetter(w, line->roadOffset, line->label, text, size, 3);
 }
 
 MDB_status_type MDB_read_exit_label_ref(MDB_work_area_tag_type* w, std::uint32_t record, std::uint32_t* reference)

@@ -146,9 +146,19 @@ MDB_status_type MDB_read_label_extra(const MDB_label_extra_request_type* request
 /// further records count too (Roads.h); `*roadOffset` then receives the record that holds the chosen label.
 MDB_status_type MDB_select_road_label(MDB_work_area_tag_type* workArea, std::uint32_t* roadOffset, std::uint32_t* label,
                                       std::uint32_t* index, bool followFurther, bool shieldShortcut);
-/// Appends a blank and the route-direction letter ("N", "S", "E", "W", "O") that the road of `line` (its road offset)
-/// gives the label `line->label`, to the narrow `text` of `size` bytes in code page `codePage`; false when nothing
-/// was appended (no road or label, no direction, an empty text or no room for two more characters).
+/// A label of a road: the road's NET record and the label's reference.
+struct MDB_road_label_ref_type {
+    std::uint32_t road = MDB_none;
+    std::uint32_t label = MDB_none;
+};
+/// Appends a blank and the direction letter ("N", "S", "E", "W", "O") that the road gives the label, to the narrow
+/// `text` of `size` bytes in any code page; false when nothing was appended (road or label -1, no direction, an
+/// empty text or fewer than four bytes free).
+bool MDB_append_direction_letter(MDB_work_area_tag_type* workArea, const MDB_road_label_ref_type* reference, char* text,
+                                 std::uint32_t size);
+/// The same for the label `line->label` of the road of `line` (its road offset), the text in code page `codePage`:
+/// in the map's code page it needs room for two more characters only, in another `MDB_append_direction_letter`
+/// does the work.
 bool MDB_append_route_direction(MDB_work_area_tag_type* workArea, const MDB_feature_type* line, char* text,
                                 std::uint32_t size, std::uint32_t codePage);
 /// The label of exit record `record` (1-based) of the label subfile's exit section.

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,22 @@ TEST_P(RoadLabels, ARouteLabelTakesItsDirectionLetter)
         EXPECT_EQ(MDB_append_route_direction(&map.w, &line, text, c.size, c.codePage), c.appended)
             << c.size << " " << c.codePage;
         EXPECT_EQ(std::string(text), c.appended ? "B7 E" : "B7") << c.size << " " << c.codePage;
+    }
+    // By road and label, in any code page.
+    struct Reference_t {
+        MDB_road_label_ref_type reference;
+        std::uint32_t size;
+        const char* text;
+        bool appended;
+    };
+    for (const auto& c :
+         {Reference_t{{Elm, labels[1]}, 6, "B7", true}, Reference_t{{Elm, labels[1]}, 5, "B7", false},
+          Reference_t{{Elm, labels[0]}, 12, "ELM ST", false}, Reference_t{{MDB_none, labels[1]}, 6, "B7", false},
+          Reference_t{{Elm, MDB_none}, 6, "B7", false}, Reference_t{{Elm, labels[1]}, 6, "", false}}) {
+        char text[16] = {};
+        std::strcpy(text, c.text);
+        EXPECT_EQ(MDB_append_direction_letter(&map.w, &c.reference, text, c.size), c.appended) << c.text << c.size;
+        EXPECT_EQ(std::string(text), c.appended ? std::string(c.text) + " E" : c.text);
     }
 }
 
