@@ -142,7 +142,8 @@ void SimpleLabeler_t::Read(bin::istream& stream)
     std::uint32_t count = 0;
     stream >> count;
     // The count is not checked against the bytes left: nothing is reserved for it, and the walk stops at the first
-    // record that fails, so a list cut short keeps the records before the cut. The record that failed is not taken.
+    // record that fails, so a list cut short keeps the records before the cut. The record that failed is not taken:
+    // it holds only the fields read before the cut, the others empty, and would place a label that no tile drew.
     for (std::uint32_t i = 0; i < count && stream; ++i) {
         FeatureRecord_t record;
         record.Read(stream);
