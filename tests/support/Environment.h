@@ -28,6 +28,11 @@ private:
     std::optional<ScopedVariable_t> variable_;
 };
 
+/// Locales whose rules catch what is written or compared through the user's locale where it must not be: German
+/// writes a decimal comma, and Turkish also has a dotted capital I and a dotless small i, so that "i" and "I" are no
+/// pair of cases there.
+inline constexpr const char* OtherLocales[] = {"de_DE", "tr_TR"};
+
 /// Makes a locale such as "de_DE" that of the C library and Qt's default while the object lives.
 /// Throws std::runtime_error when it is not installed.
 class ScopedLocale_t {

@@ -1,10 +1,10 @@
 #include "fdx_pc/CourseTransferDialog.h"
 
 #include "fdx_pc/Strings.h"
+#include "glo/NumberText.h"
 #include "glo/QtText.h"
+#include "glo/win/Locale.h"
 #include "thr/CancelRequested.h"
-
-#include <fmt/xchar.h>
 
 namespace fdx {
 
@@ -71,7 +71,8 @@ void CourseTransferDialog_t::UpdateRoomText()
     limits_.SetText(device_.DescribeCourseLimits(library_, selected_));
     const double share = device_.CourseLimitValue(library_, selected_);
     fits_ = device_.CourseFitsLimits(library_, selected_, NeverCancelled, nullptr);
-    status_.SetText(win::ResourceString_t{pc::strings::ShareOfSpace}.Format(fmt::format(L"{:.1f}", share)));
+    status_.SetText(
+        win::ResourceString_t{pc::strings::ShareOfSpace}.Format(win::ToLocalNumber(glo::ToFixedWString(share, 1))));
     const QColor color = share > FullPercent ? QColor{Qt::red} : palette().color(QPalette::WindowText);
     if (color != roomColor_) {
         status_.SetTextColor(color);

@@ -3,6 +3,8 @@
 #include "afx/core/Text.h"
 #include "afx/core/WaitCursor.h"
 #include "glo/Assert.h"
+#include "glo/NumberText.h"
+#include "glo/win/Locale.h"
 #include "glo/win/MessageBox.h"
 #include "glo/win/VersionInfo.h"
 #include "ppd/Exception.h"
@@ -12,9 +14,6 @@
 #include <QLabel>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-#include <fmt/format.h>
-#include <fmt/xchar.h>
 
 namespace ppd {
 
@@ -37,7 +36,7 @@ std::wstring FormatLocationSize(std::uint64_t bytes)
         return win::ResourceString_t{strings::Kilobytes}.Format(std::to_wstring(kilobytes));
     const double megabytes = static_cast<double>(bytes) / 1048576.0;
     return win::ResourceString_t{strings::Megabytes}.Format(
-        kilobytes < FineMegabyteLimit ? fmt::format(L"{:.2f}", megabytes) : fmt::format(L"{:.1f}", megabytes));
+        win::ToLocalNumber(glo::ToFixedWString(megabytes, kilobytes < FineMegabyteLimit ? 2 : 1)));
 }
 
 SettingsDialog_t::SettingsDialog_t(QWidget* parent, std::vector<const LocationIntf_t*> locations, bool freeSpaceMode,

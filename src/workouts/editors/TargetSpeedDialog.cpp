@@ -4,6 +4,7 @@
 #include "glo/Assert.h"
 #include "glo/NumberText.h"
 #include "glo/QtText.h"
+#include "glo/win/Locale.h"
 #include "mat/Units.h"
 #include "workouts/Strings.h"
 
@@ -123,7 +124,7 @@ std::wstring TargetSpeedDialog_t::GetDescription()
     std::wstring ends[2];
     for (int end : {0, 1}) {
         if (IsSpeed())
-            ends[end] = glo::ToGeneralWString(row_.GetField(end).GetValue<double>());
+            ends[end] = win::ToLocalNumber(glo::ToGeneralWString(row_.GetField(end).GetValue<double>()));
         else
             ends[end] = glo::FromQString(row_.GetPicker(end).text());
     }

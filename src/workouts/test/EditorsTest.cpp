@@ -7,12 +7,13 @@
 #include "afx/testing/User.h"
 #include "fdb/profile/Defaults.h"
 #include "mat/Units.h"
+#include "support/Environment.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QTimeEdit>
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 namespace ko {
 namespace {
@@ -142,6 +143,22 @@ TEST_F(EditorsTest, APaceRangeIsStoredAsSpeedsAndShownAsEither)
     stored = CreatedSpeed(editor);
     EXPECT_EQ(stored.GetType(), fdb::SpeedType_t::Speed);
     EXPECT_NEAR(stored.GetLow(), 3.3528, 1e-4);
+}
+
+TEST_F(EditorsTest, ASpeedRangeIsDescribedWithTheDecimalSignOfTheLocale)
+{
+    for (const char* locale : support::OtherLocales) {
+        const support::ScopedLocale_t local{locale};
+        TargetSpeedDialog_t editor{fdb::TargetSpeed_t{1}, fdb::MakeDefaultUserProfile(), ftx::Sport_t::Running};
+        afx::testing::Activate(editor);
+        Choose(editor, "zone", L"Custom");
+        Find<QTimeEdit>(editor, "speedLowPace").setTime(QTime{0, 8, 0});
+        Find<QTimeEdit>(editor, "speedHighPace").setTime(QTime{0, 9, 0});
+        Choose(editor, "speedKind", L"mph");
+        EXPECT_EQ(TextOf(editor, "speedLowSpeed"), L"7,50") << locale;
+        EXPECT_THAT(editor.GetDescription(), ::testing::StartsWith(L"Try to keep my speed between 7,5 mph and 6,6"))
+            << locale;
+    }
 }
 
 TEST_F(EditorsTest, MetricPacesRunFromTheFastestToTheSlowest)

@@ -15,6 +15,7 @@
 #include "fdb/files/FitDataSizeFunctor.h"
 #include "fdb/workout/Exception.h"
 #include "fdb/workout/FitScheduleMessage.h"
+#include "fdb/workout/StepDescription.h"
 #include "fdb/workout/step/Duration.h"
 #include "fdb/workout/step/Factories.h"
 #include "fdb/workout/step/Step.h"
@@ -113,6 +114,15 @@ void ReadWorkoutTree(Workout_t& workout, const glo::Bytes_t& bytes)
     bin::stringstream stream{bytes};
     doc::VersionedIstream_t document{stream, header};
     workout.Read(document);
+}
+
+TEST(StepDescription, ShowsNumbersWithTheDecimalSignOfTheLocale)
+{
+    for (const char* locale : support::OtherLocales) {
+        const support::ScopedLocale_t local{locale};
+        EXPECT_THAT(DescribeDistanceDuration(1.5), ::testing::StartsWith(L"Go 1,5 ")) << locale;
+        EXPECT_EQ(DescribeCadenceRangeTarget(85.5f, 90), L"Try to keep my cadence between 85,5 and 90.") << locale;
+    }
 }
 
 TEST(WorkoutRecord, ReadsTheFloatDistancesOfTheFirstWorkoutTrees)

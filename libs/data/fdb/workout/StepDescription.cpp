@@ -2,6 +2,7 @@
 
 #include "fdb/workout/Strings.h"
 #include "glo/NumberText.h"
+#include "glo/win/Locale.h"
 #include "mat/Units.h"
 
 namespace fdb {
@@ -38,7 +39,7 @@ std::wstring FormatPowerValue(std::uint16_t value, PowerType_t type)
 
 std::vector<std::wstring> FormatDistanceWithUnit(double distance)
 {
-    return {glo::ToGeneralWString(distance), Text_t{GetDistanceWord(distance)}.GetText()};
+    return {win::ToLocalNumber(glo::ToGeneralWString(distance)), Text_t{GetDistanceWord(distance)}.GetText()};
 }
 
 std::wstring DescribeTimeDuration(std::wstring_view time)
@@ -144,7 +145,8 @@ std::wstring DescribeSpeedRangeTarget(std::wstring_view low, std::wstring_view h
 
 std::wstring DescribeCadenceRangeTarget(float low, float high)
 {
-    return Text_t{strings::KeepCadenceBetween}.Format({glo::ToGeneralWString(low), glo::ToGeneralWString(high)});
+    return Text_t{strings::KeepCadenceBetween}.Format(
+        {win::ToLocalNumber(glo::ToGeneralWString(low)), win::ToLocalNumber(glo::ToGeneralWString(high))});
 }
 
 std::wstring JoinStepDescription(std::wstring_view duration, std::wstring_view target)

@@ -7,6 +7,7 @@
 #include "fit/testing/DeviceFiles.h"
 #include "glo/Clock.h"
 #include "glo/Encoding.h"
+#include "support/Environment.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -258,6 +259,25 @@ TEST_F(WorkoutSelection, SendsAScheduledWorkoutWithoutItsDatesAndSelectsTheNewLa
     ASSERT_NE(sent, nullptr);
     EXPECT_THAT(sent->GetSchedule(), IsEmpty());
     EXPECT_EQ(dialog.GetResult().GetUnscheduledNames(), (Names_t{L"Easy", L"Long"}));
+}
+
+TEST(CourseSelection, ShowsTheShareOfTheRoomWithTheDecimalSignOfTheLocale)
+{
+    for (const char* locale : support::OtherLocales) {
+        const support::ScopedLocale_t local{locale};
+        CourseStore_t store;
+        Unit_t unit;
+        unit.shares = {{L"Hill", 60}};
+        fdb::CourseData_t courses;
+        courses.Insert(fdb::CourseEntry_t{fit::MessageParser_t{fit::testing::MakeFitCourse("Hill")}, L"Unit"});
+        CourseTransferDialog_t dialog{store, unit, courses, {L"Hill"}};
+        afx::testing::ModalScript_t script;
+        script.Then([](QWidget& window) {
+            EXPECT_EQ(afx::testing::TextOf(window, "status"), L"60,0 % of available space.");
+            Click(window, "cancel");
+        });
+        dialog.DoModal();
+    }
 }
 
 TEST(CourseSelection, ShowsTheShareOfTheRoomInRedAbove100PercentAndAllowsOkOnlyWhenTheChoiceFits)

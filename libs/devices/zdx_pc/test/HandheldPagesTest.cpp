@@ -4,6 +4,7 @@
 #include "ppd/Connection.h"
 #include "ppd/testing/SimulatedHandheld.h"
 #include "ppd_page/SettingsDialog.h"
+#include "support/Environment.h"
 #include "thr/CancelRequested.h"
 #include "zdx/Capabilities.h"
 #include "zdx/DeviceSettings.h"
@@ -49,6 +50,15 @@ TEST(StorageLocationPage, ShowsSizesInKilobytesThenMegabytes)
                                                             {1023488, L"0.98 MB"},  {0, L"0 KB"}};
     for (const auto& [bytes, text] : cases)
         EXPECT_EQ(ppd::FormatLocationSize(bytes), text) << bytes;
+}
+
+TEST(StorageLocationPage, ShowsSizesWithTheDecimalSignOfTheLocale)
+{
+    for (const char* locale : support::OtherLocales) {
+        const support::ScopedLocale_t local{locale};
+        EXPECT_EQ(ppd::FormatLocationSize(5242880), L"5,00 MB") << locale;
+        EXPECT_EQ(ppd::FormatLocationSize(20971520), L"20,0 MB") << locale;
+    }
 }
 
 TEST(StorageLocationPage, ListsTheLocationsWithRoomAndSelectsTheLastChoice)

@@ -5,6 +5,7 @@
 #include "glo/win/Error.h"
 #include "glo/win/File.h"
 #include "glo/win/FoundFile.h"
+#include "glo/win/Locale.h"
 #include "glo/win/Path.h"
 #include "glo/win/SafeFile.h"
 #include "glo/win/Strings.h"
@@ -274,7 +275,8 @@ std::wstring FormatByteSize(std::uint64_t bytes, SizeDigits_t digits)
     const std::uint64_t unit = bytes < Gigabyte ? Megabyte : Gigabyte;
     const double size = static_cast<double>(bytes) / static_cast<double>(unit);
     return ResourceString_t{unit == Megabyte ? strings::Megabytes : strings::Gigabytes}.Format(
-        digits == SizeDigits_t::Whole ? glo::ToWString(bytes / unit) : glo::ToFixedWString(size, size < 10 ? 2 : 1));
+        digits == SizeDigits_t::Whole ? glo::ToWString(bytes / unit)
+                                      : ToLocalNumber(glo::ToFixedWString(size, size < 10 ? 2 : 1)));
 }
 
 } // namespace win

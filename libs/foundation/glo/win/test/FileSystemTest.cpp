@@ -298,6 +298,11 @@ TEST(ByteSize, PicksUnitAndDecimals)
     EXPECT_EQ(FormatByteSize(5 << 20), L"5.00 MB");
     EXPECT_EQ(FormatByteSize(15ull << 30), L"15.0 GB");
     EXPECT_EQ(FormatByteSize((16ull << 30) - 1, SizeDigits_t::Whole), L"15 GB");
+    for (const char* locale : support::OtherLocales) {
+        const support::ScopedLocale_t local{locale};
+        EXPECT_EQ(FormatByteSize(5 << 20), L"5,00 MB") << locale;
+        EXPECT_EQ(FormatByteSize(15ull << 30), L"15,0 GB") << locale;
+    }
 }
 
 } // namespace
