@@ -1,5 +1,6 @@
 #include "gpxex/impl/Geocache.h"
 
+#include "glo/Char.h"
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "glo/NoCase.h"
@@ -7,9 +8,9 @@
 #include "gpxex/Rules.h"
 #include "zgb/Geocache.h"
 
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
-#include <cwctype>
 #include <sstream>
 
 namespace gpxex {
@@ -38,10 +39,12 @@ bool IsHtml(const glo::Optional_t<std::wstring>& html)
     return html && glo::EqualsIgnoringCase(*html, L"true");
 }
 
-/// As the C library reads a number: leading numeric text counts, and none gives 0.
+/// As the C library reads a number in its own locale, whatever the user's: leading numeric text counts, and none
+/// gives 0.
 double LeadingNumber(const std::wstring& text)
 {
-    return std::strtod(glo::ToUtf8(text).c_str(), nullptr);
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+    return strtod_l(glo::ToUtf8(text).c_str(), nullptr, c);
 }
 
 /// A log's position, or none for texts that name no place: no schema checks them, and one bad log must not end the
@@ -68,12 +71,13 @@ std::wstring ShortDegrees(double degrees)
     return stream.str();
 }
 
+/// By the same rules in every language: a link's "I" is no dotless letter in Turkish.
 std::wstring LowerBelow256(const std::wstring& text)
 {
     std::wstring lower = text;
     for (wchar_t& c : lower) {
         if (c < 256)
-            c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+            c = glo::ToLower(std::wstring_view{&c, 1}, glo::DefaultLanguageId).front();
     }
     return lower;
 }

@@ -519,6 +519,26 @@ TEST(Gpx10Reading, GeocachesAreWrittenBackAsGpx11WithTheirLogs)
     EXPECT_TRUE(Waypoint(again, L"GC1").GetGeocache());
 }
 
+TEST(Gpx10Reading, AGeocacheReadsTheSameInEveryLocale)
+{
+    for (const char* locale : support::OtherLocales) {
+        const support::ScopedLocale_t local{locale};
+        zgb::Database_t store = MakeStore();
+        Read(WriteGpx(R"(
+  <wpt lat="48" lon="11"><name>GC1</name><url>http://www.GEOCACHING.COM/seek/x</url><sym>Geocache</sym>
+    <gc:cache id="7"><gc:name>Cache</gc:name><gc:logs><gc:log id="1"><gc:log_wpt lat="47.123456" lon="8.5"/>
+    </gc:log></gc:logs></gc:cache></wpt>
+)",
+                      R"(<gpx xmlns="http://www.topografix.com/GPX/1/0" version="1.0" creator="hand"
+     xmlns:gc="http://www.groundspeak.com/cache/1/0">)"),
+             store);
+        const zgb::Waypoint_t& cache = Waypoint(store, L"GC1");
+        ASSERT_TRUE(cache.GetGeocache()) << locale;
+        EXPECT_TRUE(cache.GetGeocache()->flag) << locale;
+        EXPECT_NE(Written(store).find("<groundspeak:log_wpt lat=\"47.1235\" lon=\"8.5\""), std::string::npos) << locale;
+    }
+}
+
 TEST(Gpx11Writing, ItemsCarryTheirExtensionsAndAnEmptyStoreNoBounds)
 {
     zgb::Database_t empty = MakeStore();
