@@ -10,7 +10,7 @@ namespace ko {
 void CommandLineInfo_t::ParseParam(const std::wstring& parameter, bool isSwitch)
 {
     if (isSwitch) {
-        if (glo::NoCaseEqual(parameter, L"UsbUnitId"))
+        if (glo::EqualsIgnoringCase(parameter, L"UsbUnitId"))
             expectUnitId_ = true;
         return;
     }

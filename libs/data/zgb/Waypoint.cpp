@@ -1,10 +1,10 @@
 #include "zgb/Waypoint.h"
 
 #include "gdi/image/ImageCodec.h"
-#include "glo/Char.h"
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "glo/LabelCase.h"
+#include "glo/NoCase.h"
 #include "glo/Uuid.h"
 #include "glo/win/FileSystem.h"
 #include "glo/win/Locale.h"
@@ -13,6 +13,7 @@
 #include "zgb/Geocache.h"
 #include "zgb/ReadContext.h"
 
+#include <algorithm>
 #include <array>
 
 namespace zgb {
@@ -161,12 +162,10 @@ bool IsImageFile(const std::wstring& path)
 
 bool HasImageExtension(const std::wstring& path)
 {
-    const std::wstring extension = glo::ToUpper(win::SplitPath_t{path}.GetExtension());
+    const std::wstring extension = win::SplitPath_t{path}.GetExtension();
     constexpr std::array<const wchar_t*, 7> Extensions{L".BMP", L".ICO", L".GIF", L".JPEG", L".JPG", L".PNG", L".TIFF"};
-    for (const wchar_t* known : Extensions)
-        if (extension == known)
-            return true;
-    return false;
+    return std::ranges::any_of(Extensions,
+                               [&](const wchar_t* known) { return glo::EqualsIgnoringCase(extension, known); });
 }
 
 Waypoint_t::Waypoint_t() = default;

@@ -35,7 +35,7 @@ std::wstring CutCharacters(std::wstring text, std::size_t characters)
 
 void WriteFixedField(bin::ostream& stream, std::wstring_view text, std::size_t size)
 {
-    std::string bytes = glo::ToNarrow(glo::ToUpper(text), win::GetUserAnsiCodePage());
+    std::string bytes = glo::ToNarrow(glo::ToUpper(text, glo::DefaultLanguageId), win::GetUserAnsiCodePage());
     bytes.resize(size, ' ');
     stream.Write(bytes.data(), bytes.size());
 }

@@ -13,8 +13,8 @@ class ostream;
 
 namespace iog {
 
-/// N bytes: upper case, cut or filled with spaces. Read: NUL bytes skipped, trailing spaces and then underscores
-/// removed.
+/// N bytes: upper case by the same rules in every language, as units know only those, cut or filled with spaces. Read:
+/// NUL bytes skipped, trailing spaces and then underscores removed.
 void WriteFixedField(bin::ostream& stream, std::wstring_view text, std::size_t size);
 std::wstring ReadFixedField(bin::istream& stream, std::size_t size);
 

@@ -23,8 +23,8 @@ std::wstring MapsBelow(const std::wstring& folder)
 
 bool SameFolder(const std::wstring& a, const std::wstring& b)
 {
-    return glo::NoCaseEqual(win::WithTrailingSlash(win::ToForwardSlashes(a)),
-                            win::WithTrailingSlash(win::ToForwardSlashes(b)));
+    return glo::EqualsIgnoringCase(win::WithTrailingSlash(win::ToForwardSlashes(a)),
+                                   win::WithTrailingSlash(win::ToForwardSlashes(b)));
 }
 
 } // namespace

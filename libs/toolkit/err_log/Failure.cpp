@@ -33,7 +33,8 @@ Failure_t Failure_t::At(std::source_location where) const
 
 std::wstring MakeSourceFileName(std::string_view sourcePath)
 {
-    return glo::ToUpper(win::SplitPath_t{glo::ToWide(sourcePath, glo::DefaultCodePage)}.GetFullName());
+    return glo::ToUpper(win::SplitPath_t{glo::ToWide(sourcePath, glo::DefaultCodePage)}.GetFullName(),
+                        glo::DefaultLanguageId);
 }
 
 } // namespace err

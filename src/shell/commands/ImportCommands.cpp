@@ -50,7 +50,7 @@ struct ImportKind_t {
 
 bool IsFitFile(const std::wstring& path)
 {
-    return glo::NoCaseEqual(std::filesystem::path{path}.extension().wstring(), L".fit");
+    return glo::EqualsIgnoringCase(std::filesystem::path{path}.extension().wstring(), L".fit");
 }
 
 /// A value of the file beyond what it may hold leaves nothing of it to import; the log says which value.

@@ -49,10 +49,10 @@ std::wstring FileExtensionFilters_t::GetExtension(std::uint16_t index) const
 std::uint16_t FileExtensionFilters_t::FindType(const std::wstring& path, std::uint16_t chosen) const
 {
     const std::wstring typed = std::filesystem::path{path}.extension().wstring();
-    if (typed.empty() || glo::NoCaseEqual(typed, GetExtension(chosen)))
+    if (typed.empty() || glo::EqualsIgnoringCase(typed, GetExtension(chosen)))
         return chosen;
     for (const auto& [index, filter] : *this) {
-        if (glo::NoCaseEqual(typed, GetExtension(index)))
+        if (glo::EqualsIgnoringCase(typed, GetExtension(index)))
             return index;
     }
     return chosen;

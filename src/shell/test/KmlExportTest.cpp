@@ -8,8 +8,10 @@
 #include "glo/Encoding.h"
 #include "kwx/testing/KwxText.h"
 #include "shell/Application.h"
+#include "shell/commands/SaveFileDialog.h"
 #include "shell/kml/EarthViewer.h"
 #include "shell/kml/KmlConversion.h"
+#include "support/Environment.h"
 #include "support/Sandbox.h"
 
 #include <gmock/gmock.h>
@@ -142,10 +144,25 @@ TEST(CommandLine, TakesTheUnitIdAfterItsSwitchInEitherCase)
         {{L"-UsbUnitId", L"bad", L"5"}, {}},
         {{L"5"}, {}},
     };
-    for (const Case_t& test : cases) {
-        CommandLineInfo_t info;
-        info.Parse(test.arguments);
-        EXPECT_EQ(info.GetUnitId(), test.unitId) << glo::ToUtf8(test.arguments.back());
+    for (const char* locale : support::OtherLocales) {
+        const support::ScopedLocale_t local{locale};
+        for (const Case_t& test : cases) {
+            CommandLineInfo_t info;
+            info.Parse(test.arguments);
+            EXPECT_EQ(info.GetUnitId(), test.unitId) << locale << " " << glo::ToUtf8(test.arguments.back());
+        }
+    }
+}
+
+TEST(SaveFileDialog, AnExtensionTypedInAnyCaseChoosesItsTypeInEveryLocale)
+{
+    const FileExtensionFilters_t filters{{1, L"KWX Files (*.kwx)|*.kwx|"}, {2, L"FIT Files (*.fit)|*.fit|"}};
+    for (const char* locale : support::OtherLocales) {
+        const support::ScopedLocale_t local{locale};
+        EXPECT_EQ(filters.FindType(L"/tmp/RUN.FIT", 1), 2) << locale;
+        EXPECT_EQ(filters.FindType(L"/tmp/run.Fit", 1), 2) << locale;
+        EXPECT_EQ(filters.FindType(L"/tmp/RUN.KWX", 2), 1) << locale;
+        EXPECT_EQ(filters.FindType(L"/tmp/run.gpx", 2), 2) << locale;
     }
 }
 

@@ -27,6 +27,7 @@
 #include "shell/panes/Panes.h"
 #include "shell/trees/AbstractTree.h"
 #include "shell/trees/RefreshTreeNodes.h"
+#include "support/Environment.h"
 #include "support/Sandbox.h"
 #include "tui/ProgressDlgIntf.h"
 #include "xml/testing/Texts.h"
@@ -300,6 +301,21 @@ TEST_F(MainWindow, ALongImportShowsItsProgressWhileTheWindowPaintsAndCancelStore
     EXPECT_EQ(stored(), 0u);
     Run(commands::Redo);
     EXPECT_EQ(stored(), 1u);
+}
+
+TEST_F(MainWindow, AFitFileIsKnownByItsExtensionInEitherCaseInEveryLocale)
+{
+    std::size_t imported = 0;
+    for (const char* locale : support::OtherLocales) {
+        const support::ScopedLocale_t local{locale};
+        const glo::Time_t start = testing::SampleStart + glo::TimeSpan_t{86400.0 * static_cast<double>(++imported)};
+        Import(commands::ImportHistory,
+               testing::WriteFitFile(support::MakeFolder() / "MORNING.FIT", testing::MakeFitRun(start, 600, 200)));
+        EXPECT_EQ(
+            fds::Database_t::Instance().GetActivityNodesBetween(glo::Time_t{0}, glo::Time_t{2'000'000'000}).size(),
+            imported)
+            << locale;
+    }
 }
 
 TEST_F(MainWindow, ARefreshThatFoldsTheSelectedActivityAwayShowsTheFolderThatHoldsIt)

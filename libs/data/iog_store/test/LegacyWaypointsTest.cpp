@@ -6,6 +6,7 @@
 #include "iou/UsbLink.h"
 #include "iou/testing/SocketBus.h"
 #include "simunit/Unit.h"
+#include "support/Environment.h"
 #include "thr/CancelRequested.h"
 #include "thr/PhasedProgress.h"
 #include "zgb/Database.h"
@@ -53,6 +54,17 @@ TEST(LegacyWaypoint, RemovesSpacesFromIdentifiersUnlessItsKindKeepsThem)
     const auto bytes = d103.Encode().GetData();
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 6), "RINGRO");
     EXPECT_EQ(bytes.size(), 60u);
+}
+
+TEST(LegacyWaypoint, PutsIdentifiersInTheUnitsUpperCaseInEveryLocale)
+{
+    for (const char* locale : support::OtherLocales) {
+        const support::ScopedLocale_t local{locale};
+        LegacyWaypoint_t d103{Kind_t::D103, WaypointId};
+        d103.FromDatabaseWaypoint(zgb::WaypointId_t{zgb::KeyName_t{L"Mill Hill"}, 0}, zgb::Waypoint_t{});
+        const auto bytes = d103.Encode().GetData();
+        EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 6), "MILLHI") << locale;
+    }
 }
 
 TEST(LegacyWaypoint, HasTheSizeOfItsLayout)

@@ -1,6 +1,9 @@
 #include "zgb/Waypoint.h"
 #include "zgb/Geocache.h"
 
+#include "glo/Encoding.h"
+#include "support/Environment.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -33,6 +36,17 @@ Waypoint_t Sample()
     waypoint.country = L"Nowhere";
     waypoint.samples = 4;
     return waypoint;
+}
+
+TEST(WaypointTest, APictureIsKnownByItsExtensionInEitherCaseInEveryLocale)
+{
+    for (const char* locale : support::OtherLocales) {
+        const support::ScopedLocale_t local{locale};
+        for (const wchar_t* path : {L"a.gif", L"A.GIF", L"b.Tiff", L"c.ico", L"d.JPG", L"e.png"})
+            EXPECT_TRUE(HasImageExtension(path)) << locale << " " << glo::ToUtf8(path);
+        for (const wchar_t* path : {L"a.gifx", L"b.txt", L"c"})
+            EXPECT_FALSE(HasImageExtension(path)) << locale << " " << glo::ToUtf8(path);
+    }
 }
 
 TEST(WaypointTest, PartialComparisonPassesOverTheTimeSubclassLowAndAttachmentsAlone)

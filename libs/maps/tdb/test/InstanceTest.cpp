@@ -85,6 +85,15 @@ TEST(BundleLocations, OnlyFoldersThatExistAreListedOnce)
     EXPECT_EQ(locations.GetLocations()[1].kind, BundleLocation_t::Kind_t::AllUsers);
     EXPECT_EQ(locations.GetLocations()[1].folder, win::WithTrailingSlash(Wide(b)));
 
+    // A folder named twice in other cases is one, in every locale.
+    for (const char* locale : support::OtherLocales) {
+        const support::ScopedLocale_t local{locale};
+        fs::create_directories(a / "Imagery");
+        fs::create_directories(a / "imagery");
+        const BundleLocations_t twice{{.programFolder = Wide(a / "Imagery"), .currentFolder = Wide(a / "imagery")}};
+        EXPECT_EQ(twice.GetLocations().size(), 1u) << locale;
+    }
+
     const auto candidates = BundleLocations_t::GetCandidates();
     EXPECT_TRUE(candidates.userFolder.ends_with(L"Maps/"));
     EXPECT_TRUE(candidates.programFolder.ends_with(L"Maps/"));
