@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstring>
 #include <cwctype>
+#include <span>
 
 namespace mpl {
 
@@ -191,6 +192,14 @@ void CapitalizeLabel(glo::CodePage_t codePage, char* text)
     } catch (const glo::Exception_t&) {
         return; // a code page that cannot be converted keeps its text as it is
     }
+    // The case of the map's language, which its code page tells, not of the user's: an English map keeps its I's
+    // in a Turkish locale.
+    constexpr glo::CodePage_t TurkishCodePage = 1254;
+    constexpr glo::LocaleId_t TurkishLanguageId = 1055;
+    const glo::LocaleId_t language = codePage == TurkishCodePage ? TurkishLanguageId : glo::DefaultLanguageId;
+    const auto upper = [language](wchar_t& character) {
+        character = glo::ToUpper(std::wstring_view{&character, 1}, language).front();
+    };
     auto wide = glo::ToWide(text, codePage);
     bool first = true;
     for (std::size_t i = 0; i < wide.size();) {
@@ -201,14 +210,13 @@ void CapitalizeLabel(glo::CodePage_t codePage, char* text)
         auto end = i;
         while (end < wide.size() && std::iswalpha(static_cast<wint_t>(wide[end])))
             ++end;
-        for (auto k = i; k < end; ++k)
-            wide[k] = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(wide[k])));
+        glo::ToLowerInPlace(std::span{wide.data() + i, end - i}, language);
         const std::wstring_view word(wide.data() + i, end - i);
         const bool mc = word.size() > 2 && word.starts_with(L"mc");
         if (first || !IsMinorWord(word))
-            wide[i] = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(wide[i])));
+            upper(wide[i]);
         if (mc)
-            wide[i + 2] = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(wide[i + 2])));
+            upper(wide[i + 2]);
         first = false;
         i = end;
     }

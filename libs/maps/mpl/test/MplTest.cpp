@@ -6,6 +6,7 @@
 
 #include "glo/Exception.h"
 #include "glo/win/Path.h"
+#include "support/Environment.h"
 #include "support/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +169,20 @@ TEST(Callbacks, GiveLocalesPrefixesNamesAndTitleCase)
     char text[] = "MOUNT OF THE MCDONALD-\xC9TANG";
     CapitalizeLabel(1252, text);
     EXPECT_STREQ(text, "Mount of the McDonald-\xC9tang");
+}
+
+TEST(Callbacks, ALabelTakesTheCaseOfItsMapsLanguageInEveryLocale)
+{
+    for (const char* locale : support::OtherLocales) {
+        const support::ScopedLocale_t local{locale};
+        char english[] = "MILL ISLAND";
+        CapitalizeLabel(1252, english);
+        EXPECT_STREQ(english, "Mill Island") << locale;
+        // A Turkish map: a dotted capital stays dotted in small letters, a plain one loses its dot.
+        char turkish[] = "\xDDZM\xDDR ISPARTA";
+        CapitalizeLabel(1254, turkish);
+        EXPECT_STREQ(turkish, "\xDDzmir Isparta") << locale;
+    }
 }
 
 } // namespace
