@@ -3,6 +3,7 @@
 #include "glo/win/CodePage.h"
 #include "glo/win/Error.h"
 #include "glo/win/LocalizedTime.h"
+#include "glo/win/RegKey.h"
 #include "glo/win/Resource.h"
 #include "glo/win/ResourceModule.h"
 #include "glo/win/VersionInfo.h"
@@ -76,6 +77,22 @@ TEST(Resources, ALanguageFileOfOurVersionOverridesTextsByNumber)
 
     EXPECT_TRUE(SetResourceModule());
     EXPECT_EQ(GetWeekdayNames()[0], L"Monday");
+}
+
+TEST(Locale, SettingsNamesAreOneInAnyCaseInEveryLocale)
+{
+    const testing::TestFolder_t folder;
+    const support::ScopedVariable_t home{"XDG_CONFIG_HOME", folder.Native()};
+    for (const char* locale : support::OtherLocales) {
+        const support::ScopedLocale_t local{locale};
+        const RegKey_t key{ApplicationSettingsKey(), L"Display\\Lines", RegKey_t::Access_t::Create};
+        key.WriteString(L"MapDetailLimit", L"i");
+        EXPECT_EQ(key.ReadString(L"MAPDETAILLIMIT"), L"i") << locale;
+        EXPECT_EQ(key.ReadString(L"mapdetaillimit"), L"i") << locale;
+        EXPECT_TRUE(RegKey_t(ApplicationSettingsKey(), L"DISPLAY\\LINES").HasValue(L"MapDetailLimit")) << locale;
+        key.WriteString(L"MAPDETAILLIMIT", L"I");
+        EXPECT_EQ(key.GetValueNames(), std::vector<std::wstring>{L"MapDetailLimit"}) << locale;
+    }
 }
 
 TEST(Resources, AMissingFileIsAnError)
