@@ -164,24 +164,33 @@ TEST(Trimmer, RefusesRecordsLongerOrShorterThanTheirReadersTake)
     }
 }
 
-TEST(Trimmer, RefusesTablesThatReachBeyondTheFile)
+TEST(Trimmer, RefusesABitTableBeyondTheFileAndLeavesOutAStreamTableBeyondIt)
 {
     // The map-keyed bit table (three records of 8 bits) and the stream table (two heads), each past the end.
-    struct {
-        std::uint32_t place, length, recordSize, flags;
-    } const tables[] = {{0x238, 3, 8, 4 << 5 | 2 << 24}, {0x258, 40, 20, 0}};
-    for (const auto& table : tables) {
+    auto past = [](std::uint32_t place, std::uint32_t length, std::uint32_t recordSize, std::uint32_t flags) {
         auto input = mapfixture::WriteMdr(Family(3)).bytes;
-        Put(input, table.place, static_cast<std::uint32_t>(input.size()) + 16, 4);
-        Put(input, table.place + 4, table.length, 4);
-        Put(input, table.place + 8, table.recordSize, 4);
-        Put(input, table.place + 12, table.flags, 4);
-        Index_t index{input};
+        Put(input, place, static_cast<std::uint32_t>(input.size()) + 16, 4);
+        Put(input, place + 4, length, 4);
+        Put(input, place + 8, recordSize, 4);
+        Put(input, place + 12, flags, 4);
+        return input;
+    };
+    {
+        Index_t index{past(0x238, 3, 8, 4 << 5 | 2 << 24)};
         const auto path = support::MakeFolder() / "00000007.MDR";
         EXPECT_THROW(trimmer_t{*index.directory}.Run(win::FromSystemPath(path.native()), {0x70001}, nullptr, nullptr),
-                     Exception_t)
-            << table.place;
+                     Exception_t);
     }
+    const auto output = Trim(past(0x258, 40, 20, 7), {0x70001});
+    impl::Header_t h;
+    std::copy_n(output.begin(), impl::HeaderSize, h.bytes.begin());
+    EXPECT_EQ(h.Offset(41), output.size()) << "nothing written for it";
+    EXPECT_EQ(h.Length(41), 0u);
+    EXPECT_EQ(h.RecordSize(41), 0u);
+    EXPECT_EQ(h.Flags(41), 0u);
+    Index_t after{output};
+    Index_t whole{Trim(mapfixture::WriteMdr(Family(3)).bytes, {0x70001})};
+    EXPECT_EQ(EntriesOf(*after.directory), EntriesOf(*whole.directory)) << "the rest of the index is kept";
 }
 
 /// The message of the failure of a trim of `input` to these maps; empty when it does not fail.
@@ -211,11 +220,6 @@ TEST(Trimmer, TheMessageOfADamagedIndexNamesTheFaultAndWhere)
         std::copy(header.bytes.begin(), header.bytes.end(), longTypes.begin());
         longTypes += std::string(34, '\x2A');
     }
-    auto beyond = mapfixture::WriteMdr(Family(3)).bytes;
-    const auto end = static_cast<std::uint32_t>(beyond.size());
-    Put(beyond, 0x258, end + 16, 4);
-    Put(beyond, 0x258 + 4, 40, 4);
-    Put(beyond, 0x258 + 8, 20, 4);
     // Section 30 and its second part, each stating 64 MiB where the file ends.
     auto longCopy = mapfixture::WriteMdr(Family(3)).bytes;
     const auto copyEnd = static_cast<std::uint32_t>(longCopy.size());
@@ -248,7 +252,6 @@ TEST(Trimmer, TheMessageOfADamagedIndexNamesTheFaultAndWhere)
     } cases[] = {
         {shortHeader, "gives its length as 1, expected at least 2"},
         {longTypes, "Section 4 has records of 17 bytes, expected at most 16"},
-        {beyond, "but 40 bytes from offset " + std::to_string(end + 16) + " are needed"},
         {longCopy, "but 67108864 bytes from offset " + std::to_string(copyEnd) + " are needed"},
         {longSecond, "but 67108864 bytes from offset " + std::to_string(copyEnd) + " are needed"},
         {manyTypes, "but 67108864 bytes from offset " + std::to_string(typesAt) + " are needed"},

@@ -384,10 +384,20 @@ std::uint32_t Work_t::TrimLinkedStreams(std::uint32_t offset)
     // A head is 20 bytes; a shorter record would leave fields unread.
     if (r < 20)
         throw Exception_t{fmt::format("Section 41 has records of {} bytes, expected at least 20", r)};
-    CheckInInput(in_.Offset(41), std::uint64_t{count} * r);
-    std::vector<std::vector<std::uint8_t>> records(count, std::vector<std::uint8_t>(r));
-    for (std::uint32_t n = 0; n < count; ++n)
-        ReadInput(in_.Offset(41) + n * r, records[n].data(), r);
+    // A table of heads that cannot be read, as one that reaches beyond the file, is left out: the section is
+    // written empty and the rest of the index is kept.
+    std::vector<std::vector<std::uint8_t>> records;
+    try {
+        CheckInInput(in_.Offset(41), std::uint64_t{count} * r);
+        records.assign(count, std::vector<std::uint8_t>(r));
+        for (std::uint32_t n = 0; n < count; ++n)
+            ReadInput(in_.Offset(41) + n * r, records[n].data(), r);
+    } catch (const Assert_t&) {
+        throw;
+    } catch (const Exception_t&) {
+        setEmpty(offset);
+        return 0;
+    }
 
     const std::uint32_t b = BitsOf(static_cast<std::uint32_t>(blocks_.size()));
     std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> numbered;
