@@ -535,6 +535,28 @@ TEST(Trimmer, KeepsTheBitRecordsOfTheKeptMapsAndPointsDroppedOnesAtTheNext)
     EXPECT_EQ(Get(output, h.Offset(41) + 12, 4), 2u | 5 << 24);
 }
 
+TEST(Trimmer, AnEmptyBitTableLeavesOutItsNumbersWhenNoPointIsKept)
+{
+    // No record in section 39, and two numbers into it in section 40.
+    for (const std::uint32_t points : {0u, 1u}) {
+        auto input = mapfixture::WriteMdr(Family(3, points)).bytes;
+        Put(input, 0x238, static_cast<std::uint32_t>(input.size()), 4);
+        Put(input, 0x240, 8, 4);
+        Put(input, 0x244, 4 << 5 | 2 << 24, 4);
+        Put(input, 0x248, static_cast<std::uint32_t>(input.size()), 4);
+        input += std::string("\x00\x01", 2);
+        Put(input, 0x24C, 2, 4);
+        Put(input, 0x250, 1, 4);
+        const auto output = Trim(input, {0x70001, 0x70003});
+        impl::Header_t h;
+        std::copy_n(output.begin(), impl::HeaderSize, h.bytes.begin());
+        EXPECT_EQ(h.Length(39), 0u) << points;
+        EXPECT_EQ(h.Length(40), points ? 2u : 0u) << points;
+        EXPECT_EQ(h.RecordSize(39), points ? 8u : 0u) << points;
+        EXPECT_EQ(h.RecordSize(40), points ? 1u : 0u) << points;
+    }
+}
+
 TEST(Trimmer, KeepsAStreamWithoutMapNumbersAsItIs)
 {
     auto input = mapfixture::WriteMdr(Family(3)).bytes;

@@ -278,9 +278,9 @@ std::uint32_t Work_t::TrimMapKeyedBitTable(std::uint32_t offset)
             out_.SetFlags(k, 0);
         }
     };
-    // The table's own two sections tell that it is empty; with numbers in section 40 they are still renumbered,
-    // whether or not any point is kept.
-    if (count == 0 && in_.Length(40) == 0) {
+    if (count == 0 && kept11_.empty())
+        ReadMapReferenceList(kept11_, 0);
+    if (count == 0 && kept11_.empty()) {
         setEmpty();
         return 0;
     }
