@@ -64,7 +64,8 @@ public:
     /// Where the product's tiles have not come yet.
     static constexpr gdi::Color InsideBackground{0xFFEBEBEB};
     /// Beyond the product: clear, so that the display's one plain background shows there whatever the zoom steps
-    /// stretched before.
+    /// stretched before. Tiles are made only where the product's base map lies, so a translucent grey beyond the
+    /// product would end at the edge of the tile grid and draw a box of a second grey around a small product.
     static constexpr gdi::Color OutsideBackground{0x00000000};
 
 private:
