@@ -450,7 +450,8 @@ std::filesystem::path MakeTileFileName(const TileDescriptor_t& d)
         fmt::format("{:08x} {:x} {:x} {:x} {:x} {:x} {:x} {:x} {:x} {} {:x}", d.productId, d.level, Bits(d.detail),
                     Bits(box.GetNorth()), Bits(box.GetSouth()), Bits(box.GetEast()), Bits(box.GetWest()),
                     Bits(d.column), Bits(d.row), d.compose ? ComposeLetter : PlainLetter, Bits(d.variant));
-    // The look of the family's draw styles follows the variant, where a name without them ends.
+    // The look of the family's draw styles follows the variant, where a name without them ends: a tile drawn with
+    // other styles is another file, so that a changed style file never shows its tiles in the old look.
     if (d.styles != 0)
         name += fmt::format(" {:x}", d.styles);
     name += TileFileExtension;
