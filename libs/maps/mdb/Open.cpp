@@ -65,6 +65,8 @@ void MDB_clear_search_state(MDB_work_area_tag_type* w)
     }
     // Not zeros: a window of zeros is the point at 0, 0, and a zero exclusion rectangle would exclude the objects
     // there. A walk that nobody gave a window sees the whole map, and excludes nothing.
+    // The whole world, and an exclusion that holds no point: zeros would be the point 0,0, and exclude what lies
+    // there.
     w->window = MDB_world_rect;
     w->exclusion = EmptyRect;
     w->pointWalk = w->areaWalk = w->lineWalk = 0;
@@ -252,6 +254,8 @@ MDB_status_type MDB_open_map(MDB_work_area_tag_type* w, const char* mapName, con
 
 void MDB_reset_search_state(MDB_work_area_tag_type* w)
 {
+    // The whole world, and an exclusion that holds no point: zeros would be the point 0,0, and exclude what lies
+    // there.
     w->window = MDB_world_rect;
     w->exclusion = EmptyRect;
     w->currentLevel = w->tree.lowestLevel;

@@ -186,6 +186,8 @@ void PrivPartition_t::FreeBlock(std::uint16_t block)
 
 std::uint16_t PrivPartition_t::DropFreeEnd()
 {
+    // Only the free blocks behind the last used one go: a free block that lies before a used one stays, or the
+    // blocks of the file behind it would be cut off.
     std::size_t count = free_.size();
     while (count > 0 && free_[count - 1])
         --count;
