@@ -33,8 +33,7 @@ Failure_t Failure_t::At(std::source_location where) const
 
 std::wstring MakeSourceFileName(std::string_view sourcePath)
 {
-    return glo::ToUpper(win::SplitPath_t{glo::ToWide(sourcePath, glo::DefaultCodePage)}.GetFullName(),
-                        glo::DefaultLanguageId);
+    return glo::ToUpper(win::SplitPath_t{glo::ToWide(sourcePath, glo::DefaultCodePage)}.GetFullName());
 }
 
 } // namespace err

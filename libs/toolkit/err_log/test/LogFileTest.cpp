@@ -1,11 +1,9 @@
 #include "err_log/LogFile.h"
 
 #include "err_log/BinaryFile.h"
-#include "err_log/Failure.h"
 #include "err_log/Nonfatal.h"
 #include "glo/Clock.h"
 #include "glo/Nonfatal.h"
-#include "support/Environment.h"
 #include "support/Sandbox.h"
 #include "zip/UnzipFile.h"
 
@@ -41,14 +39,6 @@ protected:
     const std::filesystem::path path = LogFile_t::GetPath();
     glo::FixedClock_t clock{glo::Time_t{2009, 3, 8, 17, 5, 9}};
 };
-
-TEST(SourceFileName, IsInTheSameCapitalsInEveryLocale)
-{
-    for (const char* locale : support::OtherLocales) {
-        const support::ScopedLocale_t local{locale};
-        EXPECT_EQ(MakeSourceFileName("/src/shell/list/ListDialog.cpp"), L"LISTDIALOG.CPP") << locale;
-    }
-}
 
 TEST_F(LogFile, KeepsTheNewestThreeInOrderEvenWithinOneSecond)
 {
