@@ -136,7 +136,8 @@ void DrawUserTrack(gdi::RenderIntf_t& renderer, const ProjectorIntf_t& projector
     if (highlight != Highlight_t::None) {
         renderer.SetPen(look.halo, width + HaloExtraWidth);
         renderer.DrawPolylines(pieces);
-        renderer.SetSolidBrush(look.halo);
+        if (!dots.empty() || markers)
+            renderer.SetSolidBrush(look.halo);
         if (!dots.empty())
             renderer.FillCircles(dots, dotRadius(width + HaloExtraWidth));
         if (markers)
@@ -144,7 +145,8 @@ void DrawUserTrack(gdi::RenderIntf_t& renderer, const ProjectorIntf_t& projector
     }
     renderer.SetPen(look.line, width);
     renderer.DrawPolylines(pieces);
-    renderer.SetSolidBrush(look.line);
+    if (!dots.empty() || markers)
+        renderer.SetSolidBrush(look.line);
     if (!dots.empty())
         renderer.FillCircles(dots, dotRadius(width));
     if (markers)
