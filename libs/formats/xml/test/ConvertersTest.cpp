@@ -21,15 +21,20 @@ void ExpectRewritten(std::initializer_list<std::pair<const wchar_t*, const wchar
 
 TEST(Converters, NumbersIgnoreACommaLocale)
 {
-    const support::ScopedLocale_t german{"de_DE"};
-    ExpectRewritten<decimalConverter_t>({{L"12.5", L"12.5000000"},
-                                         {L" +1.25E2", L"125.0000000"},
-                                         {L"1e-8", L"0.0000000"},
-                                         {L"-INF", L"-INF"},
-                                         {L"NaN", L"NaN"},
-                                         {L"1e999", L"INF"},
-                                         {L"", L"0.0000000"}});
-    ExpectRewritten<floatConverter_t>({{L"42.5", L"42.5000000"}});
+    for (const char* locale : support::OtherLocales) {
+        SCOPED_TRACE(locale);
+        const support::ScopedLocale_t local{locale};
+        ExpectRewritten<decimalConverter_t>({{L"12.5", L"12.5000000"},
+                                             {L" +1.25E2", L"125.0000000"},
+                                             {L"1e-8", L"0.0000000"},
+                                             {L"-INF", L"-INF"},
+                                             {L"-inf", L"-INF"},
+                                             {L"NaN", L"NaN"},
+                                             {L"1e999", L"INF"},
+                                             {L"", L"0.0000000"}});
+        ExpectRewritten<floatConverter_t>({{L"42.5", L"42.5000000"}});
+        ExpectRewritten<booleanConverter_t>({{L"1", L"true"}, {L"true", L"true"}, {L"TRUE", L"false"}});
+    }
 }
 
 TEST(Converters, SmallIntegersAreNumbersNotCharacters)

@@ -54,11 +54,15 @@ TEST(Numeric, RoundsHalvesAwayFromZeroAndSaturates)
 
 TEST(NumberText, IgnoresTheLocale)
 {
-    const support::ScopedLocale_t german{"de_DE"};
-    EXPECT_EQ(ToString(1234.1), "1234.1");
-    EXPECT_EQ(ToString(0.1f), "0.1");
-    EXPECT_EQ(ToFixedWString(2.5, 2), L"2.50");
-    EXPECT_EQ(StringToNumber<double>(L" +1.5e2\n"), 150);
+    for (const char* locale : support::OtherLocales) {
+        const support::ScopedLocale_t local{locale};
+        EXPECT_EQ(ToString(1234.1), "1234.1") << locale;
+        EXPECT_EQ(ToString(0.1f), "0.1") << locale;
+        EXPECT_EQ(ToFixedWString(2.5, 2), L"2.50") << locale;
+        EXPECT_EQ(ToGeneralString(1e-7), "1e-07") << locale;
+        EXPECT_EQ(StringToNumber<double>(L" +1.5e2\n"), 150) << locale;
+        EXPECT_EQ(StringToNumber<double>(L"1.5E2"), 150) << locale;
+    }
 }
 
 TEST(NumberText, AcceptsOnlyAWholeFiniteNumberThatFits)

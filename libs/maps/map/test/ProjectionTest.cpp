@@ -207,9 +207,11 @@ TEST(ZoomSteps, LabelsFollowTheUnitsAndTheLocalesDecimalSign)
     };
     for (const auto& c : cases)
         EXPECT_EQ(labelOf(c.units, c.metres), c.english);
-    const support::ScopedLocale_t german{"de_DE"};
-    for (const auto& c : cases)
-        EXPECT_EQ(labelOf(c.units, c.metres), c.german);
+    for (const char* locale : support::OtherLocales) {
+        const support::ScopedLocale_t local{locale};
+        for (const auto& c : cases)
+            EXPECT_EQ(labelOf(c.units, c.metres), c.german) << locale;
+    }
     // Metric steps never pass through miles, nor statute ones through kilometres.
     for (const ZoomStep_t& step : GetZoomTable(Metric))
         EXPECT_TRUE(step.unit == ScaleUnit_t::Metre || step.unit == ScaleUnit_t::Kilometre) << step.metres;
