@@ -19,8 +19,9 @@ constexpr std::uint32_t InputSize = 512; ///< coded bytes read for one label
 constexpr int MostPairs = 4;
 
 /// Decodes the coded text stored at `offset` of `file` with code table `index`; `bits` receives the bits it used.
-MDB_status_type DecodeAt(MDB_work_area_tag_type* w, MDB_file_type file, std::uint64_t offset, std::uint64_t end,
-                         std::string& text, std::uint32_t& bits, std::uint32_t index = 0)
+MDB_status_type MDB_decode_coded_label(MDB_work_area_tag_type* w, MDB_file_type file, std::uint64_t offset,
+                                       std::uint64_t end, std::string& text, std::uint32_t& bits,
+                                       std::uint32_t index = 0)
 {
     MDB_code_table_type table;
     if (auto status = MDB_prepare_code_table(w, index, &table))
@@ -40,7 +41,7 @@ MDB_status_type DecodeAt(MDB_work_area_tag_type* w, MDB_file_type file, std::uin
 }
 
 /// Replaces the bytes of the text that name dictionary words by the words.
-MDB_status_type ExpandDictionary(MDB_work_area_tag_type* w, std::string& text)
+MDB_status_type MDB_expand_label_dictionary(MDB_work_area_tag_type* w, std::string& text)
 {
     const auto& label = w->label;
     const auto& dictionary = label.later[mdb::layout::DictionarySection];
@@ -87,8 +88,8 @@ MDB_status_type ExpandDictionary(MDB_work_area_tag_type* w, std::string& text)
         std::uint32_t bits = 0;
         const std::uint64_t at =
             std::uint64_t{label.base} + label.dataOffset + (std::uint64_t{reference} << label.shift);
-        if (auto status = DecodeAt(w, label.file, at, std::uint64_t{label.base} + label.dataOffset + label.dataLength,
-                                   word, bits))
+        if (auto status = MDB_decode_coded_label(
+                w, label.file, at, std::uint64_t{label.base} + label.dataOffset + label.dataLength, word, bits))
             return status;
         // A word set off by spaces is set off on both sides: the space after it comes before a word that follows at
         // once as well as before a copied byte, or the two words would run together.
@@ -156,10 +157,10 @@ MDB_status_type MDB_read_coded_label(MDB_work_area_tag_type* w, MDB_file_type fi
 {
     std::string text;
     std::uint32_t bits = 0;
-    if (auto status = DecodeAt(w, file, offset, end, text, bits))
+    if (auto status = MDB_decode_coded_label(w, file, offset, end, text, bits))
         return status;
     *taken = (bits + 7) / 8;
-    if (auto status = ExpandDictionary(w, text))
+    if (auto status = MDB_expand_label_dictionary(w, text))
         return status;
     if (auto status = MDB_scan_label_bytes(text, w->label.coding, w->label.codePage, *pairSum))
         return status;
@@ -208,7 +209,8 @@ MDB_status_type MDB_read_label_extra(const MDB_label_extra_request_type* request
     if (coded) {
         if (!omitted && textBytes > 0) {
             std::uint32_t bits = 0;
-            if (auto status = DecodeAt(w, file, textAt, std::uint64_t{textAt} + textBytes, text, bits, table))
+            if (auto status =
+                    MDB_decode_coded_label(w, file, textAt, std::uint64_t{textAt} + textBytes, text, bits, table))
                 return status;
         }
     } else {
@@ -245,7 +247,7 @@ MDB_status_type MDB_read_label_extra(const MDB_label_extra_request_type* request
         std::string word;
         if (coded) {
             std::uint32_t bits = 0;
-            if (auto status = DecodeAt(w, label.file, wordAt, labelsEnd, word, bits, table))
+            if (auto status = MDB_decode_coded_label(w, label.file, wordAt, labelsEnd, word, bits, table))
                 return status;
         } else {
             std::uint8_t bytes8[WorkSize - 1] = {};

@@ -138,7 +138,7 @@ char Table2(std::uint32_t code)
 }
 
 /// Six-bit codes, four in three bytes, most significant first. `end` becomes the offset just past them.
-MDB_status_type ReadSixBit(Chunks_t& chunks, char* buffer, std::uint32_t size, std::uint32_t& bits)
+MDB_status_type MDB_decode_label6(Chunks_t& chunks, char* buffer, std::uint32_t size, std::uint32_t& bits)
 {
     std::uint32_t written = 0;
     std::uint32_t accumulator = 0;
@@ -188,8 +188,8 @@ bool IsLead(std::uint8_t byte, std::uint32_t codePage)
 }
 
 /// Seven- and eight-bit codings; `pairs` receives the sum of the embedded pairs' second values.
-MDB_status_type ReadBytes(Chunks_t& chunks, std::uint8_t coding, std::uint32_t codePage, char* buffer,
-                          std::uint32_t size, std::uint32_t& pairSum)
+MDB_status_type MDB_read_label8(Chunks_t& chunks, std::uint8_t coding, std::uint32_t codePage, char* buffer,
+                                std::uint32_t size, std::uint32_t& pairSum)
 {
     std::uint32_t written = 0;
     std::uint32_t pairs = 0;
@@ -318,14 +318,14 @@ MDB_status_type MDB_read_label(MDB_work_area_tag_type* w, std::uint32_t referenc
     switch (label.coding) {
     case 6: {
         std::uint32_t bits = 0;
-        status = ReadSixBit(chunks, buffer, size, bits);
+        status = MDB_decode_label6(chunks, buffer, size, bits);
         end += (bits + 7) / 8;
         break;
     }
     case 7:
     case 9:
     case 10:
-        status = ReadBytes(chunks, label.coding, label.codePage, buffer, size, pairSum);
+        status = MDB_read_label8(chunks, label.coding, label.codePage, buffer, size, pairSum);
         end += chunks.Taken();
         break;
     case 11:
