@@ -406,46 +406,52 @@ struct PostcodeBits_t {
         out = MDB_read_msb_bits(&reader, n);
         return true;
     }
-    bool Symbol(const MDB_code_table_type& table, std::uint32_t& out)
-    {
-        MDB_msb_reader_type peek = reader;
-        const std::uint32_t window = MDB_read_msb_bits(&peek, 32);
-        std::uint8_t length = 0;
-        if (MDB_decode_code_symbol(&table, window, &out, &length) != MDB_ok || !Fits(length))
-            return false;
-        reader.bit += length;
-        return true;
-    }
-    bool Prefixed(std::uint32_t& out)
-    {
-        std::uint32_t first = 0;
-        if (!Read(8, first))
-            return false;
-        const std::uint32_t further = (first & 1) ? 0 : (first & 2) ? 1 : (first & 4) ? 2 : 3;
-        const std::uint32_t topBits = further == 0 ? 7 : further == 1 ? 6 : 5;
-        out = first >> (8 - topBits);
-        for (std::uint32_t i = 0; i < further; ++i) {
-            std::uint32_t byte = 0;
-            if (!Read(8, byte))
-                return false;
-            out |= byte << (topBits + 8 * i);
-        }
-        return true;
-    }
-    bool Sign(std::int32_t& out)
-    {
-        std::uint32_t bit = 0;
-        out = 0;
-        if (!Read(1, bit))
-            return false;
-        if (bit) {
-            if (!Read(1, bit))
-                return false;
-            out = bit ? -1 : 1;
-        }
-        return true;
-    }
 };
+
+/// One symbol of the code table, read from a window of 32 bits.
+bool MDB_read_code_symbol(PostcodeBits_t& bits, const MDB_code_table_type& table, std::uint32_t& out)
+{
+    MDB_msb_reader_type peek = bits.reader;
+    const std::uint32_t window = MDB_read_msb_bits(&peek, 32);
+    std::uint8_t length = 0;
+    if (MDB_decode_code_symbol(&table, window, &out, &length) != MDB_ok || !bits.Fits(length))
+        return false;
+    bits.reader.bit += length;
+    return true;
+}
+
+/// A number whose first byte's low bits say how many further bytes follow.
+bool MDB_read_prefixed_number(PostcodeBits_t& bits, std::uint32_t& out)
+{
+    std::uint32_t first = 0;
+    if (!bits.Read(8, first))
+        return false;
+    const std::uint32_t further = (first & 1) ? 0 : (first & 2) ? 1 : (first & 4) ? 2 : 3;
+    const std::uint32_t topBits = further == 0 ? 7 : further == 1 ? 6 : 5;
+    out = first >> (8 - topBits);
+    for (std::uint32_t i = 0; i < further; ++i) {
+        std::uint32_t byte = 0;
+        if (!bits.Read(8, byte))
+            return false;
+        out |= byte << (topBits + 8 * i);
+    }
+    return true;
+}
+
+/// One bit for "signed", then one for the sign: -1, 0 or +1.
+bool MDB_read_sign(PostcodeBits_t& bits, std::int32_t& out)
+{
+    std::uint32_t bit = 0;
+    out = 0;
+    if (!bits.Read(1, bit))
+        return false;
+    if (bit) {
+        if (!bits.Read(1, bit))
+            return false;
+        out = bit ? -1 : 1;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -474,7 +480,7 @@ MDB_status_type MDB_decode_postcode_record(MDB_work_area_tag_type* w, std::uint3
     PostcodeBits_t bits;
     bits.reader = {bytes.data(), static_cast<std::uint32_t>(bytes.size()), 0};
     std::uint32_t flagBit = 0, countMinusOne = 0, code = 0;
-    if (!bits.Read(1, flagBit) || !bits.Symbol(table, countMinusOne) || countMinusOne >= 256)
+    if (!bits.Read(1, flagBit) || !MDB_read_code_symbol(bits, table, countMinusOne) || countMinusOne >= 256)
         return MDB_error;
     const std::uint32_t count = countMinusOne + 1;
     const std::uint32_t zips = w->label.zips.count;
@@ -502,18 +508,18 @@ MDB_status_type MDB_decode_postcode_record(MDB_work_area_tag_type* w, std::uint3
         MDB_postcode_extent_type read;
         if (!bits.Read(24, read.values[0]))
             return MDB_error;
-        if ((flags & 0x200) && !bits.Prefixed(read.values[1]))
+        if ((flags & 0x200) && !MDB_read_prefixed_number(bits, read.values[1]))
             return MDB_error;
-        if ((flags & 0x400) && !bits.Prefixed(read.values[2]))
+        if ((flags & 0x400) && !MDB_read_prefixed_number(bits, read.values[2]))
             return MDB_error;
         if (flags & 0x3000)
-            if (!bits.Prefixed(read.values[3]))
+            if (!MDB_read_prefixed_number(bits, read.values[3]))
                 return MDB_error;
         if (flags & 0x800) {
             std::int32_t signs[2] = {};
             std::uint32_t deltas[2] = {};
             for (int i = 0; i < 2; ++i)
-                if (!bits.Sign(signs[i]) || !bits.Symbol(table, deltas[i]))
+                if (!MDB_read_sign(bits, signs[i]) || !MDB_read_code_symbol(bits, table, deltas[i]))
                     return MDB_error;
             read.hasSecond = true;
             read.second = {static_cast<std::int32_t>(static_cast<std::uint32_t>(where.lat) +
