@@ -482,9 +482,10 @@ struct Cursor_t {
     std::uint32_t count = 0;
 };
 
-class LevelCompare_t {
+/// Two texts compared on one level of the sort description.
+class MDB_collation_type {
 public:
-    LevelCompare_t(const MDB_sort_type* sort, std::uint32_t level) : sort_(sort), level_(level)
+    MDB_collation_type(const MDB_sort_type* sort, std::uint32_t level) : sort_(sort), level_(level)
     {
         backward_ = (sort->flags >> (3 + level)) & 1;
     }
@@ -496,7 +497,7 @@ public:
         return backward_ ? c.position <= c.start : *c.position == 0;
     }
 
-    void Fetch(Cursor_t& c) const
+    void MDB_srt_next_weights(Cursor_t& c) const
     {
         c.next = 0;
         c.count = 0;
@@ -522,7 +523,7 @@ public:
         }
     }
 
-    std::int8_t Compare(const char* a, const char* b, std::uint32_t steps) const
+    std::int8_t MDB_srt_compare_level(const char* a, const char* b, std::uint32_t steps) const
     {
         Cursor_t ca{a, a};
         Cursor_t cb{b, b};
@@ -538,9 +539,9 @@ public:
             if (eb)
                 return 1;
             if (ca.count == 0)
-                Fetch(ca);
+                MDB_srt_next_weights(ca);
             if (cb.count == 0)
-                Fetch(cb);
+                MDB_srt_next_weights(cb);
             if (ca.count == 0 || cb.count == 0)
                 return ca.count == cb.count ? 0 : ca.count == 0 ? -1 : 1;
             const auto wa = ca.pending[ca.next];
@@ -777,7 +778,7 @@ std::int8_t MDB_collate_compare(const MDB_sort_type* sort, const char* a, const 
         return ByteCompare(a, b, n);
     const std::uint32_t levels = (sort->flags & MDB_sort_levels_mask) + 1;
     for (std::uint32_t level = 0; level <= strength && level < levels; ++level)
-        if (const auto r = LevelCompare_t{sort, level}.Compare(a, b, n))
+        if (const auto r = MDB_collation_type{sort, level}.MDB_srt_compare_level(a, b, n))
             return r;
     return strength >= levels ? ByteCompare(a, b, n) : 0;
 }
@@ -799,7 +800,7 @@ const char* MDB_collate_find(const char* text, const MDB_sort_type* sort, const 
             if (!MDB_srt_is_open(sort))
                 equal = std::strncmp(at, pattern, p) == 0;
             else
-                equal = LevelCompare_t{sort, level}.Compare(at, pattern, p) == 0;
+                equal = MDB_collation_type{sort, level}.MDB_srt_compare_level(at, pattern, p) == 0;
         }
         if (equal) {
             if (position)
