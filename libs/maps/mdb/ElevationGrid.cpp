@@ -3,6 +3,7 @@
 #include "mdb/WorkArea.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -32,9 +33,9 @@ public:
     /// A batch ends when the output buffer is full or the band ends.
     MDB_status_type Build()
     {
-        if (const auto status = Init())
+        if (const auto status = MDB_init_elevation_grid())
             return status;
-        Layout();
+        MDB_layout_elevation_block();
         const std::uint32_t perBatch = q_.capacity / 3;
         const std::int64_t reach = interpolate_ ? 2 : 1;
         for (std::uint32_t bandStart = 0; bandStart < q_.columns;) {
@@ -72,7 +73,7 @@ public:
     }
 
 private:
-    MDB_status_type Init()
+    MDB_status_type MDB_init_elevation_grid()
     {
         MDB_work_area_tag_type* w = nullptr;
         if (q_.maps(0, &q_.rectangle, &w, q_.context) != MDB_ok || !w)
@@ -108,14 +109,15 @@ private:
         interpolate_ = q_.resampling == 0 || (q_.resampling == 1 && (stepX_ < 65536 || stepY_ < 65536));
         wholeStepX_ = (stepX_ + 0x8000) >> 16;
         wholeStepY_ = (stepY_ + 0x8000) >> 16;
-        if (!FitShift(q_.columns, stepX_, startX_, shiftX_) || !FitShift(q_.rows, stepY_, startY_, shiftY_))
+        if (!MDB_fit_grid_steps(q_.columns, stepX_, startX_, shiftX_) ||
+            !MDB_fit_grid_steps(q_.rows, stepY_, startY_, shiftY_))
             return MDB_not_found;
         return MDB_ok;
     }
 
     /// Positions are fixed-point sample numbers of at most 31 bits: across a wide grid the fraction gives up its
     /// lowest bits, the step and start with it.
-    static bool FitShift(std::uint32_t pixels, std::int64_t& step, std::int64_t& start, int& shift)
+    static bool MDB_fit_grid_steps(std::uint32_t pixels, std::int64_t& step, std::int64_t& start, int& shift)
     {
         shift = 16;
         while (std::int64_t{pixels} * step + start > 0x7FFFFFFF) {
@@ -130,7 +132,7 @@ private:
         return true;
     }
 
-    void Layout()
+    void MDB_layout_elevation_block()
     {
         const std::int64_t count = q_.blockCount;
         blockWidth_ = count / 4;
@@ -149,7 +151,7 @@ private:
         std::fill(q_.block, q_.block + blockWidth_ * blockHeight_, MDB_no_elevation);
     }
 
-    scposn_type SamplePosition(std::int64_t column, std::int64_t row) const
+    scposn_type MDB_sample_position(std::int64_t column, std::int64_t row) const
     {
         scposn_type p;
         p.lon = static_cast<std::int32_t>(static_cast<std::uint32_t>(west_ + column * lonSpacing_));
@@ -168,7 +170,7 @@ private:
                row < blockRow_ + blockHeight_;
     }
 
-    MDB_status_type Move(std::int64_t column, std::int64_t row)
+    MDB_status_type MDB_move_elevation_block(std::int64_t column, std::int64_t row)
     {
         const std::size_t n = static_cast<std::size_t>(blockWidth_ * blockHeight_);
         std::vector<std::int32_t> old(q_.block, q_.block + n);
@@ -190,18 +192,18 @@ private:
                 if (auxiliary_)
                     q_.auxiliaryBytes[to] = kept ? oldBytes[from] : 0;
             }
-        return Fill();
+        return MDB_fill_elevation_block();
     }
 
     /// Asks each map in turn for the samples of the block that still have no data.
-    MDB_status_type Fill()
+    MDB_status_type MDB_fill_elevation_block()
     {
         std::uint32_t previous = 0;
         for (int maps = 0; maps < MostMaps; ++maps) {
             MDB_work_area_tag_type* w = nullptr;
             MDB_rect_type rectangle;
-            const auto south = SamplePosition(blockColumn_, blockRow_ + blockHeight_ - 1);
-            const auto north = SamplePosition(blockColumn_ + blockWidth_ - 1, blockRow_);
+            const auto south = MDB_sample_position(blockColumn_, blockRow_ + blockHeight_ - 1);
+            const auto north = MDB_sample_position(blockColumn_ + blockWidth_ - 1, blockRow_);
             rectangle.north = north.lat;
             rectangle.east = north.lon;
             rectangle.south = south.lat;
@@ -229,7 +231,7 @@ private:
                 std::int32_t& sample = q_.block[y * blockWidth_ + x];
                 if (sample != MDB_no_elevation)
                     continue;
-                const auto position = SamplePosition(blockColumn_ + x, blockRow_ + y);
+                const auto position = MDB_sample_position(blockColumn_ + x, blockRow_ + y);
                 const bool exact =
                     sameLattice &&
                     (static_cast<std::uint32_t>(position.lon) - static_cast<std::uint32_t>(level.bounds.west)) %
@@ -295,6 +297,16 @@ private:
         return c;
     }
 
+    /// With interpolation the four samples around the pixel at sample `column`, `row`; otherwise the one at or
+    /// before it, in all four places.
+    std::array<Corner_t, 4> MDB_pixel_corner_samples(std::int64_t column, std::int64_t row)
+    {
+        const Corner_t tl = CornerAt(column, row);
+        if (!interpolate_)
+            return {tl, tl, tl, tl};
+        return {tl, CornerAt(column + 1, row), CornerAt(column, row + 1), CornerAt(column + 1, row + 1)};
+    }
+
     /// The sample column at or before pixel column `i`.
     std::int64_t Column(std::uint32_t i) const { return (startX_ + std::int64_t{i} * stepX_) >> shiftX_; }
 
@@ -307,20 +319,14 @@ private:
         const std::int64_t row = sy >> shiftY_;
         const std::int64_t reach = interpolate_ ? 2 : 1;
         if (!Inside(column - 1, row - 1) || !Inside(column + reach, row + reach)) {
-            if (const auto status = Move(left, row - 1))
+            if (const auto status = MDB_move_elevation_block(left, row - 1))
                 return status;
         }
         const std::uint32_t fx =
             interpolate_ ? static_cast<std::uint32_t>((sx & ((std::int64_t{1} << shiftX_) - 1)) << (16 - shiftX_)) : 0;
         const std::uint32_t fy =
             interpolate_ ? static_cast<std::uint32_t>((sy & ((std::int64_t{1} << shiftY_) - 1)) << (16 - shiftY_)) : 0;
-        const Corner_t tl = CornerAt(column, row);
-        Corner_t tr = tl, bl = tl, br = tl;
-        if (interpolate_) {
-            tr = CornerAt(column + 1, row);
-            bl = CornerAt(column, row + 1);
-            br = CornerAt(column + 1, row + 1);
-        }
+        const auto [tl, tr, bl, br] = MDB_pixel_corner_samples(column, row);
         const bool elevation =
             (q_.outputs & MDB_grid_elevation) || !(q_.outputs & (MDB_grid_elevation | MDB_grid_slope));
         const bool slope = (q_.outputs & MDB_grid_slope) || !(q_.outputs & (MDB_grid_elevation | MDB_grid_slope));
