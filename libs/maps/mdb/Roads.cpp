@@ -723,8 +723,8 @@ void Bounds(MDB_feature_type* shape)
         MDB_rect_extend(&shape->bounds, &shape->points[i]);
 }
 
-MDB_status_type NextOneRoad(MDB_work_area_tag_type* w, MDB_feature_type* shape, std::uint32_t flags,
-                            const MDB_route_type* route, MDB_road_walk_type* walk)
+MDB_status_type MDB_next_road_shape(MDB_work_area_tag_type* w, MDB_feature_type* shape, std::uint32_t flags,
+                                    const MDB_route_type* route, MDB_road_walk_type* walk)
 {
     for (;;) {
         if (walk->done)
@@ -849,8 +849,8 @@ MDB_status_type Measure(MDB_work_area_tag_type* w, std::uint32_t roadId, const s
     return MDB_ok;
 }
 
-MDB_status_type NextRoute(MDB_work_area_tag_type* w, MDB_feature_type* shape, std::uint32_t flags,
-                          const MDB_route_type* route, MDB_road_walk_type* walk)
+MDB_status_type MDB_next_route_shape(MDB_work_area_tag_type* w, MDB_feature_type* shape, std::uint32_t flags,
+                                     const MDB_route_type* route, MDB_road_walk_type* walk)
 {
     const std::int32_t factor = std::max(MDB_cos(route->start.lat), 1);
     for (;;) {
@@ -1009,7 +1009,8 @@ MDB_status_type MDB_next_road_shape_step(MDB_work_area_tag_type* w, MDB_feature_
 {
     if (!route)
         return MDB_error;
-    return route->kind == 1 ? NextOneRoad(w, shape, flags, route, walk) : NextRoute(w, shape, flags, route, walk);
+    return route->kind == 1 ? MDB_next_road_shape(w, shape, flags, route, walk)
+                            : MDB_next_route_shape(w, shape, flags, route, walk);
 }
 
 // Roads by name
