@@ -428,13 +428,9 @@ MDB_status_type MDB_next_line(MDB_work_area_tag_type* w, MDB_feature_type* line,
 
 namespace {
 
-MDB_status_type GetFeature(MDB_work_area_tag_type* w, MDB_feature_type* feature, std::uint32_t flags, int kind)
+/// The area or line stored at the identifier's position, by the extended or the classic reader.
+MDB_status_type ReadRecord(MDB_work_area_tag_type* w, MDB_feature_type* feature, std::uint32_t flags, int kind)
 {
-    if (!w->tree.file)
-        return MDB_error;
-    w->activeFilter = nullptr;
-    if (feature->decoded)
-        *feature->decoded = MDB_object_attributes_type{};
     if (feature->id & ExtendedBit) {
         const std::uint32_t id = feature->id;
         const auto status = MDB_read_extended_line(w, &w->subdivision.extendedCursors[kind == Lines ? 1 : 0], feature,
@@ -444,18 +440,6 @@ MDB_status_type GetFeature(MDB_work_area_tag_type* w, MDB_feature_type* feature,
     }
     if (auto status = Prepare(w, SubdivisionOf(feature->id)))
         return status;
-    if (kind == Lines && (feature->id & NodeBit)) {
-        if (!w->nod.file || w->nod.networkWord == 0)
-            return MDB_not_found;
-        // Read at the subdivision's own level.
-        const std::uint32_t id = feature->id;
-        const std::uint8_t level = w->currentLevel;
-        w->currentLevel = w->subdivision.level;
-        auto status = ReadNodeRoad(w, feature, flags, IndexOf(id));
-        w->currentLevel = level;
-        feature->id = id;
-        return status == ListUsedUp ? MDB_not_found : status;
-    }
     if (feature->id & NodeBit)
         return MDB_not_found;
     auto& s = w->subdivision;
@@ -467,16 +451,52 @@ MDB_status_type GetFeature(MDB_work_area_tag_type* w, MDB_feature_type* feature,
     return status;
 }
 
+MDB_status_type MDB_read_area_record(MDB_work_area_tag_type* w, MDB_feature_type* area, std::uint32_t flags)
+{
+    return ReadRecord(w, area, flags, Areas);
+}
+
+MDB_status_type MDB_read_line_record(MDB_work_area_tag_type* w, MDB_feature_type* line, std::uint32_t flags)
+{
+    return ReadRecord(w, line, flags, Lines);
+}
+
+/// Reading by identifier applies no type filter.
+bool StartRead(MDB_work_area_tag_type* w, MDB_feature_type* feature)
+{
+    if (!w->tree.file)
+        return false;
+    w->activeFilter = nullptr;
+    if (feature->decoded)
+        *feature->decoded = MDB_object_attributes_type{};
+    return true;
+}
+
 } // namespace
 
 MDB_status_type MDB_get_area(MDB_work_area_tag_type* w, MDB_feature_type* area, std::uint32_t flags, void*)
 {
-    return GetFeature(w, area, flags, Areas);
+    return StartRead(w, area) ? MDB_read_area_record(w, area, flags) : MDB_error;
 }
 
 MDB_status_type MDB_get_line(MDB_work_area_tag_type* w, MDB_feature_type* line, std::uint32_t flags, void*)
 {
-    return GetFeature(w, line, flags, Lines);
+    if (!StartRead(w, line))
+        return MDB_error;
+    if ((line->id & ExtendedBit) || !(line->id & NodeBit))
+        return MDB_read_line_record(w, line, flags);
+    if (auto status = Prepare(w, SubdivisionOf(line->id)))
+        return status;
+    if (!w->nod.file || w->nod.networkWord == 0)
+        return MDB_not_found;
+    // Read at the subdivision's own level.
+    const std::uint32_t id = line->id;
+    const std::uint8_t level = w->currentLevel;
+    w->currentLevel = w->subdivision.level;
+    auto status = ReadNodeRoad(w, line, flags, IndexOf(id));
+    w->currentLevel = level;
+    line->id = id;
+    return status == ListUsedUp ? MDB_not_found : status;
 }
 
 // Points
@@ -484,8 +504,8 @@ MDB_status_type MDB_get_line(MDB_work_area_tag_type* w, MDB_feature_type* line, 
 namespace {
 
 /// One stored point at `at` within the subdivision's block; `size` becomes 8 or 9.
-MDB_status_type ReadStoredPoint(MDB_work_area_tag_type* w, std::uint32_t at, std::uint32_t end, bool indexed,
-                                MDB_point_type* point, std::uint32_t& size)
+MDB_status_type MDB_read_rgn_point(MDB_work_area_tag_type* w, std::uint32_t at, std::uint32_t end, bool indexed,
+                                   MDB_point_type* point, std::uint32_t& size)
 {
     std::uint8_t bytes[9] = {};
     const auto& s = w->subdivision;
@@ -509,6 +529,47 @@ MDB_status_type ReadStoredPoint(MDB_work_area_tag_type* w, std::uint32_t at, std
     }
     point->position = {FromCentre(s.centre.lat, S16(bytes + 6), s.bits),
                        FromCentre(s.centre.lon, S16(bytes + 4), s.bits)};
+    return MDB_ok;
+}
+
+/// Indexed point `index` (from 1), read in place; the indexed cursor moves past it.
+MDB_status_type MDB_read_indexed_point(MDB_work_area_tag_type* w, MDB_point_type* point, std::uint32_t index)
+{
+    auto& s = w->subdivision;
+    auto& regular = s.cursors[Points];
+    auto& indexed = s.cursors[IndexedPoints];
+    std::uint32_t size = 0;
+    const std::uint32_t at = indexed.start + PointSize * (index - 1);
+    if (auto status = MDB_read_rgn_point(w, at, indexed.start + indexed.size, true, point, size))
+        return status;
+    indexed.current = at + PointSize;
+    indexed.item = static_cast<std::uint16_t>(index + 1);
+    if (index == 1) {
+        regular.current = regular.start;
+        regular.item = 1;
+    }
+    return MDB_ok;
+}
+
+/// Regular point `wanted` (from 1): its records vary in size, so the section is walked from the cursor when it is
+/// at that point, else from the start.
+MDB_status_type MDB_read_regular_point(MDB_point_type* point, MDB_work_area_tag_type* w, std::uint32_t wanted)
+{
+    auto& regular = w->subdivision.cursors[Points];
+    if (regular.item != wanted) {
+        regular.current = regular.start;
+        regular.item = 1;
+    }
+    const std::uint32_t end = regular.start + regular.size;
+    while (regular.item <= wanted) {
+        if (regular.current >= end)
+            return MDB_not_found;
+        std::uint32_t size = 0;
+        if (auto status = MDB_read_rgn_point(w, regular.current, end, false, point, size))
+            return status;
+        regular.current += size;
+        ++regular.item;
+    }
     return MDB_ok;
 }
 
@@ -562,33 +623,9 @@ MDB_status_type MDB_read_point(void*, MDB_point_type* point, MDB_work_area_tag_t
     const std::uint32_t index = IndexOf(id);
     if ((regular.size == 0 && indexedCount == 0) || index == 0)
         return MDB_not_found;
-    std::uint32_t size = 0;
-    if (index <= indexedCount) {
-        const std::uint32_t at = indexed.start + PointSize * (index - 1);
-        if (auto status = ReadStoredPoint(w, at, indexed.start + indexed.size, true, point, size))
-            return status;
-        indexed.current = at + PointSize;
-        indexed.item = static_cast<std::uint16_t>(index + 1);
-        if (index == 1) {
-            regular.current = regular.start;
-            regular.item = 1;
-        }
-    } else {
-        const std::uint32_t wanted = index - indexedCount;
-        if (regular.item != wanted) {
-            regular.current = regular.start;
-            regular.item = 1;
-        }
-        const std::uint32_t end = regular.start + regular.size;
-        while (regular.item <= wanted) {
-            if (regular.current >= end)
-                return MDB_not_found;
-            if (auto status = ReadStoredPoint(w, regular.current, end, false, point, size))
-                return status;
-            regular.current += size;
-            ++regular.item;
-        }
-    }
+    if (auto status = index <= indexedCount ? MDB_read_indexed_point(w, point, index)
+                                            : MDB_read_regular_point(point, w, index - indexedCount))
+        return status;
     point->id = id;
     Refine(w, point->position, index, mdb::layout::ClassicPointStream);
     if (w->activeFilter && !w->activeFilter->Accepts(point->type, point->subtype))
