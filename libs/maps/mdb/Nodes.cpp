@@ -559,7 +559,7 @@ bool ReadLink(Bits_t& in, const MDB_node_walker_type& walker, MDB_nod_state_type
     return true;
 }
 
-bool ReadHeading(Bits_t& in, MDB_node_arc_type& arc)
+bool MDB_read_arc_heading(Bits_t& in, MDB_node_arc_type& arc)
 {
     std::uint32_t a = 0;
     if (!in.Read(8, a))
@@ -573,7 +573,7 @@ bool ReadHeading(Bits_t& in, MDB_node_arc_type& arc)
     return in.Read(8, arc.heading);
 }
 
-bool SkipExtra(Bits_t& in, std::uint32_t nodFlags)
+bool MDB_skip_arc_extra(Bits_t& in, std::uint32_t nodFlags)
 {
     std::uint32_t n = 0;
     switch ((nodFlags >> 3) & 3) {
@@ -667,7 +667,7 @@ MDB_status_type MDB_find_node_arc(MDB_node_walker_type* walker)
                     return MDB_error;
                 arc.flags |= relative ? MDB_arc_relative : 0;
             }
-            if ((a & 0x08) && !ReadHeading(in, arc))
+            if ((a & 0x08) && !MDB_read_arc_heading(in, arc))
                 return MDB_error;
         } else {
             const std::uint32_t b = (a >> 4) & 7;
@@ -704,7 +704,7 @@ MDB_status_type MDB_find_node_arc(MDB_node_walker_type* walker)
             }
             candidate = kind == 1 && candidateOpen;
         }
-        if (!SkipExtra(in, nodFlags))
+        if (!MDB_skip_arc_extra(in, nodFlags))
             return MDB_error;
         if (candidate) {
             candidateOpen = false;
