@@ -131,6 +131,15 @@ std::uint32_t IconOf(MDB_work_area_tag_type* w, const MDB_point_type& point)
     return icon;
 }
 
+/// The bytes of one character taken together as a big-endian value.
+std::uint32_t MDB_bytes_value(const char* bytes, std::uint32_t length)
+{
+    std::uint32_t value = 0;
+    for (std::uint32_t i = 0; i < length; ++i)
+        value = value << 8 | static_cast<unsigned char>(bytes[i]);
+    return value;
+}
+
 } // namespace
 
 void MDB_upper_case_text(MDB_work_area_tag_type* w, char* text)
@@ -140,7 +149,7 @@ void MDB_upper_case_text(MDB_work_area_tag_type* w, char* text)
         const auto c = static_cast<unsigned char>(*p);
         // A character of two bytes changes whole: its trail byte alone may look like a lower-case letter.
         if (MDB_is_lead_byte(c, codePage) && p[1]) {
-            const std::uint32_t value = std::uint32_t{c} << 8 | static_cast<unsigned char>(p[1]);
+            const std::uint32_t value = MDB_bytes_value(p, 2);
             const std::uint32_t upper = MDB_char_upper(value, codePage);
             if (upper != value && upper > 0xFF && upper <= 0xFFFF) {
                 p[0] = static_cast<char>(upper >> 8);
