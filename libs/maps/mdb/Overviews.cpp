@@ -144,16 +144,34 @@ bool MDB_has_point_types(MDB_work_area_tag_type* w, const std::uint16_t* types, 
     return (status == MDB_ok || status == MDB_no_room) && listed == 1;
 }
 
+namespace {
+
+struct PresentKey_t {
+    std::uint16_t type;
+    const std::uint16_t* types;
+};
+
+/// The present types are sorted: 1 when the key comes before entry `index`, 2 after it, 0 when they are equal.
+std::uint32_t MDB_compare_present_type(void* context, std::int32_t index)
+{
+    const auto* key = static_cast<const PresentKey_t*>(context);
+    const std::uint16_t entry = key->types[index];
+    return key->type < entry ? 1 : key->type > entry ? 2 : 0;
+}
+
+} // namespace
+
 MDB_status_type MDB_find_present_type(std::uint16_t type, std::uint32_t mask, const std::uint16_t* types,
                                       const std::uint32_t* masks, std::uint32_t count, std::uint32_t* index)
 {
     if (!types)
         return MDB_error;
-    const auto* end = types + count;
-    const auto* found = std::lower_bound(types, end, type);
-    if (found == end || *found != type)
+    PresentKey_t key{type, types};
+    std::int32_t first = 0;
+    if (count == 0 ||
+        MDB_search_range(MDB_compare_present_type, &key, 0, static_cast<std::int32_t>(count) - 1, &first) == 0)
         return MDB_not_found;
-    const auto at = static_cast<std::uint32_t>(found - types);
+    const auto at = static_cast<std::uint32_t>(first);
     if (masks && !(masks[at] & (mask ? mask : 0xFFFFFFFF)))
         return MDB_not_found;
     *index = at;
