@@ -8,7 +8,6 @@
 #include "glo/doc/FileHeader.h"
 #include "glo/win/CodePage.h"
 #include "glo/win/Folders.h"
-#include "glo/win/Locale.h"
 #include "glo/win/Path.h"
 #include "glo/win/RegKey.h"
 #include "glo/win/RegValue.h"
@@ -123,7 +122,7 @@ LegacyFileKind_t ClassifyLegacyFile(const std::wstring& path, std::wstring_view 
         {UserDataFileName(), {UserDataId, LegacyFileKind_t::UserData}},
     };
     for (const auto& [name, kind] : kinds) {
-        if (glo::NoCaseEqual(fileName, name, win::UserDefaultLocale()))
+        if (glo::EqualsIgnoringCase(fileName, name))
             return IsLegacyFile(path, kind.first) ? kind.second : LegacyFileKind_t::None;
     }
     return LegacyFileKind_t::None;

@@ -13,6 +13,7 @@
 #include "fdb_records/RunWorkout.h"
 #include "glo/bin/stringstream.h"
 #include "glo/doc/FileHeader.h"
+#include "support/Environment.h"
 #include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
 
@@ -388,6 +389,10 @@ TEST(LegacyInput, RecognisesEachKindByNameAndId)
     const std::wstring course = write("HistoryTree.bin", CourseTreeId, 102, 114);
     EXPECT_EQ(ClassifyLegacyFile(course, L"HistoryTree.bin"), LegacyFileKind_t::None);
     EXPECT_EQ(ClassifyLegacyFile(history, L"Notes.bin"), LegacyFileKind_t::None);
+    for (const char* locale : support::OtherLocales) {
+        const support::ScopedLocale_t local{locale};
+        EXPECT_EQ(ClassifyLegacyFile(history, L"HISTORYTREE.BIN"), LegacyFileKind_t::HistoryTree) << locale;
+    }
 
     for (const auto& [header, data] : {std::pair{103, 114}, std::pair{102, 115}}) {
         const Input_t input{write("new.bin", UserDataId, header, data), UserDataId, doc::CurrentHeaderVersion,
