@@ -53,14 +53,17 @@ glo::Optional_t<T> Read(const wchar_t* text, const EditCtrl_t::Options_t& option
 
 TEST(EditCtrl, ReadsTheNumberWithWhichTheTextBeginsWithTheLocalesDecimalSignOrThePoint)
 {
-    const support::ScopedLocale_t german{"de_DE"};
     const std::pair<const wchar_t*, glo::Optional_t<double>> cases[] = {
-        {L"72,5", 72.5}, {L"72.46", 72.5}, {L" +.5kg", 0.5}, {L"1e3", 1000}, {L"1e", 1},   {L"0x10", 0},
-        {L"-3", -3},     {L"1e15", 1e15},  {L"   ", {}},     {L"inf", {}},   {L"+-1", {}}, {L"1e999", {}}};
-    for (const auto& [text, value] : cases)
-        EXPECT_EQ(Read<double>(text, {.fixed = true}), value) << Text_t{text}.toStdString();
-    EXPECT_EQ(Read<float>(L"92.5", {.fixed = true, .decimals = 0}), 93.f);
-    EXPECT_FALSE(Read<float>(L"1e39"));
+        {L"72,5", 72.5}, {L"72.46", 72.5}, {L" +.5kg", 0.5}, {L"1e3", 1000},  {L"1E3", 1000},
+        {L"1e", 1},      {L"0x10", 0},     {L"-3", -3},      {L"1e15", 1e15}, {L"   ", {}},
+        {L"inf", {}},    {L"INF", {}},     {L"+-1", {}},     {L"1e999", {}}};
+    for (const char* locale : support::OtherLocales) {
+        const support::ScopedLocale_t local{locale};
+        for (const auto& [text, value] : cases)
+            EXPECT_EQ(Read<double>(text, {.fixed = true}), value) << locale << " " << Text_t{text}.toStdString();
+        EXPECT_EQ(Read<float>(L"92.5", {.fixed = true, .decimals = 0}), 93.f) << locale;
+        EXPECT_FALSE(Read<float>(L"1e39")) << locale;
+    }
 }
 
 TEST(EditCtrl, IntegerKindsKeepTheirRanges)
