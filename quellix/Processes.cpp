@@ -1,7 +1,6 @@
 #include "quellix/Processes.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <climits>
 #include <dirent.h>
@@ -14,10 +13,11 @@ namespace {
 constexpr std::string_view DeletedSuffix = " (deleted)";
 constexpr std::string_view ExeSuffix = ".exe";
 
+/// ASCII letters only, whatever locale the host program has set: "HOPLIN.EXE" is Hoplin in Turkish too.
 bool EqualNoCase(std::string_view a, std::string_view b)
 {
-    return std::ranges::equal(a, b,
-                              [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
+    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::ranges::equal(a, b, {}, fold, fold);
 }
 
 std::string_view WithoutExe(std::string_view name)

@@ -1,5 +1,6 @@
 #include "quellix/Actions.h"
 
+#include "support/Environment.h"
 #include "support/Sandbox.h"
 
 #include <gmock/gmock.h>
@@ -216,11 +217,15 @@ TEST(StopAllPrograms, LogsEachProgramInTurn)
 
 TEST(IsProgram, ComparesTheBaseNameWithoutCaseAndWithOrWithoutExe)
 {
-    EXPECT_TRUE(IsProgram("hoplin", "Hoplin.exe"));
-    EXPECT_TRUE(IsProgram("HOPLIN.EXE", "Hoplin.exe"));
-    EXPECT_FALSE(IsProgram("hoplin2", "Hoplin.exe"));
-    EXPECT_FALSE(IsProgram(".exe", "Hoplin.exe"));
-    EXPECT_FALSE(IsProgram("", "Hoplin.exe"));
+    for (const char* locale : support::OtherLocales) {
+        const support::ScopedLocale_t local{locale};
+        EXPECT_TRUE(IsProgram("hoplin", "Hoplin.exe")) << locale;
+        EXPECT_TRUE(IsProgram("HOPLIN.EXE", "Hoplin.exe")) << locale;
+        EXPECT_TRUE(IsProgram("hoplin", "HOPLIN.EXE")) << locale;
+        EXPECT_FALSE(IsProgram("hoplin2", "Hoplin.exe")) << locale;
+        EXPECT_FALSE(IsProgram(".exe", "Hoplin.exe")) << locale;
+        EXPECT_FALSE(IsProgram("", "Hoplin.exe")) << locale;
+    }
 }
 
 /// The current folder for one test.
