@@ -82,26 +82,13 @@ MDB_status_type MDB_read_member_properties(MDB_member_properties_type* out, MDB_
     std::uint8_t head[3] = {};
     if (auto status = ReadAt(w->region.file, w->region.base, point->info, head, 1))
         return status;
-    std::uint32_t headSize = 1, further = 0, s = 0, n = 0;
-    if (!(head[0] & 1)) {
-        further = head[0] >> 3;
-        s = (head[0] >> 1) & 3;
-        n = 2;
-    } else {
-        headSize = head[0] & 2 ? 3 : 2;
-        if (auto status = ReadAt(w->region.file, w->region.base, point->info + 1, head + 1, headSize - 1))
+    MDB_member_head_type member;
+    if (MDB_read_member_head(&member, head, 1) == MDB_no_room) {
+        if (auto status = ReadAt(w->region.file, w->region.base, point->info + 1, head + 1, member.size - 1))
             return status;
-        if (headSize == 2) {
-            further = head[1];
-            s = head[0] >> 2;
-            n = 6;
-        } else {
-            const std::uint32_t word = head[1] | head[2] << 8;
-            further = (word >> 4) & 0xFFF;
-            s = (head[0] >> 2) + ((word & 0xF) << 6);
-            n = 10;
-        }
+        MDB_read_member_head(&member, head, member.size);
     }
+    const std::uint32_t headSize = member.size, further = member.further, s = member.s, n = member.n;
     if (headSize + further > MostRecordBytes)
         return MDB_error;
     std::vector<std::uint8_t> body(further);

@@ -34,7 +34,95 @@ MDB_status_type ReadData(MDB_work_area_tag_type* w, std::uint32_t block, std::ui
     return MDB_ok;
 }
 
+/// Reads a whole member header at `p` of the group data, which lie at RGN offset `start`, and leaves `p` on the
+/// next header.
+bool MDB_read_member_reference(MDB_group_member_type& member, const std::vector<std::uint8_t>& data, std::size_t& p,
+                               std::uint32_t start, std::uint32_t valueBits)
+{
+    member.header = start + static_cast<std::uint32_t>(p);
+    MDB_member_head_type head;
+    if (p >= data.size() ||
+        MDB_read_member_head(&head, data.data() + p, static_cast<std::uint32_t>(data.size() - p)) != MDB_ok)
+        return false;
+    p += head.size;
+    const std::size_t next = p + head.further;
+    if (next > data.size())
+        return false;
+    if (head.s & 2) {
+        member.hasValue = true;
+        std::uint64_t v = head.s >> 2;
+        for (std::uint32_t have = head.n - 2; have < valueBits; have += 8) {
+            if (p >= next)
+                return false;
+            v |= std::uint64_t{data[p++]} << have;
+        }
+        member.value = static_cast<std::uint32_t>(v & ((1u << valueBits) - 1));
+    }
+    if (head.s & 1) {
+        member.label = (start + static_cast<std::uint32_t>(p)) | 0x80000000u;
+    } else {
+        if (p + 3 > next)
+            return false;
+        const std::uint32_t label = MDB_read_le_value(data.data() + p, 3) & 0x3FFFFF;
+        member.label = label ? label : MDB_none;
+    }
+    p = next;
+    return true;
+}
+
+/// The next member's longitude and latitude deltas, each a symbol of the coordinate code table signed by the
+/// group's common sign or by a sign bit of its own; a zero delta has no sign bit.
+bool MDB_read_group_point_delta(MDB_msb_reader_type& reader, const MDB_code_table_type& table,
+                                const MDB_point_group_type& group, std::int32_t (&delta)[2])
+{
+    const std::uint64_t total = std::uint64_t{reader.length} * 8;
+    for (int k = 0; k < 2; ++k) {
+        MDB_msb_reader_type peek = reader;
+        std::uint32_t symbol = 0;
+        std::uint8_t length = 0;
+        if (MDB_decode_code_symbol(&table, MDB_read_msb_bits(&peek, 32), &symbol, &length) != MDB_ok ||
+            total - reader.bit < length)
+            return false;
+        reader.bit += length;
+        delta[k] = static_cast<std::int32_t>(symbol);
+        if (symbol == 0)
+            continue;
+        std::int32_t sign = k == 0 ? group.lonSign : group.latSign;
+        if (sign == 0) {
+            if (total - reader.bit < 1)
+                return false;
+            sign = MDB_read_msb_bits(&reader, 1) ? -1 : 1;
+        }
+        delta[k] *= sign;
+    }
+    return true;
+}
+
 } // namespace
+
+MDB_status_type MDB_read_member_head(MDB_member_head_type* head, const std::uint8_t* bytes, std::uint32_t available)
+{
+    *head = MDB_member_head_type{};
+    const std::uint8_t first = available ? bytes[0] : 0;
+    head->size = !(first & 1) ? 1 : (first & 2) ? 3 : 2;
+    if (available < head->size)
+        return MDB_no_room;
+    if (head->size == 1) {
+        head->further = first >> 3;
+        head->s = (first >> 1) & 3;
+        head->n = 2;
+    } else if (head->size == 2) {
+        head->further = bytes[1];
+        head->s = first >> 2;
+        head->n = 6;
+    } else {
+        const std::uint32_t word = bytes[1] | bytes[2] << 8;
+        head->further = (word >> 4) & 0xFFF;
+        head->s = (first >> 2) + ((word & 0xF) << 6);
+        head->n = 10;
+    }
+    return MDB_ok;
+}
 
 MDB_status_type MDB_point_group_count(MDB_work_area_tag_type* w, std::uint32_t block, std::uint8_t subtype,
                                       std::uint32_t* count)
@@ -87,58 +175,9 @@ MDB_status_type MDB_read_point_group(MDB_work_area_tag_type* w, std::uint32_t bl
     group->flags = ((road + 1) & 0x1FFFF) | flagsByte << 17;
     const std::uint32_t valueBits = 4 + 2 * (flagsByte & 3);
     group->members.resize(group->count);
-    for (auto& member : group->members) {
-        member.header = start + static_cast<std::uint32_t>(p);
-        // A type-code head: its first field is the count of further bytes, its second the member's flags.
-        std::uint32_t f = 0, second = 0, third = 0, further = 0, s = 0, n = 0;
-        const std::size_t headAt = p;
-        if (!take(1, f))
+    for (auto& member : group->members)
+        if (!MDB_read_member_reference(member, data, p, start, valueBits))
             return MDB_error;
-        if (!(f & 1)) {
-            further = f >> 3;
-            s = (f >> 1) & 3;
-            n = 2;
-        } else if (!(f & 2)) {
-            if (!take(1, second))
-                return MDB_error;
-            further = second;
-            s = f >> 2;
-            n = 6;
-        } else {
-            if (!take(1, second) || !take(1, third))
-                return MDB_error;
-            const std::uint32_t word = second | third << 8;
-            further = (word >> 4) & 0xFFF;
-            s = (f >> 2) + ((word & 0xF) << 6);
-            n = 10;
-        }
-        const std::size_t next = p + further;
-        if (next > data.size())
-            return MDB_error;
-        if (s & 2) {
-            member.hasValue = true;
-            std::uint64_t v = s >> 2;
-            std::uint32_t have = n - 2;
-            while (have < valueBits) {
-                std::uint32_t byte = 0;
-                if (p >= next || !take(1, byte))
-                    return MDB_error;
-                v |= std::uint64_t{byte} << have;
-                have += 8;
-            }
-            member.value = static_cast<std::uint32_t>(v & ((1u << valueBits) - 1));
-        }
-        if (s & 1) {
-            member.label = (start + static_cast<std::uint32_t>(p)) | 0x80000000u;
-        } else {
-            std::uint32_t label = 0;
-            if (p + 3 > next || !take(3, label))
-                return MDB_error;
-            member.label = (label & 0x3FFFFF) ? label & 0x3FFFFF : MDB_none;
-        }
-        (void)headAt;
-        p = next;
-    }
     group->headersEnd = start + static_cast<std::uint32_t>(p);
     for (auto& member : group->members) {
         std::uint32_t byte = 0;
@@ -179,25 +218,8 @@ MDB_status_type MDB_read_point_group(MDB_work_area_tag_type* w, std::uint32_t bl
     const std::uint32_t shift = 32 - bits;
     for (std::uint32_t i = 1; i < group->count; ++i) {
         std::int32_t delta[2] = {};
-        for (int k = 0; k < 2; ++k) {
-            MDB_msb_reader_type peek = reader;
-            std::uint32_t symbol = 0;
-            std::uint8_t length = 0;
-            if (MDB_decode_code_symbol(&table, MDB_read_msb_bits(&peek, 32), &symbol, &length) != MDB_ok ||
-                total - reader.bit < length)
-                return MDB_error;
-            reader.bit += length;
-            delta[k] = static_cast<std::int32_t>(symbol);
-            if (symbol != 0) {
-                std::int32_t sign = k == 0 ? group->lonSign : group->latSign;
-                if (sign == 0) {
-                    if (!read(1, bit))
-                        return MDB_error;
-                    sign = bit ? -1 : 1;
-                }
-                delta[k] *= sign;
-            }
-        }
+        if (!MDB_read_group_point_delta(reader, table, *group, delta))
+            return MDB_error;
         const auto& previous = group->members[i - 1].position;
         group->members[i].position = {
             static_cast<std::int32_t>(static_cast<std::uint32_t>(previous.lat) +

@@ -39,6 +39,18 @@ struct MDB_point_group_type {
 /// past the group.
 MDB_status_type MDB_read_point_group(MDB_work_area_tag_type* workArea, std::uint32_t block, std::uint8_t subtype,
                                      scposn_type position, std::uint8_t levelBits, MDB_point_group_type* group);
+/// A member header's type-code head: its size in bytes (1-3), the count L of the header's further bytes and its
+/// second field s of n bits (bit 0: the label is stored in place; bit 1: the member has a value).
+struct MDB_member_head_type {
+    std::uint32_t size = 1;
+    std::uint32_t further = 0;
+    std::uint32_t s = 0;
+    std::uint32_t n = 2;
+};
+
+/// Reads the head from the first `available` bytes at `bytes`. 2 when they are fewer than the head needs, with
+/// `size` set to the bytes it needs.
+MDB_status_type MDB_read_member_head(MDB_member_head_type* head, const std::uint8_t* bytes, std::uint32_t available);
 /// The number of members of the group at `block` without decoding them.
 MDB_status_type MDB_point_group_count(MDB_work_area_tag_type* workArea, std::uint32_t block, std::uint8_t subtype,
                                       std::uint32_t* count);
