@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         writer.WriteHeader(header);
         const trf::NewEntry_t first{0};
         for (std::uint32_t c = 0; c < std::min(header.GetCountryCount(), 16u); ++c) {
-            const trf::CountryRecord_t country = source.ReadCountry(c);
+            const trf::CountryRecord_t country = source.ReadCountryRecord(c);
             Copy_t copy;
             for (std::uint32_t i = 0; i < std::min(country.locations.count, MaxRecords); ++i) {
                 copy.points.emplace_back().Read(source, country, i);

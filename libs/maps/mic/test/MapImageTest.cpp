@@ -266,7 +266,7 @@ TEST_F(MapImage, HoldsTheSelectedTilesWithTheirProductListIndexAndTraffic)
         const trf::Source_t traffic{
             mpl::MakeMemorySource(std::make_shared<const std::string>(ReadSubfile(image, "00000007.TRF")))};
         EXPECT_EQ(traffic.ReadMapIds(), (std::vector<std::uint32_t>{0, Tiles[0], Tiles[2]}));
-        EXPECT_EQ(traffic.ReadCountry(0).locations.count, 3u);
+        EXPECT_EQ(traffic.ReadCountryRecord(0).locations.count, 3u);
     });
 }
 
@@ -705,7 +705,7 @@ TEST_F(MapImage, TakesTheTrafficTableOfEachFamilyTrimmedToItsMaps)
             const trf::Source_t traffic{
                 mpl::MakeMemorySource(std::make_shared<const std::string>(ReadSubfile(image, table.name)))};
             EXPECT_EQ(traffic.ReadMapIds(), table.maps) << table.name;
-            EXPECT_EQ(traffic.ReadCountry(0).locations.count, table.locations) << table.name;
+            EXPECT_EQ(traffic.ReadCountryRecord(0).locations.count, table.locations) << table.name;
         }
     });
 }

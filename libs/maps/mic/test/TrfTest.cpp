@@ -198,7 +198,7 @@ TEST(Records, ReadAndWriteBackBitForBit)
     const Fixture_t fixture;
     const Source_t source = fixture.Open();
     const Header_t& header = source.GetHeader();
-    const CountryRecord_t country = source.ReadCountry(0);
+    const CountryRecord_t country = source.ReadCountryRecord(0);
     EXPECT_EQ(country.countryCode, 9);
     EXPECT_EQ(country.tableNumber, 5);
     EXPECT_EQ(country.coordinateWidth, Fixture_t::CoordinateWidth);
@@ -271,7 +271,7 @@ TEST(Records, ReadOldFilesAsTheyWereMeant)
     // Without header flag bit 0, road references are stored 2 higher; without bit 1, the entry size is checked.
     const Fixture_t fixture{0x0C, 2};
     const Source_t source = fixture.Open();
-    const CountryRecord_t country = source.ReadCountry(0);
+    const CountryRecord_t country = source.ReadCountryRecord(0);
     LabelSet_t labels;
     RoadRecord_t road;
     road.Read(source, country, 0);
@@ -288,7 +288,7 @@ TEST(Records, ReadOldFilesAsTheyWereMeant)
     const Fixture_t broken{0x0C, 0};
     const Source_t brokenSource = broken.Open();
     LabelSet_t more;
-    EXPECT_EQ(FailureOf([&] { InfoTableRoadRecord_t{}.Read(brokenSource, brokenSource.ReadCountry(0), road, more); }),
+    EXPECT_EQ(FailureOf([&] { InfoTableRoadRecord_t{}.Read(brokenSource, brokenSource.ReadCountryRecord(0), road, more); }),
               "Failed to read in variable sized index");
 }
 
@@ -297,7 +297,7 @@ TEST(Records, RefuseWhatTheyCannotWrite)
     const Fixture_t fixture;
     const Source_t source = fixture.Open();
     const Header_t& header = source.GetHeader();
-    CountryRecord_t country = source.ReadCountry(0);
+    CountryRecord_t country = source.ReadCountryRecord(0);
     std::vector<std::uint8_t> bytes;
     UTL::bit_buffer buffer{bytes};
 
@@ -366,25 +366,25 @@ TEST(Records, RefuseBrokenSources)
     } cases[] = {
         {"another magic", [](std::string& file) { file[3] = 'X'; }, [](const Source_t&) {},
          "Can't get TRF header from TRF file"},
-        {"a country beyond the table", [](std::string&) {}, [](const Source_t& source) { source.ReadCountry(1); },
+        {"a country beyond the table", [](std::string&) {}, [](const Source_t& source) { source.ReadCountryRecord(1); },
          "Failed to get country record from TRF file"},
         {"a point beyond its table", [](std::string&) {},
-         [](const Source_t& source) { LocationRecord_t{}.Read(source, source.ReadCountry(0), 1); },
+         [](const Source_t& source) { LocationRecord_t{}.Read(source, source.ReadCountryRecord(0), 1); },
          "Offset out of range while reading point location record"},
         {"an info offset beyond the info area", [](std::string&) {},
          [](const Source_t& source) {
              LocationRecord_t point;
              point.infoOffset = 1000;
              LabelSet_t labels;
-             InfoTableRecord_t{}.Read(source, source.ReadCountry(0), point, labels);
+             InfoTableRecord_t{}.Read(source, source.ReadCountryRecord(0), point, labels);
          },
          "Offset out of range while reading info table record"},
         {"an area reference beyond its table", [](std::string& file) { file[Header_t::Size + 16 + 1] = 1; },
          [](const Source_t& source) {
              LocationRecord_t point;
-             point.Read(source, source.ReadCountry(0), 0);
+             point.Read(source, source.ReadCountryRecord(0), 0);
              LabelSet_t labels;
-             InfoTableRecord_t{}.Read(source, source.ReadCountry(0), point, labels);
+             InfoTableRecord_t{}.Read(source, source.ReadCountryRecord(0), point, labels);
          },
          "Failed to read in variable sized index"},
     };
@@ -399,7 +399,7 @@ TEST(Labels, KeepTheirFirstKindAndCopyAsTheFileWants)
 {
     const Fixture_t fixture;
     const Source_t source = fixture.Open();
-    const CountryRecord_t country = source.ReadCountry(0);
+    const CountryRecord_t country = source.ReadCountryRecord(0);
     LabelSet_t labels;
     // The road's main label was first read as a plain label: its two-part flag has nowhere to go.
     labels.Offer(std::make_unique<InfoRecordBase_t::LabelLang_t>(1, 5));
@@ -412,7 +412,7 @@ TEST(Labels, KeepTheirFirstKindAndCopyAsTheFileWants)
                   twoPart.file[at] = static_cast<char>(twoPart.file[at] | 0x10);
                   const Source_t other = twoPart.Open();
                   InfoTableRoadRecord_t record;
-                  record.Read(other, other.ReadCountry(0), road, labels);
+                  record.Read(other, other.ReadCountryRecord(0), road, labels);
               }),
               "Unrecognized road label type");
 

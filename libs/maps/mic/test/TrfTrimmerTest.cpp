@@ -41,7 +41,7 @@ struct ReadBack_t {
 
     explicit ReadBack_t(const Source_t& source) : mapIds(source.ReadMapIds()), header(source.GetHeader())
     {
-        country = source.ReadCountry(0);
+        country = source.ReadCountryRecord(0);
         LabelSet_t labels;
         std::vector<std::uint16_t> pointIds, roadIds;
         for (std::uint32_t i = 0; i < country.locations.count; ++i) {
@@ -215,7 +215,7 @@ TEST(TrfTrimmer, PointInfoOffsetsWidenWithTheirSpan)
     const auto recordSize = [&](const std::vector<std::uint32_t>& mapIds) {
         const Run_t run = Trim(spec.Pack(), mapIds);
         const Source_t output = OpenBytes(support::ReadFile(run.path));
-        return std::pair{output.ReadCountry(0).locations.recordSize, output.GetHeader().GetInfoAreaSize()};
+        return std::pair{output.ReadCountryRecord(0).locations.recordSize, output.GetHeader().GetInfoAreaSize()};
     };
     const auto [narrow, narrowInfo] = recordSize({100});
     const auto [wide, wideInfo] = recordSize({100, 200});

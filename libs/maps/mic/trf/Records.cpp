@@ -107,7 +107,7 @@ void InfoRecordBase_t::LabelLang_t::Copy(const Source_t& source, const Header_t&
         throw Assert_t{"Failed to initialize bit buffer while copying label"};
     BitReader_t reader{source, std::uint64_t{header.GetLabelTableOffset()} + sourceOffset_,
                        "Failed to initialize bit buffer while copying label"};
-    const std::string text = ReadLabelString(reader);
+    const std::string text = ReadLabelText(reader);
     StartCopy(source, newHeader, writer);
     writer.WriteString(text);
 }
@@ -124,8 +124,8 @@ void InfoTableRoadRecord_t::RoadMainLabelLang_t::Copy(const Source_t& source, co
         throw Assert_t{"Failed to initialize bit buffer while copying road labels"};
     BitReader_t reader{source, std::uint64_t{header.GetLabelTableOffset()} + sourceOffset_,
                        "Failed to initialize bit buffer while copying road labels"};
-    const std::string first = ReadLabelString(reader);
-    const std::string second = twoPart ? ReadLabelString(reader) : std::string{};
+    const std::string first = ReadLabelText(reader);
+    const std::string second = twoPart ? ReadLabelText(reader) : std::string{};
     StartCopy(source, newHeader, writer);
     writer.WriteString(first);
     writer.WriteString(second);
@@ -172,7 +172,7 @@ std::vector<InfoRecordBase_t::LabelLang_t*> LabelSet_t::GetLabels() const
     return labels;
 }
 
-void ReadLabelList(const Source_t& source, BitReader_t& reader, InfoRecordBase_t::LabelList_t& list, LabelSet_t& set,
+void ReadLabels(const Source_t& source, BitReader_t& reader, InfoRecordBase_t::LabelList_t& list, LabelSet_t& set,
                    bool pad, bool mainLabels)
 {
     constexpr std::string_view Failure = "Failed to read in labels for location info record";
@@ -198,7 +198,7 @@ void ReadLabelList(const Source_t& source, BitReader_t& reader, InfoRecordBase_t
         reader.Align();
 }
 
-std::string ReadLabelString(BitReader_t& reader)
+std::string ReadLabelText(BitReader_t& reader)
 {
     std::string text;
     for (;;) {
@@ -237,7 +237,7 @@ std::uint32_t InfoRecordBase_t::CheckMapInfoSize(const Source_t& source, BitRead
     return declared;
 }
 
-void ReadMapInfoList(const Source_t& source, BitReader_t& reader, std::uint32_t recordPosition,
+void ReadMapInfos(const Source_t& source, BitReader_t& reader, std::uint32_t recordPosition,
                      InfoTableRecord_t& record)
 {
     const Header_t& header = source.GetHeader();
@@ -336,9 +336,9 @@ void InfoTableRecord_t::Read(const Source_t& source, const CountryRecord_t& coun
     if (flags & LocationHasSecondLocation)
         secondLocationReference = ReadReference(reader, country.locations.count, 0);
     if (flags & LocationHasLabels)
-        ReadLabelList(source, reader, labels, set, true, false);
+        ReadLabels(source, reader, labels, set, true, false);
     if (flags & LocationHasMapInfos)
-        ReadMapInfoList(source, reader, static_cast<std::uint32_t>(position), *this);
+        ReadMapInfos(source, reader, static_cast<std::uint32_t>(position), *this);
 }
 
 void InfoTableRecord_t::RemapMapInfos(const std::vector<std::uint32_t>& sourceMapIds,
@@ -427,11 +427,11 @@ void InfoTableRoadRecord_t::Read(const Source_t& source, const CountryRecord_t& 
     if (flags & RoadHasLocation)
         locationReference = ReadReference(reader, country.locations.count, bias);
     if (flags & RoadHasMainLabels)
-        ReadLabelList(source, reader, mainLabels, set, true, true);
+        ReadLabels(source, reader, mainLabels, set, true, true);
     if (flags & RoadHasSecondLabels)
-        ReadLabelList(source, reader, secondLabels, set, true, false);
+        ReadLabels(source, reader, secondLabels, set, true, false);
     if (flags & RoadHasThirdLabels)
-        ReadLabelList(source, reader, thirdLabels, set, true, false);
+        ReadLabels(source, reader, thirdLabels, set, true, false);
     if (flags & RoadIsExtended) {
         if (!reader.Read(value, 3))
             throw Assert_t{"Can't read extended info flags for road info record"};
@@ -442,9 +442,9 @@ void InfoTableRoadRecord_t::Read(const Source_t& source, const CountryRecord_t& 
             parentReference = value;
         }
         if (extensionFlags & ExtensionHasFourthLabels)
-            ReadLabelList(source, reader, fourthLabels, set, false, false);
+            ReadLabels(source, reader, fourthLabels, set, false, false);
         if (extensionFlags & ExtensionHasFifthLabels)
-            ReadLabelList(source, reader, fifthLabels, set, false, false);
+            ReadLabels(source, reader, fifthLabels, set, false, false);
         if ((flags & RoadHasEx2) && !reader.Read(ex2Flags, source.GetHeader().GetEx2Width()))
             throw Assert_t{"Can't get ex2 flags for road info record"};
         reader.Align();
@@ -513,7 +513,7 @@ void InfoTableAreaRecord_t::Read(const Source_t& source, const CountryRecord_t& 
     }
     reader.Align();
     if (flags & AreaHasLabels)
-        ReadLabelList(source, reader, labels, set, true, false);
+        ReadLabels(source, reader, labels, set, true, false);
     if (flags & AreaHasParent) {
         if (!reader.Read(parentReference, ParentBits(country.areas.count)))
             throw Assert_t{"Can't get parent reference for area info record"};

@@ -251,14 +251,14 @@ public:
 
 /// Reads a label list: the 2-bit code, then labels up to the one whose end bit is 1. `mainLabels` makes road main
 /// labels. Each label is offered to the set.
-void ReadLabelList(const Source_t& source, BitReader_t& reader, InfoRecordBase_t::LabelList_t& list, LabelSet_t& set,
+void ReadLabels(const Source_t& source, BitReader_t& reader, InfoRecordBase_t::LabelList_t& list, LabelSet_t& set,
                    bool pad, bool mainLabels);
 
 /// Reads bytes up to and excluding a 0 byte.
-std::string ReadLabelString(BitReader_t& reader);
+std::string ReadLabelText(BitReader_t& reader);
 
 /// Reads a map info list into the record's entries, its flags and extra size byte.
-void ReadMapInfoList(const Source_t& source, BitReader_t& reader, std::uint32_t recordPosition,
+void ReadMapInfos(const Source_t& source, BitReader_t& reader, std::uint32_t recordPosition,
                      InfoTableRecord_t& record);
 
 /// Reads an index of bytes(count) bytes and returns it + 1.

@@ -93,7 +93,7 @@ std::uint32_t Source_t::FindHomeMap(std::uint32_t position) const
     return low - 1;
 }
 
-CountryRecord_t Source_t::ReadCountry(std::uint32_t index) const
+CountryRecord_t Source_t::ReadCountryRecord(std::uint32_t index) const
 {
     constexpr std::string_view Failure = "Failed to get country record from TRF file";
     if (index >= header_.GetCountryCount() || index > 0xFFFF)

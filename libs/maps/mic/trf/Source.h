@@ -66,7 +66,7 @@ public:
     std::vector<std::uint32_t> ReadMapIds() const;
 
     /// Country record i, with its record counts.
-    CountryRecord_t ReadCountry(std::uint32_t index) const;
+    CountryRecord_t ReadCountryRecord(std::uint32_t index) const;
 
     /// The info offset of map table record i, relative to the info area.
     std::uint32_t ReadMapInfoOffset(std::uint32_t index) const;

@@ -89,7 +89,7 @@ std::uint32_t TRF_TrimmerBackEnd_t::CountPoints() const
 {
     std::uint64_t total = 0;
     for (std::uint32_t i = 0; i < source_.GetHeader().GetCountryCount(); ++i)
-        total += source_.ReadCountry(i).locations.count;
+        total += source_.ReadCountryRecord(i).locations.count;
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(total, UINT32_MAX));
 }
 
@@ -132,7 +132,7 @@ std::uint32_t TRF_TrimmerBackEnd_t::SmallestMapId(const InfoTableRecord_t& info)
 void TRF_TrimmerBackEnd_t::Collect()
 {
     for (std::uint32_t country = 0; country < source_.GetHeader().GetCountryCount(); ++country) {
-        const CountryRecord_t record = source_.ReadCountry(country);
+        const CountryRecord_t record = source_.ReadCountryRecord(country);
         for (std::uint32_t j = 0; j < record.locations.count; ++j) {
             ScanPoint(record, j);
             ReportProgress(1);
