@@ -31,7 +31,9 @@ struct Fixture_t {
     std::uint32_t roadInfo = 0;
     std::uint32_t areaInfo = 0;
 
-    explicit Fixture_t(std::uint32_t flags = 0x0F, std::uint32_t roadReferenceBias = 0)
+    /// `mapStarts`: the info offset of each map of the map table, where its range of info records starts.
+    explicit Fixture_t(std::uint32_t flags = 0x0F, std::uint32_t roadReferenceBias = 0,
+                       const std::vector<std::uint32_t>& mapStarts = {0})
     {
         // Road main labels are two strings when the ex2 width (flags bits 2-6) is not 0.
         const std::string labels{"MAIN\0ROAD\0\0AREA\0", 16};
@@ -63,7 +65,8 @@ struct Fixture_t {
 
         const auto infoSize = static_cast<std::uint32_t>(info.bytes.size());
         Packer_t map;
-        map.Put(0, 8).Put(0x12345678, 32);
+        for (std::uint32_t i = 0; i < mapStarts.size(); ++i)
+            map.Put(mapStarts[i], 8).Put(0x12345678 + i, 32);
 
         Packer_t country;
         country.Put(0xE0, 8).Put(5, 6).Put(9, 4).Put(CoordinateWidth - 1, 6);
@@ -83,7 +86,7 @@ struct Fixture_t {
         header.Put(tableOffset, 32).Put(tables.bytes.size(), 32).Put(labelOffset, 32).Put(labels.size(), 32);
         header.Put(0xBEEF, 16).Put(infoOffset, 32).Put(infoSize, 32);
         header.Put(countryOffset, 32).Put(country.bytes.size(), 16).Put(country.bytes.size(), 32);
-        header.Put(mapOffset, 32).Put(map.bytes.size(), 16).Put(map.bytes.size(), 32).Put(flags, 32);
+        header.Put(mapOffset, 32).Put(5, 16).Put(map.bytes.size(), 32).Put(flags, 32);
         file = header.bytes + labels + info.bytes + tables.bytes + map.bytes + country.bytes;
     }
 
@@ -288,8 +291,9 @@ TEST(Records, ReadOldFilesAsTheyWereMeant)
     const Fixture_t broken{0x0C, 0};
     const Source_t brokenSource = broken.Open();
     LabelSet_t more;
-    EXPECT_EQ(FailureOf([&] { InfoTableRoadRecord_t{}.Read(brokenSource, brokenSource.ReadCountryRecord(0), road, more); }),
-              "Failed to read in variable sized index");
+    EXPECT_EQ(
+        FailureOf([&] { InfoTableRoadRecord_t{}.Read(brokenSource, brokenSource.ReadCountryRecord(0), road, more); }),
+        "Failed to read in variable sized index");
 }
 
 TEST(Records, RefuseWhatTheyCannotWrite)
@@ -427,6 +431,19 @@ TEST(Labels, KeepTheirFirstKindAndCopyAsTheFileWants)
     }
     EXPECT_EQ(ReadHost(path), std::string("ROAD\0\0", 6));
     EXPECT_EQ(main.GetNewOffset(), 0);
+}
+
+TEST(MapInfos, BelongToTheLastMapWhoseRangeStartsAtOrBeforeThem)
+{
+    const Source_t source = Fixture_t{0x0F, 0, {0, 10, 10, 20}}.Open();
+    const std::uint32_t base = source.GetHeader().GetInfoAreaOffset();
+    const std::pair<std::uint32_t, std::uint32_t> cases[] = {{0, 0}, {9, 0}, {10, 2}, {19, 2}, {20, 3}, {200, 3}};
+    for (const auto& [offset, home] : cases)
+        EXPECT_EQ(source.FindHomeMap(base + offset), home) << offset;
+
+    const Source_t late = Fixture_t{0x0F, 0, {5, 10}}.Open();
+    EXPECT_EQ(FailureOf([&] { late.FindHomeMap(late.GetHeader().GetInfoAreaOffset() + 4); }),
+              "Problem locating map id by binary search");
 }
 
 TEST(MapInfos, FallAwayWithTheirMapsAndLoseTheirIndexOnOneMap)

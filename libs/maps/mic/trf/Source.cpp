@@ -74,23 +74,44 @@ std::uint32_t Source_t::ReadMapInfoOffset(std::uint32_t index) const
                         std::min<std::uint32_t>(recordSize - MapIdSize, 4));
 }
 
+namespace {
+
+struct HomeMapKey_t {
+    const Source_t* source = nullptr;
+    std::uint64_t position = 0;
+    bool outOfRange = false;
+};
+
+} // namespace
+
+std::uint32_t CompareMapRecord(void* context, std::int32_t index)
+{
+    auto* key = static_cast<HomeMapKey_t*>(context);
+    const Source_t& source = *key->source;
+    if (index < 0 || static_cast<std::uint32_t>(index) >= source.GetMapCount()) {
+        key->outOfRange = true;
+        return 3;
+    }
+    const std::uint64_t base = source.GetHeader().GetInfoAreaOffset();
+    const auto i = static_cast<std::uint32_t>(index);
+    if (key->position < base + source.ReadMapInfoOffset(i))
+        return 1;
+    if (i + 1 == source.GetMapCount() || key->position < base + source.ReadMapInfoOffset(i + 1))
+        return 0;
+    return 2;
+}
+
 std::uint32_t Source_t::FindHomeMap(std::uint32_t position) const
 {
-    const std::uint32_t count = GetMapCount();
-    const std::uint64_t base = header_.GetInfoAreaOffset();
-    // The last map whose range starts at or before the position.
-    std::uint32_t low = 0;
-    std::uint32_t high = count;
-    while (low < high) {
-        const std::uint32_t middle = low + (high - low) / 2;
-        if (base + ReadMapInfoOffset(middle) <= position)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    if (low == 0)
+    HomeMapKey_t key{this, position};
+    std::int32_t first = 0;
+    const std::int32_t matches =
+        MDB_search_range(CompareMapRecord, &key, 0, static_cast<std::int32_t>(GetMapCount()) - 1, &first);
+    if (key.outOfRange)
+        throw Assert_t{"Index out of range in map table"};
+    if (matches != 1)
         throw Assert_t{"Problem locating map id by binary search"};
-    return low - 1;
+    return static_cast<std::uint32_t>(first);
 }
 
 CountryRecord_t Source_t::ReadCountryRecord(std::uint32_t index) const

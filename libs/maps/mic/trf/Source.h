@@ -109,4 +109,9 @@ private:
     MDB_bit_reader_type reader_{};
 };
 
+/// The home-map search's comparison: `context` is the search's key, entry `index` the map table record. 0 when the
+/// key's position lies in that map's range of info records, 1 before it, 2 after it; 3 for an index outside the
+/// table, which the search then reports.
+std::uint32_t CompareMapRecord(void* context, std::int32_t index);
+
 } // namespace trf
