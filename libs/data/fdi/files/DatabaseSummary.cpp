@@ -75,6 +75,8 @@ DatabaseFileStatus_t Inspect(DatabaseInfo_t& database)
         return NotAFile;
     if (!win::IsFile(database.path))
         return FileMissing;
+    if (!win::IsRegularFile(database.path))
+        return NotAFile;
     if (win::IsReadOnlyFile(database.path))
         return ReadOnly;
     // Folders of backups hold all kinds of files: those that are no SQLite file at all are told by their first bytes.

@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sys/stat.h>
 
 namespace fdi {
 namespace {
@@ -119,6 +120,8 @@ TEST_F(DatabaseFilesTest, EveryStrayFileGetsItsStatusAndIsLeftUntouched)
     fs::create_directory_symlink(folder, folder / "loop");
     fs::create_directory(folder / "KRDB_1.krd");
     fs::create_directory(folder / "KRDB_7.krd");
+    ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);
+    fs::create_symlink("/dev/null", folder / "device");
     std::map<fs::path, std::string> before;
     for (const auto& entry : fs::recursive_directory_iterator{folder})
         before[entry] = entry.is_regular_file() ? support::ReadFile(entry) : "";
@@ -140,7 +143,9 @@ TEST_F(DatabaseFilesTest, EveryStrayFileGetsItsStatusAndIsLeftUntouched)
                                                                   {"empty", Empty},
                                                                   {"text", NotFitnessDatabase},
                                                                   {"KRDB_1.krd", NotAFile},
-                                                                  {"KRDB_7.krd", NotAFile}}));
+                                                                  {"KRDB_7.krd", NotAFile},
+                                                                  {"fifo", NotAFile},
+                                                                  {"device", NotAFile}}));
     EXPECT_EQ(DatabaseInfo_t::MakeNewFileName(), (folder / "KRDB_2.krd").wstring()) << "a folder takes its name";
     ASSERT_EQ(summary.GetGoodDatabases().size(), 1u);
     EXPECT_EQ(summary.GetFirstGood()->Describe(),
