@@ -359,6 +359,8 @@ TEST(BackupFileName, HoldsTheLocalDateAndTimeAndAValidName)
     EXPECT_EQ(MakeBackupFileName(L"Ann", at), L"20110305-140709_Ann_kodatabasebackup.krd");
     EXPECT_EQ(MakeBackupFileName(L"A<n>?*:/\\|\"n", {}), L"Ann_kodatabasebackup.krd");
     EXPECT_EQ(MakeBackupFileName(L"", {}), L"_kodatabasebackup.krd");
+    EXPECT_EQ(MakeBackupFileName(L"Ann\x202Egnp", {}), L"Anngnp_kodatabasebackup.krd")
+        << "a control of bidirectional text would show the name reversed";
 
     // A name of 240 bytes: the whole would take 277, and the file system takes 255, cut between characters.
     const std::wstring name(120, L'\u00df');

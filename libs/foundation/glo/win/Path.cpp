@@ -129,10 +129,15 @@ bool IsRootPath(std::wstring_view path)
 std::wstring MakeValidFileName(std::wstring_view name, glo::Optional_t<wchar_t> substitute)
 {
     const auto isValid = [](wchar_t c) { return std::wstring_view{L"<>?*:\"/\\|"}.find(c) == std::wstring_view::npos; };
-    glo::Assert(!substitute || isValid(*substitute));
+    const auto isBidiControl = [](wchar_t c) {
+        return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+    };
+    glo::Assert(!substitute || (isValid(*substitute) && !isBidiControl(*substitute)));
 
     std::wstring valid;
     for (const wchar_t character : name) {
+        if (isBidiControl(character))
+            continue;
         if (isValid(character))
             valid += character;
         else if (substitute)

@@ -42,6 +42,10 @@ TEST(Path, InvalidCharactersAreDroppedOrReplaced)
     EXPECT_EQ(MakeValidFileName(L"1:2/3"), L"123");
     EXPECT_EQ(MakeValidFileName(L"1:2/3", L'_'), L"1_2_3");
     EXPECT_THROW(MakeValidFileName(L"a", L'*'), glo::Assert_t);
+    // Every control of bidirectional text goes, with or without a substitute; other letters of those scripts stay.
+    const std::wstring controls = L"\x061C\x200E\x200F\x202A\x202B\x202C\x202D\x202E\x2066\x2067\x2068\x2069";
+    EXPECT_EQ(MakeValidFileName(L"Ann" + controls + L"dkr.exe"), L"Anndkr.exe");
+    EXPECT_EQ(MakeValidFileName(L"\x05D0" + controls + L":\x0627", L'_'), L"\x05D0_\x0627");
 }
 
 TEST(Path, ResolvesWithoutCaseOnlyWhenTheExactNameIsMissing)
