@@ -347,9 +347,13 @@ public:
     // which holds every item of the file; otherwise nothing is stored, no folder is left behind and `node` is not
     // touched. A bad file gives its result and never throws; a failure of the database does.
 
-    static ImportResult_t ImportFitActivities(const std::wstring& path, TreeNodePtr_t& node);
-    static ImportResult_t ImportFitWorkouts(const std::wstring& path, TreeNodePtr_t& node);
-    static ImportResult_t ImportFitCourses(const std::wstring& path, TreeNodePtr_t& node);
+    /// An unreadable file's `reason`, when one is given, says why in a sentence where that is known.
+    static ImportResult_t ImportFitActivities(const std::wstring& path, TreeNodePtr_t& node,
+                                              std::wstring* reason = nullptr);
+    static ImportResult_t ImportFitWorkouts(const std::wstring& path, TreeNodePtr_t& node,
+                                            std::wstring* reason = nullptr);
+    static ImportResult_t ImportFitCourses(const std::wstring& path, TreeNodePtr_t& node,
+                                           std::wstring* reason = nullptr);
     /// These open the file as any kind of KWX, converting the older ones.
     static ImportResult_t ImportKwxActivities(const std::wstring& path, TreeNodePtr_t& node);
     static ImportResult_t ImportKwxWorkouts(const std::wstring& path, TreeNodePtr_t& node);
@@ -363,9 +367,12 @@ public:
     /// Fill the collection from the FIT file of the stream. `Unreadable` for a stream that has no file or a file
     /// that is no FIT file we can read; `Empty` for one without items, or whose items cannot be converted, in which
     /// case the collection is emptied and the reason goes to the debug log.
-    static ImportResult_t BuildFdbActivitiesFromFit(fdb::History_t& history, bin::istream& stream);
-    static ImportResult_t BuildFdbWorkoutsFromFit(fdb::WorkoutData_t& workouts, bin::istream& stream);
-    static ImportResult_t BuildFdbCoursesFromFit(fdb::CourseData_t& courses, bin::istream& stream);
+    static ImportResult_t BuildFdbActivitiesFromFit(fdb::History_t& history, bin::istream& stream,
+                                                    std::wstring* reason = nullptr);
+    static ImportResult_t BuildFdbWorkoutsFromFit(fdb::WorkoutData_t& workouts, bin::istream& stream,
+                                                  std::wstring* reason = nullptr);
+    static ImportResult_t BuildFdbCoursesFromFit(fdb::CourseData_t& courses, bin::istream& stream,
+                                                 std::wstring* reason = nullptr);
 
     /// Store a collection into an import folder, keeping duplicates: the steps after reading of the imports above.
     static void AddActivitiesToFolder(const fdb::History_t& history, const TreeNodePtr_t& folder);

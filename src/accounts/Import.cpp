@@ -1,6 +1,7 @@
 #include "accounts/Database.h"
 
 #include "accounts/LocalTime.h"
+#include "accounts/Strings.h"
 #include "fdb/Exception.h"
 #include "fdb/course/BinaryCoursesFolder.h"
 #include "fdb/course/CourseData.h"
@@ -12,6 +13,7 @@
 #include "fdi/Connection.h"
 #include "fdi/files/DatabaseManager.h"
 #include "fit/File.h"
+#include "fit/codec/Format.h"
 #include "glo/Assert.h"
 #include "glo/Encoding.h"
 #include "glo/Optional.h"
@@ -23,6 +25,7 @@
 #include "sql/Savepoint.h"
 #include "thr/CancelRequested.h"
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <string_view>
@@ -48,8 +51,23 @@ void LogFailure(std::wstring_view prefix, const glo::Exception_t& failure)
 
 /// Steps 1 to 6 of every FIT builder; `convert` adds the file's items to the collection, and `handle` turns what
 /// it throws into a line of the log. Both come from the kind of item.
+/// Why the decoder could make not one message of the file's bytes.
+std::wstring DescribeUnreadableFit(const glo::Bytes_t& data)
+{
+    using namespace fit::file_header;
+    // Only a header that names itself FIT tells a protocol; other bytes in its place tell nothing.
+    constexpr std::string_view Signature = ".FIT";
+    const bool isFitHeader = data.size() >= MinimumSize &&
+                             std::equal(Signature.begin(), Signature.end(), data.begin() + ShortestReadableSize);
+    if (isFitHeader && (data[ProtocolVersionOffset] & MajorVersionMask) > ProtocolVersion)
+        return win::ResourceString_t{strings::FitProtocolTooNew}.Format(
+            {std::to_wstring(data[ProtocolVersionOffset] >> 4), std::to_wstring(data[ProtocolVersionOffset] & 0x0F)});
+    return win::ResourceString_t{strings::FitWithoutRecords}.GetText();
+}
+
 ImportResult_t BuildFromFit(bin::istream& stream, const Convert_t& convert, const std::function<void()>& handle,
-                            const std::function<bool()>& isEmpty, const std::function<void()>& clear)
+                            const std::function<bool()>& isEmpty, const std::function<void()>& clear,
+                            std::wstring* reason)
 {
     if (!stream)
         return ImportResult_t::Unreadable;
@@ -58,8 +76,11 @@ ImportResult_t BuildFromFit(bin::istream& stream, const Convert_t& convert, cons
         file.SetData(stream);
         const fit::MessageParser_t& parser = file.GetParser();
         // Bytes of which the decoder could make not one message, such as a later protocol's: no FIT file of ours.
-        if (file.HasData() && parser.GetMessages().empty())
+        if (file.HasData() && parser.GetMessages().empty()) {
+            if (reason)
+                *reason = DescribeUnreadableFit(file.GetData());
             return ImportResult_t::Unreadable;
+        }
         convert(parser, static_cast<double>(file.GetTimeOffset().GetOr(0)));
     } catch (...) {
         // Whatever the failure, the file counts as empty and the handler logs it by its type.
@@ -183,12 +204,12 @@ bool HasSubfolders(const Tree& tree)
 /// Reads and converts all of a FIT file, and only then makes its folder and stores into it.
 template <class Collection>
 ImportResult_t ImportFit(const std::wstring& path, TreeNodePtr_t& node,
-                         ImportResult_t (*build)(Collection&, bin::istream&), AddFolder_t addFolder,
-                         void (*store)(const Collection&, const TreeNodePtr_t&))
+                         ImportResult_t (*build)(Collection&, bin::istream&, std::wstring*), AddFolder_t addFolder,
+                         void (*store)(const Collection&, const TreeNodePtr_t&), std::wstring* reason)
 {
     bin::ifstream stream{path};
     Collection collection;
-    if (const ImportResult_t result = build(collection, stream); result != ImportResult_t::Stored)
+    if (const ImportResult_t result = build(collection, stream, reason); result != ImportResult_t::Stored)
         return result;
     return StoreInNewFolder([&] { return (Database_t::Instance().*addFolder)(path); },
                             [&](const TreeNodePtr_t& folder) { store(collection, folder); }, node);
@@ -252,52 +273,55 @@ ImportResult_t ImportKwx(const kwx::KorrimoDatabaseDocument_t& document, const K
 }
 } // namespace
 
-ImportResult_t Database_t::BuildFdbActivitiesFromFit(fdb::History_t& history, bin::istream& stream)
+ImportResult_t Database_t::BuildFdbActivitiesFromFit(fdb::History_t& history, bin::istream& stream,
+                                                     std::wstring* reason)
 {
     return BuildFromFit(
         stream,
         [&](const fit::MessageParser_t& parser, double timeOffset) {
             history.Append(fdb::History_t{parser, timeOffset, {}, win::DebugServer_t::Instance()});
         },
-        HandleActivityFailure, [&] { return history.IsEmpty(); }, [&] { history.Clear(); });
+        HandleActivityFailure, [&] { return history.IsEmpty(); }, [&] { history.Clear(); }, reason);
 }
 
-ImportResult_t Database_t::BuildFdbWorkoutsFromFit(fdb::WorkoutData_t& workouts, bin::istream& stream)
+ImportResult_t Database_t::BuildFdbWorkoutsFromFit(fdb::WorkoutData_t& workouts, bin::istream& stream,
+                                                   std::wstring* reason)
 {
     return BuildFromFit(
         stream,
         [&](const fit::MessageParser_t& parser, double) {
             workouts.Insert(fdb::FitWorkoutData_t{parser, {}});
         },
-        HandleWorkoutFailure, [&] { return workouts.IsEmpty(); }, [&] { workouts.Clear(); });
+        HandleWorkoutFailure, [&] { return workouts.IsEmpty(); }, [&] { workouts.Clear(); }, reason);
 }
 
-ImportResult_t Database_t::BuildFdbCoursesFromFit(fdb::CourseData_t& courses, bin::istream& stream)
+ImportResult_t Database_t::BuildFdbCoursesFromFit(fdb::CourseData_t& courses, bin::istream& stream,
+                                                  std::wstring* reason)
 {
     return BuildFromFit(
         stream,
         [&](const fit::MessageParser_t& parser, double timeOffset) {
             courses.Insert(fdb::CourseEntry_t{parser, {}, timeOffset});
         },
-        HandleCourseFailure, [&] { return courses.IsEmpty(); }, [&] { courses.Clear(); });
+        HandleCourseFailure, [&] { return courses.IsEmpty(); }, [&] { courses.Clear(); }, reason);
 }
 
-ImportResult_t Database_t::ImportFitActivities(const std::wstring& path, TreeNodePtr_t& node)
+ImportResult_t Database_t::ImportFitActivities(const std::wstring& path, TreeNodePtr_t& node, std::wstring* reason)
 {
     return ImportFit<fdb::History_t>(path, node, BuildFdbActivitiesFromFit, &Database_t::AddImportActivitiesFolder,
-                                     AddActivitiesToFolder);
+                                     AddActivitiesToFolder, reason);
 }
 
-ImportResult_t Database_t::ImportFitWorkouts(const std::wstring& path, TreeNodePtr_t& node)
+ImportResult_t Database_t::ImportFitWorkouts(const std::wstring& path, TreeNodePtr_t& node, std::wstring* reason)
 {
     return ImportFit<fdb::WorkoutData_t>(path, node, BuildFdbWorkoutsFromFit, &Database_t::AddImportWorkoutsFolder,
-                                         AddWorkoutsToFolder);
+                                         AddWorkoutsToFolder, reason);
 }
 
-ImportResult_t Database_t::ImportFitCourses(const std::wstring& path, TreeNodePtr_t& node)
+ImportResult_t Database_t::ImportFitCourses(const std::wstring& path, TreeNodePtr_t& node, std::wstring* reason)
 {
     return ImportFit<fdb::CourseData_t>(path, node, BuildFdbCoursesFromFit, &Database_t::AddImportCoursesFolder,
-                                        AddCoursesToFolder);
+                                        AddCoursesToFolder, reason);
 }
 
 ImportResult_t Database_t::ImportKwxActivities(const std::wstring& path, TreeNodePtr_t& node)

@@ -22,9 +22,10 @@ protected:
     fdb::History_t ImportActivities(const std::filesystem::path& path)
     {
         TreeNodePtr_t node;
-        const auto import =
-            path.extension() == ".fit" ? &Database_t::ImportFitActivities : &Database_t::ImportKwxActivities;
-        EXPECT_EQ(import(path.wstring(), node), ImportResult_t::Stored) << path;
+        const ImportResult_t result = path.extension() == ".fit"
+                                          ? Database_t::ImportFitActivities(path.wstring(), node)
+                                          : Database_t::ImportKwxActivities(path.wstring(), node);
+        EXPECT_EQ(result, ImportResult_t::Stored) << path;
         return node ? Front().GetFitnessData(node) : fdb::History_t{};
     }
 };

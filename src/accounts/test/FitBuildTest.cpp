@@ -42,16 +42,21 @@ TEST(BuildFromFit, TellsAnUnreadableFileFromOneWithoutActivities)
         const char* what;
         glo::Bytes_t bytes;
         ImportResult_t result;
+        std::wstring reason;
     } cases[] = {
-        {"empty", {}, ImportResult_t::Empty},
-        {"a later protocol", laterProtocol.Build(), ImportResult_t::Unreadable},
-        {"no FIT at all", garbage, ImportResult_t::Unreadable},
-        {"a workout", workout, ImportResult_t::Empty},
-        {"a session without a length", testing::MakeBrokenFitRun(SampleStart), ImportResult_t::Empty},
+        {"empty", {}, ImportResult_t::Empty, L""},
+        {"a later protocol", laterProtocol.Build(), ImportResult_t::Unreadable,
+         L"It is written in version 2.0 of the FIT protocol, which is later than this program reads."},
+        {"no FIT at all", garbage, ImportResult_t::Unreadable, L"Not one of its records can be read."},
+        {"a workout", workout, ImportResult_t::Empty, L""},
+        {"a session without a length", testing::MakeBrokenFitRun(SampleStart), ImportResult_t::Empty, L""},
     };
     for (const auto& each : cases) {
         fdb::History_t history;
-        EXPECT_EQ(BuildActivities(each.bytes, history), each.result) << each.what;
+        bin::imemstream stream{each.bytes};
+        std::wstring reason;
+        EXPECT_EQ(Database_t::BuildFdbActivitiesFromFit(history, stream, &reason), each.result) << each.what;
+        EXPECT_EQ(reason, each.reason) << each.what;
         EXPECT_TRUE(history.IsEmpty()) << each.what;
     }
 }

@@ -35,7 +35,7 @@
 namespace ko {
 namespace {
 
-using Import_t = ImportResult_t (*)(const std::wstring&, TreeNodePtr_t&);
+using Import_t = ImportResult_t (*)(const std::wstring&, TreeNodePtr_t&, std::wstring*);
 using ImportDocument_t = ImportResult_t (*)(const kwx::KorrimoDatabaseDocument_t&, TreeNodePtr_t&);
 
 struct ImportKind_t {
@@ -183,7 +183,7 @@ private:
     /// Reads and stores a FIT file, which is never large, in one step.
     static void ImportFit(const ImportKind_t& kind, FileOutcome_t& file)
     {
-        TakeFailures(file, [&] { file.result = kind.fit(file.path, file.node); });
+        TakeFailures(file, [&] { file.result = kind.fit(file.path, file.node, &file.reason); });
     }
 
     /// Throws dio::Exception_t when cancelled while the file is read, and then stores nothing of it.

@@ -579,6 +579,9 @@ TEST_F(MainWindow, AnInvalidHistoryFileIsRefusedWithWhatWasWrong)
     using namespace kwx::testing;
     using xml::testing::Replaced;
     const auto folder = support::MakeFolder();
+    // The header's second byte gives the protocol: 2.0 here.
+    glo::Bytes_t laterProtocol = testing::MakeFitRun(testing::SampleStart, 60, 60);
+    laterProtocol[1] = 0x20;
     const std::string lap = "<Lap StartTime='" + TimeText(KwxStart) +
                             "'><TotalTimeSeconds>60</TotalTimeSeconds><DistanceMeters>0</DistanceMeters><Calories>1"
                             "</Calories><Intensity>Active</Intensity><TriggerMethod>Manual</TriggerMethod><Track>"
@@ -601,7 +604,9 @@ TEST_F(MainWindow, AnInvalidHistoryFileIsRefusedWithWhatWasWrong)
                                                           "<Time>2200-01-01T00:00:00Z")) +
                           "</Activities>"))
              .wstring(),
-         L"2200"}};
+         L"2200"},
+        {testing::WriteFitFile(folder / "later.fit", laterProtocol),
+         L"It is written in version 2.0 of the FIT protocol, which is later than this program reads."}};
     for (const auto& [path, reason] : files) {
         ModalScript_t script;
         script.ChooseFile(path).Answer(QMessageBox::Ok);
