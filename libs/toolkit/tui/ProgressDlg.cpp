@@ -6,6 +6,7 @@
 #include "tui/Proxies.h"
 #include "tui/Strings.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -165,6 +166,13 @@ void ProgressDlg_t::ServeUntilWorkerStops()
 void ProgressDlg_t::OnDestroy() noexcept
 {
     delayTimer_.stop();
+    // While the dialog waited off the screen, its owner was blocked, and the window system's word that the owner has
+    // the keyboard, as it has once a file dialog before this one closes, went unheeded: no window would take a key
+    // until the user clicked one. The owner takes it now, unless another program has it.
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (testAttribute(Qt::WA_DontShowOnScreen) && owner && owner->isVisible() && !QApplication::activeWindow() &&
+        QGuiApplication::applicationState() == Qt::ApplicationActive)
+        owner->activateWindow();
     RenewServer();
     worker_.Reset();
 }

@@ -194,6 +194,22 @@ TEST(ProgressDlg, AfterItsDelayItAppearsOverItsOwner)
     job.DoModal();
 }
 
+TEST(ProgressDlg, OneThatEndsBeforeItAppearsLeavesItsOwnerTheKeyboard)
+{
+    // As after a file dialog, the window that had the keyboard has gone; the desktop gives the keyboard to the owner,
+    // but the owner is blocked by the dialog off the screen and no window takes it.
+    QWidget owner;
+    QWidget chooser;
+    owner.show();
+    Activate(chooser);
+    chooser.hide();
+    Job_t job{[](Window_t, Stop_t) {}, {.owner = &owner, .delay = 1h}};
+    ModalScript_t script;
+    script.Then([&](QWidget&) { job.End(); });
+    job.DoModal();
+    WaitUntil([&] { return QApplication::activeWindow() == &owner; });
+}
+
 TEST(EmbeddedProgressDlg, SwitchesBarsAndTellsItsOwner)
 {
     struct Owner_t : QWidget, EmbeddedProgressListener_t {
