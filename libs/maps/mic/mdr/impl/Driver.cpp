@@ -254,23 +254,23 @@ void Work_t::RunVersion1(std::uint32_t& o)
     {
         std::uint32_t names = 0;
         std::uint32_t index = 0;
-        WritePlaceSections(o, true, &names, &index);
+        WriteStateSections(o, &names, &index);
         place(23, names);
         place(28, index);
     }
-    place(27, WritePlaceList(o, 27));
+    place(27, WriteCitiesByState(o));
     if (const std::uint32_t status = switch22_ ? 0 : CollectKeptCountries(); status != 0)
         throw Assert_t{fmt::format("The countries of the search index cannot be read (status {})", status)};
     place(22, TrimStreets(o, 7));
     {
         std::uint32_t names = 0;
         std::uint32_t index = 0;
-        WritePlaceSections(o, false, &names, &index);
+        WriteCountrySections(o, &names, &index);
         place(24, names);
         place(29, index);
     }
-    place(25, WritePlaceList(o, 25));
-    place(26, WritePlaceList(o, 26));
+    place(25, WriteCitiesByCountry(o));
+    place(26, WriteStateIndexByCountry(o));
     {
         const std::uint32_t points = TrimPoints(o);
         out_.SetOffset(11, o);

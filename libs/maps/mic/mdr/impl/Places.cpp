@@ -228,7 +228,7 @@ void Work_t::WritePlaceSections(std::uint32_t offset, bool states, std::uint32_t
     const int indexSection = states ? 28 : 29;
     if ((states ? switch21_ : switch22_) || in_.Length(namesSection) == 0 || in_.Length(indexSection) == 0)
         return;
-    const std::uint32_t written = WritePlaceNames(offset, states);
+    const std::uint32_t written = states ? WriteStateNames(offset) : WriteCountryNames(offset);
     *namesBytes = written;
     const auto& keptNames = states ? keptStateNames_ : keptCountryNames_;
     const auto& keptIndex = states ? keptStateIndex_ : keptCountryIndex_;

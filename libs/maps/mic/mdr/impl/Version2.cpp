@@ -126,10 +126,13 @@ void Work_t::RunVersion2(std::uint32_t& o)
     placeBits(35, WriteCityAttributeBits(o));
     kept37_.clear();
     kept38_.clear();
-    placeBits(38, WriteCityLinks(o, false));
-    placeBits(37, WriteCityLinks(o, true));
+    placeBits(38, WriteCountryCityLinks(o));
+    placeBits(37, WriteStateCityLinks(o));
     kept35_.clear();
-    LinkEntries(states);
+    if (states)
+        LinkStateEntries();
+    else
+        LinkCountryEntries();
     prefixTotal_ = BuildNamePrefixTables();
 
     {
@@ -147,7 +150,10 @@ void Work_t::RunVersion2(std::uint32_t& o)
     {
         std::uint32_t names = 0;
         std::uint32_t index = 0;
-        WriteIndexV2(o, states, &names, &index);
+        if (states)
+            WriteStateIndexV2(o, &names, &index);
+        else
+            WriteCountryIndexV2(o, &names, &index);
         out_.SetOffset(states ? 23 : 24, o);
         out_.SetLength(states ? 23 : 24, names);
         out_.SetOffset(states ? 28 : 29, o + names);
@@ -156,10 +162,10 @@ void Work_t::RunVersion2(std::uint32_t& o)
         ReportProgress(o);
     }
     if (states) {
-        place(27, WritePlaceList(o, 27));
+        place(27, WriteCitiesByState(o));
         WritePointsV2(o);
     } else {
-        place(25, WritePlaceList(o, 25));
+        place(25, WriteCitiesByCountry(o));
         const std::uint32_t size = out_.RecordSize(25);
         if (size != 0) {
             if (size != width25_)

@@ -56,7 +56,7 @@ void Work_t::WriteIndexV2(std::uint32_t offset, bool states, std::uint32_t* name
     *indexBytes = 0;
     const int namesSection = states ? 23 : 24;
     const int indexSection = states ? 28 : 29;
-    const std::uint32_t names = WritePlaceNames(offset, states);
+    const std::uint32_t names = states ? WriteStateNames(offset) : WriteCountryNames(offset);
     *namesBytes = names;
     ReportProgress(offset + names);
     if (names == 0)

@@ -164,6 +164,21 @@ public:
     void WritePlaceSections(std::uint32_t offset, bool states, std::uint32_t* namesBytes, std::uint32_t* indexBytes);
     /// Sections 25, 26 and 27.
     std::uint32_t WritePlaceList(std::uint32_t offset, int section);
+    /// Sections 23 and 24, the state and country names (bytes written).
+    std::uint32_t WriteStateNames(std::uint32_t offset) { return WritePlaceNames(offset, true); }
+    std::uint32_t WriteCountryNames(std::uint32_t offset) { return WritePlaceNames(offset, false); }
+    /// The names and then the index records of the states (23, 28) or the countries (24, 29).
+    void WriteStateSections(std::uint32_t offset, std::uint32_t* namesBytes, std::uint32_t* indexBytes)
+    {
+        WritePlaceSections(offset, true, namesBytes, indexBytes);
+    }
+    void WriteCountrySections(std::uint32_t offset, std::uint32_t* namesBytes, std::uint32_t* indexBytes)
+    {
+        WritePlaceSections(offset, false, namesBytes, indexBytes);
+    }
+    std::uint32_t WriteCitiesByCountry(std::uint32_t offset) { return WritePlaceList(offset, 25); }
+    std::uint32_t WriteStateIndexByCountry(std::uint32_t offset) { return WritePlaceList(offset, 26); }
+    std::uint32_t WriteCitiesByState(std::uint32_t offset) { return WritePlaceList(offset, 27); }
     std::uint32_t TrimPrefixIndex(std::uint32_t offset, int section, const std::vector<std::uint32_t>& kept);
     std::uint32_t TrimPoints(std::uint32_t offset);
     std::uint32_t LookupCityNumber(std::uint32_t city) const;
@@ -189,7 +204,12 @@ public:
     std::uint32_t WriteCityBits(std::uint32_t offset);
     std::uint32_t WriteCityAttributeBits(std::uint32_t offset);
     std::uint32_t WriteCityLinks(std::uint32_t offset, bool states);
+    std::uint32_t WriteStateCityLinks(std::uint32_t offset) { return WriteCityLinks(offset, true); }
+    std::uint32_t WriteCountryCityLinks(std::uint32_t offset) { return WriteCityLinks(offset, false); }
+    /// The link words of the name entries.
     void LinkEntries(bool states);
+    void LinkStateEntries() { LinkEntries(true); }
+    void LinkCountryEntries() { LinkEntries(false); }
     std::uint32_t BuildNamePrefixTables();
     std::uint32_t WriteCountryPairs(std::uint32_t offset);
     /// Record `record` (from 1) of the input's country pairs: country index numbers, 0 where the flags leave one out.
@@ -197,6 +217,14 @@ public:
     /// The position (from 0) of the primary name entry of these names; throws `Exception_t` when none has them.
     std::uint32_t FindNameEntry(std::uint32_t stateName, std::uint32_t countryName) const;
     void WriteIndexV2(std::uint32_t offset, bool states, std::uint32_t* namesBytes, std::uint32_t* indexBytes);
+    void WriteStateIndexV2(std::uint32_t offset, std::uint32_t* namesBytes, std::uint32_t* indexBytes)
+    {
+        WriteIndexV2(offset, true, namesBytes, indexBytes);
+    }
+    void WriteCountryIndexV2(std::uint32_t offset, std::uint32_t* namesBytes, std::uint32_t* indexBytes)
+    {
+        WriteIndexV2(offset, false, namesBytes, indexBytes);
+    }
     std::uint32_t WriteCitiesV2(std::uint32_t offset, std::uint32_t* citiesBytes);
     void WritePointsV2(std::uint32_t& offset);
     std::uint32_t WritePrefixSubsection(std::uint32_t offset, const Subsection_t& subsection);
