@@ -26,7 +26,7 @@ struct Street_t {
     std::string suffix;
 };
 
-MDB_status_type ReadStreet(MDB_map_directory_type* d, MDB_mdr_street_type* out, std::uint32_t n, int kind)
+MDB_status_type ReadIndexedRecord(MDB_map_directory_type* d, MDB_mdr_street_type* out, std::uint32_t n, int kind)
 {
     switch (kind) {
     case 2:
@@ -322,7 +322,7 @@ std::uint32_t Work_t::TrimStreets(std::uint32_t offset, int kind)
         if (!last) {
             n = kept[i];
             MDB_mdr_street_type record;
-            if (ReadStreet(&d_, &record, n, kind) != MDB_ok)
+            if (ReadIndexedRecord(&d_, &record, n, kind) != MDB_ok)
                 ThrowUnreadable(section, n);
             if (record.indexForm) {
                 const std::uint32_t named = record.street;
