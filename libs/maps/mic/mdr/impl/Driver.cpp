@@ -193,7 +193,7 @@ void Work_t::Run(const std::wstring& path, const std::vector<std::uint32_t>& map
     place(6, TrimSection6(o));
     ReadMapReferenceList(kept7_, 2);
     place(7, TrimStreets(o, 2));
-    place(8, TrimPrefixIndex(o, 8, kept7_));
+    place(8, TrimStreetPrefixIndex(o));
     if (version2_) {
         RunVersion2(o);
     } else {
@@ -278,7 +278,7 @@ void Work_t::RunVersion1(std::uint32_t& o)
         o += points + out_.Length(34);
         ReportProgress(o);
     }
-    place(12, TrimPrefixIndex(o, 12, kept11_));
+    place(12, TrimPointPrefixIndex(o));
     {
         std::uint32_t mdr10 = 0;
         std::uint32_t mdr9 = 0;

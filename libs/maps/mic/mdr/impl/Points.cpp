@@ -435,7 +435,7 @@ void Work_t::WritePointsV2(std::uint32_t& o)
         out_.SetLength(11, points);
         o += points + out_.Length(34);
         ReportProgress(o);
-        place(12, TrimPrefixIndex(o, 12, kept11_));
+        place(12, TrimPointPrefixIndex(o));
         std::uint32_t mdr10 = 0;
         std::uint32_t mdr9 = 0;
         TrimPointTypeIndex(o, &mdr10, &mdr9);

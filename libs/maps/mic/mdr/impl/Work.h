@@ -180,6 +180,9 @@ public:
     std::uint32_t WriteStateIndexByCountry(std::uint32_t offset) { return WritePlaceList(offset, 26); }
     std::uint32_t WriteCitiesByState(std::uint32_t offset) { return WritePlaceList(offset, 27); }
     std::uint32_t TrimPrefixIndex(std::uint32_t offset, int section, const std::vector<std::uint32_t>& kept);
+    /// Section 8 over the kept streets, section 12 over the kept points.
+    std::uint32_t TrimStreetPrefixIndex(std::uint32_t offset) { return TrimPrefixIndex(offset, 8, kept7_); }
+    std::uint32_t TrimPointPrefixIndex(std::uint32_t offset) { return TrimPrefixIndex(offset, 12, kept11_); }
     std::uint32_t TrimPoints(std::uint32_t offset);
     std::uint32_t LookupCityNumber(std::uint32_t city) const;
     void TrimPointTypeIndex(std::uint32_t offset, std::uint32_t* mdr10, std::uint32_t* mdr9);
