@@ -216,7 +216,7 @@ void Work_t::Run(const std::wstring& path, const std::vector<std::uint32_t>& map
     for (const int k : {30, 31}) {
         const std::uint32_t length = in_.Length(k);
         const std::uint32_t second = in_.U32(Header_t::Place(k) + 18);
-        const std::uint32_t copied = CopySection30(o, k);
+        const std::uint32_t copied = k == 30 ? CopySection30(o) : CopySection31(o);
         Assert(copied == std::uint64_t{length} + second);
         out_.SetOffset(k, o);
         out_.SetLength(k, length);

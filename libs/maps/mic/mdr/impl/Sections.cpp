@@ -208,7 +208,7 @@ std::uint32_t Work_t::CopyKeptTypeRecords(std::uint32_t offset, int kind)
     return written;
 }
 
-std::uint32_t Work_t::CopySection30(std::uint32_t offset, int section)
+std::uint32_t Work_t::CopyWithSecondPart(std::uint32_t offset, int section)
 {
     const std::uint32_t size = in_.RecordSize(section);
     const std::uint32_t length = in_.Length(section);

@@ -188,7 +188,10 @@ public:
     void TrimPointTypeIndex(std::uint32_t offset, std::uint32_t* mdr10, std::uint32_t* mdr9);
     void WritePointKeyIndex(std::uint32_t offset, std::uint32_t* mdr18, std::uint32_t* mdr19);
     std::uint32_t CopyKeptTypeRecords(std::uint32_t offset, int kind);
-    std::uint32_t CopySection30(std::uint32_t offset, int section);
+    /// Section 30 or 31 copied whole: its records, then its second part.
+    std::uint32_t CopyWithSecondPart(std::uint32_t offset, int section);
+    std::uint32_t CopySection30(std::uint32_t offset) { return CopyWithSecondPart(offset, 30); }
+    std::uint32_t CopySection31(std::uint32_t offset) { return CopyWithSecondPart(offset, 31); }
     std::uint32_t WritePrefixIndex(std::uint32_t offset);
     std::uint32_t TrimMapKeyedBitTable(std::uint32_t offset);
     std::uint32_t TrimLinkedStreams(std::uint32_t offset);
