@@ -401,13 +401,17 @@ std::uint32_t Get32(const std::uint8_t* p)
 
 } // namespace
 
+void Work_t::ComputeReferenceWidths()
+{
+    for (int k = 0; k < 9; ++k)
+        widths_[k] = BytesFor(in_.Count(CountSection[k]));
+    widthsDone_ = true;
+}
+
 void Work_t::ReadMapReferenceList(std::vector<std::uint32_t>& out, int kind, std::uint32_t map)
 {
-    if (!widthsDone_) {
-        for (int k = 0; k < 9; ++k)
-            widths_[k] = BytesFor(in_.Count(CountSection[k]));
-        widthsDone_ = true;
-    }
+    if (!widthsDone_)
+        ComputeReferenceWidths();
     Assert(map <= blocks_.size());
     Assert(kind >= 0 && kind <= 8);
     const std::uint32_t width = widths_[kind];

@@ -142,6 +142,8 @@ public:
 
     // Map list and reference lists
     std::uint32_t TrimMapList(std::uint32_t offset, bool counting);
+    /// The entry width of each kind of per-map reference list, from the input's record counts.
+    void ComputeReferenceWidths();
     void ReadMapReferenceList(std::vector<std::uint32_t>& out, int kind, std::uint32_t map = 0);
     bool IsMapKept(std::uint32_t mapNumber) const;
     std::uint32_t NewMapNumber(std::uint32_t mapNumber) const;
