@@ -147,17 +147,21 @@ std::uint32_t Work_t::EncodeVarLength(std::uint32_t value, std::uint32_t* bytes)
     return value * 8;
 }
 
+void Work_t::PatchBits(std::uint32_t byte, std::uint32_t bit, std::uint32_t value, std::uint32_t count)
+{
+    Assert(bit < 8 && count <= 8);
+    Assert(byte < output_.size());
+    const std::uint32_t mask = ((1u << count) - 1) << bit & 0xFF;
+    output_[byte] = static_cast<std::uint8_t>((output_[byte] & ~mask) | (value << bit & mask));
+}
+
 void Work_t::PatchBitField(std::uint32_t byte, std::uint32_t bit, std::uint64_t value, std::uint32_t count)
 {
     Assert(bit < 8);
     for (std::uint32_t done = 0; done < count;) {
-        const std::uint32_t at = byte + (bit + done) / 8;
         const std::uint32_t from = (bit + done) % 8;
         const std::uint32_t n = std::min(8 - from, count - done);
-        Assert(at < output_.size());
-        const std::uint32_t mask = ((1u << n) - 1) << from;
-        const std::uint32_t bits = static_cast<std::uint32_t>(done < 64 ? value >> done : 0) << from & mask;
-        output_[at] = static_cast<std::uint8_t>((output_[at] & ~mask) | bits);
+        PatchBits(byte + (bit + done) / 8, from, static_cast<std::uint32_t>(done < 64 ? value >> done : 0), n);
         done += n;
     }
 }

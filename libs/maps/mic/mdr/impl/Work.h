@@ -201,6 +201,9 @@ public:
     static TypeKey_t MakeTypeKey(std::uint32_t itemKind, std::uint32_t value, bool flag);
     static std::uint16_t MakePrefixDescriptor(std::uint32_t count, std::uint32_t prefix, std::uint32_t significant);
     static std::uint32_t EncodeVarLength(std::uint32_t value, std::uint32_t* bytes);
+    /// Rewrites `count` (at most 8) bits of an output byte already written, from bit `bit`, with the low bits of
+    /// `value`.
+    void PatchBits(std::uint32_t byte, std::uint32_t bit, std::uint32_t value, std::uint32_t count);
     /// Rewrites `count` bits of the output from bit `bit` of byte `byte`, the value's least significant bit first.
     /// A field runs over as many bytes as it needs: a link field of the linked streams takes up to 63 bits.
     void PatchBitField(std::uint32_t byte, std::uint32_t bit, std::uint64_t value, std::uint32_t count);
