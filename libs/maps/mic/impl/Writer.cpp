@@ -107,6 +107,8 @@ void CopyTile(const zgb::Map_t& entry, const tdb::Product_t& product, const thr:
             continue;
         if (!includeElevation && IsElevationSubfile(wide))
             continue;
+        // A subfile of no bytes takes no block, and the image's file system keeps no file without one: it carries
+        // nothing, and it is not in the image.
         database.CopySubfile(name, root);
     }
     const std::vector<std::string> maps = database.GetMapNames();
