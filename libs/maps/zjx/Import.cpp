@@ -92,6 +92,7 @@ glo::Optional_t<zgb::ZjxOverlayDataId_t> LoadFileIntoDatabase(const std::wstring
         // The identifier names the copy: one that could lead out of the folder keeps the file out of the store.
         if (!IsPlainIdentifier(info.identifier))
             return result;
+        // The tiles are counted before the copy is made: a file that a tile's state refuses leaves no copy behind.
         const TileCounts_t counts = CountTiles(file);
         const std::wstring copy = KeepCopy(path, folder, info.identifier);
         // An overlay whose copy could not be made would name a file that is not there: it could never be shown
