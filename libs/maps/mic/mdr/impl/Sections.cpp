@@ -371,6 +371,127 @@ std::uint32_t Work_t::TrimMapKeyedBitTable(std::uint32_t offset)
     return written39 + length40;
 }
 
+void Work_t::PatchStreamReferences(const StreamRecordMap_t& numbered, const WaitingLinks_t& waiting,
+                                   std::uint32_t linkWidth)
+{
+    for (const auto& [target, places] : waiting) {
+        const auto found = numbered.find(target);
+        if (found == numbered.end())
+            continue;
+        for (const std::uint64_t place : places)
+            PatchBitField(static_cast<std::uint32_t>(place / 8), place % 8, found->second, linkWidth);
+    }
+}
+
+std::uint32_t Work_t::TrimLinkedStream(std::uint32_t offset, std::uint32_t stream, std::vector<std::uint8_t>& head,
+                                       StreamRecordMap_t& numbered)
+{
+    const std::uint32_t o = offset;
+    const std::uint32_t b = BitsOf(static_cast<std::uint32_t>(blocks_.size()));
+    const std::uint32_t at = Field(head.data(), 4);
+    const std::uint32_t length = Field(head.data() + 4, 4);
+    const std::uint32_t bits = Field(head.data() + 8, 4);
+    const std::uint32_t w = Field(head.data() + 12, 4);
+    const std::uint32_t v = Field(head.data() + 16, 4);
+    const std::uint32_t g = w & 0x3F, a = (w >> 6) & 0x3F, c = (w >> 12) & 0x3F, dl = (w >> 18) & 0x3F,
+                        k = (w >> 24) & 0x3F;
+    const bool secondRef = w & 0x40000000, firstRef = w & 0x80000000;
+    const std::uint32_t nn = v & 0x3F, p = (v >> 11) & 0x3F, q = (v >> 17) & 0x3F;
+    const std::uint32_t fields = g + (firstRef ? a : 0) + (secondRef ? a : 0) + dl + nn + k + 2 * c + p + q;
+    const std::uint32_t records_ = bits ? static_cast<std::uint32_t>(std::uint64_t{length} * 8 / bits) : 0;
+    if (records_ && fields > bits)
+        throw Exception_t{fmt::format("The fields of stream {} of section 41 take {} bits, more than its records "
+                                      "of {}",
+                                      stream, fields, bits)};
+    std::vector<std::uint8_t> bytes;
+    UTL::bit_buffer out{bytes};
+    WaitingLinks_t waiting;
+    std::uint32_t newNumber = 0;
+    std::uint32_t lastHead = 0;
+    std::uint32_t lastKeptHead = 0;
+    if (records_) {
+        BitReader_t in{d_.file, std::uint64_t{at} * 8};
+        for (std::uint32_t rec = 1; rec <= records_; ++rec) {
+            const auto map = static_cast<std::uint32_t>(in.Read(g));
+            const std::uint64_t ref1 = firstRef ? in.Read(a) : 0;
+            const std::uint64_t ref2 = secondRef ? in.Read(a) : 0;
+            const auto link = static_cast<std::uint32_t>(in.Read(dl));
+            const auto linkCount = static_cast<std::uint32_t>(in.Read(nn));
+            auto flags = static_cast<std::uint32_t>(in.Read(k));
+            const std::uint64_t c1 = in.Read(c);
+            const std::uint64_t c2 = in.Read(c);
+            const std::uint64_t pv = in.Read(p);
+            const std::uint64_t qv = in.Read(q);
+            const bool continuation = flags & 0x10;
+            if (g != 0 && !IsMapKept(map)) {
+                if (!continuation)
+                    lastHead = rec;
+                in.Read(bits - fields);
+                continue;
+            }
+            if (g != 0)
+                Put(out, NewMapNumber(map), b);
+            if (firstRef)
+                Put(out, ref1, a);
+            if (secondRef)
+                Put(out, ref2, a);
+            const std::uint32_t t = flags & 7;
+            std::uint32_t newLink = 0;
+            if (link != 0 && (pv != 0 || qv != 0)) {
+                const auto found = numbered.find({stream, link});
+                if (found != numbered.end())
+                    newLink = found->second;
+                else
+                    waiting[{stream, link}].push_back(std::uint64_t{o} * 8 + out.GetTotalBits());
+            } else if (t != 0) {
+                // Only numbered records count, so the range is walked through them, however long it says it is.
+                // A range of no records, as a stream without counts gives, is the one record that the link
+                // names, so that such a stream keeps its links.
+                const auto found = numbered.lower_bound({t, link});
+                if (found != numbered.end() && found->first.first == t &&
+                    found->first.second - std::uint64_t{link} < std::max<std::uint32_t>(linkCount, 1))
+                    newLink = found->second;
+            }
+            Put(out, newLink, dl);
+            std::uint32_t newCount = 0;
+            if (t != 0)
+                for (auto it = numbered.lower_bound({t, link});
+                     it != numbered.end() && it->first.first == t && it->first.second - std::uint64_t{link} < linkCount;
+                     ++it)
+                    ++newCount;
+            Put(out, newCount, nn);
+            if (continuation && lastHead != lastKeptHead)
+                flags &= ~0x10u;
+            Put(out, flags, k);
+            Put(out, c1, c);
+            Put(out, c2, c);
+            Put(out, pv, p);
+            Put(out, qv, q);
+            in.Copy(bits - fields, out);
+            numbered[{stream, rec}] = ++newNumber;
+            if (!continuation) {
+                lastHead = rec;
+                lastKeptHead = rec;
+            }
+        }
+    }
+    out.PadToByte(true);
+    WriteOutput(o, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    PatchStreamReferences(numbered, waiting, dl);
+    const auto written = static_cast<std::uint32_t>(bytes.size());
+    // A stream without map numbers keeps none: its head must not announce a field that no record holds.
+    const std::uint32_t newG = g != 0 ? b : 0;
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        head[i] = static_cast<std::uint8_t>(o >> (8 * i));
+        head[4 + i] = static_cast<std::uint8_t>(written >> (8 * i));
+        head[8 + i] = static_cast<std::uint8_t>((bits + newG - g) >> (8 * i));
+    }
+    const std::uint32_t newW = (w & ~0x3Fu) | newG;
+    for (std::uint32_t i = 0; i < 4; ++i)
+        head[12 + i] = static_cast<std::uint8_t>(newW >> (8 * i));
+    return written;
+}
+
 std::uint32_t Work_t::TrimLinkedStreams(std::uint32_t offset)
 {
     const std::uint32_t r = in_.RecordSize(41);
@@ -403,120 +524,11 @@ std::uint32_t Work_t::TrimLinkedStreams(std::uint32_t offset)
         return 0;
     }
 
-    const std::uint32_t b = BitsOf(static_cast<std::uint32_t>(blocks_.size()));
-    std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> numbered;
+    StreamRecordMap_t numbered;
     std::uint32_t o = offset;
     std::uint32_t streamBytes = 0;
     for (std::uint32_t n = count; n-- > 0;) {
-        auto& head = records[n];
-        const std::uint32_t stream = n + 1;
-        const std::uint32_t at = Field(head.data(), 4);
-        const std::uint32_t length = Field(head.data() + 4, 4);
-        const std::uint32_t bits = Field(head.data() + 8, 4);
-        const std::uint32_t w = Field(head.data() + 12, 4);
-        const std::uint32_t v = Field(head.data() + 16, 4);
-        const std::uint32_t g = w & 0x3F, a = (w >> 6) & 0x3F, c = (w >> 12) & 0x3F, dl = (w >> 18) & 0x3F,
-                            k = (w >> 24) & 0x3F;
-        const bool secondRef = w & 0x40000000, firstRef = w & 0x80000000;
-        const std::uint32_t nn = v & 0x3F, p = (v >> 11) & 0x3F, q = (v >> 17) & 0x3F;
-        const std::uint32_t fields = g + (firstRef ? a : 0) + (secondRef ? a : 0) + dl + nn + k + 2 * c + p + q;
-        const std::uint32_t records_ = bits ? static_cast<std::uint32_t>(std::uint64_t{length} * 8 / bits) : 0;
-        if (records_ && fields > bits)
-            throw Exception_t{fmt::format("The fields of stream {} of section 41 take {} bits, more than its records "
-                                          "of {}",
-                                          stream, fields, bits)};
-        std::vector<std::uint8_t> bytes;
-        UTL::bit_buffer out{bytes};
-        std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<std::uint64_t>> waiting;
-        std::uint32_t newNumber = 0;
-        std::uint32_t lastHead = 0;
-        std::uint32_t lastKeptHead = 0;
-        if (records_) {
-            BitReader_t in{d_.file, std::uint64_t{at} * 8};
-            for (std::uint32_t rec = 1; rec <= records_; ++rec) {
-                const auto map = static_cast<std::uint32_t>(in.Read(g));
-                const std::uint64_t ref1 = firstRef ? in.Read(a) : 0;
-                const std::uint64_t ref2 = secondRef ? in.Read(a) : 0;
-                const auto link = static_cast<std::uint32_t>(in.Read(dl));
-                const auto linkCount = static_cast<std::uint32_t>(in.Read(nn));
-                auto flags = static_cast<std::uint32_t>(in.Read(k));
-                const std::uint64_t c1 = in.Read(c);
-                const std::uint64_t c2 = in.Read(c);
-                const std::uint64_t pv = in.Read(p);
-                const std::uint64_t qv = in.Read(q);
-                const bool continuation = flags & 0x10;
-                if (g != 0 && !IsMapKept(map)) {
-                    if (!continuation)
-                        lastHead = rec;
-                    in.Read(bits - fields);
-                    continue;
-                }
-                if (g != 0)
-                    Put(out, NewMapNumber(map), b);
-                if (firstRef)
-                    Put(out, ref1, a);
-                if (secondRef)
-                    Put(out, ref2, a);
-                const std::uint32_t t = flags & 7;
-                std::uint32_t newLink = 0;
-                if (link != 0 && (pv != 0 || qv != 0)) {
-                    const auto found = numbered.find({stream, link});
-                    if (found != numbered.end())
-                        newLink = found->second;
-                    else
-                        waiting[{stream, link}].push_back(std::uint64_t{o} * 8 + out.GetTotalBits());
-                } else if (t != 0) {
-                    // Only numbered records count, so the range is walked through them, however long it says it is.
-                    // A range of no records, as a stream without counts gives, is the one record that the link
-                    // names, so that such a stream keeps its links.
-                    const auto found = numbered.lower_bound({t, link});
-                    if (found != numbered.end() && found->first.first == t &&
-                        found->first.second - std::uint64_t{link} < std::max<std::uint32_t>(linkCount, 1))
-                        newLink = found->second;
-                }
-                Put(out, newLink, dl);
-                std::uint32_t newCount = 0;
-                if (t != 0)
-                    for (auto it = numbered.lower_bound({t, link}); it != numbered.end() && it->first.first == t &&
-                                                                    it->first.second - std::uint64_t{link} < linkCount;
-                         ++it)
-                        ++newCount;
-                Put(out, newCount, nn);
-                if (continuation && lastHead != lastKeptHead)
-                    flags &= ~0x10u;
-                Put(out, flags, k);
-                Put(out, c1, c);
-                Put(out, c2, c);
-                Put(out, pv, p);
-                Put(out, qv, q);
-                in.Copy(bits - fields, out);
-                numbered[{stream, rec}] = ++newNumber;
-                if (!continuation) {
-                    lastHead = rec;
-                    lastKeptHead = rec;
-                }
-            }
-        }
-        out.PadToByte(true);
-        WriteOutput(o, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
-        for (const auto& [target, places] : waiting) {
-            const auto found = numbered.find(target);
-            if (found == numbered.end())
-                continue;
-            for (const std::uint64_t place : places)
-                PatchBitField(static_cast<std::uint32_t>(place / 8), place % 8, found->second, dl);
-        }
-        const auto written = static_cast<std::uint32_t>(bytes.size());
-        // A stream without map numbers keeps none: its head must not announce a field that no record holds.
-        const std::uint32_t newG = g != 0 ? b : 0;
-        for (std::uint32_t i = 0; i < 4; ++i) {
-            head[i] = static_cast<std::uint8_t>(o >> (8 * i));
-            head[4 + i] = static_cast<std::uint8_t>(written >> (8 * i));
-            head[8 + i] = static_cast<std::uint8_t>((bits + newG - g) >> (8 * i));
-        }
-        const std::uint32_t newW = (w & ~0x3Fu) | newG;
-        for (std::uint32_t i = 0; i < 4; ++i)
-            head[12 + i] = static_cast<std::uint8_t>(newW >> (8 * i));
+        const std::uint32_t written = TrimLinkedStream(o, n + 1, records[n], numbered);
         o += written;
         streamBytes += written;
         ReportProgress(o);

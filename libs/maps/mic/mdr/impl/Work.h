@@ -197,6 +197,17 @@ public:
     std::uint32_t WritePrefixIndex(std::uint32_t offset);
     std::uint32_t TrimMapKeyedBitTable(std::uint32_t offset);
     std::uint32_t TrimLinkedStreams(std::uint32_t offset);
+    /// The new number of each kept record of the linked streams, by stream and old record number.
+    using StreamRecordMap_t = std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t>;
+    /// The output bit places of link fields whose target record has no new number yet, by target.
+    using WaitingLinks_t = std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<std::uint64_t>>;
+    /// Writes stream `stream` (from 1), trimmed to the kept maps, at `offset`, numbers its kept records in
+    /// `numbered`, updates its head and returns its bytes.
+    std::uint32_t TrimLinkedStream(std::uint32_t offset, std::uint32_t stream, std::vector<std::uint8_t>& head,
+                                   StreamRecordMap_t& numbered);
+    /// Writes the new numbers of the waiting link fields whose records are now numbered.
+    void PatchStreamReferences(const StreamRecordMap_t& numbered, const WaitingLinks_t& waiting,
+                               std::uint32_t linkWidth);
 
     static TypeKey_t MakeTypeKey(std::uint32_t itemKind, std::uint32_t value, bool flag);
     static std::uint16_t MakePrefixDescriptor(std::uint32_t count, std::uint32_t prefix, std::uint32_t significant);
