@@ -99,11 +99,11 @@ double Seconds(const Work_t& work)
 
 namespace {
 
-double ThreadClock()
+double ProcessorClock(clockid_t clock)
 {
     timespec now{};
-    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0)
-        throw std::runtime_error{"The thread's processor time cannot be read"};
+    if (clock_gettime(clock, &now) != 0)
+        throw std::runtime_error{"The processor time cannot be read"};
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
@@ -111,9 +111,16 @@ double ThreadClock()
 
 double ThreadSeconds(const Work_t& work)
 {
-    const double start = ThreadClock();
+    const double start = ProcessorClock(CLOCK_THREAD_CPUTIME_ID);
     work();
-    return ThreadClock() - start;
+    return ProcessorClock(CLOCK_THREAD_CPUTIME_ID) - start;
+}
+
+double ProcessSeconds(const Work_t& work)
+{
+    const double start = ProcessorClock(CLOCK_PROCESS_CPUTIME_ID);
+    work();
+    return ProcessorClock(CLOCK_PROCESS_CPUTIME_ID) - start;
 }
 
 namespace {

@@ -38,6 +38,10 @@ double Seconds(const Work_t& work);
 /// turn and not the next, but not the time that the work itself takes.
 double ThreadSeconds(const Work_t& work);
 
+/// The processor time that all the threads of the process spend on one call, in seconds: for work that several
+/// threads share, which a busy machine stretches in wall-clock time only.
+double ProcessSeconds(const Work_t& work);
+
 /// The medians of two figures, taken in turns after a turn of each that is not counted, and the median of the ratios
 /// of the turns: each turn's two figures meet the same state of the machine, which the ratio of the medians would mix
 /// when the processor's speed changes between turns. For work whose set-up must stay out of the figure.

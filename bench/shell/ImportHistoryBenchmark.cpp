@@ -27,10 +27,11 @@ constexpr int FirstImportDay = static_cast<int>(HistoryFiles * HistorySecondsApa
 constexpr fit::testing::Unit_t ForeignUnit{.manufacturer = 123, .product = 2130, .serialNumber = 3'900'123};
 constexpr int ImportedFiles = 200;
 constexpr unsigned ShortRunSeconds = 360;
-constexpr int Runs = 3;
 
-/// The seconds that importing the files into the account through the window takes, until the tree shows them. Each
-/// run's files lie after the history and after the runs before it, so that every import stores them anew.
+/// The processor seconds that importing the files into the account through the window takes, until the tree shows
+/// them, on the worker and the window's thread together: a busy machine would stretch their wall-clock time more than
+/// the work's own growth. Each run's files lie after the history and after the runs before it, so that every import
+/// stores them anew.
 double TimeImports(const std::string& guid, unsigned runSeconds, int& firstDay)
 {
     const auto paths = bench::WriteRuns(ImportedFiles, runSeconds, firstDay, bench::SecondsPerDay, ForeignUnit);
@@ -38,7 +39,7 @@ double TimeImports(const std::string& guid, unsigned runSeconds, int& firstDay)
     auto frame = bench::OpenWindow(guid);
     // The count of the files imported, which the user reads after the figure's end, is answered at once.
     const auto previous = win::SetMessageBoxHandler([](const win::MessageBox_t&) { return win::Answer_t::Ok; });
-    const double seconds = bench::Seconds([&] { ko::ImportHistoryFiles(paths); });
+    const double seconds = bench::ProcessSeconds([&] { ko::ImportHistoryFiles(paths); });
     win::SetMessageBoxHandler(previous);
     if (ko::Database_t::Instance().GetSelectedNode() == nullptr)
         throw std::runtime_error{"the tree shows no imported file"};
@@ -57,8 +58,7 @@ bench::Result_t CompareImports(const std::string& history, int& historyDay, unsi
                 {.name = L"Empty " + std::to_wstring(runSeconds) + L" " + std::to_wstring(++emptyCount),
                  .profile = {}});
             return TimeImports(empty, runSeconds, firstDay);
-        },
-        Runs);
+        });
 }
 
 const bench::Benchmark_t importHistory{

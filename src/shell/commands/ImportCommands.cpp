@@ -104,6 +104,8 @@ class ImportProgressDlg_t : public tui::ProgressDlg_t {
 public:
     /// The dialog shows only for an import that lasts.
     static constexpr std::chrono::milliseconds Delay{500};
+    /// How often the dialog is told which file is being imported, at most, while FIT files go by.
+    static constexpr std::chrono::milliseconds TellEvery{100};
 
     ImportProgressDlg_t(const ImportKind_t& kind, std::vector<std::wstring> paths, QWidget& owner)
         : ProgressDlg_t(strings::ImportTitle, {.owner = &owner, .delay = Delay}), kind_(kind), paths_(std::move(paths))
@@ -130,24 +132,32 @@ private:
         tui::ProxyProgressDlg_t dialog{window};
         try {
             const thr::AbortSignaledFunctor_t cancel{stop};
+            // FIT files go by in milliseconds each: the window is told of them a few times a second, not of each.
+            glo::Optional_t<std::chrono::steady_clock::time_point> told;
             for (std::size_t index = 0; index < paths.size(); ++index) {
                 const std::wstring& path = paths[index];
-                if (paths.size() > 1)
-                    dialog.SetControlText(tui::controls::Heading,
-                                          win::ResourceString_t{strings::ImportingFile}.Format(
-                                              {std::to_wstring(index + 1), std::to_wstring(paths.size())}));
-                dialog.SetControlText(tui::controls::Status, path);
+                const bool isFit = IsFitFile(path);
+                const auto now = std::chrono::steady_clock::now();
+                if (!isFit || !told || now - *told >= TellEvery) {
+                    told = now;
+                    if (paths.size() > 1)
+                        dialog.SetControlText(tui::controls::Heading,
+                                              win::ResourceString_t{strings::ImportingFile}.Format(
+                                                  {std::to_wstring(index + 1), std::to_wstring(paths.size())}));
+                    dialog.SetControlText(tui::controls::Status, path);
+                    dialog.SetPosition(static_cast<int>(index * 100 / paths.size()));
+                }
                 // After the texts, which wait for the window: a cancel meanwhile stops before this file.
                 thr::ThrowIfCancelled(cancel);
                 FileOutcome_t file{.path = path};
-                if (IsFitFile(path))
+                if (isFit)
                     ImportFit(kind, file);
                 else
                     ImportDocument(kind, file, dialog, BarProgress_t{dialog, index, paths.size()}, cancel,
                                    index + 1 < paths.size());
                 outcome.files.push_back(std::move(file));
-                dialog.SetPosition(static_cast<int>((index + 1) * 100 / paths.size()));
             }
+            dialog.SetPosition(100);
         } catch (const glo::Terminate_t&) {
             return;
         } catch (const dio::Exception_t&) {

@@ -443,7 +443,7 @@ TEST_F(MainWindow, AnImportOfManyFilesCountsThemWhileTheWindowPaintsAndCancelKee
             testing::MakeFitRun(glo::Time_t{testing::SampleStart.GetSeconds() + index * 3600}, 60, 60)));
     }
     const PaintCounter_t paints{Frame()};
-    int shown = 0; // The number of the file that the dialog said it was importing when Cancel was pressed.
+    int shown = 0; // The number of the file that the dialog last said it was importing when Cancel was pressed.
     ModalScript_t script;
     script.Then<QDialog>([&](QDialog& dialog) {
         const std::wstring prefix = L"Importing file ";
@@ -463,12 +463,12 @@ TEST_F(MainWindow, AnImportOfManyFilesCountsThemWhileTheWindowPaintsAndCancelKee
     });
     // As the command does with the files chosen, which a file dialog takes long to read from a line of names.
     ImportHistoryFiles(paths);
-    // The files before the cancel stay imported, and the one that was being imported may have come in too; nothing
-    // is said, as nothing was refused.
+    // The files before the cancel stay imported, and the import stops there, long before its end; nothing is said,
+    // as nothing was refused.
     EXPECT_TRUE(script.GetMessages().empty());
     const std::size_t stored = StoredActivities();
     EXPECT_GE(stored + 1, static_cast<std::size_t>(shown));
-    EXPECT_LE(stored, static_cast<std::size_t>(shown));
+    EXPECT_LT(stored, static_cast<std::size_t>(Files));
     ASSERT_GT(stored, 0u);
     EXPECT_THAT(Selected(), StartsWith(L"run " + std::to_wstring(stored - 1) + L"-"));
 }

@@ -474,25 +474,19 @@ bool AbstractTree_t::AddNewItem(const fds::NodePtr_t& node, const fds::NodeSet_t
 
 void AbstractTree_t::ShowImportedNodes(const std::vector<TreeNodePtr_t>& nodes, const TreeNodePtr_t& selected)
 {
-    fds::NodeSet_t selectedPath;
-    bool matches = true;
+    // Siblings: an import makes each of its folders below the same one, whose way down is looked up once.
+    const fds::NodeSet_t selectedPath = Front().GetAncestorNodes(*selected->GetNode());
+    bool matches = !selectedPath.empty();
     {
         const Quiet_t quiet{quiet_};
         for (const TreeNodePtr_t& made : nodes) {
             // As the store has it now, with what was stored into it.
             const fds::Node_t& old = *made->GetNode();
-            const TreeNodePtr_t node = Front().MakeTreeNode(old.GetId(), old.GetType());
-            if (!node)
-                continue;
-            fds::NodeSet_t ancestors = Front().GetAncestorNodes(old);
-            matches = AddNewItem(node->GetNode(), ancestors);
-            if (!matches)
-                break;
-            if (made == selected)
-                selectedPath = std::move(ancestors);
+            if (const TreeNodePtr_t node = Front().MakeTreeNode(old.GetId(), old.GetType()))
+                matches = matches && AddNewItem(node->GetNode(), selectedPath);
         }
     }
-    if (!matches || selectedPath.empty()) {
+    if (!matches) {
         ShowImportedNode(selected);
         return;
     }

@@ -83,10 +83,10 @@ public:
     void SelectNode(const TreeNodePtr_t& node, const TreeNodePtr_t& parent = {}, bool expand = false);
     /// Reads the tree again with the node's ancestors expanded, and selects it.
     void ShowImportedNode(const TreeNodePtr_t& node);
-    /// Shows the new nodes that an import made, and selects `selected`, one of them, with its ancestors expanded. The
-    /// rest of the tree is as it was: only the loaded items that hold a new node get an item for it, and the items on
-    /// the way to `selected` are read where they are not loaded. Where the tree does not match the store around them,
-    /// it is read again as ShowImportedNode does.
+    /// Shows the new nodes that an import made, siblings all, and selects `selected`, one of them, with its ancestors
+    /// expanded. The rest of the tree is as it was: only the loaded item that holds them gets items for them, and the
+    /// items on the way to `selected` are read where they are not loaded. Where the tree does not match the store
+    /// around them, it is read again as ShowImportedNode does.
     void ShowImportedNodes(const std::vector<TreeNodePtr_t>& nodes, const TreeNodePtr_t& selected);
 
     /// Reports the selected item to the front and updates every view, when this tree's layout is on show.
