@@ -106,8 +106,8 @@ void CopySubfiles(const zgb::Database_t& store, const std::wstring& path)
     }
     const auto medium = glo::SmartPtr_t<dsk::Media_t>{
         glo::MakeSmart<mpl::FileMedia_t>(path, mpl::FileMedia_t::ReadWrite, std::wstring_view{}, &cancel)};
-    const auto image = glo::MakeSmart<dsk::Disk_t>(medium, 32, dsk::GeometryForSize(0xFFFFFFFF));
-    const dsk::PartitionParams_t layout = dsk::AutomaticPartitionParams(sizes);
+    const auto image = glo::MakeSmart<dsk::Disk_t>(medium, 32, dsk::MakeGeometry(0xFFFFFFFF));
+    const dsk::PartitionParams_t layout = dsk::PartitionParams_t::ForFiles(sizes);
     dsk::Partition_t& partition = image->CreatePartition(L"Maps", {layout.blockCount, layout.blockShift}, true);
     partition.Format(layout.rootBlocks);
     const dsk::Directory_t root = partition.GetRootDirectory();

@@ -30,12 +30,12 @@ glo::Bytes_t MakeContent()
 void WriteImage(const fs::path& path, const glo::Bytes_t& content)
 {
     const std::vector<std::uint64_t> sizes(FileCount, content.size());
-    const dsk::PartitionParams_t params = dsk::AutomaticPartitionParams(sizes);
+    const dsk::PartitionParams_t params = dsk::PartitionParams_t::ForFiles(sizes);
     const auto medium =
         glo::MakeSmart<dsk::FileMedia_t>(glo::FromUtf8(path.string()), dsk::FileMedia_t::Mode_t::Create);
     // A geometry steps by at most 256 sectors at this size.
     const auto disk =
-        glo::MakeSmart<dsk::Disk_t>(medium, 32, dsk::GeometryForSize((params.GetSectors() + 256) * dsk::SectorSize));
+        glo::MakeSmart<dsk::Disk_t>(medium, 32, dsk::MakeGeometry((params.GetSectors() + 256) * dsk::SectorSize));
     dsk::Partition_t& partition = disk->CreatePartition(L"Maps", {params.blockCount, params.blockShift});
     partition.FormatForFiles(sizes);
     const dsk::Directory_t root = partition.GetRootDirectory();

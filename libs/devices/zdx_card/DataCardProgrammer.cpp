@@ -71,7 +71,7 @@ void DataCardProgrammer_t::SendUserData(zgb::Database_t& store, const ItemKinds_
     } catch (const dsk::BadStream_t&) {
         dsk::Geometry_t geometry;
         try {
-            geometry = dsk::GeometryForSize(media->GetSize());
+            geometry = dsk::MakeGeometry(media->GetSize());
         } catch (const glo::OutOfRange_t&) {
             Tell(messageBox, win::ResourceString_t{userdata::strings::NotEnoughSpace}.Format(
                                  win::ResourceString_t{card::strings::DataCardProgrammer}.GetText()));

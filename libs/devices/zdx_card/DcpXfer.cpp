@@ -172,7 +172,7 @@ private:
         } catch (const dsk::BadStream_t&) {
             dsk::Geometry_t geometry;
             try {
-                geometry = dsk::GeometryForSize(media->GetSize());
+                geometry = dsk::MakeGeometry(media->GetSize());
             } catch (const glo::OutOfRange_t&) {
                 Show(win::ResourceString_t{userdata::strings::NotEnoughSpace}.Format(
                     win::ResourceString_t{card::strings::DataCardProgrammer}.GetText()));

@@ -36,7 +36,7 @@ bool HoldsMaps(dsk::Partition_t& partition, bool subfilesToo)
 
 dsk::Partition_t& CreateUserDataPartition(dsk::Disk_t& disk, bool written)
 {
-    return disk.CreatePartition(std::wstring{PartitionName}, dsk::PartitionSizeForFreeSectors(disk.GetFreeSectors()),
+    return disk.CreatePartition(std::wstring{PartitionName}, dsk::PartitionSize_t::FromSectors(disk.GetFreeSectors()),
                                 written);
 }
 

@@ -81,7 +81,7 @@ void WriteAdmFile(tui::MessageBoxIntf_t& messageBox, const thr::CancelRequested_
     const std::uint64_t size = available ? std::min(*available, LargestImage) : LargestImage;
     dsk::Geometry_t geometry;
     try {
-        geometry = dsk::GeometryForSize(size);
+        geometry = dsk::MakeGeometry(size);
     } catch (const glo::OutOfRange_t&) {
         NoRoom(messageBox, locationName);
     }

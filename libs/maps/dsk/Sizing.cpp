@@ -90,7 +90,7 @@ glo::Optional_t<PartitionParams_t> TryParams(const std::vector<std::uint64_t>& f
 
 } // namespace
 
-Geometry_t GeometryForSize(std::uint64_t imageBytes)
+Geometry_t MakeGeometry(std::uint64_t imageBytes)
 {
     if (imageBytes < SectorSize)
         throw glo::OutOfRange_t{
@@ -104,7 +104,7 @@ Geometry_t GeometryForSize(std::uint64_t imageBytes)
     return geometry;
 }
 
-PartitionSize_t PartitionSizeForFreeSectors(std::uint32_t freeSectors)
+PartitionSize_t PartitionSize_t::FromSectors(std::uint32_t freeSectors)
 {
     std::uint8_t shift = 0;
     while ((freeSectors >> shift) > MaxBlocks)
@@ -125,7 +125,7 @@ std::uint32_t RecordsForBlocks(std::uint32_t blocks)
     return blocks == 0 ? 1 : static_cast<std::uint32_t>(CeilDivide(blocks, BlocksPerRecord));
 }
 
-PartitionParams_t PartitionParamsForFiles(const std::vector<std::uint64_t>& fileSizes, std::uint8_t blockShift)
+PartitionParams_t PartitionParams_t::ForExponent(const std::vector<std::uint64_t>& fileSizes, std::uint8_t blockShift)
 {
     if (auto params = TryParams(fileSizes, blockShift))
         return *params;
@@ -135,10 +135,11 @@ PartitionParams_t PartitionParamsForFiles(const std::vector<std::uint64_t>& file
 PartitionParams_t PartitionParamsForBlockSize(const std::vector<std::uint64_t>& fileSizes, std::uint32_t blockSize)
 {
     glo::Assert(blockSize >= SectorSize && std::has_single_bit(blockSize));
-    return PartitionParamsForFiles(fileSizes, static_cast<std::uint8_t>(std::countr_zero(blockSize / SectorSize)));
+    return PartitionParams_t::ForExponent(fileSizes,
+                                          static_cast<std::uint8_t>(std::countr_zero(blockSize / SectorSize)));
 }
 
-PartitionParams_t AutomaticPartitionParams(const std::vector<std::uint64_t>& fileSizes)
+PartitionParams_t PartitionParams_t::ForFiles(const std::vector<std::uint64_t>& fileSizes)
 {
     std::uint64_t sectors = 0;
     for (const std::uint64_t size : fileSizes)

@@ -34,25 +34,31 @@ struct Geometry_t {
 };
 
 /// The largest geometry of at most size / 512 sectors. Throws `glo::OutOfRange_t` below 512 bytes and above 4 GiB.
-Geometry_t GeometryForSize(std::uint64_t imageBytes);
+Geometry_t MakeGeometry(std::uint64_t imageBytes);
 
 /// The size of a partition to create: blockCount << blockShift sectors.
 struct PartitionSize_t {
     std::uint16_t blockCount = 0;
     std::uint8_t blockShift = 0;
 
+    /// The largest partition that fits the free sectors, with the smallest block shift that allows it.
+    static PartitionSize_t FromSectors(std::uint32_t freeSectors);
+
     std::uint32_t GetSectors() const { return std::uint32_t{blockCount} << blockShift; }
     friend bool operator==(const PartitionSize_t&, const PartitionSize_t&) = default;
 };
-
-/// The largest partition that fits the free sectors, with the smallest block shift that allows it.
-PartitionSize_t PartitionSizeForFreeSectors(std::uint32_t freeSectors);
 
 /// A partition sized for a list of files: its block count with the root directory, the root's blocks, the shift.
 struct PartitionParams_t {
     std::uint16_t blockCount = 0;
     std::uint16_t rootBlocks = 0;
     std::uint8_t blockShift = 0;
+
+    /// Throws `DiskFull_t` when a count passes its 16-bit field or a file its records.
+    static PartitionParams_t ForExponent(const std::vector<std::uint64_t>& fileSizes, std::uint8_t blockShift);
+    /// The block shift that needs the fewest sectors. Throws `DiskFull_t` when no shift fits and
+    /// `ExceededMaxDiskSize_t` when the best needs more than 4 GiB.
+    static PartitionParams_t ForFiles(const std::vector<std::uint64_t>& fileSizes);
 
     std::uint64_t GetSectors() const { return std::uint64_t{blockCount} << blockShift; }
     friend bool operator==(const PartitionParams_t&, const PartitionParams_t&) = default;
@@ -65,15 +71,8 @@ std::uint32_t BlocksForFile(std::uint64_t bytes, std::uint8_t blockShift);
 /// The records that a file of so many blocks takes in its directory: 1 for none.
 std::uint32_t RecordsForBlocks(std::uint32_t blocks);
 
-/// Throws `DiskFull_t` when a count passes its 16-bit field or a file its records.
-PartitionParams_t PartitionParamsForFiles(const std::vector<std::uint64_t>& fileSizes, std::uint8_t blockShift);
-
 /// The same for a block size in bytes: 512 times a power of two.
 PartitionParams_t PartitionParamsForBlockSize(const std::vector<std::uint64_t>& fileSizes, std::uint32_t blockSize);
-
-/// The block shift that needs the fewest sectors. Throws `DiskFull_t` when no shift fits and
-/// `ExceededMaxDiskSize_t` when the best needs more than 4 GiB.
-PartitionParams_t AutomaticPartitionParams(const std::vector<std::uint64_t>& fileSizes);
 
 /// The root directory blocks of a partition formatted without a list of files; 0 for a very small partition.
 std::uint16_t DefaultRootBlocks(std::uint16_t blockCount, std::uint8_t blockShift);

@@ -78,7 +78,7 @@ void CreateMapImage(tui::MessageBoxIntf_t& messageBox, thr::Progress_t& progress
         glo::MakeSmart<mpl::FileMedia_t>(path, mpl::FileMedia_t::ReadWrite, std::wstring_view{}, &cancel)};
     dsk::Geometry_t geometry;
     try {
-        geometry = dsk::GeometryForSize(available ? std::min(*available, LargestImageBytes) : LargestImageBytes);
+        geometry = dsk::MakeGeometry(available ? std::min(*available, LargestImageBytes) : LargestImageBytes);
     } catch (const glo::OutOfRange_t&) {
         Stop(messageBox, win::ResourceString_t{strings::NoDiskSpace}.Format(destination));
     }

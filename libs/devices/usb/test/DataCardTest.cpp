@@ -25,9 +25,9 @@ glo::Bytes_t MakeImage(std::uint64_t size, const std::vector<std::uint8_t>& cont
 {
     auto medium = glo::MakeSmart<dsk::MemoryMedia_t>();
     {
-        const auto disk = glo::MakeSmart<dsk::Disk_t>(medium, 16, dsk::GeometryForSize(size));
+        const auto disk = glo::MakeSmart<dsk::Disk_t>(medium, 16, dsk::MakeGeometry(size));
         dsk::Partition_t& partition =
-            disk->CreatePartition(L"MAPS", dsk::PartitionSizeForFreeSectors(disk->GetFreeSectors()));
+            disk->CreatePartition(L"MAPS", dsk::PartitionSize_t::FromSectors(disk->GetFreeSectors()));
         partition.FormatDefault();
         dsk::File_t file{L"MAP.IMG", partition.GetRootDirectory(), dsk::File_t::Mode_t::Write};
         file.Write(content.data(), static_cast<std::uint32_t>(content.size()));

@@ -62,8 +62,9 @@ struct Programmer_t {
     {
         thr::CancelRequestedFunctor_t never;
         const glo::SmartPtr_t<dsk::Media_t> media{new mpl::DcpMedia_t{Name, never, false}};
-        const auto disk = glo::MakeSmart<dsk::Disk_t>(media, 8, dsk::GeometryForSize(media->GetSize()));
-        disk->CreatePartition(L"MAPS", dsk::PartitionSizeForFreeSectors(disk->GetFreeSectors()), false).FormatDefault();
+        const auto disk = glo::MakeSmart<dsk::Disk_t>(media, 8, dsk::MakeGeometry(media->GetSize()));
+        disk->CreatePartition(L"MAPS", dsk::PartitionSize_t::FromSectors(disk->GetFreeSectors()), false)
+            .FormatDefault();
         disk->Flush();
         media->Flush();
     }

@@ -34,9 +34,9 @@ void WriteMapImage(const std::filesystem::path& image, const wchar_t* name, std:
     const auto disk =
         glo::MakeSmart<dsk::Disk_t>(glo::SmartPtr_t<dsk::Media_t>{new dsk::FileMedia_t{
                                         win::FromSystemPath(image.native()), dsk::FileMedia_t::Mode_t::Create}},
-                                    8, dsk::GeometryForSize(1 << 20));
+                                    8, dsk::MakeGeometry(1 << 20));
     dsk::Partition_t& partition =
-        disk->CreatePartition(L"MAPS", dsk::PartitionSizeForFreeSectors(disk->GetFreeSectors()));
+        disk->CreatePartition(L"MAPS", dsk::PartitionSize_t::FromSectors(disk->GetFreeSectors()));
     partition.FormatDefault();
     dsk::File_t file{name, partition.GetRootDirectory(), dsk::File_t::Mode_t::Write};
     file.Write(content.data(), static_cast<std::uint32_t>(content.size()));
@@ -220,8 +220,9 @@ TEST_F(RemovableMedia, MapsAreListedAndAnImageThatCameWithTheCardIsReplacedOnlyA
         const auto disk =
             glo::MakeSmart<dsk::Disk_t>(glo::SmartPtr_t<dsk::Media_t>{new dsk::FileMedia_t{
                                             win::FromSystemPath(image.native()), dsk::FileMedia_t::Mode_t::Create}},
-                                        8, dsk::GeometryForSize(1 << 20));
-        disk->CreatePartition(L"MAPS", dsk::PartitionSizeForFreeSectors(disk->GetFreeSectors()), false).FormatDefault();
+                                        8, dsk::MakeGeometry(1 << 20));
+        disk->CreatePartition(L"MAPS", dsk::PartitionSize_t::FromSectors(disk->GetFreeSectors()), false)
+            .FormatDefault();
         disk->Flush();
     }
     messageBox_.answers = {win::Answer_t::Yes, win::Answer_t::No};

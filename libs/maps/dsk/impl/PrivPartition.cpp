@@ -91,7 +91,7 @@ void PrivPartition_t::CopyTree(const PrivPartition_t& other)
 
 void PrivPartition_t::FormatForFiles(const std::vector<std::uint64_t>& fileSizes)
 {
-    FormatWith(PartitionParamsForFiles(fileSizes, bootRecord_.blockShift).rootBlocks, true);
+    FormatWith(PartitionParams_t::ForExponent(fileSizes, bootRecord_.blockShift).rootBlocks, true);
 }
 
 void PrivPartition_t::Format(std::uint16_t rootBlocks)

@@ -134,8 +134,8 @@ TEST(Partitions, ShrinkAndAddAPartitionWithoutLosingFiles)
     auto medium = glo::MakeSmart<MemoryMedia_t>();
     const Files_t maps{{L"MAP1.IMG", Pattern(20000, 7)}, {L"MAP2.IMG", Pattern(9000, 8)}};
     {
-        const auto disk = glo::MakeSmart<Disk_t>(medium, 8, GeometryForSize(1 << 20));
-        Partition_t& partition = disk->CreatePartition(L"Maps", PartitionSizeForFreeSectors(disk->GetFreeSectors()));
+        const auto disk = glo::MakeSmart<Disk_t>(medium, 8, MakeGeometry(1 << 20));
+        Partition_t& partition = disk->CreatePartition(L"Maps", PartitionSize_t::FromSectors(disk->GetFreeSectors()));
         partition.FormatDefault();
         const Directory_t root = partition.GetRootDirectory();
         // A hole between the maps stays: only the free blocks at the end go back.
@@ -152,7 +152,7 @@ TEST(Partitions, ShrinkAndAddAPartitionWithoutLosingFiles)
         EXPECT_EQ(partition.GetUsedBytes(), used);
         EXPECT_THROW(disk->ShrinkLastPartition(), DiskFull_t);
 
-        Partition_t& user = disk->CreatePartition(L"USERDATA", PartitionSizeForFreeSectors(disk->GetFreeSectors()));
+        Partition_t& user = disk->CreatePartition(L"USERDATA", PartitionSize_t::FromSectors(disk->GetFreeSectors()));
         user.FormatDefault();
         WriteFile(user.GetRootDirectory(), L"USER.DAT", Pattern(3000, 11));
         disk->Flush();
@@ -184,8 +184,8 @@ public:
 TEST(Flush, ReportsAWriteThatFails)
 {
     auto medium = glo::MakeSmart<FailingMedia_t>();
-    const auto disk = glo::MakeSmart<Disk_t>(medium, 4, GeometryForSize(1 << 20));
-    Partition_t& partition = disk->CreatePartition(L"", PartitionSizeForFreeSectors(disk->GetFreeSectors()));
+    const auto disk = glo::MakeSmart<Disk_t>(medium, 4, MakeGeometry(1 << 20));
+    Partition_t& partition = disk->CreatePartition(L"", PartitionSize_t::FromSectors(disk->GetFreeSectors()));
     partition.FormatDefault();
     disk->Flush();
     medium->fail = true;
@@ -206,7 +206,7 @@ TEST(Files, HoldUpTo61440BlocksAndNoMore)
     const glo::Bytes_t largest = Pattern(std::size_t{MaxFileBlocks} * 512, 12);
     auto medium = glo::MakeSmart<MemoryMedia_t>();
     {
-        const auto disk = glo::MakeSmart<Disk_t>(medium, 32, GeometryForSize(64 << 20));
+        const auto disk = glo::MakeSmart<Disk_t>(medium, 32, MakeGeometry(64 << 20));
         Partition_t& partition = disk->CreatePartition(L"", {65535, 0});
         partition.FormatForFiles({largest.size()});
         const Directory_t root = partition.GetRootDirectory();
@@ -229,8 +229,8 @@ TEST(Files, OfSizeZeroVanishOnReopening)
 TEST(RootDirectory, GrowsInOneRunOrRefuses)
 {
     auto medium = glo::MakeSmart<MemoryMedia_t>();
-    const auto disk = glo::MakeSmart<Disk_t>(medium, 8, GeometryForSize(1 << 20));
-    Partition_t& partition = disk->CreatePartition(L"", PartitionSizeForFreeSectors(disk->GetFreeSectors()));
+    const auto disk = glo::MakeSmart<Disk_t>(medium, 8, MakeGeometry(1 << 20));
+    Partition_t& partition = disk->CreatePartition(L"", PartitionSize_t::FromSectors(disk->GetFreeSectors()));
     partition.Format(9);
     const Directory_t root = partition.GetRootDirectory();
     // The root holds its own record only; the next file grows it by a block, which is free.

@@ -41,8 +41,8 @@ void WriteHost(const fs::path& path, const glo::Bytes_t& bytes)
 glo::SmartPtr_t<Disk_t> NewImage(const fs::path& path, std::uint32_t cacheBlocks = 8)
 {
     auto disk = glo::MakeSmart<Disk_t>(glo::MakeSmart<FileMedia_t>(Path(path), FileMedia_t::Mode_t::Create),
-                                       cacheBlocks, GeometryForSize(1 << 20));
-    disk->CreatePartition(L"", PartitionSizeForFreeSectors(disk->GetFreeSectors())).FormatDefault();
+                                       cacheBlocks, MakeGeometry(1 << 20));
+    disk->CreatePartition(L"", PartitionSize_t::FromSectors(disk->GetFreeSectors())).FormatDefault();
     return disk;
 }
 

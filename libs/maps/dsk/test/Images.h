@@ -61,7 +61,7 @@ inline Files_t ReadAll(const Directory_t& directory)
 inline glo::SmartPtr_t<MemoryMedia_t> MakeImage(const Files_t& files, std::uint8_t blockShift, std::uint64_t imageBytes)
 {
     auto medium = glo::MakeSmart<MemoryMedia_t>();
-    const auto disk = glo::MakeSmart<Disk_t>(medium, 32, GeometryForSize(imageBytes));
+    const auto disk = glo::MakeSmart<Disk_t>(medium, 32, MakeGeometry(imageBytes));
     std::vector<std::uint64_t> sizes;
     for (const auto& [name, bytes] : files)
         sizes.push_back(bytes.size());

@@ -21,27 +21,27 @@ TEST(Geometry, HasAtMostTheSectorsOfTheSize)
         {std::uint64_t{4} << 30, {32, 256, 1024}},
     };
     for (const auto& [size, geometry] : cases) {
-        EXPECT_EQ(GeometryForSize(size), geometry) << size;
-        EXPECT_LE(GeometryForSize(size).GetSectors(), size / 512) << size;
+        EXPECT_EQ(MakeGeometry(size), geometry) << size;
+        EXPECT_LE(MakeGeometry(size).GetSectors(), size / 512) << size;
     }
-    EXPECT_THROW(GeometryForSize(511), glo::OutOfRange_t);
-    EXPECT_THROW(GeometryForSize((std::uint64_t{4} << 30) + 512), glo::OutOfRange_t);
+    EXPECT_THROW(MakeGeometry(511), glo::OutOfRange_t);
+    EXPECT_THROW(MakeGeometry((std::uint64_t{4} << 30) + 512), glo::OutOfRange_t);
 }
 
 TEST(PartitionSize, TakesTheSmallestShiftThatFitsTheCount)
 {
-    EXPECT_EQ(PartitionSizeForFreeSectors(65535), (PartitionSize_t{65535, 0}));
-    EXPECT_EQ(PartitionSizeForFreeSectors(65536), (PartitionSize_t{32768, 1}));
-    EXPECT_EQ(PartitionSizeForFreeSectors(262143), (PartitionSize_t{65535, 2}));
+    EXPECT_EQ(PartitionSize_t::FromSectors(65535), (PartitionSize_t{65535, 0}));
+    EXPECT_EQ(PartitionSize_t::FromSectors(65536), (PartitionSize_t{32768, 1}));
+    EXPECT_EQ(PartitionSize_t::FromSectors(262143), (PartitionSize_t{65535, 2}));
 }
 
 TEST(PartitionParams, CountTheRootWithItsOwnRecords)
 {
     // One file of 240 blocks takes one record, 241 blocks two; with the root's own record and the 8 sectors before
     // the records the root needs 10 or 11 sectors.
-    EXPECT_EQ(PartitionParamsForFiles({240 * 512}, 0), (PartitionParams_t{250, 10, 0}));
-    EXPECT_EQ(PartitionParamsForFiles({241 * 512}, 0), (PartitionParams_t{252, 11, 0}));
-    EXPECT_EQ(PartitionParamsForFiles({0, 1}, 1), (PartitionParams_t{7, 6, 1}));
+    EXPECT_EQ(PartitionParams_t::ForExponent({240 * 512}, 0), (PartitionParams_t{250, 10, 0}));
+    EXPECT_EQ(PartitionParams_t::ForExponent({241 * 512}, 0), (PartitionParams_t{252, 11, 0}));
+    EXPECT_EQ(PartitionParams_t::ForExponent({0, 1}, 1), (PartitionParams_t{7, 6, 1}));
     EXPECT_EQ(PartitionParamsForBlockSize({4096}, 2048), (PartitionParams_t{5, 3, 2}));
 }
 
@@ -49,16 +49,16 @@ TEST(PartitionParams, RefuseWhatNoCountOrRecordsCanHold)
 {
     EXPECT_EQ(BlocksForFile(std::uint64_t{MaxFileBlocks} * 512, 0), MaxFileBlocks);
     EXPECT_THROW(BlocksForFile(std::uint64_t{MaxFileBlocks} * 512 + 1, 0), DiskFull_t);
-    EXPECT_THROW(PartitionParamsForFiles({60000 * 512, 6000 * 512}, 0), DiskFull_t);
-    EXPECT_THROW(PartitionParamsForFiles({std::uint64_t{MaxFileBlocks} * 512 + 1}, 0), DiskFull_t);
+    EXPECT_THROW(PartitionParams_t::ForExponent({60000 * 512, 6000 * 512}, 0), DiskFull_t);
+    EXPECT_THROW(PartitionParams_t::ForExponent({std::uint64_t{MaxFileBlocks} * 512 + 1}, 0), DiskFull_t);
 }
 
 TEST(AutomaticParams, SkipShiftsAtWhichAFileNeedsTooManyRecords)
 {
     // 61,441 sectors fit 65,535 blocks at shift 0, but the file would need 257 records. Of the other shifts, 4
     // needs the fewest sectors: 3,841 blocks for the file and 2 for the root.
-    EXPECT_EQ(AutomaticPartitionParams({std::uint64_t{MaxFileBlocks} * 512 + 512}), (PartitionParams_t{3843, 2, 4}));
-    EXPECT_THROW(AutomaticPartitionParams({std::uint64_t{3} << 31, std::uint64_t{3} << 31}), ExceededMaxDiskSize_t);
+    EXPECT_EQ(PartitionParams_t::ForFiles({std::uint64_t{MaxFileBlocks} * 512 + 512}), (PartitionParams_t{3843, 2, 4}));
+    EXPECT_THROW(PartitionParams_t::ForFiles({std::uint64_t{3} << 31, std::uint64_t{3} << 31}), ExceededMaxDiskSize_t);
 }
 
 TEST(DefaultRoot, ShrinksToATenthOfTheBlocks)

@@ -37,7 +37,7 @@ constexpr std::uint64_t LargestImage = std::uint64_t{1} << 32;
 
 std::uint32_t LayOut(const SizeList_t& sizes)
 {
-    const dsk::PartitionParams_t layout = dsk::AutomaticPartitionParams(sizes);
+    const dsk::PartitionParams_t layout = dsk::PartitionParams_t::ForFiles(sizes);
     const std::uint64_t bytes = layout.GetSectors() * dsk::SectorSize;
     // 4 GiB itself does not fit the 32-bit size.
     if (bytes >= LargestImage)

@@ -77,15 +77,15 @@ dsk::Directory_t MakePartition(dsk::Disk_t& image, const std::wstring& name, con
             image.ShrinkLastPartition();
             free = image.GetFreeSectors();
         }
-        const dsk::PartitionSize_t size = dsk::PartitionSizeForFreeSectors(free);
+        const dsk::PartitionSize_t size = dsk::PartitionSize_t::FromSectors(free);
         dsk::Partition_t& partition = image.CreatePartition(name, size, true);
-        const dsk::PartitionParams_t layout = dsk::PartitionParamsForFiles(sizes, size.blockShift);
+        const dsk::PartitionParams_t layout = dsk::PartitionParams_t::ForExponent(sizes, size.blockShift);
         if (layout.blockCount > size.blockCount)
             throw dsk::DiskFull_t{};
         partition.Format(layout.rootBlocks);
         return partition.GetRootDirectory();
     }
-    const dsk::PartitionParams_t layout = dsk::AutomaticPartitionParams(sizes);
+    const dsk::PartitionParams_t layout = dsk::PartitionParams_t::ForFiles(sizes);
     dsk::Partition_t& partition = image.CreatePartition(name, {layout.blockCount, layout.blockShift}, true);
     partition.Format(layout.rootBlocks);
     return partition.GetRootDirectory();

@@ -540,7 +540,7 @@ dsk::PartitionParams_t LayOutStatedTile(std::uint32_t last)
     for (const auto& [name, bytes] : mapfixture::WriteTile(mapfixture::AdjoiningProduct().tiles[0]).files)
         sizes.push_back(bytes.size());
     sizes.insert(sizes.end(), {std::uint64_t{31130} << 17, last, 100});
-    return dsk::AutomaticPartitionParams(sizes);
+    return dsk::PartitionParams_t::ForFiles(sizes);
 }
 
 TEST_F(MapImage, TheEstimateHoldsBelowFourGibibytesAndAnOverflowWithoutRoomIsTold)
@@ -572,7 +572,7 @@ TEST_F(MapImage, TheEstimateHoldsBelowFourGibibytesAndAnOverflowWithoutRoomIsTol
             zgb::Database_t store = MakeStore({Tiles[0]}, StatedProductKey, L"Stated Roads");
             SizeList_t sizes;
             ListTileSubfileSizes(sizes, store, glo::FromUtf8((support::MakeFolder() / "list").string()), true, true);
-            ASSERT_EQ(dsk::AutomaticPartitionParams(sizes).GetSectors(),
+            ASSERT_EQ(dsk::PartitionParams_t::ForFiles(sizes).GetSectors(),
                       c.fits ? dsk::MaxImageSectors - 256 : dsk::MaxImageSectors);
 
             if (c.fits)
@@ -816,10 +816,10 @@ TEST(SeldwylaImage, CopiesASubfileOfATileImageLargerThanWhatItMayHoldInPieces)
             std::vector<std::uint64_t> sizes{BigSubfile};
             for (const auto& [name, bytes] : subfiles)
                 sizes.push_back(bytes.size());
-            const dsk::PartitionParams_t layout = dsk::AutomaticPartitionParams(sizes);
+            const dsk::PartitionParams_t layout = dsk::PartitionParams_t::ForFiles(sizes);
             const auto medium = glo::SmartPtr_t<dsk::Media_t>{
                 glo::MakeSmart<mpl::FileMedia_t>(tile, mpl::FileMedia_t::ReadWrite, std::wstring_view{}, nullptr)};
-            const auto disk = glo::MakeSmart<dsk::Disk_t>(medium, 32, dsk::GeometryForSize(0xFFFFFFFF));
+            const auto disk = glo::MakeSmart<dsk::Disk_t>(medium, 32, dsk::MakeGeometry(0xFFFFFFFF));
             dsk::Partition_t& partition =
                 disk->CreatePartition(L"Seldwyla", {layout.blockCount, layout.blockShift}, true);
             partition.Format(layout.rootBlocks);

@@ -253,8 +253,8 @@ TEST(ImageDatabase, ATileCopiedIntoADiskImageOpensFromIt)
     {
         auto medium = glo::MakeSmart<FileMedia_t>(imagePath, FileMedia_t::ReadWrite, L"", nullptr);
         const auto disk =
-            glo::MakeSmart<dsk::Disk_t>(glo::SmartPtr_t<dsk::Media_t>(medium), 8, dsk::GeometryForSize(1 << 20));
-        auto& partition = disk->CreatePartition(L"Map", dsk::PartitionSizeForFreeSectors(disk->GetFreeSectors()));
+            glo::MakeSmart<dsk::Disk_t>(glo::SmartPtr_t<dsk::Media_t>(medium), 8, dsk::MakeGeometry(1 << 20));
+        auto& partition = disk->CreatePartition(L"Map", dsk::PartitionSize_t::FromSectors(disk->GetFreeSectors()));
         partition.FormatDefault();
         for (const auto& name : source.GetSubfileNames())
             source.CopySubfile(name, partition.GetRootDirectory());
