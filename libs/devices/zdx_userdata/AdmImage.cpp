@@ -50,7 +50,7 @@ dsk::Partition_t& ChooseWritePartition(dsk::Disk_t& disk)
         if (!HoldsMaps(first, true))
             return first;
         if (disk.GetFreeSectors() == 0)
-            disk.ShrinkLastPartition();
+            disk.ReleaseUnusedSpace();
         return CreateUserDataPartition(disk, !disk.IsPreprogrammed());
     }
     case 2:
