@@ -56,12 +56,13 @@ struct PartitionDescriptor_t {
 
 inline constexpr std::size_t MaxPartitions = 4;
 
+/// The partition table: up to `MaxPartitions` entries in table order, each starting where the one before ends.
+using PartitionRecord_t = std::vector<PartitionDescriptor_t>;
+
 struct FirstImageSector_t {
     ImageHeader_t header;
     BootRecord_t bootRecord;
-
-    /// In table order, each starting where the one before ends.
-    std::vector<PartitionDescriptor_t> partitions;
+    PartitionRecord_t partitions;
 
     /// Every stored byte is the plain byte XOR this; 0 in images made here.
     std::uint8_t scrambling = 0;

@@ -19,6 +19,8 @@ class PrivPartition_t;
 class DirectoryImpl_t : glo::NonCopyable_t {
 public:
     using Entries_t = std::map<std::wstring, FileBuffer_t*>;
+    /// The subdirectories, by name.
+    using SubDirList_t = std::map<std::wstring, std::unique_ptr<DirectoryImpl_t>>;
 
     /// Subdirectories nest no deeper than this below the root.
     static constexpr int MaxDepth = 16;
@@ -59,7 +61,7 @@ private:
     DirectoryImpl_t* parent_;
     Entries_t entries_;
     std::map<std::wstring, std::unique_ptr<FileBuffer_t>> files_;
-    std::map<std::wstring, std::unique_ptr<DirectoryImpl_t>> subdirectories_;
+    SubDirList_t subdirectories_;
     /// The name fields as read, of the entries whose names would not give them back (DirectoryRecord_t::storedName).
     std::map<std::wstring, std::string> storedNames_;
     bool changed_ = false;
