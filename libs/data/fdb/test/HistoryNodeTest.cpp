@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,6 +106,9 @@ TEST(Run, ComparesQuickWorkoutResultsByTheSecondAndWithinACentimetre)
     };
     EXPECT_TRUE(equal(QuickWorkoutResults_t{600, 1000.0F}, QuickWorkoutResults_t{600, 1000.005F}));
     EXPECT_TRUE(equal(QuickWorkoutResults_t{600, 1000.0F}, QuickWorkoutResults_t{600, 1000.009F}));
+    // The closest that two single-precision distances come to a centimetre apart, on either side of it.
+    EXPECT_TRUE(equal(QuickWorkoutResults_t{600, 0.0F}, QuickWorkoutResults_t{600, 0.01F}));
+    EXPECT_FALSE(equal(QuickWorkoutResults_t{600, 0.0F}, QuickWorkoutResults_t{600, std::nextafter(0.01F, 1.0F)}));
     EXPECT_FALSE(equal(QuickWorkoutResults_t{600, 1000.0F}, QuickWorkoutResults_t{600, 1000.011F}));
     EXPECT_FALSE(equal(QuickWorkoutResults_t{600, 1000.0F}, QuickWorkoutResults_t{601, 1000.0F}));
     EXPECT_FALSE(equal(QuickWorkoutResults_t{600, 1000.0F}, {}));

@@ -479,6 +479,10 @@ TEST(TrackComparison, NumbersEachComparisonAndTracesWhatDiffers)
         EXPECT_FALSE(TrackWith({{{0, point}}, {{1, point}}}) == TrackWith({{{0, point}}, {{1, point}}, {{2, point}}}));
         EXPECT_FALSE(TrackWith({{{0, point}, {1, point}}}) == TrackWith({{{0, point}, {1, other}}}));
         EXPECT_TRUE(TrackWith({{{0, point}}}) == TrackWith({{{0, onBike}}}));
+        // Points that differ but have one source sensor write no line about it.
+        TrackPoint_t higher = onBike;
+        higher.altitude = 102.0;
+        EXPECT_FALSE(TrackWith({{{0, onBike}}}) == TrackWith({{{0, higher}}}));
         const std::vector<std::string> lines = ComparisonLines();
         EXPECT_THAT(lines,
                     ElementsAre("Compare Fitness Track Segments number: 0: Lhs Size: 2 Rhs Size: 3",
@@ -486,11 +490,14 @@ TEST(TrackComparison, NumbersEachComparisonAndTracesWhatDiffers)
                                 "Segment Number: 0: Lhs Size: 2 Rhs Size: 2", "Fitness Track Point: is not equal",
                                 "Altitude not equal", "Cadence not equal", "Source Sensor not equal",
                                 "Compare Fitness Track Segments number: 2: Lhs Size: 1 Rhs Size: 1",
-                                "Segment Number: 0: Lhs Size: 1 Rhs Size: 1"));
+                                "Segment Number: 0: Lhs Size: 1 Rhs Size: 1",
+                                "Compare Fitness Track Segments number: 3: Lhs Size: 1 Rhs Size: 1",
+                                "Segment Number: 0: Lhs Size: 1 Rhs Size: 1", "Fitness Track Point: is not equal",
+                                "Altitude not equal"));
 
         // The number is sixteen bits wide: the comparison after number 65535 is number 0 again.
         const FitnessTrack_t empty;
-        for (int comparison = 3; comparison <= 65'536; ++comparison)
+        for (int comparison = 4; comparison <= 65'536; ++comparison)
             EXPECT_TRUE(empty.CompareSegments(empty));
         const std::vector<std::string> all = ComparisonLines();
         ASSERT_GE(all.size(), 2U);
