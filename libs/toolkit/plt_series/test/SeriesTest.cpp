@@ -115,6 +115,26 @@ TEST(ConverterSeries, ValuesThatAreKeptAreCopiedWithTheirColoursAndLeftInBaseUni
     EXPECT_EQ(metres, (Coordinates_t{{1500, 0xFF0000FF}, {-250}, {0.5, 7}}));
 }
 
+TEST(Coordinates, APartCopiedOrAssignedKeepsEachValueWithItsColour)
+{
+    const Coordinates_t all{{1, 0xFF0000FF}, {2}, {3, 7}, {4}};
+    const Coordinates_t part{all.begin() + 1, all.end()};
+    EXPECT_EQ(part, (Coordinates_t{{2}, {3, 7}, {4}}));
+    EXPECT_EQ(part[1].GetColour(), 7U);
+
+    Coordinates_t assigned{{9, 5}};
+    assigned.assign(all.begin(), all.begin() + 3);
+    EXPECT_EQ(assigned, (Coordinates_t{{1, 0xFF0000FF}, {2}, {3, 7}}));
+    // Of itself, too.
+    assigned.assign(assigned.begin() + 2, assigned.end());
+    EXPECT_EQ(assigned, (Coordinates_t{{3, 7}}));
+    // Values without colours have none, whatever was there before.
+    const Coordinates_t plain{{5}, {6}};
+    assigned.assign(plain.begin(), plain.end());
+    EXPECT_EQ(assigned[0].GetColour(), 0U);
+    EXPECT_EQ(assigned, plain);
+}
+
 TEST(ConverterSeries, DifferenceTakesTheExtraDecimalThatItsOwnUnitNeedsAndReadsInTheConvertersChoice)
 {
     const ConverterSeries_t marathon{{0, 42195}, Kilometres()};
