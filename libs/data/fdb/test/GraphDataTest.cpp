@@ -264,6 +264,8 @@ TEST_F(GraphData, MakesTheScaleThatSuitsEachGraph)
     EXPECT_TRUE(dynamic_cast<plt::TimeSpanYScale_t*>(pace.get()));
     EXPECT_FALSE(dynamic_cast<plt::TimeSpanYScale_t*>(data->MakeYScale(L"Split Pace", true).get()));
     EXPECT_TRUE(dynamic_cast<plt::LinearYScaleSlave_t*>(data->MakeSlaveYScale(L"Speed", *pace, true).get()));
+    EXPECT_TRUE(dynamic_cast<plt::TimeSpanYScaleSlave_t*>(data->MakeSlaveYScale(L"Pace", *pace, true).get()));
+    EXPECT_TRUE(dynamic_cast<plt::LinearYScaleSlave_t*>(data->MakeSlaveYScale(L"Split Pace", *pace, true).get()));
     overDistance = false;
     EXPECT_TRUE(dynamic_cast<plt::TimeSpanXScale_t*>(data->MakeXScale({data->GetXSeries(L"Pace")}).get()));
 
