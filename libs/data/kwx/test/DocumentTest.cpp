@@ -221,6 +221,26 @@ TEST(Documents, AnActivityIsReadIntoEachFolderThatNamesItAndOnlyThere)
     EXPECT_EQ(running.GetActivities().CountActivities() + root.GetActivities().CountActivities(), 0U);
 }
 
+TEST(Documents, AHistoryFolderKeepsItsNotesAndItsWeeksAtNoonOfTheirFirstDay)
+{
+    // Other and MultiSport of one name become one folder, whose notes are both folders' notes.
+    const fdb::BinaryActivitiesFolder_t root = ReadHistoryOf(MakeFile(
+        HistoryText("<History><Running Name='Running'><Folder Name='One'>" + RunRef(0) +
+                    "<Week StartDay='2009-03-02'><Notes>Easy week</Notes></Week><Week StartDay='2009-03-09'/>"
+                    "<Notes>first\nsecond</Notes></Folder></Running><Biking Name='Biking'/><Other Name='Mixed'>" +
+                    RunRef(2) + "<Notes>Other</Notes></Other><MultiSport Name='Mixed'>" + SessionRef(3) +
+                    "<Notes>Sessions</Notes></MultiSport></History>")));
+    ASSERT_EQ(NamesOf(root), (std::vector<std::wstring>{L"Running", L"Mixed"}));
+    const auto& one = *root.GetSubfolders()[0]->GetSubfolders().at(0);
+    EXPECT_EQ(one.GetFolder().GetNotes(), L"first\r\nsecond");
+    ASSERT_EQ(one.GetWeeks().size(), 2U);
+    EXPECT_EQ(one.GetWeeks()[0].GetStartTime(), (glo::Time_t{2009, 3, 2, 12, 0, 0}));
+    EXPECT_EQ(one.GetWeeks()[0].GetNotes(), L"Easy week");
+    EXPECT_EQ(one.GetWeeks()[1].GetStartTime(), (glo::Time_t{2009, 3, 9, 12, 0, 0}));
+    EXPECT_EQ(one.GetWeeks()[1].GetNotes(), L"");
+    EXPECT_EQ(root.GetSubfolders()[1]->GetFolder().GetNotes(), L"Other\nSessions");
+}
+
 TEST(Documents, WithoutHistoryFoldersEveryActivityLiesInTheTopFolderItself)
 {
     for (const std::string& folders :
