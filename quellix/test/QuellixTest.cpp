@@ -316,11 +316,14 @@ TEST(TouchTDB, AReadOnlyFileKeepsItsTimesAndIsLoggedAlsoForRoot)
     const std::filesystem::path folder = support::MakeFolder();
     support::WriteFile(folder / "a.tdb", "x");
     support::WriteFile(folder / "b.tdb", "x");
+    support::WriteFile(folder / "c.tdb", "x");
     const auto old = Old(folder / "a.tdb");
     const auto before = Old(folder / "b.tdb") + std::chrono::hours{24};
-    std::filesystem::permissions(folder / "a.tdb", std::filesystem::perms::owner_read |
-                                                       std::filesystem::perms::group_read |
-                                                       std::filesystem::perms::others_read);
+    Old(folder / "c.tdb");
+    using enum std::filesystem::perms;
+    std::filesystem::permissions(folder / "a.tdb", owner_read | group_read | others_read);
+    // One that its group may write is no read-only file, though its owner may not.
+    std::filesystem::permissions(folder / "c.tdb", owner_read | group_read | group_write | others_read);
     const std::string prefix = folder.string() + "/";
     EXPECT_TRUE(HoldsAsRoot([&] {
         Installation_t installation;
@@ -330,6 +333,7 @@ TEST(TouchTDB, AReadOnlyFileKeepsItsTimesAndIsLoggedAlsoForRoot)
     }));
     EXPECT_EQ(std::filesystem::last_write_time(folder / "a.tdb"), old);
     EXPECT_GT(std::filesystem::last_write_time(folder / "b.tdb"), before);
+    EXPECT_GT(std::filesystem::last_write_time(folder / "c.tdb"), before);
 }
 
 TEST(TouchTDB, LogsOneLineWhenNoFileMatches)
