@@ -350,22 +350,40 @@ TEST(FitnessTransfers, LimitsGoalsCalorieBurnAndTheFitnessCommandGoAsTheUnitsExp
         EXPECT_EQ(f.channel->GetCourseLimits(&progress), (CourseLimits_t{50, 1000, 200, 20000}));
 
         std::vector<ActivityGoal_t> goals(3);
+        for (ActivityGoal_t& goal : goals)
+            goal.startDate = *ioa::FromUnitTime(Start);
         goals[1].name = L"Ten k";
+        goals[1].sport = ActivityGoal_t::Sport_t::All;
+        goals[1].measure = ActivityGoal_t::Measure_t::Calories;
+        goals[1].recurrence = ActivityGoal_t::RecurrenceCode_t::Monthly;
+        goals[1].endDate = *ioa::FromUnitTime(Start + 86'400);
         goals[2].target = 42195;
+        goals[2].current = 1000;
         f.channel->SendActivityGoals(goals, &progress);
         CalorieBurnData_t burn;
-        burn.lists[1].front() = {.total = 95, .lowHeartRate = 120, .fat = 3};
+        Bytes_t burnBytes;
+        for (std::size_t list = 0; list < burn.lists.size(); ++list) {
+            for (std::size_t entry = 0; entry < CalorieBurnData_t::EntryCount; ++entry) {
+                const auto total = static_cast<std::uint16_t>(1000 * list + entry + 1);
+                const auto low = static_cast<std::uint8_t>(100 + entry);
+                const auto fat = static_cast<std::uint8_t>(list + 1);
+                burn.lists[list][entry] = {.total = total, .lowHeartRate = low, .fat = fat};
+                burnBytes.U16(total).U8(low).U8(fat);
+            }
+        }
         f.channel->SendCalorieBurnData(burn);
 
         EXPECT_EQ(progress.seen, (std::vector<std::string>{"20/1+1", "21/1+1", "26/3+111"}));
-        const std::vector<Record_t> expected{Command(677),
-                                             Command(454),
-                                             Command(565),
-                                             RecordOf(ioa::RecordsPacket_t{3}),
-                                             RecordOf(D1017ActivityGoal_t{goals[0]}),
-                                             RecordOf(D1017ActivityGoal_t{goals[1]}),
-                                             RecordOf(D1017ActivityGoal_t{goals[2]}),
-                                             RecordOf(D1014CalorieBurnData_t{burn})};
+        const std::vector<Record_t> expected{
+            Command(677),
+            Command(454),
+            Command(565),
+            RecordOf(ioa::RecordsPacket_t{3}),
+            // Written as the units lay them out, not by the packets' own code.
+            {1509, Bytes_t{}.U8(0).U8(0).U16(0).U32(Start).U32(0).Field("", 12).U32(0).U32(0)},
+            {1509, Bytes_t{}.U8(255).U8(3).U16(401).U32(Start).U32(Start + 86'400).Field("Ten k", 12).U32(0).U32(0)},
+            {1509, Bytes_t{}.U8(0).U8(0).U16(0).U32(Start).U32(0).Field("", 12).U32(42195).U32(1000)},
+            {1102, burnBytes}};
         const std::vector<Record_t> sent = f.SentFrom(Command(677), expected.size());
         ASSERT_EQ(sent.size(), expected.size());
         for (std::size_t at = 0; at < sent.size(); ++at)
