@@ -1,6 +1,7 @@
 #include "pro/ProfilePreferences.h"
 
 #include "glo/NumberText.h"
+#include "glo/win/DebugServer.h"
 
 namespace pro {
 namespace {
@@ -12,6 +13,15 @@ constexpr auto Create = win::RegKey_t::Access_t::Create;
 ProfilePreferences_t::ProfilePreferences_t(const win::RegKey_t& settings)
     : settings_(settings), current_({settings, L"Profiles\\CurrentProfile", Create}, L"", ProfileType_t::None)
 {
+    // A number that names none of the four profiles, as a hand edit of the settings file may leave, would make every
+    // key of the settings that follow the profile unreachable: it stands for no profile and is written so.
+    const ProfileType_t stored = current_.Get();
+    if (stored < ProfileType_t::None || stored > ProfileType_t::Fourth) {
+        win::DebugServer_t::Log(L"The current profile " + glo::ToWString(static_cast<int>(stored)) + L" of " +
+                                current_.GetKey().GetPath() +
+                                L" names none of the four profiles: it is taken as none\n");
+        current_.Reset();
+    }
 }
 
 ProfilePreferences_t& ProfilePreferences_t::Instance()

@@ -77,6 +77,19 @@ TEST(DisplayFeatureSettings, TheCurrentProfileHasItsOwnSwitchesAndServicesCanBeH
     EXPECT_TRUE(features.GetPointExclusions().Accepts(47, 4));
 }
 
+TEST(DisplayFeatureSettings, AProfileNumberOutsideTheFourCountsAsNoProfile)
+{
+    for (const glo::Bytes_t& stored : {glo::Bytes_t{5, 0, 0, 0}, glo::Bytes_t{0xFF, 0xFF, 0xFF, 0xFF}}) {
+        SCOPED_TRACE(int{stored[0]});
+        const auto settings = Fresh(L"FeaturesNoProfile");
+        FeatureKey(settings, L"Profiles\\CurrentProfile").WriteRaw(L"", win::RegType_t::Binary, stored);
+        FeatureKey(settings, L"DisplayFeature\\2\\226").WriteRaw(L"326", win::RegType_t::Binary, glo::Bytes_t{0});
+        const Settings_t features{settings};
+        EXPECT_FALSE(features.IsDepthShown()) << "the switches without a profile hold";
+        EXPECT_EQ(FeatureKey(settings, L"Profiles\\CurrentProfile").FindValue(L"")->bytes, glo::Bytes_t(4));
+    }
+}
+
 TEST(DisplayFeatureSettings, TheViewCriteriaLeaveOutServicePointsOnCoarseViews)
 {
     struct Case_t {
