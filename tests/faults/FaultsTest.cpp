@@ -257,12 +257,18 @@ protected:
 };
 
 /// The files below the folder that writers cut short left beside their targets.
+/// What writers cut short left: their uncommitted copies, and the files named after one, such as SQLite's journal of
+/// a copy that a restore had opened.
 std::vector<fs::path> Leftovers(const fs::path& folder)
 {
     std::vector<fs::path> found;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator{folder})
-        if (entry.is_regular_file() && win::IsUncommittedSafeFile(entry.path().wstring()))
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator{folder}) {
+        const std::string name = entry.path().filename().string();
+        const std::size_t end = name.find(".tmp");
+        if (entry.is_regular_file() && end != std::string::npos &&
+            win::IsUncommittedSafeFile((entry.path().parent_path() / name.substr(0, end + 4)).wstring()))
             found.push_back(entry.path());
+    }
     return found;
 }
 
@@ -376,6 +382,7 @@ TEST_F(Faults, AKillOfABackupOrARestoreOfALargeAccountLeavesTheAccountAndTheBack
         ASSERT_TRUE(run.Says("started")) << Text(run.lines);
         kills += run.killed;
         ASSERT_EQ(StartAndEndKorrimo(Work()), "");
+        EXPECT_THAT(Leftovers(Work()), IsEmpty()) << "left by " << operation.name << " through a start";
         const fs::path database = Database();
         ASSERT_FALSE(database.empty()) << "the account has no one database file";
         ASSERT_EQ(CheckIntegrity(database), "ok");

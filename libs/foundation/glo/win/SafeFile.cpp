@@ -15,7 +15,9 @@
 #include <limits>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 #include <unordered_map>
 #include <vector>
@@ -52,6 +54,20 @@ bool IsUncommittedName(std::string_view name)
     return std::ranges::all_of(digits, [](unsigned char c) { return std::isxdigit(c) != 0; });
 }
 
+/// The files that SQLite keeps beside a database while it changes it, named after it: those of an uncommitted copy,
+/// which a restore opens before it commits it, stay behind with it when its writer is killed.
+constexpr std::string_view CompanionSuffixes[] = {"-journal", "-wal", "-shm"};
+
+/// The uncommitted file whose companion the name is, or empty.
+std::string_view FindCompanionBase(std::string_view name)
+{
+    for (const std::string_view suffix : CompanionSuffixes) {
+        if (name.ends_with(suffix) && IsUncommittedName(name.substr(0, name.size() - suffix.size())))
+            return name.substr(0, name.size() - suffix.size());
+    }
+    return {};
+}
+
 /// A file beside a target whose writer is gone. Its writer holds a lock on it from the moment after it made it
 /// until it is renamed; one that is younger than this may not be locked yet.
 constexpr int LeftoverSeconds = 60;
@@ -83,16 +99,20 @@ bool IsInUse(const Handle_t& file)
 }
 
 /// Removes what writers that ended before their commit left in the folder, however large: a backup or a restore
-/// cut short leaves a copy of a whole account. A file that a writer still has is kept, and so is one younger than
-/// the age given.
+/// cut short leaves a copy of a whole account, and SQLite's files beside the copy. A file that a writer still has is
+/// kept with its companions, and so is one younger than the age given.
 void RemoveLeftovers(const fs::path& folder, std::time_t minimumAge)
 {
     std::vector<std::string> names;
     if (!impl::ListFolder(folder.native(), names))
         return;
     const std::time_t now = std::time(nullptr);
+    // The copies first, so that their companions go with them.
+    std::ranges::stable_partition(names, IsUncommittedName);
     for (const std::string& name : names) {
-        if (!IsUncommittedName(name))
+        const std::string_view base = FindCompanionBase(name);
+        std::error_code missing;
+        if (!IsUncommittedName(name) && (base.empty() || fs::exists(fs::symlink_status(folder / base, missing))))
             continue;
         const std::string path = folder / name;
         const Handle_t file = impl::Open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
@@ -102,7 +122,7 @@ void RemoveLeftovers(const fs::path& folder, std::time_t minimumAge)
         if (!file.IsValid() || fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
             (minimumAge > 0 && now - status.st_mtime < minimumAge))
             continue;
-        if (!IsInUse(file))
+        if (!base.empty() || !IsInUse(file))
             unlink(path.c_str());
     }
 }

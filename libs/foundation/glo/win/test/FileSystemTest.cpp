@@ -174,6 +174,26 @@ TEST_F(Files, AFolderIsSweptOfLeftoversOnceAMinuteAndAtOnceWhenNoOtherWriterCanB
     EXPECT_NO_THROW(RemoveUncommittedFiles(folder.Path("missing")));
 }
 
+TEST_F(Files, WhatSqliteLeftBesideACopyCutShortGoesWithItAndOnlyThen)
+{
+    // A restore opens its copy as a database before it commits it; killed then, it leaves the copy's journal too.
+    const std::vector<std::wstring> left{folder.Write(".0badcafe.tmp", "a copy"),
+                                         folder.Write(".0badcafe.tmp-journal", "its journal"),
+                                         folder.Write(".3badcafe.tmp-wal", "of a copy that is gone"),
+                                         folder.Write(".3badcafe.tmp-shm", "of a copy that is gone")};
+    const SafeFile_t busy{folder.Path("other")};
+    const std::vector<std::wstring> kept{folder.Write(fs::path{busy.GetPath()}.filename().string() + "-journal",
+                                                      "the journal of a copy that a writer holds"),
+                                         folder.Write("notes.tmp-journal", "the user's"),
+                                         folder.Write(".0badcafe.krd-journal", "the user's"),
+                                         folder.Write(".4badcafe.tmp-old", "the user's")};
+    RemoveUncommittedFiles(folder.Path());
+    for (const std::wstring& path : left)
+        EXPECT_FALSE(fs::exists(fs::path{path})) << glo::ToUtf8(path);
+    for (const std::wstring& path : kept)
+        EXPECT_TRUE(fs::exists(fs::path{path})) << glo::ToUtf8(path);
+}
+
 TEST_F(Files, ASafeFileRespectsLinksAndPermissions)
 {
     constexpr fs::perms Private = fs::perms::owner_read | fs::perms::owner_write;
