@@ -338,6 +338,7 @@ constexpr Setting_t Settings[] = {
     {"UnscheduledWorkouts", "Intervals"},
     {"CoursesToSend", "Lake loop"},
     {"", "SerialPort", true},
+    {"", "DoAutoSerial"},
     {"", "UsbVendorId"},
     {"", "UsbProductIds", true},
     // Waypoints.
@@ -422,18 +423,20 @@ TEST(Program, BothProgramsComeUpWhateverTypeEachValueOfTheSettingsHolds)
     const QString folder = QCoreApplication::applicationDirPath();
     const std::filesystem::path autostart =
         QStandardPaths::writableLocation(QStandardPaths::ConfigLocation).toStdString() + "/autostart/hoplin.desktop";
-    support::WriteFile(std::filesystem::path{std::getenv("XDG_CONFIG_DIRS")} / "Velmor/settings.conf",
-                       "[Software\\Velmor\\Applications\\Hoplin]\nInstallDir=text:" +
-                           (folder + "/hoplin").toStdString() + "\n");
+    support::WriteFile(
+        std::filesystem::path{std::getenv("XDG_CONFIG_DIRS")} / "Velmor/settings.conf",
+        "[Software\\Velmor\\Applications\\Hoplin]\nInstallDir=text:" + (folder + "/hoplin").toStdString() + "\n");
     for (const std::string_view type : Types) {
         // Korrimo asks about updates once its window is up, as one that never looked does.
         const UpdateService_t service;
         support::WriteFile(SettingsPath().toStdString(), MakeSettings(type));
-        StartAndEnd(folder + "/korrimo", [&] { return service.CountQuestions() > 0; }, type);
+        StartAndEnd(
+            folder + "/korrimo", [&] { return service.CountQuestions() > 0; }, type);
         // Hoplin writes its autostart entry once it watches for units.
         support::WriteFile(SettingsPath().toStdString(), MakeSettings(type));
         std::filesystem::remove(autostart);
-        StartAndEnd(folder + "/hoplin", [&] { return std::filesystem::exists(autostart); }, type);
+        StartAndEnd(
+            folder + "/hoplin", [&] { return std::filesystem::exists(autostart); }, type);
     }
     std::filesystem::remove(std::filesystem::path{std::getenv("XDG_CONFIG_DIRS")} / "Velmor/settings.conf");
     support::ResetSettings();
