@@ -128,14 +128,21 @@ TEST(OwnedThread, DestructionWaitsForALateDetachAtMostThreeSeconds)
         std::atomic<bool> attached = false;
         const win::Event_t leave;
         bool aborted = false;
-        Thread_t thread{[address = AddressOf<PeerIntf_t>(*owner), &attached, leave, detaches, &aborted]() mutable {
+        bool refusedWhileWaiting = false;
+        Thread_t thread{[address = AddressOf<PeerIntf_t>(*owner), &attached, leave, detaches, &aborted,
+                         &refusedWhileWaiting]() mutable {
             auto peer = std::make_unique<PeerProxy_t>(std::move(address));
             peer->Ask(Answering(1));
             attached = true;
+            std::this_thread::sleep_for(300ms);
             if (detaches) {
-                std::this_thread::sleep_for(300ms);
                 peer.reset();
                 return;
+            }
+            try {
+                peer->Ask(Answering(3));
+            } catch (const AbortThread_t&) {
+                refusedWhileWaiting = true;
             }
             leave.Wait();
             try {
@@ -157,6 +164,7 @@ TEST(OwnedThread, DestructionWaitsForALateDetachAtMostThreeSeconds)
             EXPECT_GE(took, 3000ms);
             leave.Set();
             thread.JoinServingCalls();
+            EXPECT_TRUE(refusedWhileWaiting) << "an object that is ending runs no call while it waits";
             EXPECT_TRUE(aborted) << "a call after the wait finds no object";
         }
     }
