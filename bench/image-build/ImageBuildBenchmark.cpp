@@ -75,9 +75,9 @@ struct Quiet_t : tui::MessageBoxIntf_t {
 };
 
 struct NoPhases_t : mic::MapImagePhaseChangeIntf_t {
-    void StartIndex() override {}
-    void StartTraffic() override {}
-    void StartMapSet() override {}
+    void OnIndexPhase() override {}
+    void OnTrafficPhase() override {}
+    void OnWritePhase() override {}
 };
 
 void BuildImage(zgb::Database_t& store, const std::wstring& path)

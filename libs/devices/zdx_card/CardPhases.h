@@ -15,9 +15,9 @@ template <class Phase>
 class CardMapPhaseChange_t final : public mic::MapImagePhaseChangeIntf_t {
 public:
     explicit CardMapPhaseChange_t(thr::PhasedProgress_t<Phase>& progress) : progress_{progress} {}
-    void StartIndex() override { Set(usb::Phase_t::BuildIndex); }
-    void StartTraffic() override { Set(usb::Phase_t::BuildTraffic); }
-    void StartMapSet() override { Set(usb::Phase_t::BuildMapSet); }
+    void OnIndexPhase() override { Set(usb::Phase_t::BuildIndex); }
+    void OnTrafficPhase() override { Set(usb::Phase_t::BuildTraffic); }
+    void OnWritePhase() override { Set(usb::Phase_t::BuildMapSet); }
 
 private:
     void Set(usb::Phase_t phase) { progress_.SetPhase(phase, 0); }

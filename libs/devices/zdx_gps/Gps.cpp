@@ -216,9 +216,9 @@ namespace {
 class PhaseChange_t final : public mic::MapImagePhaseChangeIntf_t {
 public:
     explicit PhaseChange_t(GpsProgress_t& progress) : progress_{progress} {}
-    void StartIndex() override { progress_.SetPhase(ioa::Phase_t::BuildingIndex, 0); }
-    void StartTraffic() override { progress_.SetPhase(ioa::Phase_t::BuildingTraffic, 0); }
-    void StartMapSet() override { progress_.SetPhase(ioa::Phase_t::BuildingMapSet, 0); }
+    void OnIndexPhase() override { progress_.SetPhase(ioa::Phase_t::BuildingIndex, 0); }
+    void OnTrafficPhase() override { progress_.SetPhase(ioa::Phase_t::BuildingTraffic, 0); }
+    void OnWritePhase() override { progress_.SetPhase(ioa::Phase_t::BuildingMapSet, 0); }
 
 private:
     GpsProgress_t& progress_;

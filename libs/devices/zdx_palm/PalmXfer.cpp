@@ -41,9 +41,9 @@ class MapPhases_t final : public mic::MapImagePhaseChangeIntf_t {
 public:
     explicit MapPhases_t(PalmProgress_t& progress) : progress_{progress} {}
 
-    void StartIndex() override { progress_.SetPhase(Phase_t::BuildingIndex, 0); }
-    void StartTraffic() override { progress_.SetPhase(Phase_t::BuildingTraffic, 0); }
-    void StartMapSet() override { progress_.SetPhase(Phase_t::BuildingMapSet, 0); }
+    void OnIndexPhase() override { progress_.SetPhase(Phase_t::BuildingIndex, 0); }
+    void OnTrafficPhase() override { progress_.SetPhase(Phase_t::BuildingTraffic, 0); }
+    void OnWritePhase() override { progress_.SetPhase(Phase_t::BuildingMapSet, 0); }
 
 private:
     PalmProgress_t& progress_;

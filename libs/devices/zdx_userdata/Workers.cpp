@@ -62,9 +62,9 @@ public:
         : progress_(progress), index_(index), traffic_(traffic), mapSet_(mapSet)
     {
     }
-    void StartIndex() override { progress_.SetPhase(index_, 0); }
-    void StartTraffic() override { progress_.SetPhase(traffic_, 0); }
-    void StartMapSet() override { progress_.SetPhase(mapSet_, 0); }
+    void OnIndexPhase() override { progress_.SetPhase(index_, 0); }
+    void OnTrafficPhase() override { progress_.SetPhase(traffic_, 0); }
+    void OnWritePhase() override { progress_.SetPhase(mapSet_, 0); }
 
 private:
     thr::PhasedProgress_t<DevicePhase_t>& progress_;

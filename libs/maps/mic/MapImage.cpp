@@ -67,12 +67,12 @@ void CreateMapImage(tui::MessageBoxIntf_t& messageBox, thr::Progress_t& progress
     if (available && *available < mapsOnly)
         Stop(messageBox, FormatMapSetSizeMessage(estimate, *available));
 
-    phases.StartIndex();
+    phases.OnIndexPhase();
     const OwnedFiles_t indexFiles = BuildIndexFiles(progress, cancel, families);
-    phases.StartTraffic();
+    phases.OnTrafficPhase();
     const OwnedFiles_t trafficFiles = BuildTrafficFiles(progress, cancel, families);
     const std::vector<std::wstring> typeFiles = GetTypeFiles(cancel, store);
-    phases.StartMapSet();
+    phases.OnWritePhase();
 
     const auto medium = glo::SmartPtr_t<dsk::Media_t>{
         glo::MakeSmart<mpl::FileMedia_t>(path, mpl::FileMedia_t::ReadWrite, std::wstring_view{}, &cancel)};

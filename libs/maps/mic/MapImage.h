@@ -25,9 +25,9 @@ namespace mic {
 class MapImagePhaseChangeIntf_t {
 public:
     virtual ~MapImagePhaseChangeIntf_t() = default;
-    virtual void StartIndex() = 0;
-    virtual void StartTraffic() = 0;
-    virtual void StartMapSet() = 0;
+    virtual void OnIndexPhase() = 0;
+    virtual void OnTrafficPhase() = 0;
+    virtual void OnWritePhase() = 0;
 };
 
 /// The bytes that the image of the store's maps is expected to take, with `includeElevation` as for `CreateMapImage`,

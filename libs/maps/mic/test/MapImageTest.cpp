@@ -169,9 +169,9 @@ struct Phases_t : MapImagePhaseChangeIntf_t {
     std::string seen;
     std::function<void()> onMapSet;
 
-    void StartIndex() override { seen += 'I'; }
-    void StartTraffic() override { seen += 'T'; }
-    void StartMapSet() override
+    void OnIndexPhase() override { seen += 'I'; }
+    void OnTrafficPhase() override { seen += 'T'; }
+    void OnWritePhase() override
     {
         seen += 'M';
         if (onMapSet)
