@@ -45,6 +45,20 @@ gdi::RectF BoxToScreenRect(const geo::Box_t& box, const ProjectorIntf_t& project
     return {p1.x, p2.y, p2.x - p1.x, p1.y - p2.y};
 }
 
+gdi::RectF BoxPixelRect(const geo::Box_t& box, const ProjectorIntf_t& projector)
+{
+    const auto screen = BoxToScreenRect(box, projector);
+    const float width = std::ceil(static_cast<float>(box.GetWidth() / projector.GetHorizontalScale()));
+    const float height = std::ceil(static_cast<float>(box.GetHeight() / projector.GetScale()));
+    return {screen.x, screen.y + screen.height - height, width, height};
+}
+
+gdi::RectF BoxToLayerRect(const geo::Box_t& box, const ProjectorIntf_t& projector, gdi::PointF origin)
+{
+    const auto rect = BoxToScreenRect(box, projector);
+    return Rounded({rect.x + origin.x, rect.y + origin.y, rect.width, rect.height});
+}
+
 void CopyLayerPixels(const gdi::LayerIntf_t& source, const gdi::RectF& from, gdi::LayerIntf_t& target,
                      const gdi::RectF& to)
 {
@@ -161,8 +175,8 @@ void Assembler_t::OnTilesChanged(const DescriptorSet_t& released, const Descript
         return;
     const auto& view = scale_.GetProjector();
     const auto screen = BoxToScreenRect(box, view);
-    const gdi::SizeF size{std::ceil(static_cast<float>(box.GetWidth() / view.GetHorizontalScale())),
-                          std::ceil(static_cast<float>(box.GetHeight() / view.GetScale()))};
+    const auto pixels = BoxPixelRect(box, view);
+    const gdi::SizeF size{pixels.width, pixels.height};
     if (size.width <= SmallestSize || size.height <= SmallestSize || screen.width <= 0)
         return;
     const auto reference = selection_.HasProduct()
@@ -184,8 +198,7 @@ void Assembler_t::OnTilesChanged(const DescriptorSet_t& released, const Descript
     back_->GetRenderer().Clear(Background());
     if (manager_.GetHeldTiles().empty() && front_ && !covered_.IsEmpty()) {
         // Until tiles arrive, a zoom step shows the old picture stretched; a jump by more than four times does not.
-        auto old = BoxToScreenRect(covered_, imageProjector_);
-        old = Rounded({old.x + imageOrigin_.x, old.y + imageOrigin_.y, old.width, old.height});
+        const auto old = BoxToLayerRect(covered_, imageProjector_, imageOrigin_);
         if (old.width > size.width / 4 && old.width < size.width * 4 && old.height > size.height / 4 &&
             old.height < size.height * 4) {
             auto& renderer = back_->GetRenderer();
@@ -209,18 +222,12 @@ void Assembler_t::OnTilesChanged(const DescriptorSet_t& released, const Descript
     listener_.OnTilesAssembled(composeDrawn_, highestContent_, manager_.GetProgress());
 }
 
-gdi::RectF Assembler_t::LayerRect(const geo::Box_t& box) const
-{
-    const auto rect = BoxToScreenRect(box, imageProjector_);
-    return Rounded({rect.x + imageOrigin_.x, rect.y + imageOrigin_.y, rect.width, rect.height});
-}
-
 bool Assembler_t::DrawTile(const Tile_t& tile)
 {
     const auto& descriptor = tile.GetDescriptor();
     if (tile.GetContent() == 0 || !front_ || covered_.Intersection(descriptor.box).IsEmpty())
         return false;
-    const auto rect = LayerRect(descriptor.box);
+    const auto rect = BoxToLayerRect(descriptor.box, imageProjector_, imageOrigin_);
     if (descriptor.compose)
         composeDrawn_ = true;
     highestContent_ = std::max(highestContent_, tile.GetContent());
@@ -270,7 +277,7 @@ void Assembler_t::ClearTile(const Tile_t& tile)
     renderer.SetAlphaBlending(false);
     renderer.SetAntiAlias(false);
     renderer.SetSolidBrush(Background());
-    renderer.FillRectangle(LayerRect(descriptor.box));
+    renderer.FillRectangle(BoxToLayerRect(descriptor.box, imageProjector_, imageOrigin_));
     listener_.OnTilesAssembled(composeDrawn_, highestContent_, manager_.GetProgress());
 }
 

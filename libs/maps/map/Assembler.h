@@ -21,6 +21,14 @@ public:
 /// The rectangle of a box under a projector, in float pixels; empty for an empty box.
 gdi::RectF BoxToScreenRect(const geo::Box_t& box, const ProjectorIntf_t& projector);
 
+/// The whole pixels that a box covers under a projector: its size rounded up, placed at the box's screen rectangle
+/// with the same bottom edge.
+gdi::RectF BoxPixelRect(const geo::Box_t& box, const ProjectorIntf_t& projector);
+
+/// The screen rectangle of a box shifted by `origin`, each coordinate rounded half away from zero: where the box lies
+/// in a layer whose top left corner is at `-origin`.
+gdi::RectF BoxToLayerRect(const geo::Box_t& box, const ProjectorIntf_t& projector, gdi::PointF origin);
+
 /// Copies pixels from a rectangle of one layer to a place in another, without scaling or blending. What would lie
 /// outside either layer is left out. Both must be `gdi::Layer_t`.
 void CopyLayerPixels(const gdi::LayerIntf_t& source, const gdi::RectF& from, gdi::LayerIntf_t& target,
@@ -72,7 +80,6 @@ private:
     bool DrawTile(const Tile_t& tile);
     void ClearTile(const Tile_t& tile);
     /// Where a box lies in the picture, in whole pixels.
-    gdi::RectF LayerRect(const geo::Box_t& box) const;
     /// Draws the picture north up with its north-west corner at `anchor` on the screen.
     void DrawAligned(gdi::RenderIntf_t& target, gdi::PointF anchor, const ProjectorIntf_t& view) const;
     /// Draws the picture turned by the view's angle about `anchor`, and again one world further west when the
