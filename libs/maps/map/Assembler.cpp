@@ -84,6 +84,15 @@ void CopyLayerPixels(const gdi::LayerIntf_t& source, const gdi::RectF& from, gdi
     out.CopyRect(tx, ty, width, height, in, sx, sy);
 }
 
+void DrawTileImage(const Tile_t& tile, gdi::LayerIntf_t& front, const gdi::RectF& rect, bool blend)
+{
+    const auto& descriptor = tile.GetDescriptor();
+    if (blend)
+        front.GetRenderer().DrawLayerStretched(rect, tile.GetImage());
+    else
+        CopyLayerPixels(tile.GetImage(), {0, 0, descriptor.pixelWidth, descriptor.pixelHeight}, front, rect);
+}
+
 Assembler_t::Assembler_t(AssemblerListener_t& listener, tdb::ProductSelection_t& selection, Scale_t& scale,
                          gdi::LayerFactoryIntf_t& layers, LabelRendererIntf_t& labels, std::int32_t variant)
     : listener_(listener),
@@ -231,10 +240,7 @@ bool Assembler_t::DrawTile(const Tile_t& tile)
     if (descriptor.compose)
         composeDrawn_ = true;
     highestContent_ = std::max(highestContent_, tile.GetContent());
-    if (insideProduct_)
-        CopyLayerPixels(tile.GetImage(), {0, 0, descriptor.pixelWidth, descriptor.pixelHeight}, *front_, rect);
-    else
-        front_->GetRenderer().DrawLayerStretched(rect, tile.GetImage());
+    DrawTileImage(tile, *front_, rect, !insideProduct_);
     DrawOverlays(descriptor.box, rect);
     return true;
 }

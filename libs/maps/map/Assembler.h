@@ -34,6 +34,10 @@ gdi::RectF BoxToLayerRect(const geo::Box_t& box, const ProjectorIntf_t& projecto
 void CopyLayerPixels(const gdi::LayerIntf_t& source, const gdi::RectF& from, gdi::LayerIntf_t& target,
                      const gdi::RectF& to);
 
+/// Puts a tile's image into the front layer at `rect`: blended and stretched, or with `blend` false (a tile wholly
+/// inside the product) its pixels copied as they are.
+void DrawTileImage(const Tile_t& tile, gdi::LayerIntf_t& front, const gdi::RectF& rect, bool blend);
+
 /// Puts the tiles that a display needs together into one picture of the box they cover, keeps their labels, and
 /// draws both onto the display. Inactive until first drawn. User-interface thread only.
 class Assembler_t : public TileFactoryListener_t,
