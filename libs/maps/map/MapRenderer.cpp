@@ -477,7 +477,7 @@ FeatureRenderer_t::SectorArc_t FeatureRenderer_t::GetSectorArc(const LightSector
     return arc;
 }
 
-void FeatureRenderer_t::DrawSector(const gdi::PointF& at, const LightSector_t& sector)
+void FeatureRenderer_t::DrawLightSector(const gdi::PointF& at, const LightSector_t& sector)
 {
     const auto arc = GetSectorArc(sector);
     auto& canvas = context_.canvas;
@@ -521,7 +521,7 @@ void FeatureRenderer_t::DrawPoint(const MapPointFeature_t& point, const MapConte
         if (context_.displaySectors && point.objectClass == NavaidPoint)
             for (const auto& sector : point.sectors)
                 if (sector.colorKind != 0)
-                    DrawSector(at, sector);
+                    DrawLightSector(at, sector);
         // A wedge comes from map data: only a bearing point of its own class has one, others draw none.
         if (context_.bearingWedges && point.point.type == 263 && point.point.subtype == 13 &&
             point.objectClass == BearingPoint && point.wedgeBearing)

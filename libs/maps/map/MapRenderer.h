@@ -137,7 +137,7 @@ private:
 
     void Project(const std::vector<geo::Position_t>& points, bool closed);
     void DrawTicks(const gdi::PointBuffer_t& piece, float size, int kind);
-    void DrawSector(const gdi::PointF& at, const LightSector_t& sector);
+    void DrawLightSector(const gdi::PointF& at, const LightSector_t& sector);
     void DrawBearingWedge(const gdi::PointF& at, std::int32_t bearing);
 
     const RenderContext_t& context_;
