@@ -1,7 +1,6 @@
 #include "shell/Application.h"
 
 #include "accounts/BackupRestore.h"
-#include "backup/BackupUserDialog.h"
 #include "accounts/Database.h"
 #include "afx/core/Application.h"
 #include "afx/core/Guard.h"
@@ -9,6 +8,7 @@
 #include "afx/startup/InstanceChecker.h"
 #include "afx/startup/Language.h"
 #include "afx/startup/SplashWindow.h"
+#include "backup/BackupUserDialog.h"
 #include "dialogs/accounts/AccountDialogs.h"
 #include "dialogs/accounts/UnknownDeviceDialog.h"
 #include "err/FatalDialog.h"

@@ -83,8 +83,8 @@ MDB_status_type MDB_get_feature_label(MDB_work_area_tag_type* workArea, void* fe
 /// True when a road label is a name to show: the low 4 bits of the road class reject every label (6) or those at
 /// `index` and beyond (1 to 4); a shield label needs letters and digits after its code; route-number prefixes
 /// of code page 1252 are rejected, compared under the map's sort description (as bytes without one).
-bool MDB_accept_road_label(std::uint8_t roadClass, const char* text, std::uint32_t index,
-                           std::uint32_t codePage = 1252, const MDB_sort_type* sort = nullptr);
+bool MDB_accept_road_label(std::uint8_t roadClass, const char* text, std::uint32_t index, std::uint32_t codePage = 1252,
+                           const MDB_sort_type* sort = nullptr);
 
 /// The road that a NET segment record names: 3 for no segment or one outside the section.
 MDB_status_type MDB_read_segment_road(MDB_work_area_tag_type* workArea, std::uint32_t segment,

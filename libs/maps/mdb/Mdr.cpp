@@ -1053,10 +1053,10 @@ MDB_status_type MDB_get_mdr_record_label(MDB_map_directory_type* d, const void* 
         const auto& street = *static_cast<const MDB_mdr_street_type*>(record);
         const bool indexed = S(d, 7).flags & 1;
         const std::uint32_t narrow = flags | MDB_label_narrow;
-        MDB_status_type status = indexed ? MDB_read_mdr_string(static_cast<std::uint16_t>(std::min<std::uint32_t>(
-                                                                   size, 0xFFFF)),
-                                                               d, street.string, buffer, narrow)
-                                         : MapLabel(d, street.mapIndex, street.label, buffer, size, narrow);
+        MDB_status_type status =
+            indexed ? MDB_read_mdr_string(static_cast<std::uint16_t>(std::min<std::uint32_t>(size, 0xFFFF)), d,
+                                          street.string, buffer, narrow)
+                    : MapLabel(d, street.mapIndex, street.label, buffer, size, narrow);
         if (status != MDB_ok)
             return status;
         const std::uint32_t codePage = indexed ? d->codePage : d->currentMap->label.codePage;

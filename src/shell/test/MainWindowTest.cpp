@@ -437,6 +437,7 @@ TEST_F(MainWindow, AnImportOfManyFilesCountsThemWhileTheWindowPaintsAndCancelKee
     constexpr int Files = 1500;
     const auto folder = support::MakeFolder();
     std::vector<std::wstring> paths;
+    paths.reserve(Files);
     for (int index = 0; index < Files; ++index) {
         paths.push_back(testing::WriteFitFile(
             folder / ("run " + std::to_string(index) + ".fit"),

@@ -187,7 +187,7 @@ TEST(HistoryFromFit, ALapAfterAGapKeepsItsOwnStartEndAndDuration)
 TEST(HistoryFromFit, AFirstLapThatBeginsAfterTheSessionKeepsItsOwnStartAndEveryRecordIsKept)
 {
     const History_t history = Read(TimedLaps(600, {{300, 300'000}}));
-    const Laps_t laps = history.GetRunLaps(At(0));
+    const Laps_t& laps = history.GetRunLaps(At(0));
     ASSERT_EQ(laps.size(), 1U);
     EXPECT_EQ(laps.begin()->GetStartTime(), At(300));
     EXPECT_EQ(laps.begin()->GetEndTime(), At(600));

@@ -130,7 +130,8 @@ std::wstring MakeValidFileName(std::wstring_view name, glo::Optional_t<wchar_t> 
 {
     const auto isValid = [](wchar_t c) { return std::wstring_view{L"<>?*:\"/\\|"}.find(c) == std::wstring_view::npos; };
     const auto isBidiControl = [](wchar_t c) {
-        return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+        return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+               (c >= 0x2066 && c <= 0x2069);
     };
     glo::Assert(!substitute || (isValid(*substitute) && !isBidiControl(*substitute)));
 

@@ -300,8 +300,9 @@ void LogSettingOfOtherType(const RegKey_t& key, std::wstring_view name, const Re
     if (!log.IsEnabled())
         return;
     try {
-        log << "Setting " + glo::ToUtf8(key.GetPath()) + "\\" + glo::ToUtf8(name) + " taken as missing: " +
-                   DescribeType(stored.type, stored.bytes.size()) + ", not " + DescribeType(wanted, size) + "\n";
+        log << "Setting " + glo::ToUtf8(key.GetPath()) + "\\" + glo::ToUtf8(name) +
+                   " taken as missing: " + DescribeType(stored.type, stored.bytes.size()) + ", not " +
+                   DescribeType(wanted, size) + "\n";
     } catch (...) {
     }
 }

@@ -131,8 +131,9 @@ private:
     using Raw_t = std::array<std::uint8_t, sizeof(T)>;
 
     static constexpr bool IsText = std::is_same_v<T, std::wstring>;
-    static constexpr RegType_t RawType =
-        IsText ? RegType_t::String : std::is_same_v<T, Dword_t> ? RegType_t::Dword : RegType_t::Binary;
+    static constexpr RegType_t RawType = IsText                       ? RegType_t::String
+                                         : std::is_same_v<T, Dword_t> ? RegType_t::Dword
+                                                                      : RegType_t::Binary;
     static_assert(std::endian::native == std::endian::little);
 
     /// None when the stored value has another type or size.

@@ -73,8 +73,8 @@ TEST(TileCacheSettingTest, OnlyFourBytesOfBinaryAreASetting)
 
 TEST(TileCacheSettingTest, ASettingOfAnotherTypeBuildsTheFactoryWithTheDefaultLimit)
 {
-    for (const char* line : {"DiskTileCacheSize=dword:75\n", "DiskTileCacheSize=hex:4b 00\n",
-                             "DiskTileCacheSize=text:seventy-five\n"}) {
+    for (const char* line :
+         {"DiskTileCacheSize=dword:75\n", "DiskTileCacheSize=hex:4b 00\n", "DiskTileCacheSize=text:seventy-five\n"}) {
         support::InFreshProcess([line] {
             WriteSetting(line);
             EXPECT_EQ(TileFactory_t::Instance().GetDiskLimit(), TileFactory_t::ComputeDiskLimit(FreeBytes(), {}))

@@ -401,13 +401,12 @@ TEST(DemSampling, OnlyTheLastColumnOfALevelAroundTheWholeCircleTakesItsEasternNe
     level.SpanAllLongitudes();
     struct Case_t {
         bool global;
-        int row;     ///< in half samples
-        int column;  ///< in half samples
+        int row;    ///< in half samples
+        int column; ///< in half samples
         std::int32_t metres;
     } cases[] = {
-        {true, 0, 3, 20},  {true, 0, 5, 30},  {true, 0, 7, 40},  {true, 0, 13, 70},
-        {true, 0, 19, 50}, {true, 2, 19, 52}, {true, 3, 4, 27},  {false, 0, 19, 95},
-        {false, 0, 5, 30},
+        {true, 0, 3, 20},  {true, 0, 5, 30}, {true, 0, 7, 40},   {true, 0, 13, 70}, {true, 0, 19, 50},
+        {true, 2, 19, 52}, {true, 3, 4, 27}, {false, 0, 19, 95}, {false, 0, 5, 30},
     };
     for (const bool global : {true, false}) {
         const auto& l = global ? level : regional;

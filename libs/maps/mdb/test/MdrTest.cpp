@@ -142,7 +142,8 @@ struct IndexedMap_t {
         // The same name stored next to the features, as labels with bit 31 are.
         auto& rgn = written.files.at("12345678.RGN");
         stored = 0x80000000 | static_cast<std::uint32_t>(rgn.size());
-        rgn += std::string("MILL INN", 9);
+        rgn += "MILL INN";
+        rgn += '\0';
         for (const auto& [file, bytes] : written.files)
             database.Add(file, bytes);
         MDB_open_map(&w, "12345678", nullptr, &database);
@@ -215,9 +216,11 @@ TEST(SearchIndex, TextsOfEveryKindComeAsTheRequestSays)
     auto mdr = TwoMaps();
     mdr.headerLength = 708;
     // Cities, streets in their prefix form and regions named in the map; postcodes in the index's strings.
-    mdr.sections[5] = {std::string{1, 3, 0} + std::string{static_cast<char>(map.label), static_cast<char>(map.label >> 8), 0},
+    mdr.sections[5] = {std::string{1, 3, 0} +
+                           std::string{static_cast<char>(map.label), static_cast<char>(map.label >> 8), 0},
                        6, 0x1, 1};
-    mdr.sections[7] = {std::string{1, static_cast<char>(map.label), static_cast<char>(map.label >> 8), 0, 5}, 5, 0x22, 1};
+    mdr.sections[7] = {std::string{1, static_cast<char>(map.label), static_cast<char>(map.label >> 8), 0, 5}, 5, 0x22,
+                       1};
     mdr.sections[23] = {std::string{1, 1, 0, 0, 0, static_cast<char>(map.label), static_cast<char>(map.label >> 8), 0},
                         8, 0, 1};
     mdr.sections[28] = {std::string{1}, 1, 0, 1};
@@ -256,16 +259,11 @@ TEST(SearchIndex, TextsOfEveryKindComeAsTheRequestSays)
         std::u16string text;
     };
     const std::vector<Case_t> cases = {
-        {&label, 7, 0, u"MILL INN"},
-        {&label, 7, MDB_label_capitalize, u"Mill Inn"},
-        {&city, 1, 0, u"MILL INN"},
-        {&street, 2, 0, u"MILL INN"},
-        {&street, 8, 0, u"INN"},
-        {&street, 8, MDB_label_capitalize, u"Inn"},
-        {&region, 9, 0, u"MILL INN"},
-        {&poi, 0, 0, u"MILL INN"},
-        {&stored, 7, 0, u"MILL INN"},
-        {&zip, 3, 0, u"SW1"},
+        {&label, 7, 0, u"MILL INN"},    {&label, 7, MDB_label_capitalize, u"Mill Inn"},
+        {&city, 1, 0, u"MILL INN"},     {&street, 2, 0, u"MILL INN"},
+        {&street, 8, 0, u"INN"},        {&street, 8, MDB_label_capitalize, u"Inn"},
+        {&region, 9, 0, u"MILL INN"},   {&poi, 0, 0, u"MILL INN"},
+        {&stored, 7, 0, u"MILL INN"},   {&zip, 3, 0, u"SW1"},
         {&postcode, 16, 0, u"MIDLAND"},
     };
     for (const auto& c : cases) {
@@ -430,9 +428,8 @@ TEST(SearchIndex, CityAndPlaceRecordsInEveryWidth)
             mapfixture::WriteMdrPlace(shape, true, R, {2, 0x10, 3, 0x030201, 0x0201, 0, 0xBEEF, 0x83, 2, wide42}) +
             mapfixture::WriteMdrPlace(shape, true, R, {1, 0x20, 1, 7, 9, 0, 1, 0x00, 1, wide42 ? 0x2Cu : 0u});
         mdr.sections[28] = {regions, static_cast<std::uint32_t>(regions.size() / 2), R, 2};
-        const std::string country =
-            mapfixture::WriteMdrPlace(shape, false, C, {1, 0x30, 0x011170, 0x0102, 0x7F, 0x01020304, 0x1234, 0xC0, 2,
-                                                        0, 0x011171});
+        const std::string country = mapfixture::WriteMdrPlace(
+            shape, false, C, {1, 0x30, 0x011170, 0x0102, 0x7F, 0x01020304, 0x1234, 0xC0, 2, 0, 0x011171});
         mdr.sections[29] = {country, static_cast<std::uint32_t>(country.size()), C, 1};
         Directory_t index{mapfixture::WriteMdr(mdr).bytes};
         ASSERT_EQ(index.status, MDB_ok);
@@ -520,8 +517,9 @@ TEST(SearchIndex, StreetsInIndexFormCarryTheirMarkers)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "section " << c.section << " flags " << std::hex << c.flags);
         auto mdr = TwoMaps();
-        mdr.sections[c.section] = {mapfixture::WriteMdrIndexStreet(c.section, c.flags, c.recordSize, c.street, c.a, c.b),
-                                   c.recordSize, c.flags, 1};
+        mdr.sections[c.section] = {
+            mapfixture::WriteMdrIndexStreet(c.section, c.flags, c.recordSize, c.street, c.a, c.b), c.recordSize,
+            c.flags, 1};
         Directory_t index{mapfixture::WriteMdr(mdr).bytes};
         ASSERT_EQ(index.status, MDB_ok);
         MDB_mdr_street_type street;
@@ -546,9 +544,8 @@ TEST(SearchIndex, ValuesWiderThanFourBytesGiveAStatus)
     };
     // Records of zeros: the field that the sizing section makes wider than four bytes is refused.
     const std::vector<Case_t> cases = {
-        {28, 27, 0x4, 5, MDB_error}, {28, 27, 0x4, 4, MDB_ok}, {29, 25, 0x4, 5, MDB_error},
-        {29, 26, 0x8, 5, MDB_error}, {29, 26, 0x8, 4, MDB_ok}, {9, 9, 0, 6, MDB_error},
-        {9, 9, 0, 5, MDB_ok},
+        {28, 27, 0x4, 5, MDB_error}, {28, 27, 0x4, 4, MDB_ok}, {29, 25, 0x4, 5, MDB_error}, {29, 26, 0x8, 5, MDB_error},
+        {29, 26, 0x8, 4, MDB_ok},    {9, 9, 0, 6, MDB_error},  {9, 9, 0, 5, MDB_ok},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "section " << c.section << " by " << c.sizing << ", " << c.recordSize);

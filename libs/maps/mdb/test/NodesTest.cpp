@@ -337,7 +337,8 @@ TEST(Nodes, ASingleSegmentRoadWithoutCoarserShapesShowsItsNodesAtEveryLevelOfIt)
             MDB_feature_type line;
             line.points = points.data();
             line.capacity = static_cast<std::uint32_t>(points.size());
-            ASSERT_EQ(MDB_read_road_shape(&map.w, &walker, &line, MDB_all_points), segment == 0 ? MDB_ok : MDB_not_found);
+            ASSERT_EQ(MDB_read_road_shape(&map.w, &walker, &line, MDB_all_points),
+                      segment == 0 ? MDB_ok : MDB_not_found);
             if (segment != 0)
                 continue;
             // The nodes as the walker gives them at that level, rounded to its bits.

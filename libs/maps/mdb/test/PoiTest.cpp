@@ -1,5 +1,5 @@
-#include "mdb/Labels.h"
 #include "mdb/Poi.h"
+#include "mdb/Labels.h"
 #include "mdb/WorkArea.h"
 
 #include "mdb/testing/Tile.h"

@@ -3,13 +3,13 @@
 #include "mdb/Searches.h"
 
 #include "TileParts.h"
+#include "glo/Encoding.h"
+#include "glo/win/ResourceModule.h"
+#include "glo/win/VersionInfo.h"
 #include "mdb/testing/Srt.h"
 #include "mdb/testing/Tile.h"
 #include "mpl/Callbacks.h"
 #include "mpl/MapsDatabase.h"
-#include "glo/Encoding.h"
-#include "glo/win/ResourceModule.h"
-#include "glo/win/VersionInfo.h"
 #include "support/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -136,8 +136,8 @@ TEST_P(RoadLabels, ARouteLabelTakesItsDirectionLetter)
         std::uint32_t size, codePage;
         bool appended;
     };
-    for (const auto& c : {Case_t{4, 1252, false}, Case_t{5, 1252, true}, Case_t{5, 1250, false},
-                          Case_t{6, 1250, true}}) {
+    for (const auto& c :
+         {Case_t{4, 1252, false}, Case_t{5, 1252, true}, Case_t{5, 1250, false}, Case_t{6, 1250, true}}) {
         char text[8] = "B7";
         EXPECT_EQ(MDB_append_route_direction(&map.w, &line, text, c.size, c.codePage), c.appended)
             << c.size << " " << c.codePage;
@@ -272,8 +272,10 @@ TEST(ExitLabels, TheExitPrefixGoesBeforeTheNameAndALongNameIsCutAfterIt)
 TEST(ExitLabels, TheExitPrefixOfTheLanguageInUseTakesTheCodePageOfTheMapsLabels)
 {
     const std::string version = glo::ToUtf8(win::VersionInfo_t::Get().GetFileVersion().ToString());
-    const auto portuguese = support::WriteFile(support::MakeFolder() / "portuguese",
-                                               "FileVersion=" + version + "\r\nLanguage=2070\r\n6524=SA\xC3\x8D" "DA \r\n");
+    const auto portuguese =
+        support::WriteFile(support::MakeFolder() / "portuguese", "FileVersion=" + version +
+                                                                     "\r\nLanguage=2070\r\n6524=SA\xC3\x8D"
+                                                                     "DA \r\n");
     ASSERT_TRUE(win::SetResourceModule(portuguese.wstring()));
     mdb::testing::MemoryTile_t map;
     map.tile.levels = {{24, 1, 1}, {18, 1, 1}};
@@ -291,7 +293,8 @@ TEST(ExitLabels, TheExitPrefixOfTheLanguageInUseTakesTheCodePageOfTheMapsLabels)
     win::SetResourceModule();
     ASSERT_EQ(status, MDB_ok);
     ASSERT_EQ(narrowStatus, MDB_ok);
-    EXPECT_EQ(std::string(narrow), "SA\xC3\x8D" "DA MAIN");
+    EXPECT_EQ(std::string(narrow), "SA\xC3\x8D"
+                                   "DA MAIN");
     ASSERT_EQ(wideStatus, MDB_ok);
     EXPECT_EQ(std::u16string(wide), u"SA\u00CDDA MAIN");
 }

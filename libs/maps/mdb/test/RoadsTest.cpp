@@ -390,11 +390,11 @@ TEST(NetRoads, ARoutePassesOverTheSegmentsOfSubdivisionsOutsideTheWindowBetweenI
     map.tile.roads[0].labels = {"NORTH RD"};
     map.tile.roads[1].labels = {"MIDDLE RD"};
     map.tile.roads[2].labels = {"SOUTH RD"};
-    for (const auto& [points, road] : std::vector<std::pair<std::vector<Degrees_t>, int>>{
-             {{{0.1, 0.05}, {0.1, 0.15}}, 0},
-             {{{0.0, -0.15}, {0.0, -0.05}}, 1},
-             {{{0.0, 0.05}, {0.0, 0.15}}, 1},
-             {{{-0.1, 0.05}, {-0.1, 0.15}}, 2}}) {
+    for (const auto& [points, road] :
+         std::vector<std::pair<std::vector<Degrees_t>, int>>{{{{0.1, 0.05}, {0.1, 0.15}}, 0},
+                                                             {{{0.0, -0.15}, {0.0, -0.05}}, 1},
+                                                             {{{0.0, 0.05}, {0.0, 0.15}}, 1},
+                                                             {{{-0.1, 0.05}, {-0.1, 0.15}}, 2}}) {
         Feature_t feature;
         feature.kind = Kind_t::Line;
         feature.type = 0x06;
@@ -516,9 +516,7 @@ TEST(Searches, AJunctionOfOnlyTheQueryRoadsOwnPiecesIsNoJunction)
     map.tile.roads[0].labels = {"MILL RD"};
     map.tile.roads[1].labels = {"BROOK LN"};
     for (const auto& [points, road] : std::vector<std::pair<std::vector<Degrees_t>, int>>{
-             {{{0.02, -0.1}, {0.02, 0.0}}, 0},
-             {{{0.02, 0.0}, {0.02, 0.1}}, 0},
-             {{{-0.1, 0.05}, {-0.05, 0.05}}, 1}}) {
+             {{{0.02, -0.1}, {0.02, 0.0}}, 0}, {{{0.02, 0.0}, {0.02, 0.1}}, 0}, {{{-0.1, 0.05}, {-0.05, 0.05}}, 1}}) {
         Feature_t feature;
         feature.kind = Kind_t::Line;
         feature.type = 0x06;
@@ -537,8 +535,7 @@ TEST(Searches, AJunctionOfOnlyTheQueryRoadsOwnPiecesIsNoJunction)
     MDB_junction_type junction;
     MDB_junction_entry_type entries[4];
     for (const std::uint32_t kind : {0u, 0u | MDB_junction_crossings})
-        EXPECT_EQ(MDB_find_junctions(&map.w, &query, &other, &position, 0, &junction, entries, 4, kind),
-                  MDB_not_found)
+        EXPECT_EQ(MDB_find_junctions(&map.w, &query, &other, &position, 0, &junction, entries, 4, kind), MDB_not_found)
             << kind;
     // The two pieces were found meeting there all the same; only the answer says that no other road does.
     EXPECT_EQ(entries[0].roadOffset, 0u);

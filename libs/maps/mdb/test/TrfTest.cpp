@@ -164,8 +164,8 @@ TEST(TrfFile, CutAndAlteredFilesGiveAStatus)
             MDB_trf_map_record_type record;
             record.index = i;
             const auto status = MDB_read_trf_map_record(&opened.trf, &record);
-            EXPECT_TRUE(status == MDB_ok || status == MDB_error || (status == MDB_not_found && i == record.index &&
-                                                                    i >= opened.trf.countryCount))
+            EXPECT_TRUE(status == MDB_ok || status == MDB_error ||
+                        (status == MDB_not_found && i == record.index && i >= opened.trf.countryCount))
                 << "record " << i << ": " << status;
         }
     };

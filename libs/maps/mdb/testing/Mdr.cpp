@@ -138,8 +138,8 @@ MdrShape_t ShapeOf(const Mdr_t& mdr)
     for (const auto& [k, s] : mdr.sections) {
         const auto bytes = static_cast<std::uint64_t>(Padded(k, s).size());
         shape.counts[k] = s.recordSize == 0 ? 0
-                          : k == 39        ? static_cast<std::uint32_t>(8 * bytes / s.recordSize)
-                                           : static_cast<std::uint32_t>(bytes / s.recordSize);
+                          : k == 39         ? static_cast<std::uint32_t>(8 * bytes / s.recordSize)
+                                            : static_cast<std::uint32_t>(bytes / s.recordSize);
         shape.recordSizes[k] = s.recordSize;
         if (k == 20)
             shape.section20Bytes = static_cast<std::uint32_t>(bytes);

@@ -156,8 +156,8 @@ WrittenProduct_t WriteProduct(const Product_t& product, const std::filesystem::p
     Record_t header;
     header.U32(product.ProductId()).U16(400).Text(product.productName);
     header.U16(product.productVersion).Text(product.familyName);
-    header.U8(0).U8(32).U8(1).U8(1).U8(1).U8(0).U32(0);   // options
-    header.U8(0);                                         // option byte 2
+    header.U8(0).U8(32).U8(1).U8(1).U8(1).U8(0).U32(0); // options
+    header.U8(0);                                       // option byte 2
     header.U8(product.levelFlag).U8(product.modeSwitch).U8(0);
     header.U32(0).U32(0).U32(0).U32(0); // no stated bounds
     header.U32(product.baseMap.codePage);

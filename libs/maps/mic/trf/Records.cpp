@@ -173,7 +173,7 @@ std::vector<InfoRecordBase_t::LabelLang_t*> LabelSet_t::GetLabels() const
 }
 
 void ReadLabels(const Source_t& source, BitReader_t& reader, InfoRecordBase_t::LabelList_t& list, LabelSet_t& set,
-                   bool pad, bool mainLabels)
+                bool pad, bool mainLabels)
 {
     constexpr std::string_view Failure = "Failed to read in labels for location info record";
     const std::uint32_t offsetBits = BitLength(source.GetHeader().GetLabelTableSize());
@@ -237,8 +237,7 @@ std::uint32_t InfoRecordBase_t::CheckMapInfoSize(const Source_t& source, BitRead
     return declared;
 }
 
-void ReadMapInfos(const Source_t& source, BitReader_t& reader, std::uint32_t recordPosition,
-                     InfoTableRecord_t& record)
+void ReadMapInfos(const Source_t& source, BitReader_t& reader, std::uint32_t recordPosition, InfoTableRecord_t& record)
 {
     const Header_t& header = source.GetHeader();
     std::uint32_t value = 0;

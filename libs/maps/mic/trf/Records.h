@@ -252,14 +252,13 @@ public:
 /// Reads a label list: the 2-bit code, then labels up to the one whose end bit is 1. `mainLabels` makes road main
 /// labels. Each label is offered to the set.
 void ReadLabels(const Source_t& source, BitReader_t& reader, InfoRecordBase_t::LabelList_t& list, LabelSet_t& set,
-                   bool pad, bool mainLabels);
+                bool pad, bool mainLabels);
 
 /// Reads bytes up to and excluding a 0 byte.
 std::string ReadLabelText(BitReader_t& reader);
 
 /// Reads a map info list into the record's entries, its flags and extra size byte.
-void ReadMapInfos(const Source_t& source, BitReader_t& reader, std::uint32_t recordPosition,
-                     InfoTableRecord_t& record);
+void ReadMapInfos(const Source_t& source, BitReader_t& reader, std::uint32_t recordPosition, InfoTableRecord_t& record);
 
 /// Reads an index of bytes(count) bytes and returns it + 1.
 Reference_t ReadVariableSizedIndex(BitReader_t& reader, std::uint32_t count);

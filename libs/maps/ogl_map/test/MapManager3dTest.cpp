@@ -18,7 +18,7 @@ namespace {
 constexpr std::int32_t Spacing = 1 << 12;
 
 // The fixture's tile (-0.2 to 0.2 degrees), with an elevation level of 8 x 8 samples of 150 metres when asked.
-mpl::Map_t Tile(bool elevation, mapfixture::Tile_t tile = {})
+mpl::Map_t Tile(bool elevation, const mapfixture::Tile_t& tile = {})
 {
     auto written = mapfixture::WriteTile(tile);
     if (elevation) {

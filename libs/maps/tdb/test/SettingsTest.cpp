@@ -71,10 +71,12 @@ TEST_F(Settings, AViewIsStoredPerProductAndCheckedWhenRead)
     win::RegKey_t{user, L"Products\\8", Access_t::Create}.WriteString(L"MRUScale", L"1");
     EXPECT_FALSE(settings.GetMapView(8));
     WriteCenter(9, 20, 10);
-    win::RegKey_t{user, L"Products\\9", Access_t::Create}.WriteRaw(L"MRUScale", win::RegType_t::Binary, std::array<std::uint8_t, 4>{});
+    win::RegKey_t{user, L"Products\\9", Access_t::Create}.WriteRaw(L"MRUScale", win::RegType_t::Binary,
+                                                                   std::array<std::uint8_t, 4>{});
     EXPECT_FALSE(settings.GetMapView(9));
     settings.SetMapView(10, geo::Position_t{}, 1, 90);
-    win::RegKey_t{user, L"Products\\10", Access_t::Create}.WriteRaw(L"MRUAngle", win::RegType_t::Dword, std::array<std::uint8_t, 4>{});
+    win::RegKey_t{user, L"Products\\10", Access_t::Create}.WriteRaw(L"MRUAngle", win::RegType_t::Dword,
+                                                                    std::array<std::uint8_t, 4>{});
     EXPECT_EQ(settings.GetMapView(10)->angle, 0);
 }
 

@@ -134,7 +134,8 @@ TEST_F(MapUpdates, AQuestionTimePastTheRangeOfTimesIsAskedAnew)
         const win::RegKey_t key{win::ApplicationSettingsKey(), L"Products\\" + std::to_wstring(Key(311)),
                                 win::RegKey_t::Access_t::Create};
         key.WriteRaw(L"UpdateQuery", win::RegType_t::Binary, std::array<std::uint8_t, 4>{0xFF, 0xFF, 0xFF, 0xFF});
-        const auto now = glo::Time_t{ProductDir_t::Instance().GetProduct(Key(311)).GetFileTime().GetSeconds() + 400 * Day};
+        const auto now =
+            glo::Time_t{ProductDir_t::Instance().GetProduct(Key(311)).GetFileTime().GetSeconds() + 400 * Day};
         glo::FixedClock_t clock{now};
         EXPECT_EQ(std::ranges::count(Due(), Key(311)), 0) << "no time that the notice wrote";
         EXPECT_EQ(ProductSettings_t::Instance().GetUpdateQueryTime(Key(311)), now);

@@ -22,8 +22,8 @@ enum CornerAt_t { TopLeft, TopRight, BottomRight, BottomLeft };
 struct Case_t {
     std::string name;
     PointF anchor;
-    std::vector<PointF> pointer;       ///< base, tip, base, in the order of travel
-    std::vector<CornerAt_t> corners;   ///< the rounded corners that the outline keeps
+    std::vector<PointF> pointer;         ///< base, tip, base, in the order of travel
+    std::vector<CornerAt_t> corners;     ///< the rounded corners that the outline keeps
     PointF start{Box.x, Box.y + Corner}; ///< the first point of the outline
 };
 

@@ -80,7 +80,6 @@ TEST_F(Settings, AValueOfAnotherTypeOrSizeCountsAsMissingAndIsReplacedOnlyWhereT
     name.Read();
     EXPECT_EQ(name.Get(), L"x");
     EXPECT_TRUE(name.HasOtherType());
-
 }
 
 TEST_F(Settings, AValueOfAnotherTypeOrSizeIsNamedInTheDebugLog)
