@@ -40,7 +40,7 @@ constexpr std::uint32_t LayeredId = 311u << 16 | 1;
 mapfixture::Product_t LayeredProduct()
 {
     auto product = mapfixture::GridProduct(1, 1);
-    product.folderName = "Layered.zmap";
+    product.folderName = "DrawnLast.zmap";
     product.familyId = 311;
     product.familyName = "Layered Maps";
     product.levelFlag = true;
@@ -55,7 +55,7 @@ fs::path InstallProduct()
     const fs::path bundle{win::ToSystemPath(win::GetMakerAppDataFolder(L"Maps"))};
     if (!fs::exists(bundle / "Fixture.zmap"))
         mapfixture::WriteProduct(mapfixture::GridProduct(4, 1), bundle);
-    if (!fs::exists(bundle / "Layered.zmap"))
+    if (!fs::exists(bundle / "DrawnLast.zmap"))
         mapfixture::WriteProduct(LayeredProduct(), bundle);
     return bundle / "Fixture.zmap";
 }
