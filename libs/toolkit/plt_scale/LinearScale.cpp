@@ -251,9 +251,13 @@ Range_t LinearScale_t::WidenIfFlat(const Range_t& range) const
     if (!(data.Span() < ValueTolerance))
         return range;
     const Range_t widened{data.minimum, data.minimum + GetResolution()};
-    // The resolution is lost in a value that is large enough.
-    constexpr double leastGrowth = 1.001;
-    return widened.Span() < ValueTolerance ? Range_t{data.minimum, data.minimum * leastGrowth} : widened;
+    if (!(widened.Span() < ValueTolerance))
+        return widened;
+    // The resolution is lost in a value that is large enough, or is finer than the tolerance. Growing by a share
+    // of the value's size keeps a negative value's range upright; a value too near 0 for that shows one unit.
+    constexpr double leastGrowth = 0.001;
+    const Range_t grown{data.minimum, data.minimum + std::fabs(data.minimum) * leastGrowth};
+    return grown.Span() < ValueTolerance ? Range_t{data.minimum, data.minimum + 1} : grown;
 }
 
 double LinearScale_t::GetResolution() const

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace ko::testing {
 namespace {
 
@@ -288,7 +290,7 @@ TEST_F(Import_t, TheSecondBetweenTwoGpxSegmentsCountsWithItsMetres)
     EXPECT_NEAR(metres, 405, 0.5);
 }
 
-TEST_F(Import_t, AFirstFitLapThatBeginsAfterTheSessionKeepsItsOwnTimesAndEveryRecord)
+TEST_F(Import_t, AFitActivityWhoseLapBeginsAfterItsSessionIsListedWholeAndLapsTheStretchBefore)
 {
     // Ten minutes of records, 3 m a second, and one lap over the second five of them.
     using namespace fit::testing;
@@ -309,12 +311,20 @@ TEST_F(Import_t, AFirstFitLapThatBeginsAfterTheSessionKeepsItsOwnTimesAndEveryRe
                                   {session::Sport, Sport_t::Running}});
     ASSERT_EQ(Database_t::ImportFitActivities(Write("Late lap.fit", file.Build()), node_), ImportResult_t::Stored);
 
+    EXPECT_EQ(CountRows("Activities a join TotalsTable t on t.TotalsTableId = a.TotalsTableId "
+                        "where t.TotalTime = 600 and abs(t.TotalDistance - 1800) < 0.01"),
+              1)
+        << "the list shows the session's time and distance";
     const fdb::History_t stored = Front().GetFitnessData(*node_->GetNode());
     const auto& laps = stored.GetRunLaps(SampleStart);
-    ASSERT_EQ(laps.size(), 1U);
-    EXPECT_EQ(laps.begin()->GetStartTime(), SampleStart + glo::TimeSpan_t{300});
-    EXPECT_EQ(laps.begin()->GetEndTime(), SampleStart + glo::TimeSpan_t{600});
+    ASSERT_EQ(laps.size(), 2U);
+    EXPECT_EQ(laps.begin()->GetStartTime(), SampleStart);
     EXPECT_EQ(laps.begin()->GetTotalTime(), glo::TimeSpan_t{300});
+    EXPECT_EQ(laps.begin()->GetDistance(), 900);
+    const fdb::Lap_t& own = *std::next(laps.begin());
+    EXPECT_EQ(own.GetStartTime(), SampleStart + glo::TimeSpan_t{300});
+    EXPECT_EQ(own.GetEndTime(), SampleStart + glo::TimeSpan_t{600});
+    EXPECT_EQ(own.GetTotalTime(), glo::TimeSpan_t{300});
     EXPECT_EQ(CountRows("TrackPoints"), 601) << "the records before the lap are kept";
 }
 

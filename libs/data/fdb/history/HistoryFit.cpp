@@ -112,6 +112,8 @@ struct Span_t {
     glo::Time_t end;
     /// Where a lap's track begins when that is before the lap.
     glo::Optional_t<glo::Time_t> trackStart = {};
+    /// A stretch that the file's laps leave out, with no message of its own.
+    bool isGap = false;
 };
 
 /// Lays spans end to end. It adds up milliseconds and rounds each boundary once, so that laps and sessions that
@@ -276,7 +278,8 @@ private:
             while (next != laps_.end() && (isLast || next->start < session.end))
                 ++next;
             std::int32_t number = 1;
-            for (const Span_t& span : Covering(first, next, session.start, isLast ? reach_ : session.end)) {
+            for (const Span_t& span :
+                 Covering(first, next, session.start, session.end, isLast ? reach_ : session.end, true)) {
                 Lap_t lap = MakeLap(span);
                 lap.SetLapNumber(number++);
                 history.AddRunLap(session.start, std::move(lap));
@@ -304,35 +307,54 @@ private:
                     last = std::next(lap);
                 }
             }
-            for (const Span_t& span : Covering(first, last, session.start, session.end))
+            for (const Span_t& span : Covering(first, last, session.start, session.end, session.end, false))
                 history.AddLegLap(session.start, MakeLap(span));
         }
         return history;
     }
 
-    /// The laps of a session, whose tracks together hold every record from `start` up to `end`: the first reaches
-    /// back to the start, each up to the next one's start, and the last to the end. Some units start each lap a
+    /// The laps of a session, whose tracks together hold every record from `start` up to `reach`: the first reaches
+    /// back to the start, each up to the next one's start, and the last to the reach. Some units start each lap a
     /// second after the end of the one before, so that laps laid end to end stop short of the session and would
     /// leave records in no lap; and a first lap may begin after the session. Only the tracks reach further; the laps
-    /// keep their times.
-    static std::vector<Span_t> Covering(std::vector<Span_t>::const_iterator first,
-                                        std::vector<Span_t>::const_iterator last, glo::Time_t start, glo::Time_t end)
+    /// keep their times. With `fillGaps`, a longer stretch of the session up to `end` that no lap covers and whose
+    /// records span some time becomes a lap of its own, made from those records: an activity's totals are those of
+    /// its laps, in the database and in the documents alike, and would otherwise leave the stretch out.
+    std::vector<Span_t> Covering(std::vector<Span_t>::const_iterator first, std::vector<Span_t>::const_iterator last,
+                                 glo::Time_t start, glo::Time_t end, glo::Time_t reach, bool fillGaps) const
     {
         constexpr glo::TimeSpan_t Second{1};
-        std::vector<Span_t> laps(first, last);
-        if (!laps.empty() && start < laps.front().start)
-            laps.front().trackStart = start;
-        for (std::size_t at = 0; at + 1 < laps.size(); ++at) {
-            if (const glo::Time_t before = laps[at + 1].start - Second; laps[at].end < before)
-                laps[at].end = before;
+        std::vector<Span_t> laps;
+        if (first == last)
+            return laps;
+        // The laps of a run are kept by their starts, so a stretch after a lap of no length, which would start with
+        // it, is left to that lap's track.
+        const auto addGap = [&](glo::Time_t from, glo::Time_t to) {
+            if (!fillGaps || to - from <= Second || (!laps.empty() && laps.back().start == from) ||
+                track_.Extract(from, to).GetTotalTime() <= glo::TimeSpan_t{})
+                return false;
+            laps.push_back({fit::Message_t{fit::MessageNumber_t::Lap}, from, to, {}, true});
+            return true;
+        };
+        if (start < first->start && !addGap(start, first->start))
+            laps.push_back({first->message, first->start, first->end, start});
+        else
+            laps.push_back(*first);
+        for (auto lap = std::next(first); lap != last; ++lap) {
+            if (Span_t& before = laps.back(); !addGap(before.end, lap->start) && before.end < lap->start - Second)
+                before.end = lap->start - Second;
+            laps.push_back(*lap);
         }
-        if (!laps.empty() && laps.back().end < end)
-            laps.back().end = end;
+        addGap(laps.back().end, end);
+        if (laps.back().end < reach)
+            laps.back().end = reach;
         return laps;
     }
 
     Lap_t MakeLap(const Span_t& lap) const
     {
+        if (lap.isGap)
+            return {ftx::Lap_t{.startTime = lap.start}, 0, track_.Extract(lap.start, lap.end)};
         return {lap.message, lap.start, lap.end, track_, timeOffset_, parser_, lap.trackStart};
     }
 

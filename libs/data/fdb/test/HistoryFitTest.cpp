@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <iterator>
+#include <numeric>
 #include <set>
 #include <utility>
 #include <vector>
@@ -184,20 +185,61 @@ TEST(HistoryFromFit, ALapAfterAGapKeepsItsOwnStartEndAndDuration)
                                    ElementsAre(2401, 3600, 1199, 2401, 3600)));
 }
 
-TEST(HistoryFromFit, AFirstLapThatBeginsAfterTheSessionKeepsItsOwnStartAndEveryRecordIsKept)
+/// A lap read: its start and end in seconds from the session's start, its time and its distance.
+struct Lapped_t {
+    std::uint32_t start;
+    std::uint32_t end;
+    std::uint32_t seconds;
+    double meters;
+    bool operator==(const Lapped_t&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const Lapped_t& lap)
+    {
+        return out << lap.start << " to " << lap.end << ", " << lap.seconds << " s, " << lap.meters << " m";
+    }
+};
+
+TEST(HistoryFromFit, LapsWhatTheLapsOfASessionLeaveOutSoThatTheyAddUpToIt)
 {
-    const History_t history = Read(TimedLaps(600, {{300, 300'000}}));
-    const Laps_t& laps = history.GetRunLaps(At(0));
-    ASSERT_EQ(laps.size(), 1U);
-    EXPECT_EQ(laps.begin()->GetStartTime(), At(300));
-    EXPECT_EQ(laps.begin()->GetEndTime(), At(600));
-    EXPECT_EQ(laps.begin()->GetTotalTime(), glo::TimeSpan_t{300});
-    const auto track = history.GetRunTrack(At(0));
-    ASSERT_TRUE(track);
-    std::size_t records = 0;
-    for ([[maybe_unused]] const auto& point : *track)
-        ++records;
-    EXPECT_EQ(records, 601U);
+    const struct {
+        std::initializer_list<std::pair<std::uint32_t, std::uint32_t>> laps;
+        std::vector<Lapped_t> read;
+    } cases[] = {
+        // A first lap after the session's start keeps its own start, end and values.
+        {{{300, 300}}, {{0, 300, 300, 900}, {300, 600, 300, 900}}},
+        {{{100, 200}, {400, 200}},
+         {{0, 100, 100, 300}, {100, 300, 200, 600}, {300, 400, 100, 300}, {400, 600, 200, 600}}},
+        {{{0, 300}}, {{0, 300, 300, 900}, {300, 600, 300, 900}}},
+        // A unit that starts each lap a second after the one before leaves out nothing.
+        {{{0, 299}, {300, 300}}, {{0, 299, 299, 897}, {300, 600, 300, 900}}},
+    };
+    for (const auto& c : cases) {
+        // At 3 m/s, a record each second.
+        FileBuilder_t file;
+        AddSession(file, 0, 600'000, fit::Sport_t::Running);
+        std::uint16_t index = 0;
+        for (const auto& [start, seconds] : c.laps)
+            AddLap(file, seconds * 1000, index++,
+                   {{fit::testing::lap::StartTime, Start + start}, {fit::testing::lap::TotalDistance, seconds * 300}});
+        AddRecords(file, 0, 600);
+
+        const History_t history = Read(file);
+        const Laps_t& laps = history.GetRunLaps(At(0));
+        std::vector<Lapped_t> read;
+        const auto second = [](glo::Time_t time) { return static_cast<std::uint32_t>((time - At(0)).GetSeconds()); };
+        for (const Lap_t& lap : laps)
+            read.push_back({second(*lap.GetStartTime()), second(*lap.GetEndTime()),
+                            static_cast<std::uint32_t>(lap.GetTotalTime().GetSeconds()), lap.GetDistance()});
+        EXPECT_EQ(read, c.read) << c.laps.begin()->first << " and " << c.laps.size() << " laps";
+        std::vector<std::int32_t> numbers(c.read.size());
+        std::iota(numbers.begin(), numbers.end(), 1);
+        EXPECT_EQ(NumbersOf(laps), numbers);
+        std::set<glo::Time_t> stored;
+        for (const Lap_t& lap : laps) {
+            for (const auto& point : *lap.GetTrack())
+                stored.insert(point.time);
+        }
+        EXPECT_EQ(stored.size(), 601U);
+    }
 }
 
 /// A lap of a test file: where it starts, in seconds from the session's start, and for how long.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -11,6 +13,8 @@ namespace plt {
 namespace {
 
 constexpr float LabelIndent = 3;
+/// Where a band has no free place, its name starts this far right of the band's top left corner.
+constexpr float CrowdedIndent = 2;
 /// The pixels that a name keeps clear of a line, and the step between the places tried along its band.
 constexpr float LabelClearance = 2;
 constexpr float LabelStep = 6;
@@ -35,6 +39,22 @@ bool Crosses(const gdi::PointBuffer_t& line, const gdi::RectF& box)
             return true;
     }
     return false;
+}
+
+/// Along the middle of the band, from its left end, the first place for a name that no line crosses, if the band
+/// has one.
+std::optional<gdi::PointF> FindFreePlace(const gdi::RectF& band, const gdi::SizeF& size,
+                                         const std::vector<gdi::PointBuffer_t>& lines)
+{
+    if (band.height < size.height || band.width < size.width + 2 * LabelIndent)
+        return std::nullopt;
+    const float top = band.y + (band.height - size.height) / 2;
+    for (float left = band.x + LabelIndent; left + size.width <= band.Right() - LabelIndent; left += LabelStep) {
+        const gdi::RectF clear = gdi::RectF::At({left, top}, size).Inflated(LabelClearance, LabelClearance);
+        if (std::ranges::none_of(lines, [&](const gdi::PointBuffer_t& line) { return Crosses(line, clear); }))
+            return gdi::PointF{left, top};
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -132,19 +152,11 @@ void ZoneBackground_t::DrawOver(gdi::RenderIntf_t& renderer, const gdi::RectF& p
     renderer.SetFont({.size = LabelFontSize});
     for (const ZoneBand_t& zone : zones_) {
         const gdi::RectF band = GetBand(zone, plotArea).Intersected(plotArea);
-        const gdi::SizeF size = renderer.MeasureText(zone.label);
-        if (band.IsEmpty() || band.height < size.height || band.width < size.width + 2 * LabelIndent)
+        if (band.width <= std::numeric_limits<float>::epsilon() || band.height <= std::numeric_limits<float>::epsilon())
             continue;
-        // Along the middle of the band, from its left end, to the first place that no line crosses.
-        const float top = band.y + (band.height - size.height) / 2;
-        for (float left = band.x + LabelIndent; left + size.width <= band.Right() - LabelIndent; left += LabelStep) {
-            const gdi::RectF box = gdi::RectF::At({left, top}, size);
-            const gdi::RectF clear = box.Inflated(LabelClearance, LabelClearance);
-            if (std::ranges::none_of(lines, [&](const gdi::PointBuffer_t& line) { return Crosses(line, clear); })) {
-                renderer.DrawText(box.TopLeft(), zone.label);
-                break;
-            }
-        }
+        const gdi::SizeF size = renderer.MeasureText(zone.label);
+        renderer.DrawText(FindFreePlace(band, size, lines).value_or(gdi::PointF{band.x + CrowdedIndent, band.y}),
+                          zone.label);
     }
 }
 

@@ -148,7 +148,7 @@ TEST(Graph, LabelsNeverOverlapHoweverSmallItIs)
     }
 }
 
-TEST(LineGraph, NamesZonesSmallInOneSizeWhollyInsideTheirBandsAndClearOfEveryLine)
+TEST(LineGraph, NamesEveryZoneSmallInOneSizeInsideItsBandAndClearOfEveryLineWhereItCan)
 {
     SampleRide_t ride;
     ride.zones = {{100, 130, L"Easy zone"}, {130, 140, L"Steady"}, {140, 160, L"Tempo zone"}, {160, 200, L"Hard zone"}};
@@ -173,6 +173,7 @@ TEST(LineGraph, NamesZonesSmallInOneSizeWhollyInsideTheirBandsAndClearOfEveryLin
         }
         const gdi::RectF plot = graph->GetPlotArea();
         std::size_t named = 0;
+        std::size_t clear = 0;
         for (std::size_t i = 0; i < renderer.texts.size(); ++i) {
             const auto zone = std::ranges::find(ride.zones, renderer.texts[i], &ZoneBand_t::label);
             if (zone == ride.zones.end())
@@ -181,7 +182,14 @@ TEST(LineGraph, NamesZonesSmallInOneSizeWhollyInsideTheirBandsAndClearOfEveryLin
             const gdi::RectF box = renderer.boxes[i];
             EXPECT_EQ(renderer.sizes[i], ZoneBackground_t::LabelFontSize);
             const ProjectorIntf_t& left = *graph->GetProjector(LeftLine);
-            EXPECT_GE(box.y, std::max(plot.y, left.ToScreen({0, zone->high}).y) - 0.5F) << height;
+            const float bandTop = std::max(plot.y, left.ToScreen({0, zone->high}).y);
+            // A band with no free place has its name at its top left corner, whatever lies there.
+            if (box.x == plot.x + 2) {
+                EXPECT_NEAR(box.y, bandTop, 1) << glo::ToUtf8(zone->label) << " at " << height;
+                continue;
+            }
+            ++clear;
+            EXPECT_GE(box.y, bandTop - 0.5F) << height;
             EXPECT_LE(box.Bottom(), std::min(plot.Bottom(), left.ToScreen({0, zone->low}).y) + 0.5F) << height;
             EXPECT_GE(box.x, plot.x);
             EXPECT_LE(box.Right(), plot.Right());
@@ -198,9 +206,38 @@ TEST(LineGraph, NamesZonesSmallInOneSizeWhollyInsideTheirBandsAndClearOfEveryLin
                 }
             }
         }
+        EXPECT_EQ(named, ride.zones.size()) << height;
         if (height >= 240)
-            EXPECT_GE(named, 2U) << height;
+            EXPECT_GE(clear, 2U) << height;
     }
+}
+
+TEST(ZoneBackground, NamesABandWithNoFreePlaceAtItsTopLeft)
+{
+    const BasicSeries_t values{{0, 100}, L"bpm"};
+    LinearXScale_t xScale{{}, SeriesList_t{&values}};
+    LinearYScale_t yScale{{}, values};
+    for (LinearScale_t* scale : std::initializer_list<LinearScale_t*>{&xScale, &yScale}) {
+        scale->Layout(Area.Size());
+        scale->RebuildTicks();
+    }
+    const ZoneBackground_t background{
+        {}, xScale, yScale, {{0, 50, L"Crossed"}, {50, 52, L"Thin"}, {52, 100, L"Free"}, {200, 300, L"Outside"}}};
+    const gdi::RectF plot{10, 10, 400, 300};
+    const auto rowOf = [&](double value) { return plot.Bottom() - yScale.ToScreen(plot.height, value); };
+    // From end to end along the middle of the lowest band, where its name would go.
+    const float middle = rowOf(25);
+    const std::vector<gdi::PointBuffer_t> lines{{{plot.x, middle}, {plot.Right(), middle}}};
+
+    QImage image{1, 1, QImage::Format_ARGB32};
+    TextRecorder_t renderer{image};
+    background.DrawOver(renderer, plot, lines);
+
+    ASSERT_EQ(renderer.texts, (std::vector<std::wstring>{L"Crossed", L"Thin", L"Free"}));
+    EXPECT_EQ(renderer.boxes[0].TopLeft(), (gdi::PointF{plot.x + 2, rowOf(50)}));
+    EXPECT_EQ(renderer.boxes[1].TopLeft(), (gdi::PointF{plot.x + 2, rowOf(52)}));
+    EXPECT_GE(renderer.boxes[2].y, rowOf(100));
+    EXPECT_LE(renderer.boxes[2].Bottom(), rowOf(52));
 }
 
 TEST(LineGraph, EveryTextStaysWithinTheGraph)

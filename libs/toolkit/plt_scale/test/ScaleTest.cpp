@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <limits>
 
 namespace plt {
@@ -120,6 +121,25 @@ TEST(YScale, ConstantSeriesShowsOneStep)
 {
     const BasicSeries_t five = Between(5, 5);
     EXPECT_THAT(LaidOutTicks(LinearYScale_t{{}, five}), ElementsAre(5, 6, 7));
+}
+
+TEST(Scale, FlatSeriesShowsARangeHoweverFineItsPrecision)
+{
+    for (const double value : {0.0, -5.0, 5.0, 1e-6}) {
+        for (const int precision : {0, 6, 7, 8, 12}) {
+            const BasicSeries_t flat = Between(value, value, precision);
+            LinearXScale_t x{{}, {&flat}};
+            LinearYScale_t y{{}, flat};
+            for (LinearScale_t* scale : std::initializer_list<LinearScale_t*>{&x, &y}) {
+                scale->Layout(GraphSize);
+                EXPECT_THAT(TicksOf(*scale), testing::SizeIs(testing::Ge(2U))) << value << " at " << precision;
+                EXPECT_GT(scale->GetViewRange().Span(), 0) << value << " at " << precision;
+                EXPECT_LE(scale->GetMinimum(), value);
+                EXPECT_GT(scale->GetMaximum(), value);
+                EXPECT_TRUE(std::isfinite(scale->ToScreen(100, value))) << value << " at " << precision;
+            }
+        }
+    }
 }
 
 TEST(SlaveScale, CentresItsDataOnAsManyTicksAsItsMasterHas)

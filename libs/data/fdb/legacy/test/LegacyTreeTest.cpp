@@ -134,13 +134,16 @@ public:
         workout.Write(document_);
         return *this;
     }
-    TreeWriter_t& Course(const std::wstring& name, const std::vector<int>& pointTimes)
+    /// Each point is named "P" and its time, or as given.
+    TreeWriter_t& Course(const std::wstring& name, const std::vector<int>& pointTimes,
+                         const std::vector<std::wstring>& pointNames = {})
     {
         Course_t{name, {}, {}, L"", Creator_t{}}.Write(document_);
         Count(static_cast<std::uint32_t>(pointTimes.size()));
-        for (const int time : pointTimes) {
-            CoursePoint_t{At(time), geo::Position_t{}, {}, L"P" + std::to_wstring(time), CoursePoint_t::PointType_t{}}
-                .Write(document_);
+        for (std::size_t i = 0; i < pointTimes.size(); ++i) {
+            const std::wstring point = i < pointNames.size() ? pointNames[i] : L"P" + std::to_wstring(pointTimes[i]);
+            CoursePoint_t{At(pointTimes[i]), geo::Position_t{}, {}, point, CoursePoint_t::PointType_t{}}.Write(
+                document_);
             Count(0);
         }
         return *this;
@@ -292,7 +295,7 @@ TEST(LegacyHistory, FoldersAndWeeksNestedWithoutEndAreRefused)
 TEST(LegacyCourses, KeepTheFirstOfOneNameAndOfOneTime)
 {
     TreeWriter_t file{CourseTreeId, 114};
-    file.Folder(L"Courses", 3).Course(L"Loop", {0, 10, 10}).Course(L"Loop", {20});
+    file.Folder(L"Courses", 3).Course(L"Loop", {0, 10, 10}, {L"Start", L"Turn", L"Later turn"}).Course(L"Loop", {20});
     file.Folder(L"More", 1).Course(L"Loop", {30});
 
     BinaryCoursesFolder_t root;
@@ -301,7 +304,8 @@ TEST(LegacyCourses, KeepTheFirstOfOneNameAndOfOneTime)
     ASSERT_EQ(courses.GetCourses().size(), 1u);
     const auto& points = courses.GetCourses().begin()->GetPoints();
     ASSERT_EQ(points.size(), 2u);
-    EXPECT_EQ(points.rbegin()->GetName(), L"P10");
+    EXPECT_EQ(points.begin()->GetName(), L"Start");
+    EXPECT_EQ(points.rbegin()->GetName(), L"Turn");
     EXPECT_EQ(courses.GetSubfolders().at(0)->GetCourses().size(), 1u);
 
     TreeWriter_t wrong{CourseTreeId, 114};
