@@ -65,7 +65,8 @@ glo::Optional_t<std::wstring> FileCapability_t::GetDirectory() const
 {
     std::wstring directory =
         glo::ToWide(description_.GetNarrowText(file_capabilities::Directory), win::GetUserAnsiCodePage());
-    if (!StaysBelow(directory))
+    // An empty text is the field's invalid value: the capability names no directory.
+    if (directory.empty() || !StaysBelow(directory))
         return {};
     return directory;
 }

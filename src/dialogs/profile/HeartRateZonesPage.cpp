@@ -120,6 +120,9 @@ void HeartRateZonesPage_t::ShowZones()
     rows_.SetRanges(inBpm ? LowestBpm : 0, inBpm ? HighestBpm : FullPercent);
     rows_.Show(shown);
     shownBasis_ = {GetShownMaximum(), GetRest()};
+    // The checks of the maximum and of the resting rate read the stored zones: a zone shown at a limit of its field
+    // is taken as shown, or no edit could satisfy them.
+    StoreZones();
 }
 
 void HeartRateZonesPage_t::StoreZones()

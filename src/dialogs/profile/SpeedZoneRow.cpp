@@ -27,6 +27,23 @@ const mat::UnitConverterIntf_t& Pace()
     return *mat::Units_t::Get().GetPaceConverter();
 }
 
+// Whether a speed lies within the limits as a pace that a picker can show, and as a speed; each compared at the
+// precision of the stored speed, so that a limit stored as a speed counts as within.
+
+bool IsWithinPicker(float speed)
+{
+    if (!(speed > 0))
+        return false;
+    const double pace = ClampPace(1.0 / speed);
+    return static_cast<float>(1 / pace) == speed &&
+           std::round(Pace().BaseToMajor(pace)) <= QTime{0, 0}.secsTo(LongestPickerTime);
+}
+
+bool IsWithinField(float speed)
+{
+    return static_cast<float>(ClampSpeed(speed)) == speed;
+}
+
 afx::EditCtrl_t::Options_t SpeedOptions()
 {
     return {.fixed = true,
@@ -113,7 +130,7 @@ void SpeedZoneRow_t::SetEndEnabled(int end, bool enabled)
 float SpeedZoneRow_t::ReadPicker(int end)
 {
     const QTime shown = GetPicker(end).time();
-    if (shown == written_[end].pace)
+    if (written_[end].withinLimits && shown == written_[end].pace)
         return written_[end].speed;
     return static_cast<float>(1 / PickerTimeToPace(shown));
 }
@@ -121,7 +138,7 @@ float SpeedZoneRow_t::ReadPicker(int end)
 float SpeedZoneRow_t::ReadField(int end)
 {
     const double value = SettleValue<double>(GetField(end));
-    if (afx::GetText(GetField(end)) == written_[end].field)
+    if (written_[end].withinLimits && afx::GetText(GetField(end)) == written_[end].field)
         return written_[end].speed;
     return static_cast<float>(ClampSpeed(Speed().MajorToBase(value)));
 }
@@ -130,13 +147,13 @@ void SpeedZoneRow_t::WritePicker(int end, float speed)
 {
     // A bound of 0 has no pace: it stands for the slowest one, which is what the picker then shows and gives back.
     GetPicker(end).setTime(PaceToPickerTime(speed > 0 ? 1 / speed : SlowestPace));
-    written_[end] = {speed, GetPicker(end).time(), {}};
+    written_[end] = {speed, IsWithinPicker(speed), GetPicker(end).time(), {}};
 }
 
 void SpeedZoneRow_t::WriteField(int end, float speed)
 {
     GetField(end).SetValue(Speed().BaseToMajor(speed));
-    written_[end] = {speed, {}, afx::GetText(GetField(end))};
+    written_[end] = {speed, IsWithinField(speed), {}, afx::GetText(GetField(end))};
 }
 
 } // namespace ko

@@ -57,9 +57,11 @@ private:
     void WriteField(int end, float speed);
 
     /// The speed that each end was last given, and what its picker and its field then showed: an end that the user
-    /// left as it was gives that speed back, so that switching forms or confirming changes nothing by rounding.
+    /// left as it was gives that speed back, so that switching forms or confirming changes nothing by rounding. A
+    /// speed beyond the limits, 0 among them, is shown at a limit and gives back what is shown.
     struct Written_t {
         float speed = 0;
+        bool withinLimits = false;
         QTime pace;
         std::wstring field;
     };

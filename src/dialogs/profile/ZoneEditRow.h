@@ -51,7 +51,8 @@ std::wstring ZoneLabel(std::size_t zone);
 
 /// The rows of a page of zones whose ends are whole numbers, and what they showed last. A page keeps its zones in one
 /// unit and may show them in another; an end that the user leaves as it was shown keeps its stored value, so that
-/// confirming or switching units changes nothing by rounding.
+/// confirming or switching units changes nothing by rounding. A stored end beyond the range of its field is shown at
+/// the limit, and what is shown is what it then stands for, so that the checks and the store agree with the screen.
 template <class Zone, afx::FieldNumber Number>
 class ZoneTable_t {
 public:
@@ -113,29 +114,36 @@ public:
     {
         Write(zones);
         shown_ = Read();
+        withinRange_.assign(shown_.size(), {});
+        for (std::size_t zone = 0; zone < shown_.size() && zone < zones.size(); ++zone)
+            withinRange_[zone] = {shown_[zone].low == zones[zone].low, shown_[zone].high == zones[zone].high};
     }
 
-    /// The stored zones, with each end that the user changed since the last Show taken from the fields through
-    /// `convert` (from the unit shown into the stored one). With `sameBasis` false, as when the number that the unit
-    /// shown depends on has changed, every end is taken from the fields.
+    /// The stored zones, with each end that the user changed since the last Show, or that its field showed clamped,
+    /// taken from the fields through `convert` (from the unit shown into the stored one). With `sameBasis` false, as
+    /// when the number that the unit shown depends on has changed, every end is taken from the fields.
     std::vector<Zone> TakeEdits(std::vector<Zone> stored, bool sameBasis, const std::function<Number(Number)>& convert)
     {
         const std::vector<Zone> rows = Read();
-        sameBasis = sameBasis && shown_.size() == rows.size();
+        sameBasis = sameBasis && shown_.size() == rows.size() && withinRange_.size() == rows.size();
         stored.resize(rows.size());
         for (std::size_t zone = 0; zone < rows.size(); ++zone) {
-            if (!sameBasis || rows[zone].low != shown_[zone].low)
+            const auto [lowKept, highKept] = sameBasis ? withinRange_[zone] : std::pair{false, false};
+            if (!lowKept || rows[zone].low != shown_[zone].low)
                 stored[zone].low = convert(rows[zone].low);
-            if (!sameBasis || rows[zone].high != shown_[zone].high)
+            if (!highKept || rows[zone].high != shown_[zone].high)
                 stored[zone].high = convert(rows[zone].high);
         }
         shown_ = rows;
+        withinRange_.assign(rows.size(), {true, true});
         return stored;
     }
 
 private:
     std::vector<std::unique_ptr<ZoneEditRow_t>> rows_;
     std::vector<Zone> shown_;
+    /// For each zone, whether its low and its high end were shown as stored, not clamped to the field's range.
+    std::vector<std::pair<bool, bool>> withinRange_;
 };
 
 } // namespace ko

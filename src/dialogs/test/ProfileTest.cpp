@@ -195,6 +195,78 @@ TEST_F(ProfileTest, TheRestingHeartRateIsCheckedAgainstTheMaximaAndTheFirstZones
                             L"Resting heart rate cannot be greater than the Zone 1 value for all sports."));
 }
 
+TEST_F(ProfileTest, AStoredZoneBeyondTheRangeShownIsTakenAsShown)
+{
+    fdb::UserProfileData_t profile = fdb::MakeDefaultUserProfile();
+    const auto zones = [](std::vector<std::uint8_t> boundaries) { return fdb::HeartRateZones_t{boundaries}; };
+    auto& running = profile.GetActivities().Get(ftx::Sport_t::Running);
+    running.heartRateZones = zones({100, 120, 140, 160, 180, 250});
+    running.heartRateType = fdb::HRType_t::BeatsPerMinute;
+    running.maximumHeartRate = 240;
+    auto& biking = profile.GetActivities().Get(ftx::Sport_t::Biking);
+    biking.heartRateZones = zones({20, 100, 120, 140, 160, 180});
+    biking.heartRateType = fdb::HRType_t::BeatsPerMinute;
+    profile.GetActivities().SetRestingHeartRate(std::uint8_t{25});
+    Open(profile);
+
+    ModalScript_t script;
+    script.Then([](QWidget& dialog) {
+        QWidget& runningPage = ShowZones(dialog, "running", L"Heart Rate");
+        EXPECT_EQ(TextOf(runningPage, "zone5High"), L"240");
+        Type(runningPage, "maxHeartRate", L"240");
+        Focus(runningPage, "zone1Low");
+        afx::testing::SavePicture(dialog, "heart-rate-zone-at-limit");
+        QWidget& bikingPage = ShowZones(dialog, "biking", L"Heart Rate");
+        EXPECT_EQ(TextOf(bikingPage, "zone1Low"), L"30");
+        Focus(dialog, "restingHeartRate");
+        Focus(dialog, "weight");
+        Click(dialog, "ok");
+    });
+    EXPECT_TRUE(ShowUserProfile());
+    EXPECT_THAT(script.GetMessages(), testing::IsEmpty());
+    const fdb::UserProfileData_t stored = Stored();
+    EXPECT_EQ(Sport(stored, ftx::Sport_t::Running).heartRateZones.GetZones().back().high, 240);
+    EXPECT_EQ(Sport(stored, ftx::Sport_t::Biking).heartRateZones.GetZones().front().low, 30);
+}
+
+TEST_F(ProfileTest, AStoredSpeedBeyondTheLimitsComesBackAtTheLimit)
+{
+    mat::Units_t::Get().SetDistanceUnits(mat::DistUnitsTypes_t::Statute);
+    fdb::UserProfileData_t profile = fdb::MakeDefaultUserProfile();
+    std::vector<fdb::SpeedZone_t> speeds;
+    speeds.reserve(10);
+    for (int zone = 0; zone < 10; ++zone)
+        speeds.push_back({zone == 0 ? 0.0F : 1.0F + zone, zone == 9 ? 30.0F : 2.0F + zone, L""});
+    for (const ftx::Sport_t sport : {ftx::Sport_t::Running, ftx::Sport_t::Biking}) {
+        auto& activity = profile.GetActivities().Get(sport);
+        activity.speedZones = fdb::SpeedZones_t{std::span<const fdb::SpeedZone_t>{speeds}};
+        activity.speedType = sport == ftx::Sport_t::Running ? fdb::SpeedType_t::Pace : fdb::SpeedType_t::Speed;
+    }
+    Open(profile);
+
+    ModalScript_t script;
+    script.Then([](QWidget& dialog) {
+        QWidget& running = ShowZones(dialog, "running", L"Speed");
+        EXPECT_EQ(Find<QTimeEdit>(running, "zone10HighPace").text(), "1:00");
+        EXPECT_EQ(Find<QTimeEdit>(running, "zone1LowPace").text(), "59:59");
+        QWidget& biking = ShowZones(dialog, "biking", L"Speed");
+        EXPECT_EQ(TextOf(biking, "zone10HighSpeed"), L"60.00");
+        EXPECT_EQ(TextOf(biking, "zone1LowSpeed"), L"1.00");
+        afx::testing::SavePicture(dialog, "speed-zones-at-limits");
+        Click(dialog, "ok");
+    });
+    EXPECT_TRUE(ShowUserProfile());
+    const fdb::UserProfileData_t stored = Stored();
+    // As paces, the slowest is a little faster than 1 mph.
+    for (const auto& [sport, lowest] :
+         {std::pair{ftx::Sport_t::Running, 1609.344 / 3599}, std::pair{ftx::Sport_t::Biking, 1609.344 / 3600}}) {
+        const auto zones = Sport(stored, sport).speedZones.GetZones();
+        EXPECT_NEAR(zones.front().low, lowest, 1e-5) << int(sport);
+        EXPECT_NEAR(zones.back().high, 26.8224, 1e-4) << int(sport);
+        EXPECT_NEAR(zones[4].low, 5.0, 1e-6) << int(sport);
+    }
+}
+
 TEST_F(ProfileTest, PowerResetAtTheFtpStoresTheDefaultWattsAndTheFtpIsCheckedAgainstTheZones)
 {
     ModalScript_t script;
@@ -304,8 +376,14 @@ TEST_F(ProfileTest, ZonesInPercentAndPaceAreShownWithinTheRangesOfTheirOwnKind)
     const fdb::UserProfileData_t after = Stored();
     for (const auto& [sport, activity] : before.GetActivities()) {
         EXPECT_EQ(after.GetActivities().Get(sport).heartRateZones, activity.heartRateZones) << int(sport);
-        EXPECT_EQ(after.GetActivities().Get(sport).speedZones, activity.speedZones) << int(sport);
         EXPECT_EQ(after.GetActivities().Get(sport).powerData, activity.powerData) << int(sport);
+        auto speeds = after.GetActivities().Get(sport).speedZones.GetZones();
+        if (sport == ftx::Sport_t::Biking) {
+            // What the picker showed.
+            EXPECT_NEAR(speeds.front().low, 1609.344 / 3599, 1e-6);
+            speeds.front().low = 0;
+        }
+        EXPECT_EQ(speeds, activity.speedZones.GetZones()) << int(sport);
     }
 }
 

@@ -65,10 +65,16 @@ fit::File_t VelmorMassStorage_t::ReadFitCapabilitiesFile(zdx::Direction_t direct
     fit::File_t file;
     if (location.empty())
         return file;
-    // The location's name may be a pattern; the file is the capabilities file beside it.
+    // The location's name may be a pattern; the file is the capabilities file beside it, with the location's
+    // extension, which the folders of the FIT types take over when the file is missing.
     std::wstring path = location;
-    if (win::SplitPath_t{location}.GetFullName().find_first_of(L"*?") != std::wstring::npos)
-        path = win::SplitPath_t{location}.GetFolder() + std::wstring{FitCapabilitiesFileName};
+    if (const win::SplitPath_t parts{location}; parts.GetFullName().find_first_of(L"*?") != std::wstring::npos) {
+        const win::SplitPath_t own{FitCapabilitiesFileName};
+        const std::wstring extension = parts.GetExtension();
+        path = parts.GetFolder() + own.GetFileName() +
+               (extension.find_first_of(L"*?") == std::wstring::npos && extension.size() > 1 ? extension
+                                                                                             : own.GetExtension());
+    }
     for (const std::wstring& found : FindMatchingFiles(path, GetTransfer().GetFullPath(L""))) {
         path = found;
         if (!IsOfSaneSize(found, L"capabilities", MaxCapabilitiesFileBytes))
@@ -120,18 +126,19 @@ std::wstring VelmorMassStorage_t::GetFitFileLocation(zdx::Direction_t direction,
             GetFileLocation(MakeFitTypeName(fitType), direction, std::wstring{impl::FitIdentifier}, L"Velmor", L"*");
         !location.empty())
         return location;
+    // A unit whose description names no place for its capabilities file has no FIT folders at all.
     const fit::File_t capabilities = ReadFitCapabilitiesFile(direction);
-    const bool damaged = IsDamagedCapabilitiesFile(capabilities);
-    if (!capabilities.GetPath() || (!capabilities.HasData() && !damaged))
+    if (!capabilities.GetPath())
         return {};
     const std::wstring& path = *capabilities.GetPath();
-    // The capabilities file says the folder, a damaged one the default; it is kept below the unit's root like every
-    // other path.
-    const std::wstring folder = damaged ? std::wstring{impl::FitIdentifier}
-                                        : capabilities.GetParser()
-                                              .GetCapabilities()
-                                              .GetDirectory(static_cast<fit::FileType_t>(fitType))
-                                              .GetOr(std::wstring{impl::FitIdentifier});
+    // The capabilities file says the folder; a missing or damaged one leaves the default. The folder is kept below
+    // the unit's root like every other path.
+    const std::wstring folder = IsDamagedCapabilitiesFile(capabilities)
+                                    ? std::wstring{impl::FitIdentifier}
+                                    : capabilities.GetParser()
+                                          .GetCapabilities()
+                                          .GetDirectory(static_cast<fit::FileType_t>(fitType))
+                                          .GetOr(std::wstring{impl::FitIdentifier});
     const std::wstring relative = GetTransfer().GetRelativePath(win::SplitPath_t{path}.GetFolder()) + folder;
     const std::wstring mapped = GetTransfer().GetFullPath(relative);
     if (mapped.empty())
@@ -364,6 +371,8 @@ void VelmorMassStorage_t::SendFitFile(const fit::File_t& file, const thr::Cancel
 
 void VelmorMassStorage_t::SendFitData(const std::wstring& target, const fit::File_t& file, bool record) const
 {
+    if (!file.HasData())
+        return;
     if (target.empty())
         throw zdx::MSTORTroubleCommunicating_t{L"During transfer of fit file: " + file.GetDisplayName() +
                                                L": the unit names no folder for it"};

@@ -34,16 +34,18 @@ std::wstring LastFitDeviceDirectoryFile_t::GetPath(std::uint32_t unitId)
 LastFitDeviceDirectoryFile_t::LastFitDeviceDirectoryFile_t(std::uint32_t unitId) : unitId_(unitId)
 {
     const std::wstring path = GetPath(unitId);
-    if (!win::IsFile(path))
-        return;
-    try {
-        xml::WildcardPtr_t root;
-        root.Read(xml::IFileStream_t{path, xml::MakeRegistry<fit1::FITDeviceDirectory_t>(fit1::SchemaResource)});
-        if (const auto* read = root.Find<fit1::FITDeviceDirectory_t>())
-            directory_ = *read;
-    } catch (const xml::Exception_t&) {
-        // The directory is a memory of what was written, not the unit's own data: it starts again.
+    if (win::IsFile(path)) {
+        try {
+            xml::WildcardPtr_t root;
+            root.Read(xml::IFileStream_t{path, xml::MakeRegistry<fit1::FITDeviceDirectory_t>(fit1::SchemaResource)});
+            if (const auto* read = root.Find<fit1::FITDeviceDirectory_t>())
+                directory_ = *read;
+        } catch (const xml::Exception_t&) {
+            // The directory is a memory of what was written, not the unit's own data: it starts again.
+        }
     }
+    // A document that was read names no schema of its own; the saved one always does.
+    directory_.SetSchemaLocation(fit1::SchemaLocation);
 }
 
 LastFitDeviceDirectoryFile_t::~LastFitDeviceDirectoryFile_t()

@@ -2,6 +2,7 @@
 
 #include "glo/Assert.h"
 #include "glo/Exception.h"
+#include "glo/ThreadSafety.h"
 #include "glo/win/Error.h"
 #include "glo/win/FileSystem.h"
 #include "glo/win/Folders.h"
@@ -10,6 +11,8 @@
 
 #include <chrono>
 #include <iterator>
+#include <map>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -33,36 +36,69 @@ std::wstring GetUnitDataMutexName(UnitData_t kind, std::uint32_t unitId)
     return UnitDataPrefixes[static_cast<std::size_t>(kind)] + std::to_wstring(unitId);
 }
 
-NamedMutex_t::NamedMutex_t(std::wstring name) : name_(std::move(name)) {}
+/// The lock of one name in this process, which all its objects share.
+struct NamedMutex_t::Shared_t {
+    ~Shared_t()
+    {
+        const glo::Lock_t guard{threads};
+        if (descriptor >= 0)
+            ::close(descriptor);
+    }
 
-NamedMutex_t::~NamedMutex_t()
+    /// A child process made by fork holds a copy of this, but not the lock: it makes its own.
+    const pid_t process = ::getpid();
+    glo::Mutex_t threads;
+    int descriptor GLO_GUARDED_BY(threads) = -1;
+    std::thread::id owner GLO_GUARDED_BY(threads);
+    int depth GLO_GUARDED_BY(threads) = 0;
+};
+
+std::shared_ptr<NamedMutex_t::Shared_t> NamedMutex_t::Share(const std::wstring& fileName)
 {
-    if (descriptor_ >= 0)
-        ::close(descriptor_);
+    static glo::Mutex_t mutex;
+    static std::map<std::wstring, std::weak_ptr<Shared_t>> locks GLO_GUARDED_BY(mutex);
+    const glo::Lock_t guard{mutex};
+    std::erase_if(locks, [](const auto& entry) { return entry.second.expired(); });
+    std::weak_ptr<Shared_t>& known = locks[fileName];
+    std::shared_ptr<Shared_t> shared = known.lock();
+    if (!shared || shared->process != ::getpid()) {
+        shared = std::make_shared<Shared_t>();
+        known = shared;
+    }
+    return shared;
 }
+
+NamedMutex_t::NamedMutex_t(std::wstring name)
+    : name_(std::move(name)), shared_(Share(win::MakeValidFileName(name_, L'_')))
+{
+}
+
+NamedMutex_t::~NamedMutex_t() = default;
 
 void NamedMutex_t::Lock(const thr::CancelRequested_t& cancel)
 {
     const std::thread::id self = std::this_thread::get_id();
+    Shared_t& shared = *shared_;
     for (;;) {
         {
-            const glo::Lock_t guard{threads_};
-            if (depth_ > 0 && owner_ == self) {
-                ++depth_;
+            const glo::Lock_t guard{shared.threads};
+            if (shared.depth > 0 && shared.owner == self) {
+                ++shared.depth;
                 return;
             }
-            if (depth_ == 0) {
-                if (descriptor_ < 0) {
+            if (shared.depth == 0) {
+                if (shared.descriptor < 0) {
                     const std::wstring folder = win::GetMakerAppDataFolder(L"Locks");
                     win::CreateDirectories(folder);
                     const std::wstring path = win::WithTrailingSlash(folder) + win::MakeValidFileName(name_, L'_');
-                    descriptor_ = ::open(win::ToSystemPathForWriting(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-                    if (descriptor_ < 0)
+                    shared.descriptor =
+                        ::open(win::ToSystemPathForWriting(path).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+                    if (shared.descriptor < 0)
                         throw win::FileError_t{path};
                 }
-                if (::flock(descriptor_, LOCK_EX | LOCK_NB) == 0) {
-                    owner_ = self;
-                    depth_ = 1;
+                if (::flock(shared.descriptor, LOCK_EX | LOCK_NB) == 0) {
+                    shared.owner = self;
+                    shared.depth = 1;
                     return;
                 }
             }
@@ -75,11 +111,12 @@ void NamedMutex_t::Lock(const thr::CancelRequested_t& cancel)
 
 void NamedMutex_t::Unlock()
 {
-    const glo::Lock_t guard{threads_};
-    glo::Assert(depth_ > 0 && owner_ == std::this_thread::get_id());
-    if (--depth_ == 0) {
-        ::flock(descriptor_, LOCK_UN);
-        owner_ = {};
+    Shared_t& shared = *shared_;
+    const glo::Lock_t guard{shared.threads};
+    glo::Assert(shared.depth > 0 && shared.owner == std::this_thread::get_id());
+    if (--shared.depth == 0) {
+        ::flock(shared.descriptor, LOCK_UN);
+        shared.owner = {};
     }
 }
 

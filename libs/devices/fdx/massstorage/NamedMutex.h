@@ -1,14 +1,13 @@
 #pragma once
 
 // A lock that every process of this user shares by name, so that two transfers with one unit do not write its
-// files at the same time. It is an advisory lock on a file of its own in the user's data folder. Within one
-// thread it may be taken again while held; another thread of the same process waits as another process does.
-
-#include "glo/ThreadSafety.h"
+// files at the same time. It is an advisory lock on a file of its own in the user's data folder. All the objects of
+// one name in a process are that one lock: within one thread it may be taken again while held, through any of them;
+// another thread of the same process waits as another process does.
 
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <thread>
 
 namespace thr {
 class CancelRequested_t;
@@ -32,11 +31,11 @@ public:
     const std::wstring& GetName() const { return name_; }
 
 private:
+    struct Shared_t;
+    static std::shared_ptr<Shared_t> Share(const std::wstring& fileName);
+
     std::wstring name_;
-    glo::Mutex_t threads_;
-    int descriptor_ GLO_GUARDED_BY(threads_) = -1;
-    std::thread::id owner_ GLO_GUARDED_BY(threads_);
-    int depth_ GLO_GUARDED_BY(threads_) = 0;
+    std::shared_ptr<Shared_t> shared_;
 };
 
 /// The kinds of a unit's data that a lock each guards, however the unit is reached: a transfer over the link and

@@ -57,7 +57,8 @@ public:
                                  const std::wstring& identifier, const std::wstring& defaultFolder,
                                  const std::wstring& defaultBaseName) const;
     /// The pattern of the files of a FIT type: the description's location, else the folder that the
-    /// capabilities file names for the type beside itself ("FIT" when it names none). Empty when neither.
+    /// capabilities file names for the type beside itself ("FIT" when it names none, or when the file is missing or
+    /// damaged). Empty when the description names no place for the capabilities file either.
     std::wstring GetFitFileLocation(zdx::Direction_t direction, int fitType) const;
     /// Without data when the unit has none, or it cannot be read; with the path of the file that was read.
     fit::File_t ReadFitCapabilitiesFile(zdx::Direction_t direction) const;
@@ -142,8 +143,9 @@ public:
     /// Where a file goes on the unit: the folder of its FIT type, its display name and the folder's extension
     /// (".Fit" when none). Empty for a file without data or type, or a unit without such a folder.
     std::wstring GetFitFileTarget(const fit::File_t& file) const;
-    /// Writes the file beside its target and renames it, so that a unit pulled out keeps its old file. Raises
-    /// zdx::MSTORTroubleCommunicating_t for an empty target and for a failed write, leaving no partial file.
+    /// Writes the file beside its target and renames it, so that a unit pulled out keeps its old file; a file
+    /// without data is not written, and nothing is made for it. Raises zdx::MSTORTroubleCommunicating_t for an empty
+    /// target and for a failed write, leaving no partial file.
     /// `record` adds the file, with the time of the written one, to what the program remembers of the unit
     /// (LastFitDeviceDirectoryFile_t). With the setting on (FitnessTransferSettings_t), a CSV copy follows.
     void SendFitData(const std::wstring& target, const fit::File_t& file, bool record = false) const;

@@ -4,6 +4,7 @@
 #include "fit/File.h"
 #include "fit/profile/Fields.h"
 #include "glo/Exception.h"
+#include "glo/Host.h"
 #include "glo/win/DebugServer.h"
 #include "glo/win/FileSystem.h"
 #include "glo/win/Path.h"
@@ -62,6 +63,10 @@ TEST_F(LastFitDeviceDirectory, RemembersWhatWasWrittenAndSavesOnlyAChange)
     }
     EXPECT_NE(Path().string().find("/Devices/3000000000/"), std::string::npos) << "the unit id unsigned";
     const std::string saved = support::ReadFile(Path());
+    EXPECT_NE(saved.find("xsi:schemaLocation=\"" GLO_SCHEMA_ROOT "FITDeviceDirectory/v1 " GLO_SCHEMA_ROOT
+                         "FITDeviceDirectoryv1.xsd\""),
+              std::string::npos)
+        << saved;
     {
         LastFitDeviceDirectoryFile_t directory{UnitId};
         EXPECT_EQ(SerialsAndHours(directory), (std::vector<std::pair<std::uint32_t, int>>{{77, 8}, {78, 8}}));

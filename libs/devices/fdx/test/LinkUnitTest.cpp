@@ -3,9 +3,9 @@
 #include "fdb/activity/MultisportSession.h"
 #include "fdb/creator/DeviceSource.h"
 #include "fdb/history/History.h"
-#include "fdx/massstorage/NamedMutex.h"
 #include "fdx/search/FitnessFinders.h"
 #include "fdx/testing/LinkUnit.h"
+#include "fdx/testing/LockHeldElsewhere.h"
 #include "ftx_link/Channel.h"
 #include "glo/Exception.h"
 #include "ioa/UnitTime.h"
@@ -162,9 +162,7 @@ TEST(LinkFitnessUnit, WaitsForTheLockOfATransferWithTheUnitsFiles)
     auto& unit = dynamic_cast<Gps_t&>(*devices.front());
 
     // The name that the files' transfer of this unit takes.
-    NamedMutex_t files{L"VelmorFitnessData3456789012"};
-    thr::CancelRequestedFunctor_t never;
-    files.Lock(never);
+    testing::LockHeldElsewhere_t files{L"VelmorFitnessData3456789012"};
 
     thr::AbortSignaledFunctor_t cancel;
     std::thread cancelling{[&cancel] {
@@ -185,7 +183,7 @@ TEST(LinkFitnessUnit, WaitsForTheLockOfATransferWithTheUnitsFiles)
     std::this_thread::sleep_for(std::chrono::milliseconds{300});
     EXPECT_FALSE(done);
     EXPECT_FALSE(AskedForRuns(f.unit));
-    files.Unlock();
+    files.Release();
     receiving.join();
     EXPECT_EQ(history.RunsBySport().at(ftx::Sport_t::Running).size(), 1u);
 }

@@ -59,5 +59,37 @@ TEST(NamedMutex, IsTakenAgainByItsThreadAndWaitsInAnotherUntilReleasedOrCancelle
     EXPECT_TRUE(taken);
 }
 
+TEST(NamedMutex, TwoLocksOfOneNameAreOneLockThatItsThreadTakesAgain)
+{
+    NamedMutex_t first{L"VelmorFitnessData3000000000"};
+    NamedMutex_t second{L"VelmorFitnessData3000000000"};
+    thr::CancelRequestedFunctor_t never;
+    thr::CancelRequestedFunctor_t soon;
+    std::atomic<bool> locked = false;
+    std::thread canceller{[&] {
+        for (int wait = 0; wait < 100 && !locked; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds{20});
+        soon.RequestCancel();
+    }};
+    first.Lock(never);
+    EXPECT_NO_THROW(second.Lock(soon)) << "the thread waited for itself";
+    locked = true;
+    canceller.join();
+    first.Unlock();
+
+    std::atomic<bool> taken = false;
+    std::thread waiter{[&] {
+        NamedMutex_t other{L"VelmorFitnessData3000000000"};
+        other.Lock(never);
+        taken = true;
+        other.Unlock();
+    }};
+    std::this_thread::sleep_for(std::chrono::milliseconds{100});
+    EXPECT_FALSE(taken) << "still held through the second";
+    second.Unlock();
+    waiter.join();
+    EXPECT_TRUE(taken);
+}
+
 } // namespace
 } // namespace fdx

@@ -1,5 +1,4 @@
 #include "fdx/massstorage/LastFitDeviceDirectory.h"
-#include "fdx/massstorage/NamedMutex.h"
 #include "fdx/massstorage/ProxyVelmorMassStorage.h"
 #include "fdx/massstorage/VelmorDeviceFile.h"
 
@@ -8,6 +7,7 @@
 #include "fdb/profile/Defaults.h"
 #include "fdb/profile/UserProfileData.h"
 #include "fdx/testing/FitUnit.h"
+#include "fdx/testing/LockHeldElsewhere.h"
 #include "fit/profile/Fields.h"
 #include "glo/Exception.h"
 #include "glo/win/Path.h"
@@ -82,9 +82,7 @@ TEST_F(Profile, AFitUnitGivesItsSettingsAndTheFirstThreeSportFilesWithTheTimeItW
 TEST_F(Profile, AReadWaitsForTheLockOfAnotherTransferUntilItIsCancelled)
 {
     ProxyVelmorMassStorage_t device = MakeDevice();
-    NamedMutex_t other{L"VelmorUserProfileData" + std::to_wstring(FitUnitId)};
-    thr::CancelRequestedFunctor_t never;
-    other.Lock(never);
+    testing::LockHeldElsewhere_t other{L"VelmorUserProfileData" + std::to_wstring(FitUnitId)};
     std::thread cancelling{[this] {
         std::this_thread::sleep_for(std::chrono::milliseconds{60});
         cancel_.RequestCancel();
@@ -93,7 +91,7 @@ TEST_F(Profile, AReadWaitsForTheLockOfAnotherTransferUntilItIsCancelled)
     EXPECT_THROW(device.ReceiveUserProfile(profile, cancel_, nullptr), glo::Terminate_t);
     EXPECT_THROW(device.SendUserProfile(profile, cancel_, nullptr), glo::Terminate_t);
     cancelling.join();
-    other.Unlock();
+    other.Release();
     EXPECT_FALSE(std::filesystem::exists(folder_ / "Velmor" / "Settings")) << "nothing was sent";
 }
 

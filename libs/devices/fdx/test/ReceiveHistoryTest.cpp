@@ -227,6 +227,35 @@ TEST(ReceiveFitnessData, KeepsTheFolderThatACapabilitiesFileNamesBelowTheRoot)
     EXPECT_EQ(device.GetFitFileLocation(zdx::FromUnit, 1), unit.Root() + L"Velmor/FIT/*.fit");
 }
 
+TEST(ReceiveFitnessData, TheFolderOfATypeIsFitUnlessTheCapabilitiesFileNamesAnother)
+{
+    // The description names no folder for the unit's own files (type 1).
+    struct Case_t {
+        const char* what;
+        glo::Optional_t<std::string> directory;
+        const wchar_t* location;
+    };
+    for (const auto& [what, directory, location] : {Case_t{"no directory", std::string{}, L"Velmor/FIT/*.fit"},
+                                                    Case_t{"a directory", std::string{"Units"}, L"Velmor/Units/*.fit"},
+                                                    Case_t{"no capabilities file", {}, L"Velmor/FIT/*.fit"}}) {
+        SCOPED_TRACE(what);
+        const FitUnit_t unit;
+        const std::filesystem::path path = unit.folder / "Velmor" / "DeviceCapabilities.fit";
+        std::filesystem::remove(path);
+        if (directory) {
+            FileBuilder_t capabilities;
+            capabilities.Add(fit::testing::Message_t::FileCapabilities,
+                             {{fit::testing::file_capabilities::Type, fit::FileType_t::Device},
+                              {fit::testing::file_capabilities::Flags, Readable},
+                              {fit::testing::file_capabilities::Directory, *directory}});
+            fit::testing::WriteFitFile(path, capabilities.Build());
+        }
+        const VelmorMassStorage_t device = unit.MakeDevice();
+        EXPECT_EQ(device.GetFitFileLocation(zdx::FromUnit, 1), unit.Root() + location);
+        EXPECT_EQ(device.GetFitFileLocation(zdx::ToUnit, 1), unit.Root() + location);
+    }
+}
+
 fdb::History_t MakeRun(glo::Time_t start)
 {
     return fdb::History_t{fit::MessageParser_t{MakeFitRun(start, 600, 300)}, 0, L"Unit",

@@ -156,6 +156,13 @@ TEST_F(Send, FitFilesAreFoundAndWrittenByDevicePathsThatStayBelowTheRoot)
     EXPECT_FALSE(device.FindFitFileOfType(20).HasData());
 }
 
+TEST_F(Send, AFitFileWithoutDataIsNotWrittenAndMakesNoFolder)
+{
+    const VelmorMassStorage_t device = MakeDevice();
+    device.SendFitData(Root() + L"Velmor/New/*.fit", fit::File_t{}, true);
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "Velmor" / "New"));
+}
+
 TEST_F(Send, AUnitWithoutFoldersForTheTypeIsACommunicationError)
 {
     const VelmorMassStorage_t device = MakeDevice();

@@ -125,16 +125,17 @@ TEST(Capabilities, FirstWordCountsWhereverTheTypeIsAnnounced)
     EXPECT_FALSE(capabilities.Find(FileType_t::Course));
 }
 
-TEST(Capabilities, DirectoryCannotLeaveTheDevicesFolder)
+TEST(Capabilities, DirectoryIsGivenOnlyWhenItNamesAFolderWithinTheDevice)
 {
     const auto isGiven = [](const std::string& directory) {
         FileBuilder_t file;
         Announce(file, FileType_t::Workout, directory);
         return MessageParser_t{file.Build()}.GetCapabilities().GetDirectory(FileType_t::Workout).IsPresent();
     };
-    for (const char* directory : {"..", "../x", "a\\..\\..\\b", "/etc", "\\etc", "C:\\x"})
+    // No text is no directory: the files of the type lie in the default folder.
+    for (const char* directory : {"", "..", "../x", "a\\..\\..\\b", "/etc", "\\etc", "C:\\x"})
         EXPECT_FALSE(isGiven(directory)) << directory;
-    for (const char* directory : {"", "a..b", "New\\Files"})
+    for (const char* directory : {"a..b", "New\\Files"})
         EXPECT_TRUE(isGiven(directory)) << directory;
 }
 
