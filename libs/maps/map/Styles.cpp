@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -303,6 +304,9 @@ constexpr std::array<std::pair<std::uint8_t, std::uint32_t>, 77> TopmarkCodes{{
     {158, 26409}, {159, 26398}, {160, 26399}, {161, 26402}, {162, 26401}, {163, 26406}, {164, 26404}, {165, 26381},
     {166, 26374}, {167, 26403}, {168, 26390}, {169, 26392}, {170, 26389},
 }};
+
+/// The labels' base font is this much bolder than the map font.
+constexpr std::int32_t LabelWeightIncrease = 150;
 
 struct KindFont_t {
     int size;
@@ -601,7 +605,10 @@ void FontCache_t::OnFontChanged()
         // A failure of no known type has no message to log but this; the styles go on with the last font.
         glo::LogNonfatalError(L"Caught unknown exception");
     }
-    base_.weight += 150;
+    // The stored font is outside input: a weight near the largest stops there.
+    base_.weight = base_.weight > std::numeric_limits<std::int32_t>::max() - LabelWeightIncrease
+                       ? std::numeric_limits<std::int32_t>::max()
+                       : base_.weight + LabelWeightIncrease;
 }
 
 void CreateSharedRenderObjects()

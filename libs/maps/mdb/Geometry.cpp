@@ -209,7 +209,8 @@ void MDB_rect_around_segment(const scposn_type* a, const scposn_type* b, std::in
     const double halfLat = std::sqrt(major * major * sine * sine + minor * minor * cosine * cosine);
     const std::int64_t midLat = (std::int64_t{a->lat} + b->lat) / 2;
     const std::int64_t midLon = a->lon + dlon / 2;
-    const std::int64_t lonHalf = static_cast<std::int64_t>(halfLon * 2147483648.0 / factor);
+    // The divide saturates as the engine's does: near a pole the box takes in every longitude rather than wrap.
+    const std::int64_t lonHalf = MDB_div_q31(static_cast<std::int32_t>(std::lround(halfLon)), factor);
     out->north =
         static_cast<std::int32_t>(std::min<std::int64_t>(midLat + static_cast<std::int64_t>(halfLat), 0x40000000));
     out->south =

@@ -38,6 +38,9 @@ BundleLocations_t::Candidates_t BundleLocations_t::GetCandidates()
 {
     Candidates_t candidates;
     candidates.programFolder = MapsBelow(GetProgramFolder());
+    // A current folder that cannot be read (removed, or below one without search rights) is passed over rather
+    // than raised: it names no bundle folder of its own, and failing here would leave every installed product
+    // unfound because of where the program happened to be started.
     std::error_code error;
     const std::filesystem::path current = std::filesystem::current_path(error);
     if (!error)

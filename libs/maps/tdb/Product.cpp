@@ -285,16 +285,21 @@ void Product_t::ReadHeader(bin::istream& cache, const std::wstring& defaultBaseM
             return;
         copyright.Add(std::move(text));
     }
+    // A box beyond a pole is a damaged header as much as a cut one: nothing held is stored.
+    geo::Box_t statedBounds;
+    geo::Box_t regionBounds;
+    try {
+        statedBounds = stated.ToGeoBox();
+        regionBounds = regions.ToGeoBox();
+    } catch (const glo::OutOfRange_t&) {
+        return;
+    }
     copyright_ = std::move(copyright);
     isNT_ = static_cast<std::int32_t>(isNT);
     origin_ = static_cast<std::int32_t>(origin);
     mode_ = static_cast<std::int32_t>(mode);
-    try {
-        statedBounds_ = stated.ToGeoBox();
-        regionBounds_ = regions.ToGeoBox();
-    } catch (const glo::OutOfRange_t&) {
-        return;
-    }
+    statedBounds_ = statedBounds;
+    regionBounds_ = regionBounds;
     if ((origin_ == 3 || origin_ == 5) && baseMapPath_.empty())
         baseMapPath_ = defaultBaseMap;
 }
@@ -380,6 +385,9 @@ InstalledTiles_t GetInstalledTiles(std::uint32_t productId)
     if (const auto found = installed.find(productId); found != installed.end())
         return found->second;
 
+    // The entry is kept only once the product is found. One made before the lookup would answer every later call
+    // with no tiles for as long as the program runs, though the directory that had no products is built again on
+    // the next call, and a product it lacks is better told as missing than as installed without tiles.
     const Product_t& product = ProductDir_t::Instance().GetProduct(productId);
     InstalledTiles_t entry;
     entry.complete = !product.IsPartial();

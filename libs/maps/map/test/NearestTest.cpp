@@ -27,7 +27,10 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace map {
 namespace {
@@ -266,9 +269,77 @@ TEST(NearestCriteria, IntersectionKeepsTheFirstsFiltersOfTheSecondsTypes)
     EXPECT_EQ(IntersectCriteria(first, mpl::Criteria_t{mpl::Criteria_t::Include}), first);
     EXPECT_THROW(IntersectCriteria(first, mpl::Criteria_t{mpl::TypeFilter_t{1}, mpl::Criteria_t::Exclude}),
                  glo::Assert_t);
-    EXPECT_EQ(DefaultAreaOrder().size(), 11u);
-    EXPECT_TRUE(MarineAreaCriteria().Accepts(147, 10));
-    EXPECT_FALSE(MarineAreaCriteria().Accepts(134, 1));
+}
+
+/// Types with all their subtypes, and types with some.
+struct Level_t {
+    std::vector<std::uint32_t> types;
+    std::map<std::uint32_t, std::set<std::uint32_t>> some;
+
+    bool Accepts(std::uint32_t type, std::uint32_t subtype) const
+    {
+        if (std::ranges::find(types, type) != types.end())
+            return true;
+        const auto found = some.find(type);
+        return found != some.end() && found->second.contains(subtype);
+    }
+};
+
+std::vector<std::uint32_t> TypeRun(std::uint32_t first, std::uint32_t last)
+{
+    std::vector<std::uint32_t> run;
+    for (std::uint32_t value = first; value <= last; ++value)
+        run.push_back(value);
+    return run;
+}
+
+template <class... Runs_t>
+std::vector<std::uint32_t> Joined(const Runs_t&... runs)
+{
+    std::vector<std::uint32_t> joined;
+    (joined.insert(joined.end(), runs.begin(), runs.end()), ...);
+    return joined;
+}
+
+void ExpectSameTypes(const mpl::Criteria_t& criteria, const Level_t& expected, const std::string& what)
+{
+    EXPECT_EQ(criteria.GetMode(), mpl::Criteria_t::Include) << what;
+    for (std::uint32_t type = 0; type < 256; ++type)
+        for (std::uint32_t subtype = 0; subtype < 32; ++subtype)
+            ASSERT_EQ(criteria.Accepts(type, subtype), expected.Accepts(type, subtype))
+                << what << ": type " << type << " subtype " << subtype;
+}
+
+TEST(NearestCriteria, TheDefaultDrawOrderAndTheMarineAreasHoldTheTypesOfTheirTables)
+{
+    const auto seven = TypeRun(0, 7);
+    const std::vector<Level_t> levels{
+        {{}, {{129, {5}}}},
+        {{}, {{134, {1, 10, 18}}}},
+        {{}, {{137, {15}}}},
+        {{14}, {{137, {11}}, {142, {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 14, 15, 16}}}},
+        {Joined(std::vector<std::uint32_t>{40, 50}, TypeRun(60, 68), TypeRun(70, 73),
+                std::vector<std::uint32_t>{76, 139}),
+         {}},
+        {Joined(TypeRun(4, 13), std::vector<std::uint32_t>{19}), {{137, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}}},
+        {{80}, {{140, {3}}}},
+        {Joined(TypeRun(20, 26), TypeRun(30, 32), std::vector<std::uint32_t>{138}), {{137, {12, 13, 14}}}},
+        {{1, 2, 3, 136}, {}},
+        {{}, {{129, {0, 1, 2, 3}}}},
+        {{}, {{131, std::set<std::uint32_t>(seven.begin(), seven.end())}}},
+    };
+    ASSERT_EQ(DefaultAreaOrder().size(), levels.size());
+    for (std::size_t level = 0; level < levels.size(); ++level)
+        ExpectSameTypes(DefaultAreaOrder()[level], levels[level], "level " + std::to_string(level + 1));
+
+    ExpectSameTypes(MarineAreaCriteria(),
+                    {{77, 78, 79, 81, 82, 83, 132, 133},
+                     {{140, {0, 1, 2, 4, 5, 6}},
+                      {135, {1, 2, 3, 4}},
+                      {134, {0, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17}},
+                      {129, {4}},
+                      {147, {7, 8, 9, 10}}}},
+                    "marine areas");
 }
 
 } // namespace

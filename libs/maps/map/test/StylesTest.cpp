@@ -1,5 +1,6 @@
 #include "map/Styles.h"
 
+#include "gdi/GdiPlusRenderer.h"
 #include "gdi/Layer.h"
 #include "gdi_intf/RenderIntf.h"
 #include "map/AreaClassTable.h"
@@ -10,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <cmath>
+#include <limits>
 
 namespace map {
 namespace {
@@ -45,6 +49,103 @@ TEST(PenCacheTest, ScalingWidthsFollowTheScaleAndOthersStay)
     pens.OnViewChanged({19999.9, {}, 0});
     EXPECT_TRUE(pens.IsFineScale());
     EXPECT_TRUE((PenCache_t{nullptr, nullptr, 1e6, true}.IsFineScale()));
+}
+
+TEST(PenCacheTest, EveryBuiltInStyleHasTheColourWidthDashesOrPictureOfItsRow)
+{
+    enum Kind_t { S, D, O, I };
+    struct Row_t {
+        int style;
+        Kind_t kind;
+        float width;
+        std::uint32_t argb;
+        std::uint32_t image;
+        bool scales;
+    };
+    const Row_t rows[] = {
+        {0, S, 0.0F, 0x00000000u, 0, false},      {1, S, 1.0F, 0xFF000000u, 0, false},
+        {2, S, 1.0F, 0xFF0088FFu, 0, false},      {3, S, 4.0F, 0xFFFFFFFFu, 0, true},
+        {4, S, 6.0F, 0xFF000000u, 0, true},       {5, S, 0.5F, 0xFFB99466u, 0, false},
+        {6, S, 1.0F, 0xFFC0C0C0u, 0, false},      {7, S, 2.0F, 0xFFFFFFFFu, 0, true},
+        {8, S, 4.0F, 0xFF808080u, 0, true},       {9, S, 2.0F, 0xFFFFFFFFu, 0, false},
+        {10, S, 4.0F, 0xFFC0C0C0u, 0, false},     {11, S, 3.0F, 0xFFFFFFFFu, 0, true},
+        {12, S, 5.0F, 0xFF808080u, 0, true},      {13, S, 1.5F, 0xFFFFFFFFu, 0, true},
+        {14, D, 3.5F, 0xFF808080u, 0, true},      {15, S, 1.0F, 0xFF3C9DFFu, 0, false},
+        {16, S, 5.0F, 0xFFFFFFFFu, 0, true},      {17, S, 7.0F, 0xFF404040u, 0, true},
+        {18, S, 1.0F, 0xFFB99466u, 0, false},     {19, S, 5.0F, 0xFFFFF578u, 0, true},
+        {20, S, 7.0F, 0xFF808080u, 0, true},      {21, S, 2.0F, 0xFF808080u, 0, false},
+        {22, S, 1.5F, 0xFFB99466u, 0, false},     {23, S, 5.0F, 0xFFFFCD4Bu, 0, true},
+        {24, S, 7.0F, 0xFF404040u, 0, true},      {25, S, 5.0F, 0xFFFAAA2Du, 0, true},
+        {26, S, 7.0F, 0xFFC09040u, 0, true},      {27, S, 3.0F, 0xFF404040u, 0, false},
+        {28, D, 2.0F, 0xFF967346u, 0, true},      {29, S, 4.0F, 0xFFFFFFFFu, 0, true},
+        {30, S, 1.0F, 0xFF808080u, 0, false},     {31, S, 3.0F, 0xFFFFFFFFu, 0, true},
+        {32, S, 5.0F, 0xFF000000u, 0, true},      {33, D, 1.0F, 0xFF000000u, 0, false},
+        {34, S, 1.0F, 0xFF4C4C4Cu, 0, false},     {35, D, 1.0F, 0xFF000000u, 0, false},
+        {36, S, 1.0F, 0xFF0080FFu, 0, false},     {37, S, 1.0F, 0xFFFFC8C8u, 0, false},
+        {38, S, 1.0F, 0xFF967346u, 0, false},     {39, D, 1.0F, 0xFF3C9DFFu, 0, false},
+        {40, S, 1.0F, 0xFF000000u, 0, false},     {41, S, 1.0F, 0xFFFFFF00u, 0, false},
+        {42, S, 1.0F, 0xFFFF0000u, 0, false},     {43, S, 1.0F, 0xFF000000u, 0, false},
+        {44, O, 1.0F, 0xFF000000u, 0, false},     {45, S, 1.0F, 0xFFE400E4u, 0, false},
+        {46, S, 2.0F, 0xFF000000u, 0, false},     {47, S, 1.0F, 0xFF0090FCu, 0, false},
+        {48, S, 1.0F, 0xFF808080u, 0, false},     {49, S, 1.0F, 0xFF000000u, 0, false},
+        {50, I, 0.0F, 0xFFB900AAu, 26467, false}, {51, S, 1.0F, 0xFF000000u, 0, false},
+        {52, S, 1.0F, 0xFF907000u, 0, false},     {53, S, 1.0F, 0xFF000080u, 0, false},
+        {54, S, 1.0F, 0xFF5A5A5Au, 0, false},     {55, I, 0.0F, 0xFF008000u, 26440, false},
+        {56, I, 0.0F, 0xFFE8E064u, 26458, false}, {57, I, 0.0F, 0xFF5A5A5Au, 26458, false},
+        {58, S, 3.0F, 0xFF807040u, 0, false},     {59, I, 0.0F, 0xFFB900AAu, 26467, false},
+        {60, S, 1.0F, 0xFF000080u, 0, false},     {61, S, 1.0F, 0xFF0000FFu, 0, false},
+        {62, S, 1.0F, 0xFF8CB1D7u, 0, false},     {63, S, 1.0F, 0xFF006000u, 0, false},
+        {64, S, 1.0F, 0xFF87A4A4u, 0, false},     {65, I, 0.0F, 0xFFB900AAu, 26448, false},
+        {66, I, 0.0F, 0xFFB900AAu, 26453, false}, {67, I, 0.0F, 0xFF000000u, 26469, false},
+        {68, I, 0.0F, 0xFFB900AAu, 26457, false}, {69, I, 0.0F, 0xFFB900AAu, 26456, false},
+        {70, I, 0.0F, 0xFFB900AAu, 26466, false}, {71, I, 0.0F, 0xFFFF0000u, 26466, false},
+        {72, S, 1.0F, 0xFF000000u, 0, false},     {73, I, 0.0F, 0xFFB900AAu, 26471, false},
+        {74, I, 0.0F, 0xFFB900AAu, 26472, false}, {75, I, 0.0F, 0xFFB900AAu, 26473, false},
+        {76, S, 1.0F, 0xFFB900AAu, 0, false},     {77, S, 1.0F, 0xFFB900AAu, 0, false},
+        {78, S, 1.0F, 0xFFB900AAu, 0, false},     {79, S, 1.0F, 0xFFB900AAu, 0, false},
+        {80, S, 1.0F, 0xFFB900AAu, 0, false},     {81, S, 1.0F, 0xFF000000u, 0, false},
+        {82, S, 1.0F, 0xFFB900AAu, 0, false},     {83, O, 1.0F, 0xFFFF0000u, 0, false},
+        {84, S, 1.0F, 0xFFFF0000u, 0, false},     {85, I, 0.0F, 0xFF006000u, 26438, false},
+        {86, S, 1.0F, 0xFFFF0000u, 0, false},     {87, S, 1.0F, 0xFFB900AAu, 0, false},
+        {88, S, 1.0F, 0xFF000080u, 0, false},     {89, S, 1.0F, 0xFF0000FFu, 0, false},
+        {90, S, 1.0F, 0xFF2855AFu, 0, false},     {91, O, 1.0F, 0xFF808080u, 0, false},
+        {92, S, 2.0F, 0xFF00FFFFu, 0, false},     {93, S, 2.0F, 0xFFFFFF00u, 0, false},
+        {94, S, 2.0F, 0xFFFFFF00u, 0, false},     {95, S, 2.0F, 0xFF000000u, 0, false},
+        {96, D, 2.0F, 0xFFFFFF00u, 0, false},     {97, S, 2.0F, 0xFFFF00FFu, 0, false},
+        {98, S, 2.0F, 0xFFFFFF00u, 0, false},
+    };
+    ASSERT_EQ(std::size(rows), static_cast<std::size_t>(PenCount));
+    PenCache_t plain{nullptr, nullptr, 826, false};
+    PenCache_t quarter{nullptr, nullptr, 826.0 * 826.0, false};
+    for (const Row_t& row : rows) {
+        const auto& pen = *plain.GetPen(row.style);
+        EXPECT_EQ(PenCache_t::IsScaling(row.style), row.scales) << row.style;
+        if (row.kind == I) {
+            const auto* picture = MapImages_t::Instance().Find(row.image);
+            ASSERT_NE(picture, nullptr) << row.style;
+            ASSERT_NE(pen.GetPattern(), nullptr) << row.style;
+            ASSERT_EQ(pen.GetPattern()->GetWidth(), picture->GetWidth()) << row.style;
+            ASSERT_GE(pen.GetPattern()->GetHeight(), picture->GetHeight()) << row.style;
+            int recoloured = 0;
+            for (int y = 0; y < picture->GetHeight(); ++y)
+                for (int x = 0; x < picture->GetWidth(); ++x) {
+                    const std::uint32_t source = picture->PixelAt(x, y);
+                    recoloured += source == 0xFF000000u ? 1 : 0;
+                    ASSERT_EQ(pen.GetPattern()->PixelAt(x, y), source == 0xFF000000u ? row.argb : source)
+                        << row.style << " at " << x << "," << y;
+                }
+            EXPECT_GT(recoloured, 0) << row.style << ": its picture has black to take the colour";
+            continue;
+        }
+        EXPECT_EQ(pen.GetPattern(), nullptr) << row.style;
+        EXPECT_EQ(pen.GetColor().argb, row.argb) << row.style;
+        EXPECT_FLOAT_EQ(pen.GetWidth(), row.width) << row.style;
+        EXPECT_FLOAT_EQ(quarter.GetPen(row.style)->GetWidth(), row.scales ? row.width / 4 : row.width) << row.style;
+        const gdi::DashKind dashes = row.kind == D   ? gdi::DashKind::Dash
+                                     : row.kind == O ? gdi::DashKind::Dot
+                                                     : gdi::DashKind::Solid;
+        EXPECT_TRUE(std::ranges::equal(pen.GetDashPattern(), gdi::GetPatternOf(dashes))) << row.style;
+    }
 }
 
 TEST(LookTablesTest, EveryClassHasALookAndEveryPenAndBrushItsPicture)
@@ -172,6 +273,64 @@ TEST(FontCacheTest, KindsTakeTheirSizesFromTheMapFont)
     EXPECT_FLOAT_EQ(two.height, one.height);
     EXPECT_EQ(fonts.MeasureText(L"", 0, 7, surface.GetRenderer()), (gdi::SizeF{0, 0}));
     EXPECT_THROW(fonts.GetFont(0, 17), glo::Assert_t);
+    MapFont_t::Instance().Set(MapFont_t::GetDefault());
+}
+
+/// Counts what the font cache asks of the renderer.
+class CountingRenderer_t : public gdi::GdiPlusRenderer_t {
+public:
+    explicit CountingRenderer_t(QImage& image) : GdiPlusRenderer_t(image) {}
+
+    gdi::SizeF MeasureText(const std::wstring& text) override
+    {
+        measured += text;
+        return GdiPlusRenderer_t::MeasureText(text);
+    }
+    void SetLogFont(const gdi::LogFont_t& font) override
+    {
+        ++selected;
+        GdiPlusRenderer_t::SetLogFont(font);
+    }
+
+    std::wstring measured;
+    int selected = 0;
+};
+
+TEST(FontCacheTest, EachCharacterOfAFontIsMeasuredOnceAndTheFontSelectedOnlyForANewOne)
+{
+    MapFont_t::Instance().Set(MapFont_t::GetDefault());
+    FontCache_t fonts{nullptr};
+    QImage image{4, 4, QImage::Format_ARGB32_Premultiplied};
+    CountingRenderer_t renderer{image};
+    const auto first = fonts.MeasureText(L"abba", 0, 7, renderer);
+    EXPECT_EQ(renderer.measured, L"ab");
+    EXPECT_EQ(renderer.selected, 1) << "once a call, at the first character not yet measured";
+    EXPECT_EQ(fonts.MeasureText(L"baab", 0, 7, renderer), first);
+    EXPECT_EQ(renderer.measured, L"ab") << "measured characters are not measured again";
+    EXPECT_EQ(renderer.selected, 1);
+    fonts.MeasureText(L"bc", 0, 7, renderer);
+    fonts.MeasureText(L"bc", 0, 8, renderer);
+    EXPECT_EQ(renderer.measured, L"abcbc") << "another kind is another font";
+    EXPECT_EQ(renderer.selected, 3);
+    fonts.MeasureText(L"", 0, 9, renderer);
+    EXPECT_EQ(renderer.selected, 3);
+}
+
+TEST(FontCacheTest, AStoredWeightNearTheLargestStopsThere)
+{
+    for (const std::int32_t weight :
+         {400, std::numeric_limits<std::int32_t>::max() - 150, std::numeric_limits<std::int32_t>::max() - 149,
+          std::numeric_limits<std::int32_t>::max()}) {
+        auto font = MapFont_t::GetDefault();
+        font.weight = weight;
+        MapFont_t::Instance().Set(font);
+        const std::int32_t stored = MapFont_t::Instance().Get().weight;
+        FontCache_t fonts{nullptr};
+        EXPECT_EQ(fonts.GetFont(0, 5).weight, stored > std::numeric_limits<std::int32_t>::max() - 150
+                                                  ? std::numeric_limits<std::int32_t>::max()
+                                                  : stored + 150)
+            << weight;
+    }
     MapFont_t::Instance().Set(MapFont_t::GetDefault());
 }
 

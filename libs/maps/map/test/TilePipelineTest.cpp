@@ -29,11 +29,11 @@ using testing::At;
 constexpr std::uint32_t Product = 7;
 constexpr std::uint32_t Level = 6;
 
-/// The tile of the product at `Level` that holds the place.
-TileDescriptor_t TileHolding(const geo::Position_t& place)
+/// The tile of the product at the level that holds the place.
+TileDescriptor_t TileHolding(const geo::Position_t& place, std::uint32_t level = Level)
 {
     std::vector<TileDescriptor_t> descriptors;
-    ComputeTileDescriptors(geo::Box_t{place, place}, GetLevelResolution(Level), Level, 0, Product, geo::Box_t::World(),
+    ComputeTileDescriptors(geo::Box_t{place, place}, GetLevelResolution(level), level, 0, Product, geo::Box_t::World(),
                            0, descriptors);
     return descriptors.at(0);
 }
@@ -446,13 +446,22 @@ TEST(TileRendererTest, DisplayServicesZeroLeavesOutServicePointsBelowTwentyFourB
 {
     auto source = std::make_shared<testing::GeneratedSource_t>();
     auto map = std::make_shared<testing::GeneratedMap_t>();
-    const TileDescriptor_t descriptor = TileHolding(At(0.001, 0.001));
-    map->AddPoint({{0x2A, 0, 1}, descriptor.centre}).AddLabel(1, L"CAFE");
-    map->AddPoint({{0x04, 0, 2}, descriptor.centre}).AddLabel(2, L"TOWN");
+    const geo::Position_t place = At(0.001, 0.001);
+    map->AddPoint({{0x2A, 0, 1}, place}).AddLabel(1, L"CAFE");
+    map->AddPoint({{0x04, 0, 2}, place}).AddLabel(2, L"TOWN");
     source->Add(Product, map);
     SetMapSource(source);
-    const auto labels = [&] {
-        Tile_t tile{descriptor, TileLayerFactory_t::Instance()};
+    // The levels whose views resolve 23 and 24 bits, and one on each side of them.
+    std::map<std::uint8_t, std::uint32_t> levels;
+    for (std::uint32_t level = 0; level < GetCurrentZoomTable().size(); ++level) {
+        const TileDescriptor_t descriptor = TileHolding(place, level);
+        const CosProjector_t projector{GetLevelResolution(level), descriptor.centre,
+                                       gdi::RectF{0, 0, descriptor.pixelWidth, descriptor.pixelHeight}};
+        levels.emplace(ComputeResolutionBits(projector, 0), level);
+    }
+    ASSERT_TRUE(levels.contains(23) && levels.contains(24));
+    const auto labels = [&](std::uint32_t level) {
+        Tile_t tile{TileHolding(place, level), TileLayerFactory_t::Instance()};
         tile.Render({});
         std::vector<std::wstring> texts;
         for (const auto& record : tile.GetLabeler().GetPoints())
@@ -461,12 +470,18 @@ TEST(TileRendererTest, DisplayServicesZeroLeavesOutServicePointsBelowTwentyFourB
         return texts;
     };
     win::RegValue_t<std::int32_t> services{win::ApplicationSettingsKey(), L"DisplayServices", 1};
-    services.Set(1);
-    DisplaySettings_t::Instance().Reload();
-    EXPECT_EQ(labels(), (std::vector<std::wstring>{L"CAFE", L"TOWN"}));
-    services.Set(0);
-    DisplaySettings_t::Instance().Reload();
-    EXPECT_EQ(labels(), std::vector<std::wstring>{L"TOWN"});
+    for (const std::int32_t shown : {1, 0}) {
+        services.Set(shown);
+        DisplaySettings_t::Instance().Reload();
+        for (const auto& [bits, level] : levels) {
+            if (bits < 22 || bits > 25)
+                continue;
+            const bool cafe = shown == 1 || bits >= 24;
+            const std::vector<std::wstring> expected =
+                cafe ? std::vector<std::wstring>{L"CAFE", L"TOWN"} : std::vector<std::wstring>{L"TOWN"};
+            EXPECT_EQ(labels(level), expected) << "DisplayServices " << shown << " at " << int{bits} << " bits";
+        }
+    }
     services.Set(1);
     DisplaySettings_t::Instance().Reload();
     SetMapSource(nullptr);

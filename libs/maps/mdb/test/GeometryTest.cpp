@@ -1,6 +1,10 @@
 #include "mdb/Geometry.h"
 
+#include "mdb/Arith.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -109,6 +113,23 @@ TEST(Geometry, CrossingsAndRectangles)
     EXPECT_NEAR(around.east, 1500, 2);
     EXPECT_NEAR(around.west, -500, 2);
     EXPECT_NEAR(around.north, 866, 2);
+
+    // Near a pole the longitude half extent is a saturating divide: the box takes in every longitude but the
+    // one behind the segment, and never wraps round to a narrow one.
+    for (const std::int32_t below : {0, 100, 160, 700, 1000}) {
+        const scposn_type n1{0x40000000 - below, 0x10000000}, n2{0x40000000 - below, 0x10000400};
+        MDB_rect_around_segment(&n1, &n2, 4000, &around);
+        const std::int32_t cosine = std::max(MDB_cos(0x40000000 - below), 1);
+        if (2000 >= cosine) {
+            EXPECT_EQ(static_cast<std::uint32_t>(around.east) - static_cast<std::uint32_t>(around.west), 0xFFFFFFFEu)
+                << below;
+        } else {
+            EXPECT_NEAR(static_cast<std::uint32_t>(around.east) - static_cast<std::uint32_t>(around.west),
+                        2 * (2000.0 * 2147483648.0 / cosine), 4)
+                << below;
+        }
+        EXPECT_EQ(around.north, 0x40000000) << below;
+    }
 }
 
 TEST(Geometry, ChartRecordsBeyondTheSectionAreAbsent)

@@ -557,6 +557,26 @@ TEST(Trimmer, AnEmptyBitTableLeavesOutItsNumbersWhenNoPointIsKept)
     }
 }
 
+TEST(Trimmer, NumbersIntoTheBitTableOfNoWidthAreNoneAndPassAsTheyStand)
+{
+    auto input = mapfixture::WriteMdr(Family(3)).bytes;
+    Put(input, 0x238, static_cast<std::uint32_t>(input.size()), 4);
+    input += "\x55\xA6\xF7";
+    Put(input, 0x23C, 3, 4);
+    Put(input, 0x240, 8, 4);
+    Put(input, 0x244, 4 << 5 | 2 << 24, 4);
+    Put(input, 0x248, static_cast<std::uint32_t>(input.size()), 4);
+    input += "\x07\x09\x0B";
+    Put(input, 0x24C, 3, 4);
+    Put(input, 0x250, 0, 4);
+    const auto output = Trim(input, {0x70001, 0x70003});
+    impl::Header_t h;
+    std::copy_n(output.begin(), impl::HeaderSize, h.bytes.begin());
+    ASSERT_EQ(h.Length(40), 3u);
+    EXPECT_EQ(h.RecordSize(40), 0u);
+    EXPECT_EQ(output.substr(h.Offset(40), 3), "\x07\x09\x0B");
+}
+
 TEST(Trimmer, KeepsAStreamWithoutMapNumbersAsItIs)
 {
     auto input = mapfixture::WriteMdr(Family(3)).bytes;

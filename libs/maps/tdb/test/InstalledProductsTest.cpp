@@ -233,6 +233,27 @@ TEST(Families, AMapIndexNeedsASearchIndexAndLaneAssistAFile)
     EXPECT_EQ(*read.mdr, L"/mdr/") << "without the checks of the constructor";
     EXPECT_FALSE(read.idx);
     EXPECT_EQ(*read.typ, glo::FromUtf8(typ));
+
+    // Only the draw styles are looked for; a path that names nothing leaves them absent, and an empty one too.
+    support::WriteFile(folder / "Stile \xc3\xbc.typ", "");
+    struct Case_t {
+        std::string typ;
+        bool kept;
+    };
+    for (const Case_t& c :
+         {Case_t{typ, true}, Case_t{folder.string(), true}, Case_t{(folder / "Stile \xc3\xbc.typ").string(), true},
+          Case_t{(folder / "missing.typ").string(), false}, Case_t{"", false}}) {
+        test::Bytes_t record;
+        record.U16(4).Text("F").I32(1).Text("").Text("/x.idx").Text("/missing.trf").Text(c.typ).Text("");
+        record.Text("").Text("").Text("");
+        bin::imemstream input{record.bytes.data(), record.bytes.size()};
+        Family_t family;
+        family.Read(input);
+        EXPECT_EQ(family.typ.IsPresent(), c.kept) << c.typ;
+        if (c.kept && family.typ)
+            EXPECT_EQ(*family.typ, glo::FromUtf8(c.typ));
+        EXPECT_EQ(family.trf.GetOr(L""), L"/missing.trf") << "the other paths are taken as they stand";
+    }
 }
 
 struct Listener_t : ProductDirListener_t {

@@ -227,6 +227,25 @@ TEST(CardCache, AHeaderIsReadWholeOrNotAtAll)
     cut.ReadHeader(short_, L"/base/");
     EXPECT_EQ(cut.GetOrigin(), 0) << "held fields are not stored";
     EXPECT_TRUE(cut.GetStatedBounds().IsEmpty());
+
+    // A box beyond a pole cannot be made: then no held field, bound or copyright text is stored either.
+    for (const bool regions : {false, true}) {
+        Bytes_t polar;
+        polar.Text("Polar").U32(0x00050003).U16(120).U32(1).U32(3).U32(7);
+        polar.I32(regions ? 10 : 0x50000000).I32(20).I32(5).I32(15);
+        polar.I32(regions ? 0x50000000 : 11).I32(21).I32(6).I32(16);
+        polar.U8(0).U8(1).U8(0).U32(1252).Text("/maps/polar/").Text("").U8(40).U16(0);
+        polar.U32(1).Text("C");
+        Product_t beyond{0u};
+        bin::imemstream polarStream{polar.bytes.data(), polar.bytes.size()};
+        beyond.ReadHeader(polarStream, L"/base/");
+        EXPECT_EQ(beyond.GetOrigin(), 0) << regions;
+        EXPECT_EQ(beyond.GetMode(), 2) << regions;
+        EXPECT_TRUE(beyond.GetStatedBounds().IsEmpty()) << regions;
+        EXPECT_TRUE(beyond.GetRegionBounds().IsEmpty()) << regions;
+        EXPECT_TRUE(beyond.GetCopyright().IsEmpty()) << regions;
+        EXPECT_EQ(beyond.GetBaseMapPath(), L"") << regions;
+    }
 }
 
 } // namespace

@@ -345,11 +345,12 @@ std::uint32_t Work_t::TrimMapKeyedBitTable(std::uint32_t offset)
     const std::uint32_t length40 = in_.Length(40);
     const std::uint32_t at40 = offset + written39;
     if (length40 != 0) {
-        if (s40 == 0 || s40 > 4)
-            throw Exception_t{fmt::format("Section 40 has records of {} bytes, expected 1 to 4", s40)};
+        if (s40 > 4)
+            throw Exception_t{fmt::format("Section 40 has records of {} bytes, expected 0 to 4", s40)};
         std::vector<std::uint8_t> table(length40);
         ReadInput(in_.Offset(40), table.data(), length40);
-        for (std::uint32_t at = 0; at + s40 <= length40; at += s40) {
+        // Records of no width are no records: the bytes pass as they stand.
+        for (std::uint32_t at = 0; s40 != 0 && at + s40 <= length40; at += s40) {
             const std::uint32_t x = Field(table.data() + at, s40);
             std::uint32_t y = 0;
             if (x != 0) {
