@@ -73,6 +73,8 @@ void CourseTransferDialog_t::UpdateRoomText()
     fits_ = device_.CourseFitsLimits(library_, selected_, NeverCancelled, nullptr);
     status_.SetText(
         win::ResourceString_t{pc::strings::ShareOfSpace}.Format(win::ToLocalNumber(glo::ToFixedWString(share, 1))));
+    // Within the room, the text has the colour of every other text rather than black, which a dark colour scheme
+    // would hide.
     const QColor color = share > FullPercent ? QColor{Qt::red} : palette().color(QPalette::WindowText);
     if (color != roomColor_) {
         status_.SetTextColor(color);

@@ -120,7 +120,8 @@ void BikeDataDialog_t::OnNameEdited()
         text.truncate(NameLimit);
         cursor = std::min<int>(cursor, NameLimit);
     }
-    // An emptied name is not taken: the bike keeps the name under which the list shows it.
+    // An emptied name is not taken, and OK stores the name under which the list shows the bike, not the emptied
+    // text: a bike without a name would be a blank line here and wherever bikes are chosen by name.
     if (!HasSelection() || text.isEmpty())
         return;
     names_[*selected_] = text.toStdWString();

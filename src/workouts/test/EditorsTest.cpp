@@ -145,6 +145,18 @@ TEST_F(EditorsTest, APaceRangeIsStoredAsSpeedsAndShownAsEither)
     EXPECT_NEAR(stored.GetLow(), 3.3528, 1e-4);
 }
 
+TEST_F(EditorsTest, ACustomRangeBeyondTheLimitsIsCreatedAsShownAtTheLimits)
+{
+    for (const auto& [kind, lowest] :
+         {std::pair{fdb::SpeedType_t::Pace, 1609.344 / 3599}, std::pair{fdb::SpeedType_t::Speed, 1609.344 / 3600}}) {
+        TargetSpeedDialog_t editor{fdb::TargetSpeed_t{kind, 0, 30}, fdb::MakeDefaultUserProfile(),
+                                   ftx::Sport_t::Running};
+        const fdb::TargetSpeed_t created = CreatedSpeed(editor);
+        EXPECT_NEAR(created.GetLow(), lowest, 1e-5) << int(kind);
+        EXPECT_NEAR(created.GetHigh(), 26.8224, 1e-4) << int(kind);
+    }
+}
+
 TEST_F(EditorsTest, ASpeedRangeIsDescribedWithTheDecimalSignOfTheLocale)
 {
     for (const char* locale : support::OtherLocales) {

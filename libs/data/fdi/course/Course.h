@@ -24,7 +24,8 @@ struct CoursePoint_t : TotalsOwner_t {
 struct Course_t : DeviceTotalsOwner_t {
     Course_t(CourseData_t courseRow, Track_t courseTrack) : row(std::move(courseRow)), track(std::move(courseTrack)) {}
 
-    /// Marks everything in the course as unchanged.
+    /// Marks the course, its track, totals, laps and points as unchanged; the data source keeps its flag. The totals
+    /// must be there, as a loaded course has them.
     void ClearModified();
 
     CourseData_t row;

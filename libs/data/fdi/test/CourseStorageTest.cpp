@@ -37,6 +37,23 @@ TEST_F(CourseStorageTest, LoadsBackWithTheTotalsOfItsLapsAndPoints)
     EXPECT_FALSE(LoadCourse(course_.row.id) || AnyCourseExists());
 }
 
+TEST_F(CourseStorageTest, ClearingMarksTheCourseUnchangedAndNeedsItsTotals)
+{
+    Course_t course = MakeCourse(L"Ridge");
+    course.totals = Totals_t{};
+    course.row.modified = course.track.row.modified = course.laps[0].row.modified = true;
+    course.coursePoints[0].row.modified = true;
+    course.dataSource = DataSourceData_t{};
+    course.dataSource->modified = true;
+    course.ClearModified();
+    EXPECT_FALSE(course.row.modified || course.track.row.modified || course.laps[0].row.modified ||
+                 course.coursePoints[0].row.modified);
+    EXPECT_TRUE(course.dataSource->modified) << "the data source is a row of its own";
+
+    course.totals.Reset();
+    EXPECT_THROW(course.ClearModified(), glo::Assert_t);
+}
+
 TEST_F(CourseStorageTest, SinglePointsAreAddedReplacedAndDeleted)
 {
     SaveCourse(course_);

@@ -116,6 +116,9 @@ void VelmorMassStorage_t::SelectCoursesWithinLimits(const fdb::CourseData_t& cou
 bool VelmorMassStorage_t::WorkoutFitsLimits(const fdb::WorkoutData_t& workouts, const thr::CancelRequested_t& cancel,
                                             Progress_t* progress)
 {
+    // The phase is told before the limits, so that a refusal does not leave the phase of what came before on show.
+    if (progress)
+        progress->SetPhase(ftx::Phase_t::PreparingWorkouts, static_cast<std::uint32_t>(workouts.GetCount()));
     if (const auto& limits = GetWorkoutLimits(); limits && !workouts.FitsLimits(*limits))
         return false;
     const auto measure = CreateWorkoutSizeFunctor();

@@ -156,7 +156,11 @@ TEST_F(RoomAndLimits, StatedLimitsHoldEvenWhereThereIsRoom)
     fdb::WorkoutData_t two = one;
     two.Insert(Workout("Tempo"));
     EXPECT_TRUE(unit.WorkoutFitsLimits(one, NoCancel, nullptr));
-    EXPECT_FALSE(unit.WorkoutFitsLimits(two, NoCancel, nullptr));
+    Progress_t progress;
+    progress.SetPhase(ftx::Phase_t::ReceivingRuns, 7);
+    EXPECT_FALSE(unit.WorkoutFitsLimits(two, NoCancel, &progress));
+    EXPECT_EQ(progress.GetPhase(), ftx::Phase_t::PreparingWorkouts) << "the refusal is told in the phase of the test";
+    EXPECT_EQ(progress.GetTotal(), 2u);
     EXPECT_EQ(unit.DescribeWorkoutLimits(two),
               L"Your device can store 1 unscheduled workouts. Select up to 1 workouts below to send to your device.");
 
