@@ -131,6 +131,9 @@ public:
 private:
     MemberReader_t(DomElement_t element, const IStream_t& stream);
 
+    /// A required member that is missing raises ParseException_t, not an assertion: it reaches us only in a
+    /// document that the parser did not hold against our schema (one read without a schema, or an extension that
+    /// its schema lets through laxly), which is bad input to be reported with its file, not a fault of the program.
     [[noreturn]] static void ThrowMissing(DomElement_t element, std::string_view what);
 
     DomElement_t element_;

@@ -10,6 +10,11 @@ namespace xml {
 
 /// The children of one element, gathered in a single walk, for its members to take by name. A name matches in the
 /// parent's namespace, whatever the prefix; the order of the children does not matter.
+///
+/// Matching by namespace rather than by the parent's prefix is on purpose: a prefix is only a document's local name
+/// for its namespace, so a child that binds the same namespace under another prefix, or as the default namespace,
+/// is the same element to the schema and passes the validating parser; matched by prefix, it would be dropped
+/// without a word.
 class ChildElements_t {
 public:
     explicit ChildElements_t(DomElement_t parent);

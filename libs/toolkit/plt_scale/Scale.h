@@ -39,7 +39,8 @@ public:
     void ClearEndLabelDecimals() override { endLabelDecimals_ = false; }
 
 protected:
-    /// The list must not be empty. Null entries and series without values are passed over.
+    /// The list must not be empty. Null entries and series without values are passed over, rather than failing when
+    /// the range is fitted: an activity that lacks one of an axis's quantities still shows the others on it.
     explicit Scale_t(SeriesList_t series);
 
     bool HasData() const;

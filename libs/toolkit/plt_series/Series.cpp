@@ -58,6 +58,7 @@ BasicSeries_t::BasicSeries_t(Coordinates_t coordinates, std::wstring unitsLabel,
 {
 }
 
+// With the user's decimal sign, as the unit converters write the distances and speeds beside these values.
 std::wstring BasicSeries_t::FormatValue(double value, bool allowExtraDecimal) const
 {
     return win::ToLocalNumber(glo::ToFixedWString(value, ChooseDecimals(value, allowExtraDecimal)));

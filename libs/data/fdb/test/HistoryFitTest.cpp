@@ -239,6 +239,10 @@ TEST(HistoryFromFit, LapsWhatTheLapsOfASessionLeaveOutSoThatTheyAddUpToIt)
                 stored.insert(point.time);
         }
         EXPECT_EQ(stored.size(), 601U);
+        // The run's track, of its laps' tracks, holds each record once.
+        const auto track = history.GetRunTrack(At(0));
+        ASSERT_TRUE(track);
+        EXPECT_EQ(std::ranges::distance(track->begin(), track->end()), 601);
     }
 }
 

@@ -175,6 +175,45 @@ TEST(DynamicImageList, ItemMeasuresItsVisiblePart)
     EXPECT_EQ(itemWithPixelAt(5, 7, Transparent)->GetCentredOpaqueSize(), SizeF{});
 }
 
+TEST(DynamicImageList, CellShowsThePictureCentredAndShrunkToFitItsWiderSide)
+{
+    DynamicImageList_t list{24, 24, {}};
+
+    // Each pixel a colour of its own.
+    auto pattern = glo::MakeAuto<DibSection_t>(16, 16);
+    const auto colourAt = [](int x, int y) { return 0xFF000000U | (x * 16U) << 16 | (y * 16U) << 8 | 0x40U; };
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            pattern->PixelAt(x, y) = colourAt(x, y);
+    const DibSection_t small = list.GetCell(list.Add(std::move(pattern)));
+    for (int y = 0; y < 24; ++y) {
+        for (int x = 0; x < 24; ++x) {
+            const bool inside = x >= 4 && x < 20 && y >= 4 && y < 20;
+            EXPECT_EQ(small.PixelAt(x, y), inside ? colourAt(x - 4, y - 4) : Transparent.argb) << x << ", " << y;
+        }
+    }
+
+    // Red on the left half, blue on the right.
+    auto halves = glo::MakeAuto<DibSection_t>(48, 24);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 48; ++x)
+            halves->PixelAt(x, y) = (x < 24 ? Red : Blue).argb;
+    const std::size_t wide = list.Add(std::move(halves));
+    const DibSection_t cell = list.GetCell(wide);
+    for (int x = 0; x < 24; ++x) {
+        for (const int y : {0, 5, 18, 23})
+            EXPECT_EQ(cell.PixelAt(x, y), Transparent.argb) << x << ", " << y;
+        // Inside the picture's edges, which the scaling may blend.
+        for (int y = 7; y <= 16 && (x <= 10 || x >= 13); ++y)
+            EXPECT_EQ(cell.PixelAt(x, y), (x <= 10 ? Red : Blue).argb) << x << ", " << y;
+    }
+    const auto item = list.GetItem(wide);
+    const DibSection_t& kept = item->GetBitmap();
+    EXPECT_EQ(kept.GetSize(), (SizeF{48, 24}));
+    EXPECT_EQ(kept.PixelAt(0, 0), Red.argb);
+    EXPECT_EQ(kept.PixelAt(47, 23), Blue.argb);
+}
+
 TEST(DynamicImageList, ItemOutlivesItsPlaceInTheList)
 {
     struct Symbols_t : DynamicImageList_t {
