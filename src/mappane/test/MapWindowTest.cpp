@@ -31,6 +31,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -469,6 +470,28 @@ TEST_F(MapWindowTest, ScrollBarsRestInTheMiddleAndKeysMoveByLinesAndPages)
     QKeyEvent plus{QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier};
     QApplication::sendEvent(&window_, &plus);
     EXPECT_EQ(window_.GetScale().GetScaleIndex(), 13U);
+}
+
+TEST_F(MapWindowTest, APrintFillsThePageWidthWithTheMapAndFramesItOnItsOwnEdges)
+{
+    window_.SetTrack(MakeTrack());
+    // A map of 400 by 200 pixels on a portrait page of 4800 by 6400: as wide as the page, 2400 high.
+    const gdi::RectF first = window_.GetMapRect();
+    window_.resize(800 - static_cast<int>(first.width), 500 - static_cast<int>(first.height));
+    QApplication::processEvents();
+    ASSERT_EQ(window_.GetMapRect(), (gdi::RectF{0, 0, 400, 200}));
+    QImage page{4800, 6400, QImage::Format_ARGB32};
+    page.fill(Qt::white);
+    {
+        QPainter printer{&page};
+        window_.Print(printer);
+    }
+    const auto colour = [&](int x, int y) { return static_cast<std::uint32_t>(page.pixel(x, y)); };
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{4799, 0}, std::pair{4799, 1200}, std::pair{0, 2399},
+                               std::pair{2400, 2399}, std::pair{4799, 2399}})
+        EXPECT_EQ(colour(x, y), 0xFF000000u) << x << "," << y << ": the frame";
+    EXPECT_NE(colour(2400, 1200), 0xFFFFFFFFu) << "the map";
+    EXPECT_EQ(colour(2400, 2400), 0xFFFFFFFFu) << "nothing below the map";
 }
 
 TEST_F(MapWindowTest, TheFeatureMenuOffersTidesForTideStationsAndNothingWithoutAFeature)
