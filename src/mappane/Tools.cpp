@@ -55,7 +55,11 @@ void Hand_t::OnMouseMove(unsigned flags, const gdi::PointF& point)
 {
     const bool wasDown = IsLeftButtonDown();
     Tool_t::OnMouseMove(flags, point);
-    if (IsLeftButtonDown() && wasDown)
+    // A press that went elsewhere left no last point of this drag: it starts here, rather than jumping from the
+    // last point of an earlier one.
+    if (IsLeftButtonDown() && !wasDown)
+        last_ = point;
+    if (IsLeftButtonDown())
         PanTo(point);
     if (wasDown != IsLeftButtonDown())
         window_.UpdateCursor();
@@ -79,7 +83,6 @@ void ZoomBox_t::SetEnd(const gdi::PointF& end)
     const gdi::RectF client = window_.GetMapRect();
     end_ = {std::clamp(end.x, client.x + BorderWidth, std::max(client.x + BorderWidth, client.Right() - BorderWidth)),
             std::clamp(end.y, client.y + BorderWidth, std::max(client.y + BorderWidth, client.Bottom() - BorderWidth))};
-    window_.update();
 }
 
 gdi::RectF ZoomBox_t::GetRect() const
@@ -115,15 +118,29 @@ void Zoomer_t::OnMouseMove(unsigned flags, const gdi::PointF& point)
 {
     Tool_t::OnMouseMove(flags, point);
     if (IsLeftButtonDown() && box_) {
-        const ProjectorIntf_t& projector = window_.GetProjector();
-        box_->SetEnd(projector.MapToScreen(projector.ScreenToMap(point)));
+        box_->SetEnd(OnTheMap(point));
+        window_.update();
     }
 }
 
-void Zoomer_t::Draw(gdi::RenderIntf_t& renderer, const gdi::PointF&)
+void Zoomer_t::Draw(gdi::RenderIntf_t& renderer, const gdi::PointF& pointer)
 {
-    if (IsLeftButtonDown() && box_)
+    if (IsLeftButtonDown() && box_) {
+        box_->SetEnd(OnTheMap(pointer));
         box_->Draw(renderer);
+    }
+}
+
+gdi::PointF Zoomer_t::OnTheMap(const gdi::PointF& pointer) const
+{
+    // The way to the map and back stops the end where the map stops, beyond a pole. Elsewhere it only rounds to
+    // whole map units, which would make a drag of exactly ClickSize pixels a few millionths wider than a click.
+    constexpr float rounding = 0.5F;
+    const ProjectorIntf_t& projector = window_.GetProjector();
+    const gdi::PointF back = projector.MapToScreen(projector.ScreenToMap(pointer));
+    if (std::abs(back.x - pointer.x) < rounding && std::abs(back.y - pointer.y) < rounding)
+        return pointer;
+    return back;
 }
 
 void Zoomer_t::OnLeftButtonUp(unsigned flags, const gdi::PointF& point)
@@ -133,14 +150,15 @@ void Zoomer_t::OnLeftButtonUp(unsigned flags, const gdi::PointF& point)
         return;
     }
     const gdi::RectF region = window_.GetProjector().GetScreenRect();
-    if (region.Contains(point))
-        box_->SetEnd(point);
+    // The box as the moves left it decides; the release only shows its end where the button came up.
     gdi::RectF rect = box_->GetRect();
     constexpr float thin = std::numeric_limits<float>::epsilon();
     if (!((rect.width < thin || rect.height < thin) && region.Contains(rect.TopLeft())))
         rect = rect.Overlaps(region) ? rect.Intersected(region) : gdi::RectF{};
     const bool nothing = rect.x == 0 && rect.y == 0 && rect.width == 0 && rect.height == 0;
     if (!nothing) {
+        if (window_.GetMapRect().Contains(point))
+            box_->SetEnd(point);
         const ProjectorIntf_t& projector = window_.GetProjector();
         if (rect.width > ClickSize || rect.height > ClickSize) {
             window_.GetScale().ShowBox(projector.ScreenRectToMapBox(rect));

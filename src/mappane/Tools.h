@@ -132,7 +132,7 @@ public:
     /// Starts and ends at the point.
     ZoomBox_t(Window_t& window, const gdi::PointF& start);
 
-    /// Kept within the client area, `BorderWidth` inside its edges.
+    /// Kept within the client area, `BorderWidth` inside its edges. The caller asks for the repaint that shows it.
     void SetEnd(const gdi::PointF& end);
     gdi::RectF GetRect() const;
     void Draw(gdi::RenderIntf_t& renderer) const;
@@ -163,6 +163,9 @@ public:
     const ZoomBox_t* GetBox() const { return box_.Get(); }
 
 private:
+    /// The pointer taken to the map and back.
+    gdi::PointF OnTheMap(const gdi::PointF& pointer) const;
+
     Window_t& window_;
     glo::AutoPtr_t<ZoomBox_t> box_;
 };

@@ -639,7 +639,8 @@ void Window_t::Print(QPainter& printer)
     printer.drawImage(target, image);
     printer.setPen(QPen{Qt::black, 0});
     printer.setBrush(Qt::NoBrush);
-    printer.drawRect(target);
+    // The frame runs on the map's own outermost rows and columns, as the page's edge may follow right after them.
+    printer.drawRect(target.adjusted(0, 0, -1, -1));
     printer.restore();
 }
 

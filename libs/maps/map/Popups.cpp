@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace map {
 namespace {
@@ -83,9 +84,14 @@ gdi::RectF Inner(const gdi::RectF& rect)
 
 PopupFonts_t MakePopupFonts(const gdi::LogFont_t& mapFont)
 {
+    // The stored font is outside input: a height whose size, or whose product, lies past the largest stops there.
+    const auto size = [](double height) {
+        return static_cast<std::int32_t>(
+            std::min(std::abs(std::trunc(height)), static_cast<double>(std::numeric_limits<std::int32_t>::max())));
+    };
     PopupFonts_t fonts{mapFont, mapFont};
-    fonts.normal.height = std::abs(mapFont.height);
-    fonts.large.height = std::abs(static_cast<std::int32_t>(std::trunc(mapFont.height * LargeFontFactor)));
+    fonts.normal.height = size(mapFont.height);
+    fonts.large.height = size(mapFont.height * LargeFontFactor);
     return fonts;
 }
 

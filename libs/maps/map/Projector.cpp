@@ -83,12 +83,15 @@ void CosProjector_t::Recompute()
 
 geo::Box_t CosProjector_t::GetMapBox() const
 {
+    if (screen_.IsEmpty())
+        return {};
     return ScreenRectToMapBox(screen_);
 }
 
 geo::Box_t CosProjector_t::ScreenRectToMapBox(const gdi::RectF& rect) const
 {
-    if (rect.IsEmpty())
+    // A rectangle of one row or one column still spans a line of the map, which a zoom box may be.
+    if (rect.width < 0 || rect.height < 0)
         return {};
     const geo::Position_t northWest = ScreenToMap(rect.TopLeft());
     const geo::Position_t southEast = ScreenToMap({rect.Right(), rect.Bottom()});

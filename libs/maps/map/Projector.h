@@ -71,7 +71,8 @@ public:
 
     /// What the screen rectangle shows; empty while the rectangle is.
     virtual geo::Box_t GetMapBox() const = 0;
-    /// What a part of the screen shows.
+    /// What a part of the screen shows; a rectangle without width or height gives a box of none, one of negative
+    /// size an empty box.
     virtual geo::Box_t ScreenRectToMapBox(const gdi::RectF& rect) const = 0;
 
     /// A position far outside the view gives a point far outside the screen rectangle, but never one that a

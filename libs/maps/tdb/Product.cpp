@@ -1,7 +1,6 @@
 #include "tdb/Product.h"
 
 #include "glo/Encoding.h"
-#include "glo/LeadingNumber.h"
 #include "glo/bin/record.h"
 #include "glo/win/FoundFile.h"
 #include "glo/win/Path.h"
@@ -13,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cwctype>
+#include <limits>
 #include <map>
 #include <string>
 #include <string_view>
@@ -58,6 +58,24 @@ constexpr std::uint16_t FirstLegacyVersion = 200;
 bool HasMore(bin::istream& record)
 {
     return record && record.Peek() >= 0;
+}
+
+/// The decimal number at the start of a tile's file name, after any blanks; none without a digit there, or beyond
+/// 32 bits.
+glo::Optional_t<std::uint32_t> ReadTileNumber(std::wstring_view stem)
+{
+    std::size_t at = 0;
+    while (at < stem.size() && std::iswspace(stem[at]))
+        ++at;
+    if (at == stem.size() || !std::iswdigit(stem[at]))
+        return {};
+    std::uint64_t number = 0;
+    for (; at < stem.size() && std::iswdigit(stem[at]); ++at) {
+        number = number * 10 + static_cast<std::uint64_t>(stem[at] - L'0');
+        if (number > std::numeric_limits<std::uint32_t>::max())
+            return {};
+    }
+    return static_cast<std::uint32_t>(number);
 }
 
 double ToDegrees(std::int32_t semicircles)
@@ -395,12 +413,8 @@ InstalledTiles_t GetInstalledTiles(std::uint32_t productId)
         for (win::FoundFile_t file{win::WithTrailingSlash(product.GetDirectory()) + L"*.img"}; file.IsFound();
              file.FindNext()) {
             const std::wstring name = file.GetName();
-            const std::wstring stem = name.substr(0, name.size() - 4);
-            if (stem.empty() || !std::iswdigit(stem.front()))
-                continue;
-            if (const auto number = glo::ReadLeadingInteger(stem);
-                number && number->value >= 0 && number->value <= UINT32_MAX)
-                entry.tiles.insert(static_cast<std::uint32_t>(number->value));
+            if (const auto number = ReadTileNumber(std::wstring_view{name}.substr(0, name.size() - 4)))
+                entry.tiles.insert(*number);
         }
     }
     return installed.emplace(productId, std::move(entry)).first->second;

@@ -23,7 +23,8 @@ struct BoundingBox_t {
     std::int32_t south = 0;
     std::int32_t west = 0;
 
-    /// Throws `glo::OutOfRange_t` for a latitude beyond a pole.
+    /// Throws `glo::OutOfRange_t` for a latitude beyond a pole: a description file that holds one is damaged, and
+    /// its product is left out as any damaged one.
     geo::Box_t ToGeoBox() const;
 };
 

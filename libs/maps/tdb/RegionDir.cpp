@@ -50,6 +50,8 @@ void RegionDir_t::Read(bin::istream& stream)
             throw glo::Exception_t{L"Region " + std::to_wstring(id) + L" of product " + std::to_wstring(productId_) +
                                    L" is listed again at offset " + std::to_wstring(offset)};
         Region_t& added = *region;
+        // The parent is looked for before the region is listed, so that a region naming itself as its parent is
+        // refused like one naming a parent not yet read, rather than holding itself among its children.
         if (added.GetParentId() != 0) {
             const auto parent = regions_.find(added.GetParentId());
             if (parent == regions_.end())

@@ -11,6 +11,7 @@
 #include "fdi/testing/DatabaseTest.h"
 #include "fds/Database.h"
 #include "fds/users/NewUser.h"
+#include "gdi/GdiPlusRenderer.h"
 #include "gdi_intf/Color.h"
 #include "geo/Geodesy.h"
 #include "map/Display.h"
@@ -30,6 +31,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -299,6 +301,55 @@ TEST_F(MapWindowTest, TheZoomToolTakesASmallDragForAClickAndZoomsToALargerBox)
     EXPECT_EQ(window_.GetScale().GetScaleIndex(), 9U);
 }
 
+TEST_F(MapWindowTest, AZoomDragAlongOneAxisZoomsToItAndAReleaseWithoutAMoveIsAClickThere)
+{
+    window_.SetTrack(MakeTrack());
+    const ::map::ProjectorIntf_t& projector = window_.GetProjector();
+    struct Case_t {
+        QPointF from;
+        QPointF to;
+    };
+    for (const Case_t& drag :
+         {Case_t{{100, 100}, {111, 100}}, Case_t{{100, 150}, {220, 150}}, Case_t{{200, 60}, {200, 160}}}) {
+        window_.GetScale().SetScaleIndex(10);
+        const geo::Position_t middle = projector.ScreenToMap(
+            {static_cast<float>(drag.from.x() + drag.to.x()) / 2, static_cast<float>(drag.from.y() + drag.to.y()) / 2});
+        Drag(window_, drag.from, drag.to);
+        EXPECT_GT(window_.GetScale().GetScaleIndex(), 10U) << drag.to.x() << "," << drag.to.y();
+        const gdi::PointF centre = projector.MapToScreen(middle);
+        EXPECT_NEAR(centre.x, projector.GetScreenCentre().x, 0.5) << drag.to.x() << "," << drag.to.y();
+        EXPECT_NEAR(centre.y, projector.GetScreenCentre().y, 0.5) << drag.to.x() << "," << drag.to.y();
+    }
+
+    // The box is taken before its end comes to the release: with no move between, it is a click at the release.
+    window_.GetScale().SetScaleIndex(10);
+    const geo::Position_t released = projector.ScreenToMap({115, 100});
+    SendMouse(window_, QEvent::MouseMove, {100, 100}, Qt::NoButton, Qt::NoButton);
+    SendMouse(window_, QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(window_, QEvent::MouseButtonRelease, {115, 100}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(window_.GetScale().GetScaleIndex(), 11U);
+    EXPECT_EQ(projector.GetCentre(), released);
+}
+
+TEST_F(MapWindowTest, AfterARepaintTheZoomBoxEndsAtThePointerWithinTheBorder)
+{
+    window_.SetTrack(MakeTrack());
+    SendMouse(window_, QEvent::MouseMove, {100, 100}, Qt::NoButton, Qt::NoButton);
+    SendMouse(window_, QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(window_, QEvent::MouseMove, {150, 150}, Qt::NoButton, Qt::LeftButton);
+    ASSERT_NE(window_.GetZoomTool().GetBox(), nullptr);
+    EXPECT_EQ(window_.GetZoomTool().GetBox()->GetRect(), (gdi::RectF{100, 100, 50, 50}));
+
+    QImage image{400, 300, QImage::Format_ARGB32_Premultiplied};
+    gdi::GdiPlusRenderer_t renderer{image};
+    window_.GetZoomTool().Draw(renderer, {180, 130});
+    EXPECT_EQ(window_.GetZoomTool().GetBox()->GetRect(), (gdi::RectF{100, 100, 80, 30}));
+    const gdi::RectF client = window_.GetMapRect();
+    window_.GetZoomTool().Draw(renderer, {client.Right() + 40, -20});
+    EXPECT_EQ(window_.GetZoomTool().GetBox()->GetRect(), (gdi::RectF{100, 2, client.Right() - 2 - 100, 98}));
+    SendMouse(window_, QEvent::MouseButtonRelease, {150, 150}, Qt::LeftButton, Qt::NoButton);
+}
+
 TEST_F(MapWindowTest, TheWheelZoomsOneStepAKeepingThePositionUnderThePointer)
 {
     window_.SetTrack(MakeTrack());
@@ -329,6 +380,24 @@ TEST_F(MapWindowTest, TheHandDragsTheMapWithThePointer)
     const gdi::PointF after = window_.GetProjector().MapToScreen(under);
     EXPECT_NEAR(after.x, 140, 0.5);
     EXPECT_NEAR(after.y, 70, 0.5);
+}
+
+TEST_F(MapWindowTest, TheHandFollowsADragWhosePressItDidNotSeeFromItsFirstMove)
+{
+    window_.SetTrack(MakeTrack());
+    window_.SetTool(&window_.GetHandTool());
+    // An earlier drag leaves its last point behind.
+    Drag(window_, {300, 200}, {300, 220});
+    // The press goes elsewhere; the moves that come with the button held are the first the hand sees of it.
+    const geo::Position_t under = window_.GetProjector().ScreenToMap({110, 100});
+    ::map::Hand_t& hand = window_.GetHandTool();
+    hand.OnMouseMove(::map::LeftButton, {110, 100});
+    EXPECT_TRUE(hand.IsLeftButtonDown());
+    hand.OnMouseMove(::map::LeftButton, {130, 90});
+    const gdi::PointF after = window_.GetProjector().MapToScreen(under);
+    EXPECT_NEAR(after.x, 130, 0.5);
+    EXPECT_NEAR(after.y, 90, 0.5);
+    hand.OnLeftButtonUp(0, {130, 90});
 }
 
 TEST_F(MapWindowTest, AZoomBoxThatComesToNothingLetsGoAndAToolHoldingAButtonStays)
@@ -401,6 +470,28 @@ TEST_F(MapWindowTest, ScrollBarsRestInTheMiddleAndKeysMoveByLinesAndPages)
     QKeyEvent plus{QEvent::KeyPress, Qt::Key_Plus, Qt::NoModifier};
     QApplication::sendEvent(&window_, &plus);
     EXPECT_EQ(window_.GetScale().GetScaleIndex(), 13U);
+}
+
+TEST_F(MapWindowTest, APrintFillsThePageWidthWithTheMapAndFramesItOnItsOwnEdges)
+{
+    window_.SetTrack(MakeTrack());
+    // A map of 400 by 200 pixels on a portrait page of 4800 by 6400: as wide as the page, 2400 high.
+    const gdi::RectF first = window_.GetMapRect();
+    window_.resize(800 - static_cast<int>(first.width), 500 - static_cast<int>(first.height));
+    QApplication::processEvents();
+    ASSERT_EQ(window_.GetMapRect(), (gdi::RectF{0, 0, 400, 200}));
+    QImage page{4800, 6400, QImage::Format_ARGB32};
+    page.fill(Qt::white);
+    {
+        QPainter printer{&page};
+        window_.Print(printer);
+    }
+    const auto colour = [&](int x, int y) { return static_cast<std::uint32_t>(page.pixel(x, y)); };
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{4799, 0}, std::pair{4799, 1200}, std::pair{0, 2399},
+                               std::pair{2400, 2399}, std::pair{4799, 2399}})
+        EXPECT_EQ(colour(x, y), 0xFF000000u) << x << "," << y << ": the frame";
+    EXPECT_NE(colour(2400, 1200), 0xFFFFFFFFu) << "the map";
+    EXPECT_EQ(colour(2400, 2400), 0xFFFFFFFFu) << "nothing below the map";
 }
 
 TEST_F(MapWindowTest, TheFeatureMenuOffersTidesForTideStationsAndNothingWithoutAFeature)

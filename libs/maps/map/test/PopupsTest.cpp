@@ -8,6 +8,8 @@
 
 #include <QImage>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace map {
@@ -43,8 +45,15 @@ NrstFeature_t Feature(std::wstring name, glo::Optional_t<geo::Position_t> at = {
 
 TEST(PopupFontsTest, FollowTheMapFontAtItsSizeAndATruncatedThirtyPercentMore)
 {
-    for (const auto& [height, normal, large] :
-         std::vector<std::array<int, 3>>{{-10, 10, 12}, {-12, 12, 15}, {13, 13, 16}}) {
+    for (const auto& [height, normal, large] : std::vector<std::array<int, 3>>{
+             {-10, 10, 12},
+             {-12, 12, 15},
+             {13, 13, 16},
+             // A stored height that its product, or its size, would carry past the
+             // largest stops there.
+             {-2000000000, 2000000000, std::numeric_limits<std::int32_t>::max()},
+             {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(),
+              std::numeric_limits<std::int32_t>::max()}}) {
         gdi::LogFont_t font;
         font.height = height;
         const PopupFonts_t fonts = MakePopupFonts(font);

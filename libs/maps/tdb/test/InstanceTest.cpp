@@ -38,7 +38,7 @@ TEST(ProcessDirectory, JoinsTheBundlesAndTheMappingApplication)
     const fs::path files = support::MakeFolder();
     support::WriteFile(files / "p.tdb", test::Header(12, "Partial"));
     support::WriteFile(files / "base.img", "");
-    for (const char* tile : {"00000017.img", "42.IMG", "base.img", "7x.img"})
+    for (const char* tile : {"00000017.img", "42.IMG", "base.img", "7x.img", " 12.img", "0x1F.img"})
         support::WriteFile(files / "tiles" / tile, "");
     const fs::path machine = support::MakeFolder();
     support::WriteFile(machine / "Velmor/settings.conf",
@@ -57,7 +57,7 @@ TEST(ProcessDirectory, JoinsTheBundlesAndTheMappingApplication)
 
     const InstalledTiles_t tiles = GetInstalledTiles(12);
     EXPECT_FALSE(tiles.complete);
-    EXPECT_EQ(tiles.tiles, (std::set<std::uint32_t>{7, 17, 42}));
+    EXPECT_EQ(tiles.tiles, (std::set<std::uint32_t>{0, 7, 12, 17, 42})) << "decimal, after any blanks";
     EXPECT_TRUE(GetInstalledTiles(0x00030001).complete);
     EXPECT_THROW(GetInstalledTiles(99), ProductNotFound_t);
     EXPECT_THROW(GetInstalledTiles(99), ProductNotFound_t) << "a failed lookup keeps nothing";
