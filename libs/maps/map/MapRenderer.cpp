@@ -24,7 +24,7 @@ constexpr int MarineLineMargin = 10;
 constexpr int MarineSymbolMargin = 90;
 constexpr int MarineDetailSymbolMargin = 100;
 constexpr int BearingPoint = 15;
-constexpr int NavaidPoint = 7;
+constexpr int LightPoint = 7;
 constexpr float WedgeRadius = 30;
 constexpr float WedgeHalfAngle = 12.5F;
 constexpr double DegreesPerSemicircle = 180.0 / 2147483648.0;
@@ -518,7 +518,7 @@ void FeatureRenderer_t::DrawPoint(const MapPointFeature_t& point, const MapConte
 {
     const auto at = context_.projector.MapToScreen(point.position);
     if (marine_) {
-        if (context_.displaySectors && point.objectClass == NavaidPoint)
+        if (context_.displaySectors && (point.objectClass == LightPoint || point.navaid))
             for (const auto& sector : point.sectors)
                 if (sector.colorKind != 0)
                     DrawLightSector(at, sector);
@@ -548,7 +548,7 @@ void FeatureRenderer_t::DrawPoint(const MapPointFeature_t& point, const MapConte
         else
             context_.canvas.DrawImage(rect, *symbol);
         width = static_cast<int>(w);
-        if (marine_ && point.topmark != 0 && TopmarkCache_t::Instance().HasImage(point.topmark)) {
+        if (marine_ && point.navaid && point.topmark != 0 && TopmarkCache_t::Instance().HasImage(point.topmark)) {
             const float tw = w * 0.4F;
             const float th = h * 0.4F;
             context_.canvas.DrawImage({at.x - tw / 2, rect.y - th / 2, tw, th},
