@@ -123,6 +123,28 @@ gdi::PointBufferList_t ClipPieces(const gdi::PointBufferList_t& pieces, const gd
     return clipped;
 }
 
+/// The runs of the pieces whose segments lie in the region, judged by their middles, within its bounds.
+gdi::PointBufferList_t PiecesInside(const gdi::PointBufferList_t& pieces, const geo::ScreenRegion_t& region)
+{
+    const auto& bounds = region.GetBounds();
+    gdi::PointBufferList_t inside;
+    for (const auto& piece : ClipPieces(pieces, {bounds.x, bounds.y, bounds.width, bounds.height})) {
+        bool open = false;
+        for (std::size_t i = 1; i < piece.size(); ++i) {
+            const gdi::PointF middle{(piece[i - 1].x + piece[i].x) / 2, (piece[i - 1].y + piece[i].y) / 2};
+            if (!region.Contains({middle.x, middle.y})) {
+                open = false;
+                continue;
+            }
+            if (!open)
+                inside.AddBuffer().push_back(piece[i - 1]);
+            inside.back().push_back(piece[i]);
+            open = true;
+        }
+    }
+    return inside;
+}
+
 gdi::Color DrawingColor(int index)
 {
     return GetMapColor(index);
@@ -265,7 +287,8 @@ FeatureRenderer_t::GetCustomPen(const MapFeature_t& line, const CustomLineStyle_
     return pens_.AddCustomPen(key, std::move(pen));
 }
 
-void FeatureRenderer_t::DrawArea(const MapFeature_t& area, const MapContentIntf_t& map, bool ownMap)
+void FeatureRenderer_t::DrawArea(const MapFeature_t& area, const MapContentIntf_t& map, bool ownMap,
+                                 const glo::Optional_t<geo::ScreenRegion_t>& region)
 {
     if (area.points.size() < 3)
         return;
@@ -313,7 +336,8 @@ void FeatureRenderer_t::DrawArea(const MapFeature_t& area, const MapContentIntf_
     }
     if (clipped)
         canvas.RestoreState();
-    context_.labeler.LabelArea(map, area.labelId, area.type, area.subtype, context_.projector, shapes_, {}, labelStyle);
+    context_.labeler.LabelArea(map, area.labelId, area.type, area.subtype, context_.projector, shapes_, region,
+                               labelStyle);
 }
 
 std::uint32_t FeatureRenderer_t::GetPatternPicture(int patternKind)
@@ -325,7 +349,8 @@ std::uint32_t FeatureRenderer_t::GetPatternPicture(int patternKind)
 }
 
 bool FeatureRenderer_t::DrawLine(const MapFeature_t& line, const MapContentIntf_t& map, int pass, bool labelLines,
-                                 bool minor, bool intermediate, bool major)
+                                 bool minor, bool intermediate, bool major,
+                                 const glo::Optional_t<geo::ScreenRegion_t>& region)
 {
     if (line.points.size() < 2)
         return false;
@@ -396,6 +421,10 @@ bool FeatureRenderer_t::DrawLine(const MapFeature_t& line, const MapContentIntf_
     if (pass == 0 && (customLabel || (look.labelled && labelLines))) {
         const bool close = context_.projector.GetScale() < CloseZoomScale;
         const auto style = customLabel ? *customLabel : LabelStyle_t{};
+        if (region) {
+            const auto inside = PiecesInside(shapes_, *region);
+            shapes_.assign(inside.begin(), inside.end());
+        }
         for (const auto& piece : shapes_)
             context_.labeler.LabelLine(map, {line.type, line.subtype, line.labelId, line.id, line.roadOffset},
                                        context_.projector, piece, close, style);
@@ -882,18 +911,28 @@ std::uint8_t UnifiedMapRenderer_t::DrawMap(const MapContentIntf_t& map, bool own
     // which then keeps everything rather than leaving the view bare.
     const auto keeps = [&](std::uint8_t kind) { return !own || !detail || (context_.ownMapKeeps & kind) != 0; };
     const auto& projector = context_.projector;
-    const auto box = projector.GetMapBox();
+    const auto view = projector.GetMapBox();
+    // A map shown only in a region of the view is searched only over the region's bounds, and names nothing
+    // beyond it.
+    glo::Optional_t<geo::ScreenRegion_t> labelRegion;
+    auto box = view;
+    if (region != nullptr) {
+        labelRegion = *region;
+        const auto& bounds = region->GetBounds();
+        box = projector.ScreenRectToMapBox({bounds.x, bounds.y, bounds.width, bounds.height});
+    }
     if (passes == Passes_t::Points) {
-        DrawPointsAndImages(map, own, region, keeps(4));
+        DrawPointsAndImages(map, own, region, keeps(4), box);
         return map.GetResolutionBits();
     }
-    if (own && marine_ && box.Intersects(context_.productBounds))
-        features_.FillProductBackground(box.Intersection(context_.productBounds));
+    if (own && marine_ && view.Intersects(context_.productBounds))
+        features_.FillProductBackground(view.Intersection(context_.productBounds));
     for (const auto& criteria : context_.orders.areas) {
         if (!keeps(1))
             break;
         CheckCancel();
-        map.SearchAreas(box, criteria, [&](const MapFeature_t& area) { features_.DrawArea(area, map, own); });
+        map.SearchAreas(box, criteria,
+                        [&](const MapFeature_t& area) { features_.DrawArea(area, map, own, labelRegion); });
     }
 
     const double scale = projector.GetScale();
@@ -916,24 +955,24 @@ std::uint8_t UnifiedMapRenderer_t::DrawMap(const MapContentIntf_t& map, bool own
         CheckCancel();
         std::vector<MapFeature_t> again;
         map.SearchLines(lineBox, criteria, [&](const MapFeature_t& line) {
-            if (line.points.size() >= 2 && features_.DrawLine(line, map, 0, labelLines_, minor, intermediate, major))
+            if (line.points.size() >= 2 &&
+                features_.DrawLine(line, map, 0, labelLines_, minor, intermediate, major, labelRegion))
                 again.push_back(line);
         });
         for (const auto& line : again)
-            features_.DrawLine(line, map, 1, labelLines_, false, false, false);
+            features_.DrawLine(line, map, 1, labelLines_, false, false, false, labelRegion);
     }
 
     if (passes == Passes_t::All)
-        DrawPointsAndImages(map, own, region, keeps(4));
+        DrawPointsAndImages(map, own, region, keeps(4), box);
     return map.GetResolutionBits();
 }
 
 void UnifiedMapRenderer_t::DrawPointsAndImages(const MapContentIntf_t& map, bool own, const geo::ScreenRegion_t* region,
-                                               bool points)
+                                               bool points, const geo::Box_t& box)
 {
     CheckCancel();
     const auto& projector = context_.projector;
-    const auto box = projector.GetMapBox();
     const auto pointBox = Widen(box, projector.PixelsToMapDistance(GetSymbolMargin(marine_, own, context_.iconSize)));
     if (points)
         DrawPoints(map, pointBox, region);

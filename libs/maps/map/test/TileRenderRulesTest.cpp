@@ -270,6 +270,32 @@ TEST(OwnMapKeepsTest, UnderDetailMapsTheOwnMapDrawsOnlyTheClassesThatTheProductK
     }
 }
 
+TEST(OwnMapKeepsTest, UnderDetailMapsTheOwnMapNamesNothing)
+{
+    // A detail map covers the east half of the view, or only its north-east quarter, where the own map has a lake
+    // and a road; the own map's second lake lies in the free west. Only that one is named, on land maps and charts.
+    struct Case_t {
+        std::int32_t chartKind;
+        double south;
+    };
+    for (const auto& c : {Case_t{2, -10}, Case_t{2, 0}, Case_t{1, -10}, Case_t{1, 0}}) {
+        auto own = std::make_shared<testing::GeneratedMap_t>(1);
+        own->AddArea({0x3C, 0, 1, {At(8, 5), At(8, 12), At(3, 12), At(3, 5)}});
+        own->AddLine({0x06, 0, 2, {At(6, 2), At(6, 18)}});
+        own->AddArea({0x3C, 0, 3, {At(3, -18), At(3, -12), At(-3, -12), At(-3, -18)}});
+        own->AddLabel(1, L"BASE LAKE").AddLabel(2, L"BASE ROAD").AddLabel(3, L"WEST LAKE");
+        auto detail = std::make_shared<testing::GeneratedMap_t>(2);
+        detail->SetBounds(geo::Box_t{At(10, 20), At(c.south, 0)});
+        Render_t render{At(0, 0), c.chartKind};
+        render.maps = {own, detail};
+        render.Run(render.Context(), true);
+        std::vector<std::uint32_t> named;
+        for (const auto& record : render.GetLabeler().GetLinesAndAreas())
+            named.push_back(record.id);
+        EXPECT_EQ(named, std::vector<std::uint32_t>{3}) << "chart kind " << c.chartKind << ", south " << c.south;
+    }
+}
+
 TEST(PointSymbolTest, PointsAreSearchedBeyondTheViewByTheirMargins)
 {
     struct Case_t {
