@@ -685,14 +685,17 @@ std::uint8_t UnifiedMapRenderer_t::Render(bool compose, bool shade)
     if (shade)
         shader_.Resize(screen.width, screen.height, context_.projector.GetScale());
     std::uint8_t result = 0;
+    // The highest bits that the detail maps drew: only then is their relief laid.
+    std::uint8_t detailResult = 0;
     const bool detail = compose && context_.maps.size() > 1;
     for (std::size_t i = 0; i < context_.maps.size(); ++i) {
         if (i > 0 && !compose)
             break;
         const auto& map = *context_.maps[i];
         if (i > 0 && detail && marine_) {
-            result = std::max(result, DrawChartDetailMaps());
-            if (shade && result > 0)
+            const auto drawn = DrawChartDetailMaps();
+            result = std::max(result, drawn);
+            if (shade && drawn > 0)
                 ShadeMaps(std::span{context_.maps}.subspan(1), false);
             break;
         }
@@ -701,13 +704,13 @@ std::uint8_t UnifiedMapRenderer_t::Render(bool compose, bool shade)
             // neighbour's areas cover a symbol near the edge between them.
             if (i == 1)
                 FillDetailBackgrounds();
-            const auto drawn = DrawMap(map, false, nullptr, false, Passes_t::AreasAndLines);
-            result = std::max(result, drawn);
+            detailResult = std::max(detailResult, DrawMap(map, false, nullptr, false, Passes_t::AreasAndLines));
+            result = std::max(result, detailResult);
             if (i + 1 < context_.maps.size())
                 continue;
             for (std::size_t k = 1; k < context_.maps.size(); ++k)
                 DrawMap(*context_.maps[k], false, nullptr, false, Passes_t::Points);
-            if (shade && result > 0)
+            if (shade && detailResult > 0)
                 ShadeMaps(std::span{context_.maps}.subspan(1), false);
             break;
         }
@@ -732,7 +735,7 @@ std::uint8_t UnifiedMapRenderer_t::Render(bool compose, bool shade)
                 drawn = DrawMap(map, true, context_.ownMapUnclipped ? nullptr : &base, true);
             }
         } else {
-            drawn = DrawMap(map, true);
+            drawn = DrawMap(map, true, nullptr, compose);
         }
         if (shade && drawn > 0)
             ShadeMaps(std::span{context_.maps}.first(1), true);
@@ -906,9 +909,9 @@ geo::ScreenRegion_t UnifiedMapRenderer_t::GetBaseRegion(bool& reduced) const
 std::uint8_t UnifiedMapRenderer_t::DrawMap(const MapContentIntf_t& map, bool own, const geo::ScreenRegion_t* region,
                                            bool detail, Passes_t passes)
 {
-    // Under detail maps the own map keeps only the feature classes that the product keeps. Only where detail maps are
-    // drawn: a view fine enough for them that is not composed, or that no detail map meets, has the own map alone,
-    // which then keeps everything rather than leaving the view bare.
+    // Where the view uses detail maps (`detail`: a composed view fine enough for them) the own map keeps only the
+    // feature classes that the product keeps, wherever the detail maps lie; a view that is not composed has the own
+    // map alone, which keeps everything.
     const auto keeps = [&](std::uint8_t kind) { return !own || !detail || (context_.ownMapKeeps & kind) != 0; };
     const auto& projector = context_.projector;
     const auto view = projector.GetMapBox();

@@ -296,6 +296,34 @@ TEST(OwnMapKeepsTest, UnderDetailMapsTheOwnMapNamesNothing)
     }
 }
 
+TEST(OwnMapKeepsTest, WhereDetailMapsAreDrawnTheOwnMapKeepsItsClassesWhereverTheyLie)
+{
+    // The product keeps the own map's lines and points under detail maps, not its areas. Whether a detail chart
+    // lies in the view, 3 pixels beyond it or nowhere, a view that uses detail maps draws none of the own map's
+    // areas; a view that does not, all of them.
+    struct Case_t {
+        const char* name;
+        bool compose;
+        int detail; ///< 0 none, 1 covering the east half, 2 beginning 3 pixels beyond the view
+        bool lake;
+    };
+    for (const auto& c : {Case_t{"covering", true, 1, false}, Case_t{"beyond", true, 2, false},
+                          Case_t{"none", true, 0, false}, Case_t{"not composed", false, 2, true}}) {
+        auto own = std::make_shared<testing::GeneratedMap_t>(1);
+        own->AddArea({0x3C, 0, 0, {At(3, -18), At(3, -12), At(-3, -12), At(-3, -18)}});
+        auto detail = std::make_shared<testing::GeneratedMap_t>(2);
+        detail->SetBounds(c.detail == 1 ? geo::Box_t{At(10, 20), At(-10, 0)} : geo::Box_t{At(10, 30), At(-10, 20.6)});
+        Render_t render{At(0, 0), 1};
+        render.maps = {own};
+        if (c.detail != 0)
+            render.maps.push_back(detail);
+        RenderContext_t context = render.Context();
+        context.ownMapKeeps = 6;
+        render.Run(context, c.compose);
+        EXPECT_EQ(render.Pixel(25, 50) != render.Pixel(25, 90), c.lake) << c.name;
+    }
+}
+
 TEST(PointSymbolTest, PointsAreSearchedBeyondTheViewByTheirMargins)
 {
     struct Case_t {
@@ -510,6 +538,20 @@ TEST(ReliefTest, ElevationBeyondTheMapsLeavesThePlaceUnshaded)
         EXPECT_NE(render.Pixel(compose ? 125 : 110, 50), Ground) << compose;
         EXPECT_NE(render.Pixel(50, 50), Ground) << compose;
     }
+}
+
+TEST(ReliefTest, DetailChartsThatDrawNothingLayNoRelief)
+{
+    // A detail chart with elevation but without bounds is not drawn: its relief must not cover the own map's view.
+    const auto centre = [](bool shade) {
+        Render_t render{At(0, 0), 1};
+        auto detail = std::make_shared<testing::GeneratedMap_t>(2);
+        detail->SetBounds(geo::Box_t{}).SetSlope(4000, -4000);
+        render.maps = {std::make_shared<testing::GeneratedMap_t>(1), detail};
+        EXPECT_GT(render.Run(render.Context(), true, shade), 0);
+        return render.Pixel(100, 50);
+    };
+    EXPECT_EQ(centre(true), centre(false));
 }
 
 TEST(ReliefTest, ADetailMapWithoutElevationTakesNoReliefFromItsNeighbour)
