@@ -60,9 +60,11 @@ struct LightSector_t {
 struct MapPointFeature_t {
     LabelPoint_t point;
     geo::Position_t position;
-    /// Marine points: the object class (7 a navaid, 15 a bearing point), the topmark code of a navaid (0 none),
-    /// its light sectors, and the bearing of a wedge in semicircles when it has one.
+    /// Marine points: the object class (7 a light, 15 a bearing point); whether the map indexes the point as a
+    /// navaid record, whose topmark code (0 none) it then has; its light sectors (of an indexed navaid, those of
+    /// its first light); and the bearing of a wedge in semicircles when it has one.
     int objectClass = 0;
+    bool navaid = false;
     std::uint32_t topmark = 0;
     std::vector<LightSector_t> sectors;
     glo::Optional_t<std::int32_t> wedgeBearing;

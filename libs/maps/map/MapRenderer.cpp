@@ -24,7 +24,7 @@ constexpr int MarineLineMargin = 10;
 constexpr int MarineSymbolMargin = 90;
 constexpr int MarineDetailSymbolMargin = 100;
 constexpr int BearingPoint = 15;
-constexpr int NavaidPoint = 7;
+constexpr int LightPoint = 7;
 constexpr float WedgeRadius = 30;
 constexpr float WedgeHalfAngle = 12.5F;
 constexpr double DegreesPerSemicircle = 180.0 / 2147483648.0;
@@ -121,6 +121,28 @@ gdi::PointBufferList_t ClipPieces(const gdi::PointBufferList_t& pieces, const gd
         }
     }
     return clipped;
+}
+
+/// The runs of the pieces whose segments lie in the region, judged by their middles, within its bounds.
+gdi::PointBufferList_t PiecesInside(const gdi::PointBufferList_t& pieces, const geo::ScreenRegion_t& region)
+{
+    const auto& bounds = region.GetBounds();
+    gdi::PointBufferList_t inside;
+    for (const auto& piece : ClipPieces(pieces, {bounds.x, bounds.y, bounds.width, bounds.height})) {
+        bool open = false;
+        for (std::size_t i = 1; i < piece.size(); ++i) {
+            const gdi::PointF middle{(piece[i - 1].x + piece[i].x) / 2, (piece[i - 1].y + piece[i].y) / 2};
+            if (!region.Contains({middle.x, middle.y})) {
+                open = false;
+                continue;
+            }
+            if (!open)
+                inside.AddBuffer().push_back(piece[i - 1]);
+            inside.back().push_back(piece[i]);
+            open = true;
+        }
+    }
+    return inside;
 }
 
 gdi::Color DrawingColor(int index)
@@ -265,7 +287,8 @@ FeatureRenderer_t::GetCustomPen(const MapFeature_t& line, const CustomLineStyle_
     return pens_.AddCustomPen(key, std::move(pen));
 }
 
-void FeatureRenderer_t::DrawArea(const MapFeature_t& area, const MapContentIntf_t& map, bool ownMap)
+void FeatureRenderer_t::DrawArea(const MapFeature_t& area, const MapContentIntf_t& map, bool ownMap,
+                                 const glo::Optional_t<geo::ScreenRegion_t>& region)
 {
     if (area.points.size() < 3)
         return;
@@ -313,7 +336,8 @@ void FeatureRenderer_t::DrawArea(const MapFeature_t& area, const MapContentIntf_
     }
     if (clipped)
         canvas.RestoreState();
-    context_.labeler.LabelArea(map, area.labelId, area.type, area.subtype, context_.projector, shapes_, {}, labelStyle);
+    context_.labeler.LabelArea(map, area.labelId, area.type, area.subtype, context_.projector, shapes_, region,
+                               labelStyle);
 }
 
 std::uint32_t FeatureRenderer_t::GetPatternPicture(int patternKind)
@@ -325,7 +349,8 @@ std::uint32_t FeatureRenderer_t::GetPatternPicture(int patternKind)
 }
 
 bool FeatureRenderer_t::DrawLine(const MapFeature_t& line, const MapContentIntf_t& map, int pass, bool labelLines,
-                                 bool minor, bool intermediate, bool major)
+                                 bool minor, bool intermediate, bool major,
+                                 const glo::Optional_t<geo::ScreenRegion_t>& region)
 {
     if (line.points.size() < 2)
         return false;
@@ -396,6 +421,10 @@ bool FeatureRenderer_t::DrawLine(const MapFeature_t& line, const MapContentIntf_
     if (pass == 0 && (customLabel || (look.labelled && labelLines))) {
         const bool close = context_.projector.GetScale() < CloseZoomScale;
         const auto style = customLabel ? *customLabel : LabelStyle_t{};
+        if (region) {
+            const auto inside = PiecesInside(shapes_, *region);
+            shapes_.assign(inside.begin(), inside.end());
+        }
         for (const auto& piece : shapes_)
             context_.labeler.LabelLine(map, {line.type, line.subtype, line.labelId, line.id, line.roadOffset},
                                        context_.projector, piece, close, style);
@@ -518,7 +547,7 @@ void FeatureRenderer_t::DrawPoint(const MapPointFeature_t& point, const MapConte
 {
     const auto at = context_.projector.MapToScreen(point.position);
     if (marine_) {
-        if (context_.displaySectors && point.objectClass == NavaidPoint)
+        if (context_.displaySectors && (point.objectClass == LightPoint || point.navaid))
             for (const auto& sector : point.sectors)
                 if (sector.colorKind != 0)
                     DrawLightSector(at, sector);
@@ -548,7 +577,7 @@ void FeatureRenderer_t::DrawPoint(const MapPointFeature_t& point, const MapConte
         else
             context_.canvas.DrawImage(rect, *symbol);
         width = static_cast<int>(w);
-        if (marine_ && point.topmark != 0 && TopmarkCache_t::Instance().HasImage(point.topmark)) {
+        if (marine_ && point.navaid && point.topmark != 0 && TopmarkCache_t::Instance().HasImage(point.topmark)) {
             const float tw = w * 0.4F;
             const float th = h * 0.4F;
             context_.canvas.DrawImage({at.x - tw / 2, rect.y - th / 2, tw, th},
@@ -656,14 +685,17 @@ std::uint8_t UnifiedMapRenderer_t::Render(bool compose, bool shade)
     if (shade)
         shader_.Resize(screen.width, screen.height, context_.projector.GetScale());
     std::uint8_t result = 0;
+    // The highest bits that the detail maps drew: only then is their relief laid.
+    std::uint8_t detailResult = 0;
     const bool detail = compose && context_.maps.size() > 1;
     for (std::size_t i = 0; i < context_.maps.size(); ++i) {
         if (i > 0 && !compose)
             break;
         const auto& map = *context_.maps[i];
         if (i > 0 && detail && marine_) {
-            result = std::max(result, DrawChartDetailMaps());
-            if (shade && result > 0)
+            const auto drawn = DrawChartDetailMaps();
+            result = std::max(result, drawn);
+            if (shade && drawn > 0)
                 ShadeMaps(std::span{context_.maps}.subspan(1), false);
             break;
         }
@@ -672,13 +704,13 @@ std::uint8_t UnifiedMapRenderer_t::Render(bool compose, bool shade)
             // neighbour's areas cover a symbol near the edge between them.
             if (i == 1)
                 FillDetailBackgrounds();
-            const auto drawn = DrawMap(map, false, nullptr, false, Passes_t::AreasAndLines);
-            result = std::max(result, drawn);
+            detailResult = std::max(detailResult, DrawMap(map, false, nullptr, false, Passes_t::AreasAndLines));
+            result = std::max(result, detailResult);
             if (i + 1 < context_.maps.size())
                 continue;
             for (std::size_t k = 1; k < context_.maps.size(); ++k)
                 DrawMap(*context_.maps[k], false, nullptr, false, Passes_t::Points);
-            if (shade && result > 0)
+            if (shade && detailResult > 0)
                 ShadeMaps(std::span{context_.maps}.subspan(1), false);
             break;
         }
@@ -703,7 +735,7 @@ std::uint8_t UnifiedMapRenderer_t::Render(bool compose, bool shade)
                 drawn = DrawMap(map, true, context_.ownMapUnclipped ? nullptr : &base, true);
             }
         } else {
-            drawn = DrawMap(map, true);
+            drawn = DrawMap(map, true, nullptr, compose);
         }
         if (shade && drawn > 0)
             ShadeMaps(std::span{context_.maps}.first(1), true);
@@ -877,23 +909,33 @@ geo::ScreenRegion_t UnifiedMapRenderer_t::GetBaseRegion(bool& reduced) const
 std::uint8_t UnifiedMapRenderer_t::DrawMap(const MapContentIntf_t& map, bool own, const geo::ScreenRegion_t* region,
                                            bool detail, Passes_t passes)
 {
-    // Under detail maps the own map keeps only the feature classes that the product keeps. Only where detail maps are
-    // drawn: a view fine enough for them that is not composed, or that no detail map meets, has the own map alone,
-    // which then keeps everything rather than leaving the view bare.
+    // Where the view uses detail maps (`detail`: a composed view fine enough for them) the own map keeps only the
+    // feature classes that the product keeps, wherever the detail maps lie; a view that is not composed has the own
+    // map alone, which keeps everything.
     const auto keeps = [&](std::uint8_t kind) { return !own || !detail || (context_.ownMapKeeps & kind) != 0; };
     const auto& projector = context_.projector;
-    const auto box = projector.GetMapBox();
+    const auto view = projector.GetMapBox();
+    // A map shown only in a region of the view is searched only over the region's bounds, and names nothing
+    // beyond it.
+    glo::Optional_t<geo::ScreenRegion_t> labelRegion;
+    auto box = view;
+    if (region != nullptr) {
+        labelRegion = *region;
+        const auto& bounds = region->GetBounds();
+        box = projector.ScreenRectToMapBox({bounds.x, bounds.y, bounds.width, bounds.height});
+    }
     if (passes == Passes_t::Points) {
-        DrawPointsAndImages(map, own, region, keeps(4));
+        DrawPointsAndImages(map, own, region, keeps(4), box);
         return map.GetResolutionBits();
     }
-    if (own && marine_ && box.Intersects(context_.productBounds))
-        features_.FillProductBackground(box.Intersection(context_.productBounds));
+    if (own && marine_ && view.Intersects(context_.productBounds))
+        features_.FillProductBackground(view.Intersection(context_.productBounds));
     for (const auto& criteria : context_.orders.areas) {
         if (!keeps(1))
             break;
         CheckCancel();
-        map.SearchAreas(box, criteria, [&](const MapFeature_t& area) { features_.DrawArea(area, map, own); });
+        map.SearchAreas(box, criteria,
+                        [&](const MapFeature_t& area) { features_.DrawArea(area, map, own, labelRegion); });
     }
 
     const double scale = projector.GetScale();
@@ -916,24 +958,24 @@ std::uint8_t UnifiedMapRenderer_t::DrawMap(const MapContentIntf_t& map, bool own
         CheckCancel();
         std::vector<MapFeature_t> again;
         map.SearchLines(lineBox, criteria, [&](const MapFeature_t& line) {
-            if (line.points.size() >= 2 && features_.DrawLine(line, map, 0, labelLines_, minor, intermediate, major))
+            if (line.points.size() >= 2 &&
+                features_.DrawLine(line, map, 0, labelLines_, minor, intermediate, major, labelRegion))
                 again.push_back(line);
         });
         for (const auto& line : again)
-            features_.DrawLine(line, map, 1, labelLines_, false, false, false);
+            features_.DrawLine(line, map, 1, labelLines_, false, false, false, labelRegion);
     }
 
     if (passes == Passes_t::All)
-        DrawPointsAndImages(map, own, region, keeps(4));
+        DrawPointsAndImages(map, own, region, keeps(4), box);
     return map.GetResolutionBits();
 }
 
 void UnifiedMapRenderer_t::DrawPointsAndImages(const MapContentIntf_t& map, bool own, const geo::ScreenRegion_t* region,
-                                               bool points)
+                                               bool points, const geo::Box_t& box)
 {
     CheckCancel();
     const auto& projector = context_.projector;
-    const auto box = projector.GetMapBox();
     const auto pointBox = Widen(box, projector.PixelsToMapDistance(GetSymbolMargin(marine_, own, context_.iconSize)));
     if (points)
         DrawPoints(map, pointBox, region);

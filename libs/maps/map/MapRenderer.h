@@ -94,11 +94,13 @@ public:
     /// Fills the part of the canvas that the map box covers with the product background, written as it stands
     /// over what lies beneath. Charts fill by a background kind: 0 nothing, 1 white, 2 the chart's ground.
     void FillProductBackground(const geo::Box_t& box, int kind = 2);
-    void DrawArea(const MapFeature_t& area, const MapContentIntf_t& map, bool ownMap);
+    /// `region`: where the map shows when others cover part of the view; its labels stay inside it.
+    void DrawArea(const MapFeature_t& area, const MapContentIntf_t& map, bool ownMap,
+                  const glo::Optional_t<geo::ScreenRegion_t>& region = {});
     /// `pass` 0 or 1; true when the line asks for a second pass. The contour flags say which contour lines the map
-    /// holds in the view, so that only the finest are labelled.
+    /// holds in the view, so that only the finest are labelled; the labels stay inside `region`.
     bool DrawLine(const MapFeature_t& line, const MapContentIntf_t& map, int pass, bool labelLines, bool minor,
-                  bool intermediate, bool major);
+                  bool intermediate, bool major, const glo::Optional_t<geo::ScreenRegion_t>& region = {});
     void DrawPoint(const MapPointFeature_t& point, const MapContentIntf_t& map);
 
     /// The picture of a line's pattern kind, 4 to 30; 0 for the others.
@@ -182,8 +184,10 @@ private:
     enum class Passes_t { All, AreasAndLines, Points };
     std::uint8_t DrawMap(const MapContentIntf_t& map, bool own, const geo::ScreenRegion_t* region = nullptr,
                          bool detail = false, Passes_t passes = Passes_t::All);
-    /// The points of a map when `points`, then its raster image areas.
-    void DrawPointsAndImages(const MapContentIntf_t& map, bool own, const geo::ScreenRegion_t* region, bool points);
+    /// The points of a map when `points`, then its raster image areas, searched in the box and beyond it by the
+    /// symbol margin.
+    void DrawPointsAndImages(const MapContentIntf_t& map, bool own, const geo::ScreenRegion_t* region, bool points,
+                             const geo::Box_t& box);
     /// What "DisplayServices" 0 hides: the points of services, all but listed.
     static const mpl::Criteria_t& ServicePoints();
     /// The product background under every detail map with an outline of its coverage, before any of them draws.

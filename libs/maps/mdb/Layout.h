@@ -97,6 +97,13 @@ inline constexpr std::uint32_t PropertyLayoutEntry = 14;
 /// Field 1 of an extended object's property record (slot E) holds its list of labels in several languages.
 inline constexpr std::uint32_t LanguageListField = 1;
 
+/// Field 6 of an extended point's property record (slot F) holds the point's navaid record in place: a field of
+/// size code 3 whose bytes are the navaid record (its own byte count first) and its lights. The point search gives
+/// the field's position, that of the navaid record, as `MDB_point_type::references[NavaidReference]`; a point with
+/// the field is indexed as a navaid record.
+inline constexpr std::uint32_t NavaidField = 6;
+inline constexpr int NavaidReference = 5;
+
 // The record of an object found by a nearest search, from which its 16-byte key is made, is ours as well: its
 // fields for each kind are listed with `MDB_found_object_type` in ObjectKeys.h, whose builders fill it.
 

@@ -37,7 +37,7 @@ struct MDB_navaid_light_type {
     std::uint8_t codeH = 0;
     std::uint8_t sectorExtra = 0; ///< the sectors carry an extra byte
     std::uint8_t sectorCount = 0;
-    std::uint32_t sectors = MDB_navaid_none;
+    std::uint32_t sectors = 0; ///< offset of the first sector record; 0 without sectors
 };
 
 struct MDB_navaid_sector_type {

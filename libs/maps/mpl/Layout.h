@@ -89,6 +89,9 @@ inline constexpr std::uint8_t RasterImageClass = 16;
 /// - class 9 a sounding or height carried by a point: code A the value's unit code, code B the qualifier (5 when
 ///   the value is there), code C the point's own value code, the value;
 /// - class 15 a bearing point: with flag B the top byte of the bearing (semicircles) in the fifth value.
+/// A point indexed as a navaid record (the engine's navaid readers) takes its topmark code from the navaid's
+/// code C; each sector of its lights its colour kind from the sector code and its range from the sector's value,
+/// in nautical miles (at most `NavaidRangeLimit`).
 inline constexpr std::uint8_t DepthClass = 2;
 inline constexpr std::uint8_t HeightClass = 3;
 inline constexpr std::uint8_t LineStyleClass = 4;
@@ -97,6 +100,7 @@ inline constexpr std::uint8_t LightClass = 7;
 inline constexpr std::uint8_t SoundingClass = 9;
 inline constexpr std::uint8_t DepthRangeClass = 13;
 inline constexpr std::uint8_t BearingClass = 15;
+inline constexpr std::uint8_t NavaidRangeLimit = 255;
 /// The marine style of an area filled in its own colour index.
 inline constexpr int ColouredAreaStyle = 5;
 /// The marine style of a line drawn in its own colour index and pattern, with ticks.

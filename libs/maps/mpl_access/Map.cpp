@@ -9,8 +9,10 @@
 #include "mdb/Dem.h"
 #include "mdb/Images.h"
 #include "mdb/Labels.h"
+#include "mdb/Layout.h"
 #include "mdb/Lights.h"
 #include "mdb/MapInfo.h"
+#include "mdb/Navaid.h"
 #include "mdb/Places.h"
 #include "mdb/Searches.h"
 #include "mdb/Subdivisions.h"
@@ -848,6 +850,46 @@ std::vector<LightSector_t> Map_t::GetLightSectors(const Point_t& point)
         throw MdbException_t(status, L"Light sectors of the map " + std::to_wstring(w.mapId) + L" failed, status " +
                                          std::to_wstring(status));
     return sectors;
+}
+
+bool Map_t::IsNavaid(const Point_t& point) const
+{
+    glo::Assert(IsOpen());
+    const auto offset = point.record.references[mdb::layout::NavaidReference];
+    return point.type >= 0x100 && offset != MDB_none && offset != 0;
+}
+
+glo::Optional_t<Navaid_t> Map_t::GetNavaid(const Point_t& point)
+{
+    if (!IsNavaid(point))
+        return {};
+    auto& w = GetWorkArea();
+    const auto fail = [&](MDB_status_type status) {
+        return MdbException_t(status, L"The navaid record of a point of the map " + std::to_wstring(w.mapId) +
+                                          L" cannot be read, status " + std::to_wstring(status));
+    };
+    MDB_navaid_type record;
+    if (const auto status = MDB_read_navaid(&w, point.record.references[mdb::layout::NavaidReference], &record))
+        throw fail(status);
+    Navaid_t navaid;
+    navaid.topmark = record.codeC;
+    // Each cursor ends at the count its record gives, so the walks read no more than the record holds.
+    MDB_light_cursor_type lights{record.lightCount, record.lights, 0};
+    for (std::uint8_t i = 0; i < record.lightCount; ++i) {
+        MDB_navaid_light_type light;
+        if (const auto status = MDB_read_navaid_light(&w, &lights, &light))
+            throw fail(status);
+        auto& out = navaid.lights.emplace_back();
+        MDB_sector_cursor_type sectors{light.sectorCount, light.sectorExtra, light.sectors, 0, 0};
+        for (std::uint8_t k = 0; k < light.sectorCount; ++k) {
+            MDB_navaid_sector_type sector;
+            if (const auto status = MDB_read_light_sector(&w, &sectors, &sector))
+                throw fail(status);
+            const auto range = std::clamp<int>(sector.value, 0, layout::NavaidRangeLimit);
+            out.sectors.push_back({sector.start, sector.end, sector.code, static_cast<std::uint8_t>(range)});
+        }
+    }
+    return navaid;
 }
 
 bool Map_t::WritesStreetFirst()

@@ -149,6 +149,17 @@ struct LightSector_t {
     std::uint8_t range = 0;
 };
 
+/// A light of a navaid record with its sectors, in the order stored.
+struct NavaidLight_t {
+    std::vector<LightSector_t> sectors;
+};
+
+/// What a navaid record gives the chart: its topmark code (0 none) and its lights, in the order stored.
+struct Navaid_t {
+    std::uint8_t topmark = 0;
+    std::vector<NavaidLight_t> lights;
+};
+
 /// A raster image that an area shows: the index of its bytes in the map, and the box it fills (semicircles).
 struct RasterImageArea_t {
     std::uint32_t index = 0;
@@ -279,6 +290,11 @@ public:
     /// sector list has one sector of the whole circle. Empty for any other point. Engine errors throw
     /// `MdbException_t`.
     std::vector<LightSector_t> GetLightSectors(const Point_t& point);
+    /// Whether the map indexes the point as a navaid record.
+    bool IsNavaid(const Point_t& point) const;
+    /// The navaid record of a point that the map indexes as one, with its lights and their sectors. Empty for any
+    /// other point; a record that cannot be read throws `MdbException_t`.
+    glo::Optional_t<Navaid_t> GetNavaid(const Point_t& point);
 
     /// How many raster images the map keeps, and the bytes of one as stored (an image file). Empty for an index
     /// that the map does not have; a damaged image table throws `MdbException_t`.

@@ -242,12 +242,22 @@ void MapContent_t::SearchPoints(const geo::Box_t& box, const Criteria_t& criteri
         out.position = ToPosition(point.position);
         out.objectClass = point.attributes.attributeClass > 1 ? point.attributes.attributeClass : 0;
         out.wedgeBearing = GetBearing(point);
+        out.navaid = map_.IsNavaid(point);
         try {
-            for (const auto& sector : map_.GetLightSectors(point))
-                out.sectors.push_back({sector.start, sector.end, sector.colorKind, sector.range});
+            if (out.navaid) {
+                const auto navaid = map_.GetNavaid(point);
+                out.topmark = navaid->topmark;
+                if (!navaid->lights.empty())
+                    for (const auto& sector : navaid->lights.front().sectors)
+                        out.sectors.push_back({sector.start, sector.end, sector.colorKind, sector.range});
+            } else {
+                for (const auto& sector : map_.GetLightSectors(point))
+                    out.sectors.push_back({sector.start, sector.end, sector.colorKind, sector.range});
+            }
         } catch (const MdbException_t&) {
-            // A light whose sector list cannot be read is drawn without its sectors.
+            // A light or navaid record that cannot be read is drawn without its sectors and topmark.
             out.sectors.clear();
+            out.topmark = 0;
         }
         visit(out);
     }

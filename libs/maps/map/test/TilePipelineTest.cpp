@@ -383,6 +383,7 @@ TEST(MarineTileTest, LightsAndTopmarksDrawAndAStrayWedgeIsIgnored)
     const TileDescriptor_t descriptor = TileHolding(At(0.001, 0.001));
     MapPointFeature_t light{{0x16, 2, 0}, descriptor.centre};
     light.objectClass = 7;
+    light.navaid = true; // whose navaid record gives it a topmark
     light.topmark = 10;
     light.sectors = {{0, 900, 1, 30}};
     MapPointFeature_t stray{{263, 13, 0}, descriptor.centre};

@@ -270,6 +270,60 @@ TEST(OwnMapKeepsTest, UnderDetailMapsTheOwnMapDrawsOnlyTheClassesThatTheProductK
     }
 }
 
+TEST(OwnMapKeepsTest, UnderDetailMapsTheOwnMapNamesNothing)
+{
+    // A detail map covers the east half of the view, or only its north-east quarter, where the own map has a lake
+    // and a road; the own map's second lake lies in the free west. Only that one is named, on land maps and charts.
+    struct Case_t {
+        std::int32_t chartKind;
+        double south;
+    };
+    for (const auto& c : {Case_t{2, -10}, Case_t{2, 0}, Case_t{1, -10}, Case_t{1, 0}}) {
+        auto own = std::make_shared<testing::GeneratedMap_t>(1);
+        own->AddArea({0x3C, 0, 1, {At(8, 5), At(8, 12), At(3, 12), At(3, 5)}});
+        own->AddLine({0x06, 0, 2, {At(6, 2), At(6, 18)}});
+        own->AddArea({0x3C, 0, 3, {At(3, -18), At(3, -12), At(-3, -12), At(-3, -18)}});
+        own->AddLabel(1, L"BASE LAKE").AddLabel(2, L"BASE ROAD").AddLabel(3, L"WEST LAKE");
+        auto detail = std::make_shared<testing::GeneratedMap_t>(2);
+        detail->SetBounds(geo::Box_t{At(10, 20), At(c.south, 0)});
+        Render_t render{At(0, 0), c.chartKind};
+        render.maps = {own, detail};
+        render.Run(render.Context(), true);
+        std::vector<std::uint32_t> named;
+        for (const auto& record : render.GetLabeler().GetLinesAndAreas())
+            named.push_back(record.id);
+        EXPECT_EQ(named, std::vector<std::uint32_t>{3}) << "chart kind " << c.chartKind << ", south " << c.south;
+    }
+}
+
+TEST(OwnMapKeepsTest, WhereDetailMapsAreDrawnTheOwnMapKeepsItsClassesWhereverTheyLie)
+{
+    // The product keeps the own map's lines and points under detail maps, not its areas. Whether a detail chart
+    // lies in the view, 3 pixels beyond it or nowhere, a view that uses detail maps draws none of the own map's
+    // areas; a view that does not, all of them.
+    struct Case_t {
+        const char* name;
+        bool compose;
+        int detail; ///< 0 none, 1 covering the east half, 2 beginning 3 pixels beyond the view
+        bool lake;
+    };
+    for (const auto& c : {Case_t{"covering", true, 1, false}, Case_t{"beyond", true, 2, false},
+                          Case_t{"none", true, 0, false}, Case_t{"not composed", false, 2, true}}) {
+        auto own = std::make_shared<testing::GeneratedMap_t>(1);
+        own->AddArea({0x3C, 0, 0, {At(3, -18), At(3, -12), At(-3, -12), At(-3, -18)}});
+        auto detail = std::make_shared<testing::GeneratedMap_t>(2);
+        detail->SetBounds(c.detail == 1 ? geo::Box_t{At(10, 20), At(-10, 0)} : geo::Box_t{At(10, 30), At(-10, 20.6)});
+        Render_t render{At(0, 0), 1};
+        render.maps = {own};
+        if (c.detail != 0)
+            render.maps.push_back(detail);
+        RenderContext_t context = render.Context();
+        context.ownMapKeeps = 6;
+        render.Run(context, c.compose);
+        EXPECT_EQ(render.Pixel(25, 50) != render.Pixel(25, 90), c.lake) << c.name;
+    }
+}
+
 TEST(PointSymbolTest, PointsAreSearchedBeyondTheViewByTheirMargins)
 {
     struct Case_t {
@@ -484,6 +538,20 @@ TEST(ReliefTest, ElevationBeyondTheMapsLeavesThePlaceUnshaded)
         EXPECT_NE(render.Pixel(compose ? 125 : 110, 50), Ground) << compose;
         EXPECT_NE(render.Pixel(50, 50), Ground) << compose;
     }
+}
+
+TEST(ReliefTest, DetailChartsThatDrawNothingLayNoRelief)
+{
+    // A detail chart with elevation but without bounds is not drawn: its relief must not cover the own map's view.
+    const auto centre = [](bool shade) {
+        Render_t render{At(0, 0), 1};
+        auto detail = std::make_shared<testing::GeneratedMap_t>(2);
+        detail->SetBounds(geo::Box_t{}).SetSlope(4000, -4000);
+        render.maps = {std::make_shared<testing::GeneratedMap_t>(1), detail};
+        EXPECT_GT(render.Run(render.Context(), true, shade), 0);
+        return render.Pixel(100, 50);
+    };
+    EXPECT_EQ(centre(true), centre(false));
 }
 
 TEST(ReliefTest, ADetailMapWithoutElevationTakesNoReliefFromItsNeighbour)

@@ -342,10 +342,11 @@ TEST(Navaids, NoLightsAndALightOfOneSector)
     const std::string bare = Le(0x04 | 0x20, 4) + "\xAB" + Le(0x654321, 3);
     // One light with a 2-byte value D and a 2-byte value E, whose only sector has no angle and no extra byte even
     // though the light says that its sectors carry one.
-    const std::string lit = Le(1 << 6, 4);
+    // A second light has no sectors at all.
+    const std::string lit = Le(2 << 6, 4);
     const std::string light = Le(1 | 2 << 17 | 1 << 12 | 1 << 19, 4) + Le(0x0102, 2) + Le(0x1234, 2);
     const std::string sector = "\x45\x09";
-    const std::string tail = Counted(bare) + Counted(lit) + Counted(light + sector);
+    const std::string tail = Counted(bare) + Counted(lit) + Counted(light + sector) + Counted(Le(0, 4));
     Chart_t chart{false, "", tail};
     ASSERT_EQ(chart.status, MDB_ok);
 
@@ -361,9 +362,11 @@ TEST(Navaids, NoLightsAndALightOfOneSector)
 
     const auto second = chart.navaids + 1 + static_cast<std::uint32_t>(bare.size());
     ASSERT_EQ(MDB_read_navaid(&chart.workArea, second, &aid), MDB_ok);
-    ASSERT_EQ(aid.lightCount, 1);
+    ASSERT_EQ(aid.lightCount, 2);
     const auto lights = ReadLights(chart.workArea, aid).lights;
-    ASSERT_EQ(lights.size(), 1u);
+    ASSERT_EQ(lights.size(), 2u);
+    EXPECT_EQ(lights[1].light.sectorCount, 0);
+    EXPECT_EQ(lights[1].light.sectors, 0u) << "an absent value";
     const auto& [read, sectors, sectorsEnd, next] = lights[0];
     EXPECT_EQ(read.valueD, 0x0102);
     EXPECT_EQ(read.valueE, 0x1234);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <set>
 #include <stdexcept>
 #include <tuple>
 
@@ -321,6 +322,103 @@ void PutDelta(Bits_t& bits, const Coding_t& coding, std::int64_t delta)
 }
 
 /// The header byte and bit stream of a line's or area's points after the first, in level units.
+/// A byte count in its prefixed form: the low bits of the first byte say how many bytes it takes.
+std::string Prefixed(std::size_t count)
+{
+    Bytes_t out;
+    if (count < 0x80)
+        out.U8(static_cast<std::uint32_t>(count << 1 | 1));
+    else if (count < 0x4000)
+        out.U16(static_cast<std::uint32_t>(count << 2 | 2));
+    else if (count < 0x200000)
+        out.U24(static_cast<std::uint32_t>(count << 3 | 4));
+    else
+        Refuse("a record longer than the prefixed count's three bytes hold");
+    return out.Get();
+}
+
+/// The bytes that a value of up to 24 bits needs, 0 for 0.
+std::uint32_t ValueWidth(std::uint32_t value)
+{
+    return value == 0 ? 0 : value < 0x100 ? 1 : value < 0x10000 ? 2 : 3;
+}
+
+/// A light's record after its byte count: flags, values D and E, then its sectors.
+std::string NavaidLight(const NavaidLight_t& light)
+{
+    if (light.code > 63 || light.sectors.size() > 31 || light.valueD > 0xFFFFFF)
+        Refuse("a navaid light's code, value D or number of sectors");
+    const auto widthD = ValueWidth(light.valueD);
+    Bytes_t out;
+    out.U32(static_cast<std::uint32_t>(light.sectors.size()) | std::uint32_t{light.code} << 5 |
+            (light.valueE != 0 ? 1u << 12 : 0) | widthD << 17 | (light.sectorExtra ? 1u << 19 : 0));
+    for (std::uint32_t i = 0; i < widthD; ++i)
+        out.U8(light.valueD >> (8 * i));
+    if (light.valueE != 0)
+        out.U16(light.valueE);
+    const bool angled = light.sectors.size() != 1;
+    for (const auto& sector : light.sectors) {
+        if (sector.code > 63 || sector.start > 0xFFF || sector.extraCode > 63 || sector.extraValue > 0xFFFF)
+            Refuse("a navaid sector's code or start");
+        const auto width = ValueWidth(sector.value);
+        out.U8(sector.code | width << 6);
+        for (std::uint32_t i = 0; i < width; ++i)
+            out.U8(sector.value >> (8 * i));
+        if (!angled)
+            continue;
+        out.U16(sector.start);
+        if (!light.sectorExtra)
+            continue;
+        // Up to 9 bits in one byte, the ninth in bit 6 of the extra byte; more in two bytes.
+        if (sector.extraValue == 0) {
+            out.U8(sector.extraCode);
+        } else if (sector.extraValue < 0x200) {
+            out.U8(sector.extraCode | 0x80u | (sector.extraValue & 0x100 ? 0x40u : 0));
+            out.U8(sector.extraValue);
+        } else {
+            out.U8(sector.extraCode | 0x40u);
+            out.U16(sector.extraValue);
+        }
+    }
+    return out.Get();
+}
+
+/// The navaid record with its byte count, followed by its lights, each with its byte count, which covers its
+/// sectors.
+std::string NavaidRecord(const Navaid_t& navaid)
+{
+    if (navaid.codeA > 0x7F || navaid.codeB > 0x3F || navaid.lights.size() > 7 || navaid.valueA > 0xFFFFFF ||
+        navaid.valueB > 0xFFFFFF || navaid.valueC > 0xFFFFFF)
+        Refuse("a navaid's codes, values or number of lights");
+    std::uint32_t flags = (navaid.codeA ? 1u : 0) | (navaid.codeB ? 2u : 0) | (navaid.codeC ? 4u : 0) |
+                          (navaid.valueA >= 0 ? 8u : 0) | (navaid.valueB >= 0 ? 0x10u : 0) |
+                          (navaid.valueC >= 0 ? 0x20u : 0) | static_cast<std::uint32_t>(navaid.lights.size()) << 6 |
+                          (navaid.text.empty() ? 0 : 0x200u);
+    Bytes_t body;
+    body.U32(flags);
+    if (navaid.codeA)
+        body.U8(navaid.codeA);
+    if (navaid.codeB)
+        body.U8(navaid.codeB);
+    if (navaid.codeC)
+        body.U8(navaid.codeC);
+    for (const auto value : {navaid.valueA, navaid.valueB, navaid.valueC})
+        if (value >= 0)
+            body.U24(static_cast<std::uint32_t>(value));
+    for (std::size_t i = 0; i < navaid.text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(navaid.text[i]);
+        if (c > 0x7F)
+            Refuse("a navaid text outside seven bits");
+        body.U8(c | (i + 1 < navaid.text.size() ? 0x80u : 0));
+    }
+    std::string record = Prefixed(body.Size()) + body.Get();
+    for (const auto& light : navaid.lights) {
+        const auto bytes = NavaidLight(light);
+        record += Prefixed(bytes.size()) + bytes;
+    }
+    return record;
+}
+
 std::string Geometry(const std::vector<Semicircles_t>& points, std::uint8_t bits, int forced,
                      const std::vector<bool>& nodes = {})
 {
@@ -600,6 +698,7 @@ Written_t WriteTile(const Tile_t& tile)
     std::string pointCorrections;
     std::vector<std::uint32_t> pointCorrectionStarts;
     bool anyExtended = false;
+    std::set<std::uint32_t> navaidTypes;
     for (const auto& subdivision : subdivisions) {
         extendedTable.U32(static_cast<std::uint32_t>(extendedObjects[0].Size()));
         extendedTable.U32(static_cast<std::uint32_t>(extendedObjects[1].Size()));
@@ -674,15 +773,24 @@ Written_t WriteTile(const Tile_t& tile)
                 Refuse("an extended point too far from its subdivision's centre");
             if (feature.type < 0x100 || feature.type > 0x1FF || feature.subtype > 31)
                 Refuse("an extended point's type or subtype");
+            // A navaid record is the only field of the point's property record, its bytes counted.
+            std::string references = feature.references;
+            if (feature.navaid) {
+                if (!references.empty())
+                    Refuse("a navaid point with references of its own");
+                const auto record = NavaidRecord(*feature.navaid);
+                references = Prefixed(record.size()) + record;
+                navaidTypes.insert(feature.type - 0x100);
+            }
             extendedPoints.U8(feature.type - 0x100);
             extendedPoints.U8(static_cast<std::uint32_t>(std::max(feature.subtype, 0)) | (labelOffsets[f] ? 0x20 : 0) |
-                              (feature.references.empty() ? 0 : 0x40) | (feature.attributes.empty() ? 0 : 0x80));
+                              (references.empty() ? 0 : 0x40) | (feature.attributes.empty() ? 0 : 0x80));
             extendedPoints.U16(static_cast<std::uint32_t>(lon));
             extendedPoints.U16(static_cast<std::uint32_t>(lat));
             if (labelOffsets[f])
                 extendedPoints.U24(labelOffsets[f]);
             extendedPoints.Text(feature.attributes);
-            extendedPoints.Text(feature.references);
+            extendedPoints.Text(references);
             if (tile.extraBits) {
                 putCorrection(feature.extraLongitude);
                 putCorrection(feature.extraLatitude);
@@ -903,9 +1011,29 @@ Written_t WriteTile(const Tile_t& tile)
         block.U32(0);
         precision = block.Get();
     }
-    written.files[tile.name + ".RGN"] =
-        rgn.Get() + precision + data.Get() + extendedObjects[0].Get() + extendedObjects[1].Get() +
-        extendedPoints.Get() + (refined ? secondStreams[0].Get() + secondStreams[1].Get() + pointCorrections : "");
+    const std::string body = precision + data.Get() + extendedObjects[0].Get() + extendedObjects[1].Get() +
+                             extendedPoints.Get() +
+                             (refined ? secondStreams[0].Get() + secondStreams[1].Get() + pointCorrections : "");
+    std::string store;
+    if (!navaidTypes.empty()) {
+        // The table store (offset and size at 113 and 117): records 0 to 14 empty, then the property layouts of
+        // the navaid points' types, each of kind 2 (points), its stored type, the field mask with field 6 alone,
+        // and the size codes, 3 (counted bytes) for that field.
+        for (int i = 0; i < 15; ++i)
+            store += Prefixed(0);
+        Bytes_t layouts;
+        for (const auto type : navaidTypes) {
+            layouts.U8(2);
+            layouts.U8(type);
+            layouts.U32(1u << 6);
+            layouts.U32(3);
+            layouts.U32(0);
+        }
+        store += Prefixed(layouts.Size()) + layouts.Get();
+        rgn.Put32(113, static_cast<std::uint32_t>(RgnHeaderLength + body.size()));
+        rgn.Put32(117, static_cast<std::uint32_t>(store.size()));
+    }
+    written.files[tile.name + ".RGN"] = rgn.Get() + body + store;
 
     // Places after the labels: countries (3 bytes), regions (5) and cities (5), each table at its header slot.
     Bytes_t places;

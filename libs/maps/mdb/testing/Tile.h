@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +41,42 @@ std::int32_t ToSemicircles(double degrees);
 /// likewise, with full types: lines 0x40 and up, areas 0x80 and up (the stored type plus that much).
 enum class Kind_t { Point, IndexedPoint, Line, Area, ExtendedPoint, ExtendedLine, ExtendedArea };
 
+/// A sector of a navaid's light: its code (the colour kind on a chart), its value (the range), and where it starts
+/// in tenths of a degree, which a light's only sector does not store (it shines all round). With the light's
+/// `sectorExtra` each of several sectors stores an extra code and value.
+struct NavaidSector_t {
+    std::uint8_t code = 0;   ///< 0 to 63
+    std::uint16_t value = 0; ///< 0 stores no value
+    std::uint16_t start = 0; ///< 0 to 4095
+    std::uint8_t extraCode = 0;
+    std::uint16_t extraValue = 0; ///< 0 stores no value
+};
+
+/// A light of a navaid: its code (0 to 63), its value D (0 none, else up to 24 bits), value E (0 none) and its
+/// sectors (at most 31).
+struct NavaidLight_t {
+    std::uint8_t code = 0;
+    std::uint32_t valueD = 0;
+    std::uint16_t valueE = 0;
+    bool sectorExtra = false;
+    std::vector<NavaidSector_t> sectors;
+};
+
+/// The navaid record of an extended point: codes A (7 bits), B (6 bits) and C (a byte, a chart's topmark code),
+/// each stored only when not 0; values A to C of 24 bits, stored when not negative; a text of 7-bit characters;
+/// at most 7 lights. The writer gives the point's type a property layout whose only field holds the record, so
+/// that the point is indexed as a navaid record; such a point has no `references` of its own.
+struct Navaid_t {
+    std::uint8_t codeA = 0;
+    std::uint8_t codeB = 0;
+    std::uint8_t codeC = 0;
+    std::int32_t valueA = -1;
+    std::int32_t valueB = -1;
+    std::int32_t valueC = -1;
+    std::string text;
+    std::vector<NavaidLight_t> lights;
+};
+
 struct Feature_t {
     Kind_t kind = Kind_t::Point;
     /// Points and areas 0 to 0x7F, lines 0 to 0x3F, extended points 0x100 to 0x1FF.
@@ -70,6 +107,8 @@ struct Feature_t {
     /// Extended objects: the reference list as stored (a property record laid out by the type's property layout,
     /// which the caller puts into the region's table store); empty: none.
     std::string references;
+    /// Extended points: the navaid record that the point is indexed as.
+    std::optional<Navaid_t> navaid;
     /// Extended lines and areas of a tile with extra bits: the object's second stream, corrections of extra bits
     /// + 1 bits (longitude, then latitude) for its points, least significant bit first; empty: none.
     std::string refinement;

@@ -1,6 +1,7 @@
 #include "mpl_source/ProductMapSource.h"
 
 #include "gdi/Layer.h"
+#include "gdi_intf/RenderIntf.h"
 #include "glo/Encoding.h"
 #include "map/Label.h"
 #include "map/MapRenderer.h"
@@ -433,6 +434,110 @@ TEST(MapContent, AChartsRasterImageAndTheStylesOfItsProductCodeReachThePixels)
     // A chart of product code 29 fills class 4 in brush 19, others in brush 18.
     EXPECT_EQ(DrawChart(0, 1)[2], 0xFF808080u);
     EXPECT_EQ(DrawChart(29, 1)[2], 0xFFFC3840u);
+}
+
+/// A chart whose two marine points are indexed as navaid records: the western one with a topmark and two lights,
+/// the first with a red sector from 90 to 270 degrees and a green one back, of range 10, the second with a yellow
+/// light all round; the eastern one without lights or topmark. Drawn as `DrawChart` draws, centred on (0.05,
+/// 0.05): the points lie at 60 and 140 pixels across, halfway down.
+struct NavaidChart_t {
+    NavaidChart_t()
+    {
+        mapfixture::Navaid_t lit;
+        lit.codeC = 1;
+        lit.text = "Fl R";
+        mapfixture::NavaidLight_t first;
+        first.code = 3;
+        first.valueD = 40;
+        first.sectorExtra = true;
+        first.sectors = {{1, 10, 900, 2, 0x134}, {2, 10, 2700, 0, 0}};
+        mapfixture::NavaidLight_t second;
+        second.sectors = {{5, 10}};
+        lit.lights = {first, second};
+        mapfixture::Navaid_t bare;
+        bare.valueA = 7;
+        const auto point = [](double longitude, mapfixture::Navaid_t navaid) {
+            mapfixture::Feature_t f;
+            f.kind = mapfixture::Kind_t::ExtendedPoint;
+            f.type = 0x104;
+            f.subtype = 0;
+            f.points = {{0.05, longitude}};
+            f.navaid = std::move(navaid);
+            return f;
+        };
+        mapfixture::Tile_t chart;
+        chart.name = "00000911";
+        chart.mapId = 911;
+        chart.features = {point(0.03, lit), point(0.07, bare)};
+        const auto folder = support::MakeFolder() / "navaids";
+        mapfixture::WriteFiles(mapfixture::WriteTile(chart).files, folder);
+        maps = {std::make_shared<MapContent_t>(
+            Map_t(1, OpenFolderDatabase(win::FromSystemPath(folder.string())), chart.name), 24)};
+    }
+
+    /// Draws the chart with or without its sectors.
+    const gdi::DibSection_t& Draw(bool sectors)
+    {
+        map::SimpleLabeler_t labeler{{0, 0, 200, 100}, {}};
+        const auto orders = map::BuildDrawOrders(true);
+        map::RenderContext_t context{layer.GetRenderer(), labeler, projector, maps, orders};
+        context.chartKind = 1;
+        context.displaySectors = sectors;
+        layer.GetRenderer().Clear(gdi::Color{0});
+        map::CreateMapRenderer(1, context)->Render(false, false);
+        return layer.GetDibSection();
+    }
+
+    std::vector<std::shared_ptr<const map::MapContentIntf_t>> maps;
+    const map::CosProjector_t projector{0.1 / 180 * 2147483648.0 / 200, Degrees(0.05, 0.05), {0, 0, 200, 100}};
+    gdi::Layer_t layer{{200, 100}, gdi::LayerKind_t::Software};
+};
+
+TEST(MapContent, AChartsNavaidRecordsGiveTheirPointsTopmarksAndTheSectorsOfTheirFirstLight)
+{
+    NavaidChart_t chart;
+    std::vector<map::MapPointFeature_t> points;
+    chart.maps[0]->SearchPoints(geo::Box_t{Degrees(0.2, 0.2), Degrees(-0.2, -0.2)}, {},
+                                [&](const map::MapPointFeature_t& point) { points.push_back(point); });
+    ASSERT_EQ(points.size(), 2u);
+    std::ranges::sort(points, {}, [](const auto& point) { return point.position.GetLongitude(); });
+    const auto& lit = points[0];
+    EXPECT_TRUE(lit.navaid);
+    EXPECT_EQ(lit.objectClass, 0) << "no light of the attribute class";
+    EXPECT_EQ(lit.topmark, 1u);
+    ASSERT_EQ(lit.sectors.size(), 2u) << "those of the first light";
+    EXPECT_EQ(lit.sectors[0].start, 900);
+    EXPECT_EQ(lit.sectors[0].end, 2700);
+    EXPECT_EQ(lit.sectors[0].colorKind, 1);
+    EXPECT_EQ(lit.sectors[0].range, 10);
+    EXPECT_EQ(lit.sectors[1].start, 2700);
+    EXPECT_EQ(lit.sectors[1].end, 900);
+    EXPECT_EQ(lit.sectors[1].colorKind, 2);
+    EXPECT_TRUE(points[1].navaid);
+    EXPECT_EQ(points[1].topmark, 0u);
+    EXPECT_TRUE(points[1].sectors.empty());
+
+    // A red arc of radius 40 above the western point, a green one below it, no yellow of the second light; a
+    // topmark over its symbol's top edge, none over the eastern one's.
+    const auto count = [](const gdi::DibSection_t& pixels, int left, int top, int right, int bottom, auto match) {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                n += match(pixels.PixelAt(x, y)) ? 1 : 0;
+        return n;
+    };
+    const auto is = [](std::uint32_t argb) { return [argb](std::uint32_t pixel) { return pixel == argb; }; };
+    for (const bool sectors : {true, false}) {
+        const auto& pixels = chart.Draw(sectors);
+        const auto ground = pixels.PixelAt(100, 95);
+        const auto drawn = [ground](std::uint32_t pixel) { return pixel != ground; };
+        EXPECT_EQ(count(pixels, 0, 0, 200, 40, is(0xFFFF0000)) > 0, sectors) << sectors;
+        EXPECT_EQ(count(pixels, 0, 0, 200, 40, is(0xFF00FF00)), 0) << sectors;
+        EXPECT_EQ(count(pixels, 0, 60, 200, 100, is(0xFF00FF00)) > 0, sectors) << sectors;
+        EXPECT_EQ(count(pixels, 0, 0, 200, 100, is(0xFFFFFF00)), 0) << sectors;
+        EXPECT_GT(count(pixels, 57, 38, 64, 42, drawn), 0) << "the topmark";
+        EXPECT_EQ(count(pixels, 137, 38, 144, 42, drawn), 0) << "no topmark";
+    }
 }
 
 } // namespace
