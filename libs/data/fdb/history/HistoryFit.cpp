@@ -112,8 +112,9 @@ struct Span_t {
     glo::Time_t end;
     /// Where a lap's track begins when that is before the lap.
     glo::Optional_t<glo::Time_t> trackStart = {};
-    /// A stretch that the file's laps leave out, with no message of its own.
-    bool isGap = false;
+    /// For a stretch that the file's laps leave out, which has no message of its own, where the records that it
+    /// counts end: its track, as the last lap's, may reach further.
+    glo::Optional_t<glo::Time_t> gapEnd = {};
 };
 
 /// Lays spans end to end. It adds up milliseconds and rounds each boundary once, so that laps and sessions that
@@ -325,17 +326,21 @@ private:
     {
         constexpr glo::TimeSpan_t Second{1};
         std::vector<Span_t> laps;
-        if (first == last)
-            return laps;
         // The laps of a run are kept by their starts, so a stretch after a lap of no length, which would start with
         // it, is left to that lap's track.
         const auto addGap = [&](glo::Time_t from, glo::Time_t to) {
             if (!fillGaps || to - from <= Second || (!laps.empty() && laps.back().start == from) ||
                 track_.Extract(from, to).GetTotalTime() <= glo::TimeSpan_t{})
                 return false;
-            laps.push_back({fit::Message_t{fit::MessageNumber_t::Lap}, from, to, {}, true});
+            laps.push_back({fit::Message_t{fit::MessageNumber_t::Lap}, from, to, {}, to});
             return true;
         };
+        if (first == last) {
+            // A session without laps is one stretch: its records would otherwise be in no lap, and so nowhere.
+            if (addGap(start, end) && laps.back().end < reach)
+                laps.back().end = reach;
+            return laps;
+        }
         if (start < first->start && !addGap(start, first->start))
             laps.push_back({first->message, first->start, first->end, start});
         else
@@ -353,8 +358,13 @@ private:
 
     Lap_t MakeLap(const Span_t& lap) const
     {
-        if (lap.isGap)
-            return {ftx::Lap_t{.startTime = lap.start}, 0, track_.Extract(lap.start, lap.end)};
+        if (lap.gapEnd) {
+            const FitnessTrack_t counted = track_.Extract(lap.start, *lap.gapEnd);
+            return {ftx::Lap_t{.startTime = lap.start,
+                               .totalTime = counted.GetTotalTime(),
+                               .distance = static_cast<float>(counted.GetDistance())},
+                    0, track_.Extract(lap.start, lap.end)};
+        }
         return {lap.message, lap.start, lap.end, track_, timeOffset_, parser_, lap.trackStart};
     }
 
