@@ -372,6 +372,34 @@ TEST(HistoryFromFit, MakesOneMultisportSessionOfLegsAndTransitions)
     EXPECT_TRUE(transitions.begin()->GetTrack());
 }
 
+TEST(HistoryFromFit, GivesEachLegOfAMultisportSessionTheRecordsThatItsLapsLeaveOut)
+{
+    // Two legs of 600 s at 3 m/s: the first with a lap only over its second half, the second with no lap at all.
+    FileBuilder_t file;
+    AddActivity(file, fit::ActivityType_t::AutoMultisport);
+    AddSession(file, 0, 600'000, fit::Sport_t::Running, 0);
+    AddSession(file, 600, 600'000, fit::Sport_t::Cycling, 1);
+    AddLap(file, 300'000, 0, {{fit::testing::lap::StartTime, Start + 300}, {fit::testing::lap::TotalDistance, 90'000}});
+    AddRecords(file, 0, 1200);
+
+    const History_t history = Read(file);
+    for (const std::uint32_t leg : {0, 600}) {
+        const Laps_t& laps = history.GetLegLaps(At(leg));
+        double seconds = 0;
+        double metres = 0;
+        for (const Lap_t& lap : laps) {
+            seconds += lap.GetTotalTime().GetSeconds();
+            metres += lap.GetDistance();
+        }
+        EXPECT_EQ(seconds, 600) << leg;
+        EXPECT_EQ(metres, 1800) << leg;
+        std::vector<std::int32_t> numbers(laps.size());
+        std::iota(numbers.begin(), numbers.end(), 1);
+        EXPECT_EQ(NumbersOf(laps), numbers) << leg;
+    }
+    EXPECT_EQ(history.GetLegLaps(At(0)).size(), 2U);
+}
+
 TEST(HistoryFromFit, HasNothingWithoutASessionAndRefusesADamagedSummary)
 {
     FileBuilder_t empty;
