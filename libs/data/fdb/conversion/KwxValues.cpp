@@ -32,7 +32,7 @@ std::wstring ReadNotesText(const std::wstring& text)
     std::wstring notes;
     notes.reserve(text.size());
     for (const wchar_t character : text) {
-        if (character == L'\n' && !notes.empty() && notes.back() != L'\r')
+        if (character == L'\n' && (notes.empty() || notes.back() != L'\r'))
             notes += L'\r';
         notes += character;
     }

@@ -18,13 +18,24 @@ constexpr std::uint16_t VelmorManufacturerAlias = 2;
 
 constexpr std::uint8_t WritingDeviceIndex = 0;
 
+/// The version is that of the file's first file creator: when that one has no software version, a later one does
+/// not stand in for it.
+glo::Optional_t<fit::Message_t> GetFirstFileCreator(const fit::MessageParser_t& parser)
+{
+    const auto places = parser.GetPlaces(fit::MessageNumber_t::FileCreator);
+    if (places.empty())
+        return {};
+    return parser.GetMessages()[places.front()];
+}
+
 // A program packs its version 2.4.7.3 as software version 2407 and hardware version 3.
 Version_t GetApplicationVersion(const fit::MessageParser_t& parser)
 {
-    const auto fileCreator = parser.GetFileCreator();
-    if (!fileCreator)
+    const auto fileCreator = GetFirstFileCreator(parser);
+    const auto version = fileCreator ? fileCreator->Get(fit::file_creator::SoftwareVersion) : std::nullopt;
+    if (!version)
         return {};
-    const std::uint16_t software = fileCreator->Get(fit::file_creator::SoftwareVersion).GetOr(0);
+    const std::uint16_t software = *version;
     return {static_cast<std::uint16_t>(software / 1000), static_cast<std::uint16_t>(software % 1000 / 100),
             static_cast<std::uint16_t>(software % 100), fileCreator->Get(fit::file_creator::HardwareVersion).GetOr(0)};
 }
@@ -67,7 +78,7 @@ DeviceSource_t MakeDevice(const fit::MessageParser_t& parser, const fit::Message
     if (const auto info = parser.GetDeviceInfo(WritingDeviceIndex)) {
         unitId = info->Get(fit::device_info::SerialNumber).GetOr(unitId);
         software = info->Get(fit::device_info::SoftwareVersion);
-    } else if (const auto fileCreator = parser.GetFileCreator()) {
+    } else if (const auto fileCreator = GetFirstFileCreator(parser)) {
         software = fileCreator->Get(fit::file_creator::SoftwareVersion);
     }
 

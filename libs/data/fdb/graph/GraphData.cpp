@@ -147,6 +147,8 @@ glo::SmartPtr_t<GraphData_t> FitnessTrack_t::MakeGraphData(const UserProfileData
 {
     auto data = glo::MakeSmart<GraphData_t>(*this, profile, sport, name, GetDistanceSmoother(), GetTimeSmoother(),
                                             showingDistance);
+    // The graphs made last are the ones that the track holds for IsGraphDataStale: nothing else hands a track graphs
+    // made from it, so without this it would call every graph stale and a pane would never keep one.
     cache_.graphInputs =
         std::make_shared<const GraphInputs_t>(GraphInputs_t{profile, sport, name, mat::Units_t::Get().GetUnits()});
     return data;

@@ -112,8 +112,9 @@ struct Span_t {
     glo::Time_t end;
     /// Where a lap's track begins when that is before the lap.
     glo::Optional_t<glo::Time_t> trackStart = {};
-    /// A stretch that the file's laps leave out, with no message of its own.
-    bool isGap = false;
+    /// For a stretch that the file's laps leave out, which has no message of its own, where the records that it
+    /// counts end: its track, as the last lap's, may reach further.
+    glo::Optional_t<glo::Time_t> gapEnd = {};
 };
 
 /// Lays spans end to end. It adds up milliseconds and rounds each boundary once, so that laps and sessions that
@@ -279,7 +280,7 @@ private:
                 ++next;
             std::int32_t number = 1;
             for (const Span_t& span :
-                 Covering(first, next, session.start, session.end, isLast ? reach_ : session.end, true)) {
+                 Covering(first, next, session.start, session.end, isLast ? reach_ : session.end)) {
                 Lap_t lap = MakeLap(span);
                 lap.SetLapNumber(number++);
                 history.AddRunLap(session.start, std::move(lap));
@@ -288,7 +289,9 @@ private:
         return history;
     }
 
-    /// A lap belongs to the leg that it lies wholly in.
+    /// A lap belongs to the leg that it lies wholly in. A leg is an activity of its own: what its laps leave out
+    /// becomes laps of it as in a run, or it would show less than it lasted and a leg without laps would keep none of
+    /// its records, and its laps are numbered by their place in it, as a run's are and as a document numbers them.
     History_t MakeMultisportSession() const
     {
         History_t history;
@@ -307,35 +310,43 @@ private:
                     last = std::next(lap);
                 }
             }
-            for (const Span_t& span : Covering(first, last, session.start, session.end, session.end, false))
-                history.AddLegLap(session.start, MakeLap(span));
+            std::int32_t number = 1;
+            for (const Span_t& span : Covering(first, last, session.start, session.end, session.end)) {
+                Lap_t lap = MakeLap(span);
+                lap.SetLapNumber(number++);
+                history.AddLegLap(session.start, std::move(lap));
+            }
         }
         return history;
     }
 
     /// The laps of a session, whose tracks together hold every record from `start` up to `reach`: the first reaches
     /// back to the start, each up to the next one's start, and the last to the reach. Some units start each lap a
-    /// second after the end of the one before, so that laps laid end to end stop short of the session and would
-    /// leave records in no lap; and a first lap may begin after the session. Only the tracks reach further; the laps
-    /// keep their times. With `fillGaps`, a longer stretch of the session up to `end` that no lap covers and whose
-    /// records span some time becomes a lap of its own, made from those records: an activity's totals are those of
-    /// its laps, in the database and in the documents alike, and would otherwise leave the stretch out.
+    /// second after the end of the one before, so that laps laid end to end stop short of the session and would leave
+    /// records in no lap; and a first lap may begin after the session. Only the tracks reach further; the laps keep
+    /// their times. A longer stretch of the session up to `end` that no lap covers and whose records span some time
+    /// becomes a lap of its own, made from those records: an activity's totals are those of its laps, in the database
+    /// and in the documents alike, and would otherwise leave the stretch out.
     std::vector<Span_t> Covering(std::vector<Span_t>::const_iterator first, std::vector<Span_t>::const_iterator last,
-                                 glo::Time_t start, glo::Time_t end, glo::Time_t reach, bool fillGaps) const
+                                 glo::Time_t start, glo::Time_t end, glo::Time_t reach) const
     {
         constexpr glo::TimeSpan_t Second{1};
         std::vector<Span_t> laps;
-        if (first == last)
-            return laps;
         // The laps of a run are kept by their starts, so a stretch after a lap of no length, which would start with
         // it, is left to that lap's track.
         const auto addGap = [&](glo::Time_t from, glo::Time_t to) {
-            if (!fillGaps || to - from <= Second || (!laps.empty() && laps.back().start == from) ||
+            if (to - from <= Second || (!laps.empty() && laps.back().start == from) ||
                 track_.Extract(from, to).GetTotalTime() <= glo::TimeSpan_t{})
                 return false;
-            laps.push_back({fit::Message_t{fit::MessageNumber_t::Lap}, from, to, {}, true});
+            laps.push_back({fit::Message_t{fit::MessageNumber_t::Lap}, from, to, {}, to});
             return true;
         };
+        if (first == last) {
+            // A session without laps is one stretch: its records would otherwise be in no lap, and so nowhere.
+            if (addGap(start, end) && laps.back().end < reach)
+                laps.back().end = reach;
+            return laps;
+        }
         if (start < first->start && !addGap(start, first->start))
             laps.push_back({first->message, first->start, first->end, start});
         else
@@ -353,8 +364,13 @@ private:
 
     Lap_t MakeLap(const Span_t& lap) const
     {
-        if (lap.isGap)
-            return {ftx::Lap_t{.startTime = lap.start}, 0, track_.Extract(lap.start, lap.end)};
+        if (lap.gapEnd) {
+            const FitnessTrack_t counted = track_.Extract(lap.start, *lap.gapEnd);
+            return {ftx::Lap_t{.startTime = lap.start,
+                               .totalTime = counted.GetTotalTime(),
+                               .distance = static_cast<float>(counted.GetDistance())},
+                    0, track_.Extract(lap.start, lap.end)};
+        }
         return {lap.message, lap.start, lap.end, track_, timeOffset_, parser_, lap.trackStart};
     }
 

@@ -53,6 +53,8 @@ glo::Time_t Week_t::GetWeekStart() const
 
 bool Week_t::IsSameWeek(const HistoryNode_t& other) const
 {
+    // This week's start is reduced to its date as well: a week read from a file starts at local noon, so holding that
+    // start itself against the other's date at noon UTC would find the same week only where local time is UTC.
     return GetWeekStart() == UtcNoonOfLocalDate(*other.GetStartTime());
 }
 

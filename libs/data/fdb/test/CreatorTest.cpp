@@ -81,6 +81,20 @@ TEST(CreatorFit, TakesNoVersionFromAFileCreatorWithoutOne)
     EXPECT_EQ(creator.GetSource().GetVersion(), Version_t{});
 }
 
+TEST(CreatorFit, TakesTheVersionOfTheFirstFileCreatorOnly)
+{
+    // The first file creator has no software version; a later one does not stand in for it.
+    for (const std::uint16_t product : {20'042, 717}) {
+        FileBuilder_t file;
+        file.Add(fit::testing::Message_t::FileId, {{fit::testing::file_id::Product, product}});
+        file.Add(fit::testing::Message_t::FileCreator, {{fit::testing::file_creator::HardwareVersion, 5}});
+        file.Add(fit::testing::Message_t::FileCreator, {{fit::testing::file_creator::SoftwareVersion, 365},
+                                                        {fit::testing::file_creator::HardwareVersion, 1}});
+        const Creator_t creator{fit::MessageParser_t{file.Build()}, L"Unit"};
+        EXPECT_EQ(creator.GetSource().GetVersion(), Version_t{}) << product;
+    }
+}
+
 TEST(Creator, TakesItsOwnSourceAgain)
 {
     Creator_t creator = ApplicationCreator(MakeApplicationPartNumber(7));

@@ -203,6 +203,7 @@ TEST(HistoryFromFit, LapsWhatTheLapsOfASessionLeaveOutSoThatTheyAddUpToIt)
     const struct {
         std::initializer_list<std::pair<std::uint32_t, std::uint32_t>> laps;
         std::vector<Lapped_t> read;
+        std::uint32_t lastRecord = 600;
     } cases[] = {
         // A first lap after the session's start keeps its own start, end and values.
         {{{300, 300}}, {{0, 300, 300, 900}, {300, 600, 300, 900}}},
@@ -211,6 +212,10 @@ TEST(HistoryFromFit, LapsWhatTheLapsOfASessionLeaveOutSoThatTheyAddUpToIt)
         {{{0, 300}}, {{0, 300, 300, 900}, {300, 600, 300, 900}}},
         // A unit that starts each lap a second after the one before leaves out nothing.
         {{{0, 299}, {300, 300}}, {{0, 299, 299, 897}, {300, 600, 300, 900}}},
+        // Records after the session's end go to the last lap's track but not into its totals.
+        {{{0, 300}}, {{0, 300, 300, 900}, {300, 600, 300, 900}}, 700},
+        // A session without laps is one lap of all its records.
+        {{}, {{0, 600, 600, 1800}}},
     };
     for (const auto& c : cases) {
         // At 3 m/s, a record each second.
@@ -220,7 +225,7 @@ TEST(HistoryFromFit, LapsWhatTheLapsOfASessionLeaveOutSoThatTheyAddUpToIt)
         for (const auto& [start, seconds] : c.laps)
             AddLap(file, seconds * 1000, index++,
                    {{fit::testing::lap::StartTime, Start + start}, {fit::testing::lap::TotalDistance, seconds * 300}});
-        AddRecords(file, 0, 600);
+        AddRecords(file, 0, c.lastRecord);
 
         const History_t history = Read(file);
         const Laps_t& laps = history.GetRunLaps(At(0));
@@ -229,7 +234,7 @@ TEST(HistoryFromFit, LapsWhatTheLapsOfASessionLeaveOutSoThatTheyAddUpToIt)
         for (const Lap_t& lap : laps)
             read.push_back({second(*lap.GetStartTime()), second(*lap.GetEndTime()),
                             static_cast<std::uint32_t>(lap.GetTotalTime().GetSeconds()), lap.GetDistance()});
-        EXPECT_EQ(read, c.read) << c.laps.begin()->first << " and " << c.laps.size() << " laps";
+        EXPECT_EQ(read, c.read) << c.laps.size() << " laps to " << c.lastRecord;
         std::vector<std::int32_t> numbers(c.read.size());
         std::iota(numbers.begin(), numbers.end(), 1);
         EXPECT_EQ(NumbersOf(laps), numbers);
@@ -238,11 +243,11 @@ TEST(HistoryFromFit, LapsWhatTheLapsOfASessionLeaveOutSoThatTheyAddUpToIt)
             for (const auto& point : *lap.GetTrack())
                 stored.insert(point.time);
         }
-        EXPECT_EQ(stored.size(), 601U);
+        EXPECT_EQ(stored.size(), c.lastRecord + 1);
         // The run's track, of its laps' tracks, holds each record once.
         const auto track = history.GetRunTrack(At(0));
         ASSERT_TRUE(track);
-        EXPECT_EQ(std::ranges::distance(track->begin(), track->end()), 601);
+        EXPECT_EQ(std::ranges::distance(track->begin(), track->end()), c.lastRecord + 1);
     }
 }
 
@@ -365,6 +370,34 @@ TEST(HistoryFromFit, MakesOneMultisportSessionOfLegsAndTransitions)
     EXPECT_EQ(transitions.begin()->GetStartTime(), At(20));
     EXPECT_EQ(transitions.begin()->GetTotalTime(), glo::TimeSpan_t{5});
     EXPECT_TRUE(transitions.begin()->GetTrack());
+}
+
+TEST(HistoryFromFit, GivesEachLegOfAMultisportSessionTheRecordsThatItsLapsLeaveOut)
+{
+    // Two legs of 600 s at 3 m/s: the first with a lap only over its second half, the second with no lap at all.
+    FileBuilder_t file;
+    AddActivity(file, fit::ActivityType_t::AutoMultisport);
+    AddSession(file, 0, 600'000, fit::Sport_t::Running, 0);
+    AddSession(file, 600, 600'000, fit::Sport_t::Cycling, 1);
+    AddLap(file, 300'000, 0, {{fit::testing::lap::StartTime, Start + 300}, {fit::testing::lap::TotalDistance, 90'000}});
+    AddRecords(file, 0, 1200);
+
+    const History_t history = Read(file);
+    for (const std::uint32_t leg : {0, 600}) {
+        const Laps_t& laps = history.GetLegLaps(At(leg));
+        double seconds = 0;
+        double metres = 0;
+        for (const Lap_t& lap : laps) {
+            seconds += lap.GetTotalTime().GetSeconds();
+            metres += lap.GetDistance();
+        }
+        EXPECT_EQ(seconds, 600) << leg;
+        EXPECT_EQ(metres, 1800) << leg;
+        std::vector<std::int32_t> numbers(laps.size());
+        std::iota(numbers.begin(), numbers.end(), 1);
+        EXPECT_EQ(NumbersOf(laps), numbers) << leg;
+    }
+    EXPECT_EQ(history.GetLegLaps(At(0)).size(), 2U);
 }
 
 TEST(HistoryFromFit, HasNothingWithoutASessionAndRefusesADamagedSummary)

@@ -2,6 +2,7 @@
 
 #include "ax2/ActivityExtension.h"
 #include "fdb/Exception.h"
+#include "glo/Encoding.h"
 #include "glo/bin/stringstream.h"
 #include "glo/doc/VersionedStream.h"
 #include "ko2/Activities.h"
@@ -183,6 +184,24 @@ TEST(LapKwx, WritesFatCaloriesBeforeTheExtensionAndReadsBoth)
     const Lap_t read{element, 1};
     EXPECT_EQ(read.GetFatCalories(), std::uint16_t{12});
     EXPECT_EQ(read.GetAveragePower(), std::uint16_t{210});
+}
+
+TEST(LapKwx, ReadsEveryBareLineFeedOfItsNotesAsALineEnd)
+{
+    const struct {
+        const wchar_t* element;
+        const wchar_t* notes;
+    } cases[] = {
+        {L"Easy\nrun", L"Easy\r\nrun"},   {L"\nrun", L"\r\nrun"},       {L"Easy\n\n", L"Easy\r\n\r\n"},
+        {L"Easy\r\nrun", L"Easy\r\nrun"}, {L"Easy\rrun", L"Easy\rrun"},
+    };
+    for (const auto& [text, notes] : cases) {
+        ko2::ActivityLap_t element = Lap_t{ftx::Lap_t{.startTime = glo::Time_t{1'000'000}}, 1}.ToKwx();
+        element.notes = std::wstring{text};
+        const Lap_t lap{element, 1};
+        EXPECT_EQ(lap.GetNotes(), notes) << glo::ToUtf8(text);
+        EXPECT_EQ(lap.ToKwx().notes, glo::Optional_t<std::wstring>{notes}) << glo::ToUtf8(text);
+    }
 }
 
 TEST(TrackPointKwx, PutsTheCadenceOfAFootPodInTheExtension)
