@@ -103,7 +103,10 @@ bool MigrateLegacyUsers(const std::wstring& instructions)
         MigrateAccountsDialog_t migrate{chooser.GetSelectedAccounts()};
         migrate.DoModal();
         lastUser = migrate.GetLastUser();
-        folders = migrate.GetAllFolders();
+        // Only the last account's folders lie in the database that opens; those of the accounts before it are rows
+        // of their own databases, and their ids would name other folders here.
+        const MergeAccountResults_t& results = migrate.GetResults();
+        folders.insert(results.begin(), results.end());
     }
     if (!lastUser)
         return false;

@@ -488,7 +488,8 @@ TEST_F(BackupDialogsTest, MigratingTwoAccountsMakesTwoUsersAndOpensTheSecond)
     testing::WriteLegacyCourses(legacy_ / "1" / "CourseTree.bin", {L"Hill"});
     testing::WriteLegacyUserData(legacy_ / "2" / "UserData.bin", L"Ben", {{22, L"Road"}});
     testing::WriteLegacyHistory(legacy_ / "2" / "HistoryTree.bin", {0, 3600});
-    std::vector<std::wstring> lines;
+    MergedFolders_t shown;
+    MergedFoldersViewer().Set([&](const MergedFolders_t& folders) { shown = folders; });
     ModalScript_t script;
     script
         .Then<ImportLegacyUsersDialog_t>([](ImportLegacyUsersDialog_t& dialog) {
@@ -504,9 +505,16 @@ TEST_F(BackupDialogsTest, MigratingTwoAccountsMakesTwoUsersAndOpensTheSecond)
             Click(dialog, "cancel");
         });
     EXPECT_TRUE(MigrateLegacyUsers(L"Choose"));
+    MergedFoldersViewer().Set({});
 
     ASSERT_TRUE(Front().IsUserOpen());
     EXPECT_EQ(Front().GetCurrentUser().name, L"Ben");
+    // The trees show Ben's new folder only: Anna's folders are rows of her own database, not of the one on show.
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.begin()->first, TreeKind_t::History);
+    const TreeNodePtr_t folder = Front().MakeTreeNode(shown.begin()->second, fds::NodeType_t::Folder);
+    ASSERT_TRUE(folder);
+    EXPECT_TRUE(folder->GetNode()->GetName().starts_with(L"Ben-"));
     ASSERT_EQ(Front().GetCurrentUser().devices.size(), 1u);
     EXPECT_EQ(Front().GetCurrentUser().devices.begin()->second.unitId, 22u);
     EXPECT_EQ(CountRows("Activities"), 2);
