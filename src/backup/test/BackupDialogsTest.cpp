@@ -29,6 +29,8 @@
 #include <gmock/gmock.h>
 
 #include <csignal>
+#include <cstring>
+#include <sstream>
 #include <sys/resource.h>
 #include <vector>
 
@@ -556,6 +558,49 @@ TEST_F(BackupDialogsTest, CancellingAMergeEndsTheDialogWithCancelAndStoresNothin
     EXPECT_EQ(dialog.DoModal(), afx::DialogResult_t::Cancel);
     EXPECT_TRUE(dialog.GetAllFolders().empty());
     EXPECT_EQ(CountRows("Activities"), 0);
+}
+
+TEST_F(BackupDialogsTest, CancellingAMigrationDuringItsSecondAccountKeepsBothUsersAndEndsWithCancel)
+{
+    /// Its user presses Cancel the moment the second account's merge has been asked for.
+    class CancelledAtSecond_t : public MigrateAccountsDialog_t {
+    public:
+        using MigrateAccountsDialog_t::MigrateAccountsDialog_t;
+        void MergeCompleted(const MergeAccountResults_t& results) override
+        {
+            MigrateAccountsDialog_t::MergeCompleted(results);
+            OnCancel();
+        }
+    };
+    testing::WriteLegacyUserData(legacy_ / "1" / "UserData.bin", L"Anna", {});
+    testing::WriteLegacyCourses(legacy_ / "1" / "CourseTree.bin", {L"Hill"});
+    testing::WriteLegacyUserData(legacy_ / "2" / "UserData.bin", L"Ben", {});
+    // Enough that the second merge cannot be over before the press reaches it.
+    std::vector<int> starts(1000);
+    for (std::size_t run = 0; run < starts.size(); ++run)
+        starts[run] = static_cast<int>(run) * 86'400;
+    testing::WriteLegacyHistory(legacy_ / "2" / "HistoryTree.bin", starts);
+    InProcessWithDebugLog([&] {
+        CancelledAtSecond_t dialog{fdb::FindLegacyUsers(legacy_.wstring())->GetUsers()};
+        EXPECT_EQ(dialog.DoModal(), afx::DialogResult_t::Cancel);
+        ASSERT_TRUE(dialog.GetLastUser());
+        std::vector<std::wstring> names;
+        for (const auto& user : Front().GetAllUsers())
+            names.push_back(user.name);
+        EXPECT_THAT(names, ElementsAre(L"Ann", L"Anna", L"Ben"));
+        EXPECT_EQ(Front().GetAllUsers().back().guid, *dialog.GetLastUser());
+
+        // The dialog's own lines: those of the press, and none when the worker's answer ends the dialog.
+        std::vector<std::string> traces;
+        std::istringstream log{ReadDebugLog()};
+        for (std::string line; std::getline(log, line);) {
+            if (const auto at = line.find("MigrateAccountsDialog_t: "); at != std::string::npos)
+                traces.push_back(line.substr(at + std::strlen("MigrateAccountsDialog_t: ")));
+        }
+        EXPECT_THAT(traces,
+                    ElementsAre("OnCancel", "Need to Cancel MergeAccountWorker", "Done Cancel MergeAccountWorker",
+                                "Need to Cancel ProgressReporter", "Done OnCancel"));
+    });
 }
 
 } // namespace
