@@ -182,7 +182,8 @@ ProgressReporterPtr_t MergeRunDialog_t::GetProgressReporter()
 
 void MergeRunDialog_t::Trace(const char* text) const
 {
-    win::DebugServer_t::Instance() << texts_.traceName << ": " << text << "\n";
+    // One item, so that the worker's lines, written from its thread meanwhile, cannot break this one.
+    win::DebugServer_t::Instance() << std::string{texts_.traceName} + ": " + text + "\n";
 }
 
 MergeAccountDialog_t::MergeAccountDialog_t(std::vector<fdb::LegacyUser_t> accounts, QWidget* owner)

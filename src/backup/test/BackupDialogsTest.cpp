@@ -16,6 +16,7 @@
 #include "fds/Database.h"
 #include "fds/users/NewUser.h"
 #include "glo/Clock.h"
+#include "glo/win/DebugServer.h"
 #include "glo/win/RegValue.h"
 #include "sql/Database.h"
 #include "support/Environment.h"
@@ -28,10 +29,13 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
+#include <regex>
 #include <sstream>
 #include <sys/resource.h>
+#include <thread>
 #include <vector>
 
 namespace ko {
@@ -600,6 +604,59 @@ TEST_F(BackupDialogsTest, CancellingAMigrationDuringItsSecondAccountKeepsBothUse
         EXPECT_THAT(traces,
                     ElementsAre("OnCancel", "Need to Cancel MergeAccountWorker", "Done Cancel MergeAccountWorker",
                                 "Need to Cancel ProgressReporter", "Done OnCancel"));
+    });
+}
+
+TEST_F(BackupDialogsTest, EachLineOfAMergeComesWholeToTheDebugLogWhileOtherThreadsWriteToIt)
+{
+    /// Its user presses Cancel twice the moment the merge has been asked for.
+    class CancelledTwice_t : public MergeAccountDialog_t {
+    public:
+        using MergeAccountDialog_t::MergeAccountDialog_t;
+        void SetWorker(const MergeAccountWorkerPtr_t& worker) override
+        {
+            MergeAccountDialog_t::SetWorker(worker);
+            OnCancel();
+            OnCancel();
+        }
+    };
+    std::vector<int> starts(1000);
+    for (std::size_t run = 0; run < starts.size(); ++run)
+        starts[run] = static_cast<int>(run) * 86'400;
+    testing::WriteLegacyHistory(legacy_ / "1" / "HistoryTree.bin", starts);
+    InProcessWithDebugLog([&] {
+        std::atomic<bool> done = false;
+        std::thread other{[&] {
+            while (!done)
+                win::DebugServer_t::Instance() << "Other_t: a line of another thread\n";
+        }};
+        {
+            CancelledTwice_t dialog{fdb::FindLegacyUsers(legacy_.wstring())->GetUsers()};
+            EXPECT_EQ(dialog.DoModal(), afx::DialogResult_t::Cancel);
+        }
+        done = true;
+        other.join();
+
+        // Each line of the merge, and of the other thread, ends its line whole, with nothing of another of them.
+        const std::regex whole{"(Other_t: a line of another thread|MergeAccountWorker_t: [A-Za-z ]+(: Elapsed Time: "
+                               "[0-9]+ ms)?|MergeAccountDialog_t: [A-Za-z ]+)$"};
+        const std::regex writer{"Other_t|MergeAccountWorker_t|MergeAccountDialog_t"};
+        std::vector<std::string> dialogLines;
+        std::istringstream log{ReadDebugLog()};
+        for (std::string line; std::getline(log, line);) {
+            const auto writers = std::distance(std::sregex_iterator{line.begin(), line.end(), writer}, {});
+            if (writers == 0)
+                continue;
+            EXPECT_EQ(writers, 1) << line;
+            EXPECT_TRUE(std::regex_search(line, whole)) << line;
+            if (const auto at = line.find("MergeAccountDialog_t: "); at != std::string::npos)
+                dialogLines.push_back(line.substr(at + std::strlen("MergeAccountDialog_t: ")));
+        }
+        EXPECT_THAT(dialogLines, ElementsAre("OnCancel", "Need to Cancel MergeAccountWorker",
+                                             "Done Cancel MergeAccountWorker", "Need to Cancel ProgressReporter",
+                                             "Done OnCancel", "OnCancel", "Need to Cancel MergeAccountWorker",
+                                             "Done Cancel MergeAccountWorker", "Need to Cancel ProgressReporter",
+                                             "Done OnCancel", "MergeCanceled", "Done MergeCanceled"));
     });
 }
 
