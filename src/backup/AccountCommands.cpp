@@ -58,6 +58,7 @@ void RestoreFromBackup()
         return;
     const fds::UserInfo_t& backup = *choice.GetChosenBackup();
     auto& front = Database_t::Instance();
+    // Replacing the open account drops, with no way back, whatever it gained since the backup: the user says so first.
     if (choice.GetRestoreMode() == RestoreMode_t::Replace && front.IsUserOpen() &&
         front.GetCurrentUser().guid == backup.guid &&
         win::ShowMessageBox(win::ResourceString_t{strings::ConfirmReplaceOpen}.Format(front.GetCurrentUser().name),

@@ -129,7 +129,9 @@ private:
     }
 
 public:
-    /// The line under a failure's heading, which says why when that is known.
+    /// The line under a failure's heading, which says why when that is known: a file that is no backup, an account that
+    /// has gone and a full disk would otherwise all read only "Not Completed", and the user could not tell what to
+    /// change. Empty, as for every merge, leaves the line empty.
     void SetFailureDetail(std::wstring detail) { detailOnFailure_ = std::move(detail); }
 
 private:
