@@ -35,7 +35,8 @@ using Progress_t = ReportedProgress_t<Phase_t>;
 
 void Trace(std::string_view text)
 {
-    win::DebugServer_t::Instance() << "MergeAccountWorker_t: " << text << "\n";
+    // One item, so that the dialog's lines, written from its thread meanwhile, cannot break this one.
+    win::DebugServer_t::Instance() << fmt::format("MergeAccountWorker_t: {}\n", text);
 }
 
 /// One timed step of the merge in the debug log.

@@ -58,6 +58,7 @@ void RestoreFromBackup()
         return;
     const fds::UserInfo_t& backup = *choice.GetChosenBackup();
     auto& front = Database_t::Instance();
+    // Replacing the open account drops, with no way back, whatever it gained since the backup: the user says so first.
     if (choice.GetRestoreMode() == RestoreMode_t::Replace && front.IsUserOpen() &&
         front.GetCurrentUser().guid == backup.guid &&
         win::ShowMessageBox(win::ResourceString_t{strings::ConfirmReplaceOpen}.Format(front.GetCurrentUser().name),
@@ -103,7 +104,10 @@ bool MigrateLegacyUsers(const std::wstring& instructions)
         MigrateAccountsDialog_t migrate{chooser.GetSelectedAccounts()};
         migrate.DoModal();
         lastUser = migrate.GetLastUser();
-        folders = migrate.GetAllFolders();
+        // Only the last account's folders lie in the database that opens; those of the accounts before it are rows
+        // of their own databases, and their ids would name other folders here.
+        const MergeAccountResults_t& results = migrate.GetResults();
+        folders.insert(results.begin(), results.end());
     }
     if (!lastUser)
         return false;

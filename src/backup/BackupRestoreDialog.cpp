@@ -20,7 +20,8 @@ const BackupUserProgressAdapter_t::Table_t PhaseTable{{
 
 void Trace(const char* text)
 {
-    win::DebugServer_t::Instance() << "BackupRestoreDialog_t: " << text << "\n";
+    // One item, so that the worker's lines, written from its thread meanwhile, cannot break this one.
+    win::DebugServer_t::Instance() << std::string{"BackupRestoreDialog_t: "} + text + "\n";
 }
 
 /// What the line under a failure's heading says: why the file cannot be taken, or which file failed and why.

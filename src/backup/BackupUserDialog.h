@@ -29,7 +29,9 @@ protected:
 
 private:
     void OnBrowse();
-    /// Makes the folder, or tells the user that it cannot be made. True when it is there.
+    /// Makes the folder, or tells the user that it cannot be made. True when it is there. A folder that cannot be made
+    /// (no right to it, or a file of its name) is the user's to change, not a fault of the program: a box says so and
+    /// the dialog stays, where the error would reach the fatal-error dialog as a fault of the program.
     bool ProvideFolder();
 
     win::RegValue_t<std::wstring> folderSetting_;

@@ -30,13 +30,14 @@ const MergeAccountProgressAdapter_t::Table_t PhaseTable{{
     {Kind_t::Completed, strings::ConversionCompleted, {}},
 }};
 
-const MergeRunDialog_t::Texts_t MergeTexts{strings::MergeTitle,  strings::MergeStatus,  strings::Merging,
-                                           strings::Merged,      strings::MergeProblem, Phase_t::MergeCompleted,
-                                           Phase_t::MergeFailed, "MergeAccountDialog_t"};
+const MergeRunDialog_t::Texts_t MergeTexts{strings::MergeTitle,  strings::MergeStatus,   strings::Merging,
+                                           strings::Merged,      strings::MergeProblem,  Phase_t::MergeCompleted,
+                                           Phase_t::MergeFailed, "MergeAccountDialog_t", true};
 
 const MergeRunDialog_t::Texts_t MigrateTexts{
-    strings::MigrateLegacyTitle, strings::ConversionStatus,    strings::Converting,       strings::Converted,
-    strings::ConversionProblem,  Phase_t::ConversionCompleted, Phase_t::ConversionFailed, "MigrateAccountsDialog_t"};
+    strings::MigrateLegacyTitle, strings::ConversionStatus,  strings::Converting,
+    strings::Converted,          strings::ConversionProblem, Phase_t::ConversionCompleted,
+    Phase_t::ConversionFailed,   "MigrateAccountsDialog_t",  false};
 
 } // namespace
 
@@ -133,13 +134,15 @@ bool MergeRunDialog_t::HasEnded() const
 
 void MergeRunDialog_t::MergeCanceled()
 {
-    Trace("MergeCanceled");
+    if (texts_.tracesCanceled)
+        Trace("MergeCanceled");
     workerScope_.Reset();
     ReleaseWorker();
     reporter_.Reset();
     waitCursor_.Reset();
     EndDialog(afx::DialogResult_t::Cancel);
-    Trace("Done MergeCanceled");
+    if (texts_.tracesCanceled)
+        Trace("Done MergeCanceled");
 }
 
 void MergeRunDialog_t::OnCancel()
@@ -179,7 +182,8 @@ ProgressReporterPtr_t MergeRunDialog_t::GetProgressReporter()
 
 void MergeRunDialog_t::Trace(const char* text) const
 {
-    win::DebugServer_t::Instance() << texts_.traceName << ": " << text << "\n";
+    // One item, so that the worker's lines, written from its thread meanwhile, cannot break this one.
+    win::DebugServer_t::Instance() << std::string{texts_.traceName} + ": " + text + "\n";
 }
 
 MergeAccountDialog_t::MergeAccountDialog_t(std::vector<fdb::LegacyUser_t> accounts, QWidget* owner)

@@ -66,6 +66,8 @@ public:
         fdb::MergeAccountPhase_t completedPhase;
         fdb::MergeAccountPhase_t failedPhase;
         const char* traceName;
+        /// Whether the worker's answer to a cancel is written to the debug log as well as the press.
+        bool tracesCanceled;
     };
 
 protected:

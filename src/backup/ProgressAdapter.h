@@ -26,9 +26,9 @@ struct PhaseTexts_t {
     glo::Optional_t<win::String_t> status;
 };
 
-/// Shows the phased progress of an account worker in a progress dialog, on the user-interface thread. A new phase
-/// and the end are drawn at once; the bar and the percentage below 100 at most once an interval, however often the
-/// worker counts.
+/// Shows the phased progress of an account worker in a progress dialog, on the user-interface thread. A new phase's
+/// heading and the end are drawn at once; the bar and the percentage below 100 at most once an interval since the
+/// last time they were drawn or the adapter began, however often the worker counts, also across a change of phase.
 template <class Phase, int PhaseCount>
 class ProgressAdapter_t : public thr::PhasedProgress_t<Phase> {
 public:
@@ -54,7 +54,6 @@ public:
         const auto lock = this->Lock();
         shownPhase_ = first;
         ShowPhase(first);
-        drawn_ = false;
         stopWatch_.Start();
     }
 
@@ -96,15 +95,12 @@ private:
         dialog_.SetControlText(tui::controls::Heading, win::ResourceString_t{texts.heading}.GetText());
         if (texts.status)
             dialog_.SetControlText(tui::controls::Status, win::ResourceString_t{*texts.status}.GetText());
-        dialog_.SetPosition(0);
-        dialog_.SetControlText(tui::controls::Detail, {});
-        drawn_ = false;
     }
 
     void ShowProgress()
     {
         const int percent = this->GetPercentRounded();
-        if (percent < 100 && drawn_ && stopWatch_.GetElapsed() < interval_)
+        if (percent < 100 && stopWatch_.GetElapsed() < interval_)
             return;
         dialog_.SetPosition(percent);
         const std::wstring number = std::to_wstring(percent);
@@ -113,7 +109,6 @@ private:
                                             {number, this->GetRemainingTimeText()})
                                       : win::ResourceString_t{tui::strings::PercentComplete}.Format(number);
         dialog_.SetControlText(tui::controls::Detail, text);
-        drawn_ = true;
         stopWatch_.Start();
     }
 
@@ -134,7 +129,9 @@ private:
     }
 
 public:
-    /// The line under a failure's heading, which says why when that is known.
+    /// The line under a failure's heading, which says why when that is known: a file that is no backup, an account that
+    /// has gone and a full disk would otherwise all read only "Not Completed", and the user could not tell what to
+    /// change. Empty, as for every merge, leaves the line empty.
     void SetFailureDetail(std::wstring detail) { detailOnFailure_ = std::move(detail); }
 
 private:
@@ -144,7 +141,6 @@ private:
     std::uint32_t interval_;
     win::StopWatch_t stopWatch_;
     Phase shownPhase_;
-    bool drawn_ = false;
     std::wstring detailOnFailure_;
 };
 

@@ -16,6 +16,7 @@
 #include "fds/Database.h"
 #include "fds/users/NewUser.h"
 #include "glo/Clock.h"
+#include "glo/win/DebugServer.h"
 #include "glo/win/RegValue.h"
 #include "sql/Database.h"
 #include "support/Environment.h"
@@ -28,8 +29,13 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <csignal>
+#include <cstring>
+#include <regex>
+#include <sstream>
 #include <sys/resource.h>
+#include <thread>
 #include <vector>
 
 namespace ko {
@@ -488,7 +494,8 @@ TEST_F(BackupDialogsTest, MigratingTwoAccountsMakesTwoUsersAndOpensTheSecond)
     testing::WriteLegacyCourses(legacy_ / "1" / "CourseTree.bin", {L"Hill"});
     testing::WriteLegacyUserData(legacy_ / "2" / "UserData.bin", L"Ben", {{22, L"Road"}});
     testing::WriteLegacyHistory(legacy_ / "2" / "HistoryTree.bin", {0, 3600});
-    std::vector<std::wstring> lines;
+    MergedFolders_t shown;
+    MergedFoldersViewer().Set([&](const MergedFolders_t& folders) { shown = folders; });
     ModalScript_t script;
     script
         .Then<ImportLegacyUsersDialog_t>([](ImportLegacyUsersDialog_t& dialog) {
@@ -504,9 +511,16 @@ TEST_F(BackupDialogsTest, MigratingTwoAccountsMakesTwoUsersAndOpensTheSecond)
             Click(dialog, "cancel");
         });
     EXPECT_TRUE(MigrateLegacyUsers(L"Choose"));
+    MergedFoldersViewer().Set({});
 
     ASSERT_TRUE(Front().IsUserOpen());
     EXPECT_EQ(Front().GetCurrentUser().name, L"Ben");
+    // The trees show Ben's new folder only: Anna's folders are rows of her own database, not of the one on show.
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.begin()->first, TreeKind_t::History);
+    const TreeNodePtr_t folder = Front().MakeTreeNode(shown.begin()->second, fds::NodeType_t::Folder);
+    ASSERT_TRUE(folder);
+    EXPECT_TRUE(folder->GetNode()->GetName().starts_with(L"Ben-"));
     ASSERT_EQ(Front().GetCurrentUser().devices.size(), 1u);
     EXPECT_EQ(Front().GetCurrentUser().devices.begin()->second.unitId, 22u);
     EXPECT_EQ(CountRows("Activities"), 2);
@@ -548,6 +562,102 @@ TEST_F(BackupDialogsTest, CancellingAMergeEndsTheDialogWithCancelAndStoresNothin
     EXPECT_EQ(dialog.DoModal(), afx::DialogResult_t::Cancel);
     EXPECT_TRUE(dialog.GetAllFolders().empty());
     EXPECT_EQ(CountRows("Activities"), 0);
+}
+
+TEST_F(BackupDialogsTest, CancellingAMigrationDuringItsSecondAccountKeepsBothUsersAndEndsWithCancel)
+{
+    /// Its user presses Cancel the moment the second account's merge has been asked for.
+    class CancelledAtSecond_t : public MigrateAccountsDialog_t {
+    public:
+        using MigrateAccountsDialog_t::MigrateAccountsDialog_t;
+        void MergeCompleted(const MergeAccountResults_t& results) override
+        {
+            MigrateAccountsDialog_t::MergeCompleted(results);
+            OnCancel();
+        }
+    };
+    testing::WriteLegacyUserData(legacy_ / "1" / "UserData.bin", L"Anna", {});
+    testing::WriteLegacyCourses(legacy_ / "1" / "CourseTree.bin", {L"Hill"});
+    testing::WriteLegacyUserData(legacy_ / "2" / "UserData.bin", L"Ben", {});
+    // Enough that the second merge cannot be over before the press reaches it.
+    std::vector<int> starts(1000);
+    for (std::size_t run = 0; run < starts.size(); ++run)
+        starts[run] = static_cast<int>(run) * 86'400;
+    testing::WriteLegacyHistory(legacy_ / "2" / "HistoryTree.bin", starts);
+    InProcessWithDebugLog([&] {
+        CancelledAtSecond_t dialog{fdb::FindLegacyUsers(legacy_.wstring())->GetUsers()};
+        EXPECT_EQ(dialog.DoModal(), afx::DialogResult_t::Cancel);
+        ASSERT_TRUE(dialog.GetLastUser());
+        std::vector<std::wstring> names;
+        for (const auto& user : Front().GetAllUsers())
+            names.push_back(user.name);
+        EXPECT_THAT(names, ElementsAre(L"Ann", L"Anna", L"Ben"));
+        EXPECT_EQ(Front().GetAllUsers().back().guid, *dialog.GetLastUser());
+
+        // The dialog's own lines: those of the press, and none when the worker's answer ends the dialog.
+        std::vector<std::string> traces;
+        std::istringstream log{ReadDebugLog()};
+        for (std::string line; std::getline(log, line);) {
+            if (const auto at = line.find("MigrateAccountsDialog_t: "); at != std::string::npos)
+                traces.push_back(line.substr(at + std::strlen("MigrateAccountsDialog_t: ")));
+        }
+        EXPECT_THAT(traces,
+                    ElementsAre("OnCancel", "Need to Cancel MergeAccountWorker", "Done Cancel MergeAccountWorker",
+                                "Need to Cancel ProgressReporter", "Done OnCancel"));
+    });
+}
+
+TEST_F(BackupDialogsTest, EachLineOfAMergeComesWholeToTheDebugLogWhileOtherThreadsWriteToIt)
+{
+    /// Its user presses Cancel twice the moment the merge has been asked for.
+    class CancelledTwice_t : public MergeAccountDialog_t {
+    public:
+        using MergeAccountDialog_t::MergeAccountDialog_t;
+        void SetWorker(const MergeAccountWorkerPtr_t& worker) override
+        {
+            MergeAccountDialog_t::SetWorker(worker);
+            OnCancel();
+            OnCancel();
+        }
+    };
+    std::vector<int> starts(1000);
+    for (std::size_t run = 0; run < starts.size(); ++run)
+        starts[run] = static_cast<int>(run) * 86'400;
+    testing::WriteLegacyHistory(legacy_ / "1" / "HistoryTree.bin", starts);
+    InProcessWithDebugLog([&] {
+        std::atomic<bool> done = false;
+        std::thread other{[&] {
+            while (!done)
+                win::DebugServer_t::Instance() << "Other_t: a line of another thread\n";
+        }};
+        {
+            CancelledTwice_t dialog{fdb::FindLegacyUsers(legacy_.wstring())->GetUsers()};
+            EXPECT_EQ(dialog.DoModal(), afx::DialogResult_t::Cancel);
+        }
+        done = true;
+        other.join();
+
+        // Each line of the merge, and of the other thread, ends its line whole, with nothing of another of them.
+        const std::regex whole{"(Other_t: a line of another thread|MergeAccountWorker_t: [A-Za-z ]+(: Elapsed Time: "
+                               "[0-9]+ ms)?|MergeAccountDialog_t: [A-Za-z ]+)$"};
+        const std::regex writer{"Other_t|MergeAccountWorker_t|MergeAccountDialog_t"};
+        std::vector<std::string> dialogLines;
+        std::istringstream log{ReadDebugLog()};
+        for (std::string line; std::getline(log, line);) {
+            const auto writers = std::distance(std::sregex_iterator{line.begin(), line.end(), writer}, {});
+            if (writers == 0)
+                continue;
+            EXPECT_EQ(writers, 1) << line;
+            EXPECT_TRUE(std::regex_search(line, whole)) << line;
+            if (const auto at = line.find("MergeAccountDialog_t: "); at != std::string::npos)
+                dialogLines.push_back(line.substr(at + std::strlen("MergeAccountDialog_t: ")));
+        }
+        EXPECT_THAT(dialogLines, ElementsAre("OnCancel", "Need to Cancel MergeAccountWorker",
+                                             "Done Cancel MergeAccountWorker", "Need to Cancel ProgressReporter",
+                                             "Done OnCancel", "OnCancel", "Need to Cancel MergeAccountWorker",
+                                             "Done Cancel MergeAccountWorker", "Need to Cancel ProgressReporter",
+                                             "Done OnCancel", "MergeCanceled", "Done MergeCanceled"));
+    });
 }
 
 } // namespace

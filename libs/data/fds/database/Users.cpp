@@ -277,6 +277,8 @@ RestoreResult_t Database_t::RestoreUserDatabase(const std::string& guid, const s
     // A new account, beside the others, with a Guid of its own.
     const auto created = fdi::DatabaseInfo_t::MakeNew();
     win::CreateDirectories(fdi::GetUserDataFolder());
+    // A copy whose user row could not be written would keep the backup's Guid, and the Guid reported would open
+    // nothing: the restore fails then, rather than tell of a success that the client cannot open.
     const auto giveIdentity = [&](const std::wstring& copyPath) {
         return fdi::PrepareRestoredCopy(copyPath) && fdi::WriteUserToDatabaseFile(copyPath, userName, created->guid);
     };

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "glo/Encoding.h"
 #include "glo/NonCopyable.h"
+#include "glo/NumberText.h"
 #include "glo/win/DebugServer.h"
 #include "glo/win/StopWatch.h"
 
@@ -65,7 +67,7 @@ public:
             return;
         const std::uint32_t now = GetTickCount();
         if (log_.IsEnabled())
-            log_ << end << now - stepStart_ << unit_;
+            WriteLine(end, now - stepStart_, unit_);
         stepStart_ = now;
     }
 
@@ -84,11 +86,10 @@ public:
         ended_ = true;
         if (!begun_ || !log_.IsEnabled() || end.empty())
             return;
-        log_ << end << GetElapsed();
         if constexpr (sizeof...(More) == 0)
-            log_ << unit_;
+            WriteLine(end, GetElapsed(), unit_);
         else
-            (log_ << ... << more);
+            WriteLine(end, GetElapsed(), more...);
     }
 
     /// Ends the trace without an end line, for an outcome that the log tells of otherwise.
@@ -99,6 +100,25 @@ public:
     DebugServer_t& GetLog() const { return log_; }
 
 private:
+    /// The log keeps each item whole, not a line of several: one item, so that no other thread's line breaks it.
+    template <typename... Parts>
+    void WriteLine(const Parts&... parts)
+    {
+        std::string line;
+        (Append(line, parts), ...);
+        log_ << line;
+    }
+
+    static void Append(std::string& line, std::string_view text) { line += text; }
+    static void Append(std::string& line, std::wstring_view text) { line += glo::ToUtf8(text); }
+    static void Append(std::string& line, char character) { line += character; }
+    template <class Number>
+        requires(std::integral<Number> || std::floating_point<Number>) && (!std::same_as<Number, char>)
+    static void Append(std::string& line, Number number)
+    {
+        line += glo::ToString(number);
+    }
+
     void Begin(std::string_view start, std::string_view end, std::string_view unit)
     {
         begun_ = true;
