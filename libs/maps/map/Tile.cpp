@@ -209,7 +209,7 @@ geo::Box_t ComputeTileDescriptors(const geo::Box_t& view, double resolution, std
     descriptors.clear();
     if (resolution <= 0 || view.IsEmpty())
         return {};
-    const auto box = productBounds.IsEmpty() ? view : view.Intersection(productBounds);
+    const auto box = view.Intersection(productBounds);
     if (box.IsEmpty())
         return {};
     const CosProjector_t projector{resolution, box.GetCenter(), gdi::RectF{0, 0, TileSize, TileSize},

@@ -183,6 +183,9 @@ TEST(TileGridTest, CoversTheViewWithWholeCells)
     EXPECT_TRUE(descriptors.empty());
     const geo::Box_t elsewhere{geo::Position_t{-1000, -1000}, geo::Position_t{-2000, -2000}};
     EXPECT_TRUE(ComputeTileDescriptors(small, resolution, 3, 0, 7, elsewhere, 0, descriptors).IsEmpty());
+    EXPECT_TRUE(ComputeTileDescriptors(small, resolution, 3, 0, 7, geo::Box_t{}, 0, descriptors).IsEmpty())
+        << "a product of no bounds covers nothing";
+    EXPECT_TRUE(descriptors.empty());
 
     // South of the equator and west of Greenwich the indices are negative.
     ComputeTileDescriptors(geo::Box_t{geo::Position_t{-1000, -1000}, geo::Position_t{-2000, -2000}}, resolution, 3, 0,
