@@ -555,16 +555,15 @@ TEST_F(MapWindowTest, TheFeatureMenuOffersTidesForTideStationsAndNothingWithoutA
     }
 
     // The feature's kind of place decides the scale it is shown at: a place of class 8 at step 19 from the widest,
-    // from a wider view and from a closer one alike. The point stays marked.
+    // from a wider view and from a closer one alike. Like every command of the menu, it leaves the menu's result to
+    // be cleared.
     station.type = 0x08;
     station.mapPoint = geo::Position_t::FromDegrees(47, 8);
     window_.GetScale().SetScaleIndex(10);
     window_.SetPickedFeature(station);
-    EXPECT_FALSE(window_.ExecuteFeatureCommand(0, {}, ::map::Window_t::ShowOnMapCommand)) << "the result stays";
+    EXPECT_TRUE(window_.ExecuteFeatureCommand(0, {}, ::map::Window_t::ShowOnMapCommand));
     EXPECT_EQ(window_.GetScale().GetScaleIndex(), 19u);
     EXPECT_NEAR(window_.GetProjector().GetCentre().GetLatitude(), station.mapPoint->GetLatitude(), 2);
-    EXPECT_EQ(window_.GetFeatureLabel().GetText(), L"Harbour");
-    EXPECT_EQ(window_.GetFoundFeature().name, L"Harbour");
     window_.GetScale().SetScaleIndex(25);
     window_.ExecuteFeatureCommand(0, {}, ::map::Window_t::ShowOnMapCommand);
     EXPECT_EQ(window_.GetScale().GetScaleIndex(), 19u) << "a closer view comes out to the step of the place";
