@@ -273,6 +273,8 @@ private:
     void OnThumbTrack(Qt::Orientation orientation, int position);
     void OnThumbRelease(Qt::Orientation orientation);
     void CentreScreenOffset(float dx, float dy);
+    /// Where a tool is told the pointer is: at the popups' anchor while they show a feature, else where it is.
+    gdi::PointF PointForInput(const gdi::PointF& point);
     /// The whole product, once the window has its size, after `SetProduct` found no remembered view.
     void ShowWholeProduct();
     void RecentreScrollBars();
