@@ -309,7 +309,7 @@ void MapWindow_t::OnRightButtonUp(unsigned flags, const gdi::PointF& point)
         return;
     // The tools have the right button: the zoom tool zooms out, the others ignore it. The feature menu stays with
     // the menu key.
-    tool->OnRightButtonUp(flags, point);
+    tool->OnRightButtonUp(flags, PointForInput(point));
 }
 
 void MapWindow_t::SetTrack(const fdb::FitnessTrack_t& track)

@@ -247,6 +247,8 @@ protected:
     virtual int TrackMenu(QMenu& menu, const gdi::PointF& point);
     /// The feature menu of a right release where the tool leaves it to the window.
     void ShowFeatureMenu(unsigned flags, const gdi::PointF& point);
+    /// Where a tool is told the pointer is: at the popups' anchor while they show a feature, else where it is.
+    gdi::PointF PointForInput(const gdi::PointF& point);
     void contextMenuEvent(QContextMenuEvent* event) override;
 
     void paintEvent(QPaintEvent* event) override;
@@ -273,8 +275,6 @@ private:
     void OnThumbTrack(Qt::Orientation orientation, int position);
     void OnThumbRelease(Qt::Orientation orientation);
     void CentreScreenOffset(float dx, float dy);
-    /// Where a tool is told the pointer is: at the popups' anchor while they show a feature, else where it is.
-    gdi::PointF PointForInput(const gdi::PointF& point);
     /// The whole product, once the window has its size, after `SetProduct` found no remembered view.
     void ShowWholeProduct();
     void RecentreScrollBars();

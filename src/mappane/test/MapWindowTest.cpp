@@ -452,6 +452,11 @@ TEST_F(MapWindowTest, WhilePopupsShowAFeatureTheToolWorksAtTheFeatureAndAnotherT
             Tool_t::OnMouseMove(flags, point);
             points.push_back(point);
         }
+        void OnRightButtonUp(unsigned flags, const gdi::PointF& point) override
+        {
+            Tool_t::OnRightButtonUp(flags, point);
+            points.push_back(point);
+        }
         std::vector<gdi::PointF> points;
     } recorder;
     window_.SetTool(&recorder);
@@ -472,7 +477,8 @@ TEST_F(MapWindowTest, WhilePopupsShowAFeatureTheToolWorksAtTheFeatureAndAnotherT
     SendMouse(window_, QEvent::MouseMove, {104, 99}, Qt::NoButton, Qt::NoButton);
     SendMouse(window_, QEvent::MouseButtonPress, {104, 99}, Qt::LeftButton, Qt::LeftButton);
     SendMouse(window_, QEvent::MouseButtonRelease, {104, 99}, Qt::LeftButton, Qt::NoButton);
-    ASSERT_EQ(recorder.points.size(), 3u);
+    SendMouse(window_, QEvent::MouseButtonRelease, {104, 99}, Qt::RightButton, Qt::NoButton);
+    ASSERT_EQ(recorder.points.size(), 4u);
     for (const auto& point : recorder.points) {
         EXPECT_EQ(point.x, anchor.x);
         EXPECT_EQ(point.y, anchor.y);
