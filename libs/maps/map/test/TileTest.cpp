@@ -214,6 +214,13 @@ TEST(TileGridTest, AcrossTheMeridianTheEasternCellsComeFirstAndTheRowAt85IsCut)
     EXPECT_EQ(world.GetEast(), zero->box.GetEast() - 1);
     EXPECT_EQ(world.GetWest(), zero->box.GetEast() + 1);
 
+    // Cells wider than half the world: the eastern part's cells reach the end of the world, and what both parts
+    // cover still spans it.
+    const auto wide = ComputeTileDescriptors(geo::Box_t{At(10.5, 5), At(10.2, 10)}, 200 * Degree / 512, 3, 0, 7,
+                                             geo::Box_t::World(), 0, descriptors);
+    for (const double longitude : {-179.9, 0.0, 7.5, 179.9})
+        EXPECT_TRUE(wide.Contains(At(10.3, longitude))) << longitude;
+
     ComputeTileDescriptors(geo::Box_t{At(84.9, 0.5), At(84.2, 0.2)}, resolution, 3, 0, 7, geo::Box_t::World(), 0,
                            descriptors);
     ASSERT_EQ(descriptors.size(), 1u);
