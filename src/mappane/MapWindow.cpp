@@ -309,7 +309,7 @@ void MapWindow_t::OnRightButtonUp(unsigned flags, const gdi::PointF& point)
         return;
     // The tools have the right button: the zoom tool zooms out, the others ignore it. The feature menu stays with
     // the menu key.
-    tool->OnRightButtonUp(flags, point);
+    tool->OnRightButtonUp(flags, PointForInput(point));
 }
 
 void MapWindow_t::SetTrack(const fdb::FitnessTrack_t& track)
@@ -412,6 +412,8 @@ void MapWindow_t::ShowPiece(const glo::Optional_t<TrackPlaces_t::Piece_t>& piece
     const fdb::TimedPoint_t& previous = pointAt(piece->previous);
     const fdb::TimedPoint_t& reached = pointAt(piece->reached);
     cursorSegment_.Clear();
+    // A segment holds one point a second: at the start, where the cursor stands between the first point and itself,
+    // it keeps that point once. The line drawn below has it twice, so that the first point is marked all the same.
     cursorSegment_.AppendSegment(fdb::TrackSegment_t{fdb::TimedPoints_t{previous, reached}});
     cursorLine_.Clear();
     for (const fdb::TimedPoint_t* each : {&previous, &reached})

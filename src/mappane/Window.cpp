@@ -273,6 +273,7 @@ void Window_t::SetTool(ToolIntf_t* tool)
         return;
     if (tool_ && (tool_->IsLeftButtonDown() || tool_->IsRightButtonDown()))
         return;
+    DropPopups();
     if (tool_)
         tool_->Deactivate();
     tool_ = tool;
@@ -526,25 +527,36 @@ void Window_t::OnThumbRelease(Qt::Orientation orientation)
     RecentreScrollBars();
 }
 
+gdi::PointF Window_t::PointForInput(const gdi::PointF& point)
+{
+    const auto& anchor = popups_.GetAnchor();
+    if (!anchor)
+        return point;
+    // What the popups name is what the pointer stands on: the tool works there. They are drawn anew over what the
+    // tool changes.
+    popups_.InvalidateAll(*this);
+    return *anchor;
+}
+
 void Window_t::OnLeftButtonDown(unsigned flags, const gdi::PointF& point)
 {
     setFocus(Qt::MouseFocusReason);
     if (tool_)
-        tool_->OnLeftButtonDown(flags, point);
+        tool_->OnLeftButtonDown(flags, PointForInput(point));
 }
 
 void Window_t::OnLeftButtonUp(unsigned flags, const gdi::PointF& point)
 {
     dragging_ = false;
     if (tool_)
-        tool_->OnLeftButtonUp(flags, point);
+        tool_->OnLeftButtonUp(flags, PointForInput(point));
 }
 
 void Window_t::OnRightButtonDown(unsigned flags, const gdi::PointF& point)
 {
     setFocus(Qt::MouseFocusReason);
     if (tool_)
-        tool_->OnRightButtonDown(flags, point);
+        tool_->OnRightButtonDown(flags, PointForInput(point));
 }
 
 void Window_t::OnMouseMove(unsigned flags, const gdi::PointF& point)
@@ -552,11 +564,12 @@ void Window_t::OnMouseMove(unsigned flags, const gdi::PointF& point)
     if (!attached_ || !tool_)
         return;
     dragging_ = (flags & LeftButton) != 0 && tool_->IsLeftButtonDown();
+    const gdi::PointF at = PointForInput(point);
     if (!entered_) {
         entered_ = true;
-        tool_->OnMouseEnter(flags, point);
+        tool_->OnMouseEnter(flags, at);
     } else {
-        tool_->OnMouseMove(flags, point);
+        tool_->OnMouseMove(flags, at);
     }
 }
 
@@ -689,15 +702,15 @@ void Window_t::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     const unsigned flags = FlagsOf(event->buttons(), event->modifiers());
     if (event->button() == Qt::LeftButton)
-        tool_->OnLeftButtonDoubleClick(flags, PointOf(event->position()));
+        tool_->OnLeftButtonDoubleClick(flags, PointForInput(PointOf(event->position())));
     else if (event->button() == Qt::RightButton)
-        tool_->OnRightButtonDoubleClick(flags, PointOf(event->position()));
+        tool_->OnRightButtonDoubleClick(flags, PointForInput(PointOf(event->position())));
 }
 
 void Window_t::mouseMoveEvent(QMouseEvent* event)
 {
     const gdi::PointF point = PointOf(event->position());
-    if (!popups_.IsEmpty() && popups_.IsOutside(point))
+    if ((!popups_.IsEmpty() && popups_.IsOutside(point)) || dragging_)
         DropPopups();
     // The popups are looked for once the pointer has rested.
     pointer_ = point;

@@ -188,14 +188,14 @@ public:
     bool SelectFeatureAt(const gdi::PointF& point);
     /// The popups for the features under the pointer, when it rests over the map and the tool allows them.
     void OnHover();
-    /// Centres the picked point feature and marks it as the search result; a view wider than the step that suits
-    /// its kind of place zooms in to that step, a closer one keeps its scale. Asserts a feature with a position.
+    /// Centres the picked point feature at the step that suits its kind of place, from a wider view and from a
+    /// closer one alike. Asserts a feature with a position.
     void ShowPickedFeature();
     /// Appends "Show On Map", and "Feature Properties..." (or, for a tide station, "Predict Tides..."), after a
     /// separator when the menu holds items already.
     void AddFeatureMenuItems(QMenu& menu, const gdi::PointF& point);
-    /// Runs a command of the feature menu; 0 for none. True when the result is to be cleared: false only after
-    /// "Show On Map", whose result is the feature it marks.
+    /// Runs a command of the feature menu; 0 for none. True when the menu's result is to be cleared, as it is after
+    /// every command.
     virtual bool ExecuteFeatureCommand(unsigned flags, const gdi::PointF& point, int command);
     /// Only for a picked point feature with a position.
     virtual glo::Optional_t<std::wstring> GetShowOnMapMenuText() const;
@@ -247,6 +247,8 @@ protected:
     virtual int TrackMenu(QMenu& menu, const gdi::PointF& point);
     /// The feature menu of a right release where the tool leaves it to the window.
     void ShowFeatureMenu(unsigned flags, const gdi::PointF& point);
+    /// Where a tool is told the pointer is: at the popups' anchor while they show a feature, else where it is.
+    gdi::PointF PointForInput(const gdi::PointF& point);
     void contextMenuEvent(QContextMenuEvent* event) override;
 
     void paintEvent(QPaintEvent* event) override;

@@ -381,8 +381,7 @@ bool Window_t::ExecuteFeatureCommand(unsigned, const gdi::PointF&, int command)
         if (tool_)
             tool_->CancelRightButton();
         ShowPickedFeature();
-        // The feature stays marked where the view now shows it.
-        return false;
+        break;
     case PropertiesCommand:
     case PredictTidesCommand: {
         const PropertiesDisplay_t& properties = PropertiesDisplay_t::Instance();
@@ -428,8 +427,6 @@ void Window_t::ShowPickedFeature()
     // The point is shown at the step of its kind of place, from a wider view and from a closer one alike.
     const int pointClass = PointClassTable_t::Instance().GetClass(feature.type, feature.subtype);
     GetScale().SetScaleIndex(std::min(StepOfPointClass(pointClass), GetScale().GetTable().size() - 1));
-    ShowMapPointResult(feature);
-    SetFoundFeature(feature);
 }
 
 void Window_t::SetPickedFeature(const NrstFeature_t& feature)

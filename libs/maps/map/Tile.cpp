@@ -209,7 +209,7 @@ geo::Box_t ComputeTileDescriptors(const geo::Box_t& view, double resolution, std
     descriptors.clear();
     if (resolution <= 0 || view.IsEmpty())
         return {};
-    const auto box = productBounds.IsEmpty() ? view : view.Intersection(productBounds);
+    const auto box = view.Intersection(productBounds);
     if (box.IsEmpty())
         return {};
     const CosProjector_t projector{resolution, box.GetCenter(), gdi::RectF{0, 0, TileSize, TileSize},
@@ -230,12 +230,17 @@ geo::Box_t ComputeTileDescriptors(const geo::Box_t& view, double resolution, std
     const auto eastern = Enumerate(grid, e0, e1, j0, j1, pattern, descriptors);
     const auto [w0, w1] = Range(box.GetWest(), MaxLongitude, grid.width);
     const auto western = Enumerate(grid, w0, w1, j0, j1, pattern, descriptors);
-    std::int32_t westEdge = western.GetWest() + 1;
-    std::int32_t eastEdge = eastern.GetEast() - 1;
+    // The edges step one semicircle round the world: the eastern part's cells may reach its end, whose next
+    // semicircle east is its beginning.
+    const auto step = [](std::int32_t edge, std::int32_t by) {
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(edge) + static_cast<std::uint32_t>(by));
+    };
+    std::int32_t westEdge = step(western.GetWest(), 1);
+    const std::int32_t eastEdge = step(eastern.GetEast(), -1);
     if (eastern.GetEast() > western.GetWest()) {
         // The two parts overlap: the result spans the whole world, from just east of the eastern part round to
         // just west of it.
-        westEdge = eastern.GetEast() + 1;
+        westEdge = step(eastern.GetEast(), 1);
     }
     return geo::Box_t{geo::Position_t{std::max(eastern.GetNorth(), western.GetNorth()), eastEdge},
                       geo::Position_t{std::min(eastern.GetSouth(), western.GetSouth()), westEdge}};

@@ -131,9 +131,12 @@ void TileManager_t::Update(bool force)
     DescriptorSet_t released;
     for (const auto& [descriptor, tile] : held_.GetEntries())
         released.insert(descriptor);
+    // A view of nearly the whole world reaches the cell where its two sides end from both sides, so that cell
+    // comes twice: it is needed once.
+    DescriptorSet_t seen;
     std::vector<TileDescriptor_t> missing;
     for (const auto& descriptor : needed) {
-        if (released.erase(descriptor) == 0)
+        if (seen.insert(descriptor).second && released.erase(descriptor) == 0)
             missing.push_back(descriptor);
     }
     for (const auto& descriptor : released)

@@ -452,7 +452,7 @@ TEST_F(InstalledMap, TheFeatureMenuFindsWhatLiesUnderThePointerAndShowsAPointOnT
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 
         // The menu key: two candidates, the spring with its ampersand shown, then the lake. "Show On Map" centres
-        // the spring and marks it.
+        // the spring, and the menu's result goes with the menu.
         auto& scale = window.GetScale();
         MenuChoice_t menus{{"Spring && Well", "Show On Map"}};
         PressMenuKey(window, pointAt(spring));
@@ -463,7 +463,9 @@ TEST_F(InstalledMap, TheFeatureMenuFindsWhatLiesUnderThePointerAndShowsAPointOnT
         EXPECT_TRUE(candidates.last().contains("Korri Lake", Qt::CaseInsensitive)) << candidates.last().toStdString();
         EXPECT_EQ(menus.GetMenus()[1], QStringList{"Show On Map"});
         EXPECT_NEAR(projector.GetCentre().GetLatitude(), spring.GetLatitude(), 2 * projector.GetScale());
-        EXPECT_EQ(window.GetFeatureLabel().GetText(), L"Spring & Well") << "the point is marked";
+        EXPECT_TRUE(window.GetFeatureLabel().IsEmpty());
+        EXPECT_TRUE(window.GetFoundFeature().IsEmpty());
+        EXPECT_TRUE(window.GetPickedFeature().IsEmpty());
 
         // Closer than the step of its kind, off the middle: the view comes to the spring at that step. The lake
         // that the spring lies in is a candidate there too, at the finest level as well.

@@ -432,6 +432,70 @@ TEST_F(MapWindowTest, AZoomBoxThatComesToNothingLetsGoAndAToolHoldingAButtonStay
     EXPECT_EQ(window_.GetScale().GetScaleIndex(), 11U);
 }
 
+TEST_F(MapWindowTest, WhilePopupsShowAFeatureTheToolWorksAtTheFeatureAndAnotherToolTakesThemAway)
+{
+    // Records where the tool was told the pointer is.
+    struct Recorder_t : ::map::Tool_t {
+        Recorder_t() : Tool_t(QCursor{}) {}
+        void OnLeftButtonDown(unsigned flags, const gdi::PointF& point) override
+        {
+            Tool_t::OnLeftButtonDown(flags, point);
+            points.push_back(point);
+        }
+        void OnLeftButtonUp(unsigned flags, const gdi::PointF& point) override
+        {
+            Tool_t::OnLeftButtonUp(flags, point);
+            points.push_back(point);
+        }
+        void OnMouseMove(unsigned flags, const gdi::PointF& point) override
+        {
+            Tool_t::OnMouseMove(flags, point);
+            points.push_back(point);
+        }
+        void OnRightButtonUp(unsigned flags, const gdi::PointF& point) override
+        {
+            Tool_t::OnRightButtonUp(flags, point);
+            points.push_back(point);
+        }
+        std::vector<gdi::PointF> points;
+    } recorder;
+    window_.SetTool(&recorder);
+    SendMouse(window_, QEvent::MouseMove, {103, 98}, Qt::NoButton, Qt::NoButton);
+
+    // The popups of a point 3 pixels from the pointer stand at the point.
+    ::map::NrstFeature_t spring;
+    spring.kind = ::map::FeatureKind_t::Point;
+    spring.name = L"Spring";
+    spring.mapPoint = window_.GetProjector().ScreenToMap({100, 100});
+    const gdi::PointF anchor = window_.GetProjector().MapToScreen(*spring.mapPoint);
+    auto& popups = window_.GetPopups();
+    ASSERT_TRUE(popups.Update({103, 98}, {spring}, window_));
+    popups.Show({spring}, window_);
+    ASSERT_FALSE(popups.IsEmpty());
+
+    recorder.points.clear();
+    SendMouse(window_, QEvent::MouseMove, {104, 99}, Qt::NoButton, Qt::NoButton);
+    SendMouse(window_, QEvent::MouseButtonPress, {104, 99}, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(window_, QEvent::MouseButtonRelease, {104, 99}, Qt::LeftButton, Qt::NoButton);
+    SendMouse(window_, QEvent::MouseButtonRelease, {104, 99}, Qt::RightButton, Qt::NoButton);
+    ASSERT_EQ(recorder.points.size(), 4u);
+    for (const auto& point : recorder.points) {
+        EXPECT_EQ(point.x, anchor.x);
+        EXPECT_EQ(point.y, anchor.y);
+    }
+
+    // Away from them the popups go, and the tool hears the pointer again.
+    SendMouse(window_, QEvent::MouseMove, {150, 150}, Qt::NoButton, Qt::NoButton);
+    EXPECT_TRUE(popups.IsEmpty());
+    EXPECT_EQ(recorder.points.back().x, 150);
+
+    ASSERT_TRUE(popups.Update({103, 98}, {spring}, window_));
+    popups.Show({spring}, window_);
+    window_.SetTool(&window_.GetHandTool());
+    EXPECT_TRUE(popups.IsEmpty()) << "another tool";
+    EXPECT_FALSE(popups.GetAnchor());
+}
+
 TEST_F(MapWindowTest, ScrollBarsRestInTheMiddleAndKeysMoveByLinesAndPages)
 {
     auto& horizontal = *window_.findChild<QScrollBar*>("horizontalScroll");
@@ -555,16 +619,15 @@ TEST_F(MapWindowTest, TheFeatureMenuOffersTidesForTideStationsAndNothingWithoutA
     }
 
     // The feature's kind of place decides the scale it is shown at: a place of class 8 at step 19 from the widest,
-    // from a wider view and from a closer one alike. The point stays marked.
+    // from a wider view and from a closer one alike. Like every command of the menu, it leaves the menu's result to
+    // be cleared.
     station.type = 0x08;
     station.mapPoint = geo::Position_t::FromDegrees(47, 8);
     window_.GetScale().SetScaleIndex(10);
     window_.SetPickedFeature(station);
-    EXPECT_FALSE(window_.ExecuteFeatureCommand(0, {}, ::map::Window_t::ShowOnMapCommand)) << "the result stays";
+    EXPECT_TRUE(window_.ExecuteFeatureCommand(0, {}, ::map::Window_t::ShowOnMapCommand));
     EXPECT_EQ(window_.GetScale().GetScaleIndex(), 19u);
     EXPECT_NEAR(window_.GetProjector().GetCentre().GetLatitude(), station.mapPoint->GetLatitude(), 2);
-    EXPECT_EQ(window_.GetFeatureLabel().GetText(), L"Harbour");
-    EXPECT_EQ(window_.GetFoundFeature().name, L"Harbour");
     window_.GetScale().SetScaleIndex(25);
     window_.ExecuteFeatureCommand(0, {}, ::map::Window_t::ShowOnMapCommand);
     EXPECT_EQ(window_.GetScale().GetScaleIndex(), 19u) << "a closer view comes out to the step of the place";

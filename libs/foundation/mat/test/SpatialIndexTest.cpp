@@ -41,7 +41,7 @@ TEST(RTreeTest, SplitsTheNinthEntryIntoTwoLeavesUnderANewRoot)
     EXPECT_EQ(Count(tree, 0, 0, 80, 80), 9);
 }
 
-TEST(RTreeTest, EdgesTouchingCountAsOverlapAndAStopCountsItsCall)
+TEST(RTreeTest, EdgesTouchingCountAsOverlapAStopCountsItsCallAndNoCallbackCountsAll)
 {
     Tree_t tree;
     const std::int32_t min[2] = {0, 0};
@@ -53,7 +53,7 @@ TEST(RTreeTest, EdgesTouchingCountAsOverlapAndAStopCountsItsCall)
     EXPECT_EQ(tree.Search(
                   min, max, [](const int&, void*) { return false; }, nullptr),
               1);
-    EXPECT_EQ(tree.Search(min, max, nullptr, nullptr), 0);
+    EXPECT_EQ(tree.Search(min, max, nullptr, nullptr), 2) << "without a callback the search only counts";
 }
 
 TEST(RTreeTest, RemovalReinsertsUnderfullLeavesAndReportsAMissingEntry)

@@ -123,5 +123,33 @@ TEST(TileManagerTest, AViewElsewhereWithdrawsTheRequestsItNoLongerNeedsAndIgnore
     });
 }
 
+TEST(TileManagerTest, AViewOfNearlyTheWholeWorldAsksOnceForTheCellThatBothItsSidesReach)
+{
+    support::InFreshProcess([] {
+        // 600 pixels at the widest step centred at 130 degrees west: the view runs from about 100 degrees east round
+        // to just east of Greenwich, and both of its sides end in the cell east of Greenwich.
+        ManagerView_t view;
+        view.collection.GetScale().SetScreenRect({0, 0, 600, 1000});
+        view.Show(0, At(0, -130));
+        const auto box = view.collection.GetScale().GetProjector().GetMapBox();
+        ASSERT_LT(box.GetEast(), box.GetWest());
+        view.manager.OnProductSelectionChanged();
+        const DescriptorSet_t asked = view.manager.GetPending();
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(view.Queue().GetQueuedCount(), asked.size());
+        for (const auto& descriptor : asked) {
+            auto tile = glo::MakeSmart<Tile_t>(descriptor, TileLayerFactory_t::Instance());
+            tile->CreateLayers();
+            view.manager.OnTileReady(TilePtr_t{tile.Get()});
+        }
+        ASSERT_EQ(view.manager.GetProgress(), 100u);
+
+        view.manager.Update(true);
+        EXPECT_EQ(view.manager.GetPendingCount(), 0u) << "every tile of the view is held";
+        EXPECT_EQ(view.manager.GetProgress(), 100u);
+        EXPECT_EQ(view.manager.GetHeldTiles().size(), asked.size());
+    });
+}
+
 } // namespace
 } // namespace map

@@ -183,6 +183,9 @@ TEST(TileGridTest, CoversTheViewWithWholeCells)
     EXPECT_TRUE(descriptors.empty());
     const geo::Box_t elsewhere{geo::Position_t{-1000, -1000}, geo::Position_t{-2000, -2000}};
     EXPECT_TRUE(ComputeTileDescriptors(small, resolution, 3, 0, 7, elsewhere, 0, descriptors).IsEmpty());
+    EXPECT_TRUE(ComputeTileDescriptors(small, resolution, 3, 0, 7, geo::Box_t{}, 0, descriptors).IsEmpty())
+        << "a product of no bounds covers nothing";
+    EXPECT_TRUE(descriptors.empty());
 
     // South of the equator and west of Greenwich the indices are negative.
     ComputeTileDescriptors(geo::Box_t{geo::Position_t{-1000, -1000}, geo::Position_t{-2000, -2000}}, resolution, 3, 0,
@@ -210,6 +213,13 @@ TEST(TileGridTest, AcrossTheMeridianTheEasternCellsComeFirstAndTheRowAt85IsCut)
     ASSERT_NE(zero, descriptors.end());
     EXPECT_EQ(world.GetEast(), zero->box.GetEast() - 1);
     EXPECT_EQ(world.GetWest(), zero->box.GetEast() + 1);
+
+    // Cells wider than half the world: the eastern part's cells reach the end of the world, and what both parts
+    // cover still spans it.
+    const auto wide = ComputeTileDescriptors(geo::Box_t{At(10.5, 5), At(10.2, 10)}, 200 * Degree / 512, 3, 0, 7,
+                                             geo::Box_t::World(), 0, descriptors);
+    for (const double longitude : {-179.9, 0.0, 7.5, 179.9})
+        EXPECT_TRUE(wide.Contains(At(10.3, longitude))) << longitude;
 
     ComputeTileDescriptors(geo::Box_t{At(84.9, 0.5), At(84.2, 0.2)}, resolution, 3, 0, 7, geo::Box_t::World(), 0,
                            descriptors);
