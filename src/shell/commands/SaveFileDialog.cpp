@@ -6,30 +6,8 @@
 #include "glo/win/MessageBox.h"
 #include "glo/win/Path.h"
 #include "shell/Strings.h"
-#include "shell/trees/ImageFactory.h"
 
 namespace ko {
-
-const std::map<ftx::Sport_t, std::wstring>& GetSportNames()
-{
-    static const std::map<ftx::Sport_t, std::wstring> names{
-        {ftx::Sport_t::Running, win::ResourceString_t{strings::Running}.GetText()},
-        {ftx::Sport_t::Biking, win::ResourceString_t{strings::Biking}.GetText()},
-        {ftx::Sport_t::Other, win::ResourceString_t{strings::Other}.GetText()}};
-    return names;
-}
-
-void InsertSportItem(afx::ComboBox_t<int>& combo, const std::pair<const ftx::Sport_t, std::wstring>& sport)
-{
-    const auto& images = ImageFactory_t::Instance();
-    combo.AddItem(sport.second, static_cast<int>(sport.first), images.GetIcon(images.GetSportImage(sport.first)));
-}
-
-void FillSportCombo(afx::ComboBox_t<int>& combo)
-{
-    for (const auto& sport : GetSportNames())
-        InsertSportItem(combo, sport);
-}
 
 std::wstring FileExtensionFilters_t::GetExtension(std::uint16_t index) const
 {

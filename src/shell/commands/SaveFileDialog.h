@@ -1,7 +1,5 @@
 #pragma once
 
-#include "afx/controls/ComboBox.h"
-#include "ftx/Sport.h"
 #include "glo/win/RegValue.h"
 
 #include <cstdint>
@@ -9,14 +7,6 @@
 #include <string>
 
 namespace ko {
-
-/// The sports by number, with their names: Running, Biking, Other.
-const std::map<ftx::Sport_t, std::wstring>& GetSportNames();
-
-/// Appends one entry of a sport: its name, its icon, and its number as the value.
-void InsertSportItem(afx::ComboBox_t<int>& combo, const std::pair<const ftx::Sport_t, std::wstring>& sport);
-/// Appends every sport, in order.
-void FillSportCombo(afx::ComboBox_t<int>& combo);
 
 /// The file types of a save dialog, by index from 1: each is a description, "|", a pattern and "|".
 class FileExtensionFilters_t : public std::map<std::uint16_t, std::wstring> {
