@@ -138,7 +138,9 @@ void HistoryDialog_t::OnStartTimeChange()
     const std::pair shown{date.date(), time.time()};
     startTime_ = start_.GetTime();
     start_.SetTime(GetZone(), startTime_);
-    // The control keeps the time within its range; a time that it had to move is told.
+    // The control keeps the time within its range; a time that it had to move is told. Its date picker offers only
+    // the days of the range, and neither typing nor stepping leaves them, so what can be moved is a time of day on
+    // the first or the last day.
     if (std::pair{date.date(), time.time()} != shown)
         win::ShowMessageBox(win::ResourceString_t{dialogs::strings::StartTimeOutOfRange}.Format(
             {LocalTime_t{EarliestStart}.Format(), LocalTime_t{LatestStart}.Format()}));
