@@ -208,6 +208,12 @@ void UserProfileDialog_t::OnOK()
     Dialog_t::OnOK();
 }
 
+void UserProfileDialog_t::OnCancel()
+{
+    SavePosition();
+    Dialog_t::OnCancel();
+}
+
 bool ShowUserProfile()
 {
     auto& front = Database_t::Instance();
