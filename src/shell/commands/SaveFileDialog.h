@@ -30,9 +30,9 @@ struct SaveChoice_t {
 std::wstring MakeFilterText(const FileExtensionFilters_t& filters);
 
 /// Asks where to save. A name typed with the extension of one of the types is saved as that type, whichever was
-/// chosen in the list. The chosen type's extension goes on a name that was typed without one (but not on one that
-/// ends with "."), and a path that exists only once it has the extension is confirmed again. The type is remembered
-/// in `filterIndex`, when one is given.
+/// chosen in the list, so that no file is named for a type that it does not hold. The chosen type's extension goes on a
+/// name that was typed without one (but not on one that ends with "."), and a path that exists only once it has the
+/// extension is confirmed again. The type is remembered in `filterIndex`, when one is given.
 SaveChoice_t ShowSaveFileDialog(const std::wstring& defaultName, const FileExtensionFilters_t& filters,
                                 win::RegValue_t<std::int16_t>* filterIndex);
 
