@@ -1,6 +1,7 @@
 #include "workouts/WorkoutDialog.h"
 
 #include "afx/drawing/Icon.h"
+#include "dialogs/items/SportNames.h"
 #include "glo/Assert.h"
 #include "glo/QtText.h"
 #include "glo/win/MessageBox.h"
@@ -170,11 +171,7 @@ WorkoutDialog_t::~WorkoutDialog_t() = default;
 void WorkoutDialog_t::OnInitDialog()
 {
     sports_.Clear();
-    const std::pair<const char*, const win::String_t*> sports[] = {{":/gdi/list/Running.svg", &strings::Running},
-                                                                   {":/gdi/list/Biking.svg", &strings::Biking},
-                                                                   {":/gdi/list/OtherSport.svg", &strings::Other}};
-    for (int sport = 0; sport < ftx::SportCount; ++sport)
-        sports_.AddItem(*sports[sport].second, sport, afx::LoadIcon(sports[sport].first));
+    FillSportCombo(sports_);
     DeleteAllItems();
     LoadWorkout();
     SelectFirst();

@@ -4,6 +4,7 @@
 #include "accounts/LocalTime.h"
 #include "afx/drawing/Icon.h"
 #include "dialogs/Strings.h"
+#include "dialogs/items/SportNames.h"
 #include "dialogs/profile/Fields.h"
 #include "fdb/creator/Creator.h"
 #include "fdb/history/History.h"
@@ -28,9 +29,6 @@ constexpr double MostHeartRate = 255;
 constexpr int NumberDigits = 8;
 constexpr int SecondsPerMinute = 60;
 constexpr int SecondsPerHour = 3600;
-
-/// The first image of each sport in the shared image list.
-constexpr int SportImages[]{4, 6, 8};
 
 const glo::Time_t EarliestStart{1971, 1, 1, 0, 0, 0};
 const glo::Time_t LatestStart{2036, 12, 31, 0, 0, 0};
@@ -82,15 +80,6 @@ glo::TimeSpan_t HistoryUserUtcOffset_t::GetUtcOffset(const std::tm& shownFields)
     return win::Registry_t::Get().userUtcOffset.Get();
 }
 
-void FillSportCombo(QComboBox& combo)
-{
-    namespace strings = dialogs::strings;
-    const win::String_t names[]{strings::Running, strings::Biking, strings::Other};
-    for (int sport = 0; sport < ftx::SportCount; ++sport)
-        combo.addItem(afx::ImageListReference_t::Instance().GetIcon(SportImages[sport]), afx::Text_t{names[sport]},
-                      sport);
-}
-
 HistoryDialog_t::HistoryDialog_t(glo::Time_t startTime, const std::wstring& caption, ViewsIntf_t* views, QWidget* owner)
     : NoRegDialog_t(caption, owner),
       views_(views),
@@ -129,7 +118,7 @@ void HistoryDialog_t::OnInitDialog()
     start_.Init(GetZone(), EarliestStart, LatestStart, startTime_);
     start_.SetFormat({});
     totalTime_.setTime(QTime{0, 0});
-    sport_.clear();
+    sport_.Clear();
     FillSportCombo(sport_);
     sport_.setCurrentIndex(0);
     distance_.SetValue(0.0F);
@@ -149,7 +138,9 @@ void HistoryDialog_t::OnStartTimeChange()
     const std::pair shown{date.date(), time.time()};
     startTime_ = start_.GetTime();
     start_.SetTime(GetZone(), startTime_);
-    // The control keeps the time within its range; a time that it had to move is told.
+    // The control keeps the time within its range; a time that it had to move is told. Its date picker offers only
+    // the days of the range, and neither typing nor stepping leaves them, so what can be moved is a time of day on
+    // the first or the last day.
     if (std::pair{date.date(), time.time()} != shown)
         win::ShowMessageBox(win::ResourceString_t{dialogs::strings::StartTimeOutOfRange}.Format(
             {LocalTime_t{EarliestStart}.Format(), LocalTime_t{LatestStart}.Format()}));
@@ -164,7 +155,7 @@ void HistoryDialog_t::OnOK()
     const auto averageHeartRate = SettleValue<std::uint8_t>(averageHeartRate_);
     const auto maximumHeartRate = SettleValue<std::uint8_t>(maximumHeartRate_);
     const float maximumSpeed = static_cast<float>(Speed().MajorToBase(SettleValue<float>(maximumSpeed_)));
-    const auto sport = static_cast<ftx::Sport_t>(sport_.currentData().toInt());
+    const auto sport = static_cast<ftx::Sport_t>(sport_.GetSelected());
 
     if (distance == 0 && totalSeconds == 0) {
         win::ShowMessageBox(win::ResourceString_t{dialogs::strings::TimeOrDistanceNeeded}.GetText());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "accounts/Views.h"
+#include "afx/controls/ComboBox.h"
 #include "afx/controls/Ctrl.h"
 #include "afx/controls/DateTimeCtrl.h"
 #include "afx/controls/EditCtrl.h"
@@ -8,7 +9,6 @@
 #include "afx/dialog/Dialog.h"
 #include "glo/Time.h"
 
-#include <QComboBox>
 #include <QTimeEdit>
 
 #include <string>
@@ -46,15 +46,12 @@ private:
     afx::Ctrl_t<QTimeEdit> totalTime_{"totalTime"};
     afx::EditCtrl_t distance_;
     afx::Static_t distanceUnit_{"distanceUnit"};
-    afx::Ctrl_t<QComboBox> sport_{"sport"};
+    afx::ComboBox_t<int> sport_{"sport"};
     afx::EditCtrl_t calories_;
     afx::EditCtrl_t averageHeartRate_;
     afx::EditCtrl_t maximumHeartRate_;
     afx::EditCtrl_t maximumSpeed_;
     afx::Static_t speedUnit_{"speedUnit"};
 };
-
-/// The sports, in their order, each with its icon and its number as the entry's data.
-void FillSportCombo(QComboBox& combo);
 
 } // namespace ko

@@ -31,7 +31,9 @@ const mat::UnitConverterIntf_t& Weight()
     return *mat::Units_t::Get().GetWeightConverter();
 }
 
-/// The sport's settings, or a new user's when the profile lacks the sport.
+/// The sport's settings, or a new user's when the profile lacks the sport. A profile without one of the sports, as a
+/// damaged or partly imported account can hold, would otherwise keep the sheet from opening at all, with nothing that
+/// the user could do about it; this way the tab shows the sport's defaults, and OK adds the sport to the profile.
 const fdb::UserProfileActivity_t& SportOf(const fdb::UserProfileData_t& profile, ftx::Sport_t sport)
 {
     if (const fdb::UserProfileActivity_t* activity = profile.GetActivities().Find(sport))
@@ -204,6 +206,12 @@ void UserProfileDialog_t::OnOK()
     profile_.SetWeight(static_cast<float>(Weight().MajorToBase(SettleValue<float>(weight_))));
     profile_.SetTimeStamp(glo::Time_t{});
     Dialog_t::OnOK();
+}
+
+void UserProfileDialog_t::OnCancel()
+{
+    SavePosition();
+    Dialog_t::OnCancel();
 }
 
 bool ShowUserProfile()

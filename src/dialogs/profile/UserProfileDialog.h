@@ -38,6 +38,8 @@ public:
 protected:
     void OnInitDialog() override;
     void OnOK() override;
+    /// Also the close box. The sheet keeps its place and size however it is left.
+    void OnCancel() override;
 
 private:
     ActivityPage_t* Pages(std::size_t index);

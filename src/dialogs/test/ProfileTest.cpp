@@ -122,6 +122,29 @@ TEST_F(ProfileTest, TheKeyboardGoesThroughTheDialogAsItReads)
     EXPECT_FALSE(ShowUserProfile());
 }
 
+TEST_F(ProfileTest, TheSheetOpensAgainWhereAndAsLargeAsItWasLeftAlsoByCancel)
+{
+    QSize left;
+    for (const bool closeBox : {false, true}) {
+        ModalScript_t script;
+        script.Then([&](QWidget& dialog) {
+            left = dialog.size() + QSize{80, 40};
+            dialog.resize(left);
+            if (closeBox)
+                dialog.close();
+            else
+                Click(dialog, "cancel");
+        });
+        EXPECT_FALSE(ShowUserProfile());
+    }
+    ModalScript_t script;
+    script.Then([&](QWidget& dialog) {
+        EXPECT_EQ(dialog.size(), left);
+        Click(dialog, "cancel");
+    });
+    EXPECT_FALSE(ShowUserProfile());
+}
+
 TEST_F(ProfileTest, AnOverlappingZoneIsToldAndPutBackButNotWhenLeavingForCancel)
 {
     ModalScript_t script;

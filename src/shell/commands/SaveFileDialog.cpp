@@ -2,34 +2,12 @@
 
 #include "afx/dialog/FileDialog.h"
 #include "glo/NoCase.h"
+#include "glo/win/FileSystem.h"
 #include "glo/win/MessageBox.h"
+#include "glo/win/Path.h"
 #include "shell/Strings.h"
-#include "shell/trees/ImageFactory.h"
-
-#include <filesystem>
 
 namespace ko {
-
-const std::map<ftx::Sport_t, std::wstring>& GetSportNames()
-{
-    static const std::map<ftx::Sport_t, std::wstring> names{
-        {ftx::Sport_t::Running, win::ResourceString_t{strings::Running}.GetText()},
-        {ftx::Sport_t::Biking, win::ResourceString_t{strings::Biking}.GetText()},
-        {ftx::Sport_t::Other, win::ResourceString_t{strings::Other}.GetText()}};
-    return names;
-}
-
-void InsertSportItem(afx::ComboBox_t<int>& combo, const std::pair<const ftx::Sport_t, std::wstring>& sport)
-{
-    const auto& images = ImageFactory_t::Instance();
-    combo.AddItem(sport.second, static_cast<int>(sport.first), images.GetIcon(images.GetSportImage(sport.first)));
-}
-
-void FillSportCombo(afx::ComboBox_t<int>& combo)
-{
-    for (const auto& sport : GetSportNames())
-        InsertSportItem(combo, sport);
-}
 
 std::wstring FileExtensionFilters_t::GetExtension(std::uint16_t index) const
 {
@@ -48,7 +26,8 @@ std::wstring FileExtensionFilters_t::GetExtension(std::uint16_t index) const
 
 std::uint16_t FileExtensionFilters_t::FindType(const std::wstring& path, std::uint16_t chosen) const
 {
-    const std::wstring typed = std::filesystem::path{path}.extension().wstring();
+    // Split as wide text: the standard library's paths refuse a wide name with letters outside ASCII.
+    const std::wstring typed = win::SplitPath_t{path}.GetExtension();
     if (typed.empty() || glo::EqualsIgnoringCase(typed, GetExtension(chosen)))
         return chosen;
     for (const auto& [index, filter] : *this) {
@@ -77,15 +56,15 @@ SaveChoice_t ShowSaveFileDialog(const std::wstring& defaultName, const FileExten
 
     while (dialog.DoModal() == afx::DialogResult_t::Ok) {
         std::wstring path = dialog.GetPathName();
+        // The type chosen in the dialog, also where no index is remembered: the first type's extension would give a
+        // file of one type the name of another.
         const std::uint16_t chosen = filters.FindType(path, static_cast<std::uint16_t>(dialog.GetFilterIndex() + 1));
         if (filterIndex)
             filterIndex->Set(static_cast<std::int16_t>(chosen));
-        const std::filesystem::path typed{path};
-        if (typed.extension().empty() && !path.ends_with(L'.')) {
+        if (win::SplitPath_t{path}.GetExtension().empty()) {
             path += filters.GetExtension(chosen);
             // The dialog asked about the name as it was typed, not about this one.
-            std::error_code error;
-            if (path != dialog.GetPathName() && std::filesystem::exists(path, error) &&
+            if (path != dialog.GetPathName() && (win::IsFile(path) || win::IsDirectory(path)) &&
                 win::ShowMessageBox(win::ResourceString_t{strings::ConfirmOverwrite}.Format(path),
                                     win::Buttons_t::YesNoDefaultNo, win::Icon_t::Warning) != win::Answer_t::Yes)
                 continue;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "afx/controls/ComboBox.h"
-#include "ftx/Sport.h"
 #include "glo/win/RegValue.h"
 
 #include <cstdint>
@@ -9,14 +7,6 @@
 #include <string>
 
 namespace ko {
-
-/// The sports by number, with their names: Running, Biking, Other.
-const std::map<ftx::Sport_t, std::wstring>& GetSportNames();
-
-/// Appends one entry of a sport: its name, its icon, and its number as the value.
-void InsertSportItem(afx::ComboBox_t<int>& combo, const std::pair<const ftx::Sport_t, std::wstring>& sport);
-/// Appends every sport, in order.
-void FillSportCombo(afx::ComboBox_t<int>& combo);
 
 /// The file types of a save dialog, by index from 1: each is a description, "|", a pattern and "|".
 class FileExtensionFilters_t : public std::map<std::uint16_t, std::wstring> {
@@ -40,9 +30,9 @@ struct SaveChoice_t {
 std::wstring MakeFilterText(const FileExtensionFilters_t& filters);
 
 /// Asks where to save. A name typed with the extension of one of the types is saved as that type, whichever was
-/// chosen in the list. The chosen type's extension goes on a name that was typed without one (but not on one that
-/// ends with "."), and a path that exists only once it has the extension is confirmed again. The type is remembered
-/// in `filterIndex`, when one is given.
+/// chosen in the list, so that no file is named for a type that it does not hold. The chosen type's extension goes on a
+/// name that was typed without one (but not on one that ends with "."), and a path that exists only once it has the
+/// extension is confirmed again. The type is remembered in `filterIndex`, when one is given.
 SaveChoice_t ShowSaveFileDialog(const std::wstring& defaultName, const FileExtensionFilters_t& filters,
                                 win::RegValue_t<std::int16_t>* filterIndex);
 

@@ -1,6 +1,7 @@
 #include "accounts/Database.h"
 #include "accounts/testing/FitFiles.h"
 #include "afx/testing/ModalScript.h"
+#include "afx/testing/User.h"
 #include "fdb/course/CourseData.h"
 #include "fdb/history/History.h"
 #include "fds/Database.h"
@@ -8,6 +9,7 @@
 #include "glo/Encoding.h"
 #include "kwx/testing/KwxText.h"
 #include "shell/Application.h"
+#include "shell/Registry.h"
 #include "shell/commands/SaveFileDialog.h"
 #include "shell/kml/EarthViewer.h"
 #include "shell/kml/KmlConversion.h"
@@ -17,6 +19,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QStandardPaths>
 
 #include <filesystem>
@@ -163,6 +167,42 @@ TEST(SaveFileDialog, AnExtensionTypedInAnyCaseChoosesItsTypeInEveryLocale)
         EXPECT_EQ(filters.FindType(L"/tmp/run.Fit", 1), 2) << locale;
         EXPECT_EQ(filters.FindType(L"/tmp/RUN.KWX", 2), 1) << locale;
         EXPECT_EQ(filters.FindType(L"/tmp/run.gpx", 2), 2) << locale;
+        EXPECT_EQ(filters.FindType(L"/tmp/L\u00e4ufe/\u00dcBER.FIT", 1), 2) << locale;
+    }
+}
+
+TEST(SaveFileDialog, GivesANameTypedWithoutAnExtensionThatOfTheChosenTypeInAnyFolder)
+{
+    const FileExtensionFilters_t filters{{1, L"GPX Files (*.gpx)|*.gpx|"}, {2, L"KWX Files (*.kwx)|*.kwx|"}};
+    const std::filesystem::path folder = support::MakeFolder() / "L\u00e4ufe";
+    std::filesystem::create_directories(folder);
+    win::RegValue_t<std::int16_t>& remembered = Registry_t::Instance().historyExportFilter;
+    remembered.Set(2);
+    const struct {
+        const char* typed;
+        int chosen;
+        const char* saved;
+    } cases[]{{"track", 1, "track.gpx"},
+              {"track.txt", 1, "track.txt"},
+              {"track.", 1, "track."},
+              {"tr\u00e4ck", 2, "tr\u00e4ck.kwx"},
+              {"tr\u00e4ck", 1, "tr\u00e4ck.gpx"}};
+    int openedOn = 2;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.typed);
+        afx::testing::ModalScript_t script;
+        script.Then<QFileDialog>([&](QFileDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), "Save As");
+            EXPECT_EQ(dialog.nameFilters().indexOf(dialog.selectedNameFilter()) + 1, openedOn);
+            afx::testing::Choose(dialog, "fileTypeCombo", dialog.nameFilters().at(test.chosen - 1).toStdWString());
+            afx::testing::Find<QLineEdit>(dialog, "fileNameEdit")
+                .setText(QString::fromStdString((folder / test.typed).string()));
+            static_cast<QDialog&>(dialog).accept();
+        });
+        const SaveChoice_t choice = ShowSaveFileDialog(L"default", filters, &remembered);
+        EXPECT_EQ(choice.path, glo::FromUtf8((folder / test.saved).string()));
+        EXPECT_EQ(remembered.Get(), test.chosen);
+        openedOn = test.chosen;
     }
 }
 

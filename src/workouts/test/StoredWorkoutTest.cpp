@@ -6,6 +6,8 @@
 
 #include "accounts/Database.h"
 #include "accounts/testing/FitFiles.h"
+#include "afx/controls/ComboBox.h"
+#include "afx/drawing/Icon.h"
 #include "afx/testing/ModalScript.h"
 #include "afx/testing/User.h"
 #include "fdb/history/History.h"
@@ -19,6 +21,7 @@
 #include "glo/win/LocalizedTime.h"
 #include "mat/Units.h"
 #include "shell/trees/AbstractTree.h"
+#include "shell/trees/ImageFactory.h"
 #include "support/Environment.h"
 #include "support/Sandbox.h"
 
@@ -91,6 +94,28 @@ protected:
     fds::Id_t intervalsId_ = 0;
     fds::Id_t tempoId_ = 0;
 };
+
+TEST_F(StoredWorkoutTest, TheSportsAreListedInOrderWithTheIconsThatTheTreesShowForThem)
+{
+    const afx::ImageList_t& images = afx::ImageListReference_t::Instance();
+    ImageFactory_t::Instance();
+    ModalScript_t script;
+    script.Then([&](QWidget& dialog) {
+        auto& sports = afx::testing::Find<afx::ComboBox_t<int>>(dialog, "sport");
+        const struct {
+            const char* name;
+            int image;
+        } listed[]{{"Running", 4}, {"Biking", 6}, {"Other", 8}};
+        ASSERT_EQ(sports.count(), 3);
+        for (int sport = 0; sport < 3; ++sport) {
+            EXPECT_EQ(sports.itemText(sport), listed[sport].name);
+            EXPECT_EQ(sports.GetValue(sport), sport);
+            EXPECT_EQ(sports.itemIcon(sport).cacheKey(), images.GetIcon(listed[sport].image).cacheKey()) << sport;
+        }
+        Click(dialog, "cancel");
+    });
+    EXPECT_FALSE(EditStoredWorkout(Node(intervalsId_)));
+}
 
 TEST_F(StoredWorkoutTest, ANestedWorkoutSurvivesASportChangeAndTheDatabase)
 {
