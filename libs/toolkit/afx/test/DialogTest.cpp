@@ -15,6 +15,7 @@
 #include "glo/win/RegValue.h"
 #include "glo/win/VersionInfo.h"
 #include "support/Environment.h"
+#include "support/FreshProcess.h"
 #include "support/Sandbox.h"
 
 #include <gmock/gmock.h>
@@ -192,6 +193,30 @@ TEST(Dialog, OpensWholeOnTheScreenWhereItsPlacementLiesPartlyOutsideIt)
         });
         RiderDialog_t{L"Scaled"}.DoModal();
     }
+}
+
+TEST(Dialog, OpensAtTwiceTheScaleOnTheSpotWhereItWasPlacedAtScaleOne)
+{
+    // Kept by a session at scale 1, whose pixels are the screen's own.
+    const win::RegKey_t key{win::ApplicationSettingsKey(), L"TwiceTheScale", win::RegKey_t::Access_t::Create};
+    win::RegValue_t<win::Rect_t>{key, L"Position"}.Set({120, 80, 720, 480});
+    const support::ScopedVariable_t scale{"QT_SCALE_FACTOR", "2"};
+    support::InFreshProcess([] {
+        ASSERT_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(), 2);
+        QRect moved;
+        ModalScript_t script;
+        script.Then([&](QWidget& window) {
+            EXPECT_EQ(window.geometry().topLeft(), QPoint(60, 40));
+            window.setGeometry(moved = window.geometry().translated(10, 5));
+            Click(window, "ok");
+        });
+        RiderDialog_t{L"TwiceTheScale"}.DoModal();
+        // Kept in the screen's pixels again, for a session at any scale.
+        const win::RegKey_t stored{win::ApplicationSettingsKey(), L"TwiceTheScale", win::RegKey_t::Access_t::Create};
+        const auto [left, top, right, bottom] = win::RegValue_t<win::Rect_t>{stored, L"Position"}.Get();
+        EXPECT_EQ(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)),
+                  QRect(moved.topLeft() * 2, moved.size() * 2));
+    });
 }
 
 /// What a window manager's frame needs beside a title drawn in bold: openbox's default theme, with its icon and three
