@@ -547,6 +547,17 @@ TEST_F(MainWindow, TakesANewLeafAssessmentIntoTheProfileForTheNextSend)
     EXPECT_TRUE(Front().GetForceProfileTransfer());
 }
 
+TEST_F(MainWindow, TheTitleBarNamesTheAccountAsSoonAsItsProfileRenamesIt)
+{
+    ModalScript_t script;
+    script.Then([](QWidget& dialog) {
+        afx::testing::Type(dialog, "name", L"Bea");
+        afx::testing::Click(dialog, "ok");
+    });
+    Run(commands::UserProfile);
+    EXPECT_EQ(Frame().windowTitle(), "Bea - Korrimo");
+}
+
 TEST_F(MainWindow, CallsACourseFileInvalidWhoseLapsRunPastTheEndOfTheClock)
 {
     // Their courses cannot be stored, whatever the range check that refuses them says. One is a KWX file, read on a
