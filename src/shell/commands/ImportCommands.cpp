@@ -241,7 +241,7 @@ std::wstring DescribeRefusal(const ImportKind_t& kind, const FileOutcome_t& file
 }
 
 /// One file's refusal has a box of its own. After several files, one box counts them and gives the refusals in the
-/// order chosen; after a cancel, which leaves the count short, it gives the refusals alone.
+/// order chosen; after a cancel, which keeps what came in before it, the count says how many were not read.
 void Report(const ImportKind_t& kind, std::size_t chosen, const ImportOutcome_t& outcome)
 {
     std::size_t imported = 0;
@@ -261,14 +261,16 @@ void Report(const ImportKind_t& kind, std::size_t chosen, const ImportOutcome_t&
             win::ShowMessageBox(refusals.front(), win::Buttons_t::Ok, icon);
         return;
     }
-    std::wstring text;
-    if (!outcome.cancelled)
-        text = win::ResourceString_t{strings::ImportCount}.Format(
-            {std::to_wstring(chosen), std::to_wstring(imported), std::to_wstring(chosen - imported)});
+    std::wstring text =
+        outcome.cancelled
+            ? win::ResourceString_t{strings::ImportStopped}.Format({std::to_wstring(chosen), std::to_wstring(imported),
+                                                                    std::to_wstring(refusals.size()),
+                                                                    std::to_wstring(chosen - outcome.files.size())})
+            : win::ResourceString_t{strings::ImportCount}.Format(
+                  {std::to_wstring(chosen), std::to_wstring(imported), std::to_wstring(chosen - imported)});
     for (const std::wstring& refusal : refusals)
-        text += (text.empty() ? L"" : L"\n\n") + refusal;
-    if (!text.empty())
-        win::ShowMessageBox(text, win::Buttons_t::Ok, refusals.empty() ? win::Icon_t::Information : icon);
+        text += L"\n\n" + refusal;
+    win::ShowMessageBox(text, win::Buttons_t::Ok, refusals.empty() ? win::Icon_t::Information : icon);
 }
 
 void ImportFiles(const ImportKind_t& kind, const std::vector<std::wstring>& paths)

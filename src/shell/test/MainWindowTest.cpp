@@ -462,15 +462,19 @@ TEST_F(MainWindow, AnImportOfManyFilesCountsThemWhileTheWindowPaintsAndCancelKee
         EXPECT_THAT(afx::testing::TextOf(dialog, tui::controls::Status), HasSubstr(L"run "));
         afx::testing::PressKey(dialog, Qt::Key_Escape);
     });
+    script.Answer(QMessageBox::Ok);
     // As the command does with the files chosen, which a file dialog takes long to read from a line of names.
     ImportHistoryFiles(paths);
-    // The files before the cancel stay imported, and the import stops there, long before its end; nothing is said,
-    // as nothing was refused.
-    EXPECT_TRUE(script.GetMessages().empty());
+    // The files before the cancel stay imported, and the import stops there, long before its end, saying how many
+    // came in.
     const std::size_t stored = StoredActivities();
     EXPECT_GE(stored + 1, static_cast<std::size_t>(shown));
     EXPECT_LT(stored, static_cast<std::size_t>(Files));
     ASSERT_GT(stored, 0u);
+    EXPECT_THAT(script.GetMessages(),
+                ::testing::ElementsAre(L"The import was stopped. Of the 1500 files chosen, " + std::to_wstring(stored) +
+                                       L" were imported, 0 refused and " + std::to_wstring(Files - stored) +
+                                       L" not read."));
     EXPECT_THAT(Selected(), StartsWith(L"run " + std::to_wstring(stored - 1) + L"-"));
 }
 
