@@ -20,9 +20,13 @@
 
 #include <gmock/gmock.h>
 
+#include <QAbstractItemView>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QScreen>
@@ -406,6 +410,47 @@ TEST(FileDialog, ListsEveryFileOfALargeFolderAndLetsAllBeChosen)
     ASSERT_EQ(dialog.DoModal(), DialogResult_t::Ok);
     EXPECT_EQ(listed, Count);
     EXPECT_EQ(dialog.GetPathNames().size(), std::size_t{Count});
+}
+
+TEST(FileDialog, ItsNameFieldAndOpenFollowWhatIsChosenInTheListOrTyped)
+{
+    const auto folder = support::MakeFolder();
+    for (const char* name : {"a.gpx", "b.gpx", "c.gpx"})
+        support::WriteFile(folder / name, "");
+    std::filesystem::create_directory(folder / "older.gpx");
+    FileDialog_t dialog{FileDialog_t::Mode_t::OpenMany, L"", L"", L"GPX (*.gpx)|*.gpx||"};
+    dialog.SetInitialFolder(folder.wstring());
+    ModalScript_t script;
+    script.Then<QFileDialog>([&](QFileDialog& window) {
+        auto& list = Find<QListView>(window, "listView");
+        auto& name = Find<QLineEdit>(window, "fileNameEdit");
+        QPushButton& open = *Find<QDialogButtonBox>(window, "buttonBox").button(QDialogButtonBox::Open);
+        WaitUntil([&] { return list.model()->rowCount(list.rootIndex()) == 4; });
+        const char* view = list.isVisible() ? "listView" : "treeView";
+        auto& shown = Find<QAbstractItemView>(window, view);
+        EXPECT_FALSE(open.isEnabled());
+
+        // All of them: the files by name, not the folder.
+        Focus(window, view);
+        PressKey(window, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(name.text(), R"("a.gpx" "b.gpx" "c.gpx")");
+        EXPECT_TRUE(open.isEnabled());
+
+        // Then one, as the keys move on to it.
+        PressKey(window, Qt::Key_Down);
+        EXPECT_EQ(shown.selectionModel()->selectedRows().size(), 1);
+        EXPECT_EQ(name.text(), QFileInfo{shown.currentIndex().data().toString()}.fileName());
+        EXPECT_TRUE(open.isEnabled());
+
+        // A name typed, which the list takes up.
+        Type(window, "fileNameEdit", L"b.gpx");
+        EXPECT_TRUE(open.isEnabled());
+        ASSERT_EQ(shown.selectionModel()->selectedRows().size(), 1);
+        EXPECT_EQ(shown.selectionModel()->selectedRows()[0].data().toString(), "b.gpx");
+        static_cast<QDialog&>(window).accept();
+    });
+    ASSERT_EQ(dialog.DoModal(), DialogResult_t::Ok);
+    EXPECT_THAT(dialog.GetPathNames(), ElementsAre(folder.wstring() + L"/b.gpx"));
 }
 
 TEST(FileDialog, ItsDetailsShowEachFilesSizeTypeAndDateWhole)
