@@ -139,6 +139,14 @@ bool IsOnAScreen(const QRect& rect)
                                [&](const QScreen* screen) { return screen->geometry().intersects(rect); });
 }
 
+/// Whether the window would lie whole, with its frame, in the free area of a screen at the given place.
+bool FitsOnAScreen(const QWidget& window, const QRect& rect)
+{
+    const QRect outer = rect.marginsAdded(FrameMargins(window));
+    return std::ranges::any_of(QGuiApplication::screens(),
+                               [&](const QScreen* screen) { return screen->availableGeometry().contains(outer); });
+}
+
 } // namespace
 
 NoRegDialog_t::NoRegDialog_t(const Text_t& title, QWidget* owner) : owner_(owner)
@@ -306,6 +314,16 @@ void Dialog_t::RestorePosition()
         return;
     }
     stored->setSize(isSizeGripEnabled() ? stored->size().expandedTo(minimumSizeHint()) : sizeHint());
+    if (!FitsOnAScreen(*this, *stored)) {
+        // Moved only as far as it must to be whole, as a place kept at a smaller scale would be, it would stand against
+        // the screen's edge: it opens in the middle of its owner instead, or of the screen that it was kept on.
+        const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+        const QScreen* kept = QGuiApplication::screenAt(stored->topLeft());
+        const QScreen* shown = kept ? kept : screen();
+        stored->moveCenter(owner && owner->isVisible() ? owner->geometry().center()
+                           : shown                     ? shown->availableGeometry().center()
+                                                       : stored->center());
+    }
     setGeometry(*stored);
 }
 

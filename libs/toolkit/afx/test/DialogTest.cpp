@@ -223,6 +223,27 @@ TEST(Dialog, OpensAtTwiceTheScaleOnTheSpotWhereItWasPlacedAtScaleOne)
     });
 }
 
+TEST(Dialog, OpensInTheMiddleAtTwiceTheScaleWhereItsPlaceAtScaleOneLeavesItNoRoom)
+{
+    const support::ScopedVariable_t scale{"QT_SCALE_FACTOR", "2"};
+    support::InFreshProcess([] {
+        // Kept by a session at scale 1 against the lower right corner, where the dialog at twice its size has no room.
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const QPoint corner = (screen.bottomRight() + QPoint(1, 1)) * 2;
+        const win::RegKey_t key{win::ApplicationSettingsKey(), L"NoRoom", win::RegKey_t::Access_t::Create};
+        win::RegValue_t<win::Rect_t>{key, L"Position"}.Set(
+            {corner.x() - 300, corner.y() - 200, corner.x(), corner.y()});
+        ModalScript_t script;
+        script.Then([&](QWidget& window) {
+            EXPECT_TRUE(screen.contains(window.frameGeometry()));
+            const QPoint offset = window.geometry().center() - screen.center();
+            EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y() << ", not against the corner";
+            Click(window, "cancel");
+        });
+        RiderDialog_t{L"NoRoom"}.DoModal();
+    });
+}
+
 /// What a window manager's frame needs beside a title drawn in bold: openbox's default theme, with its icon and three
 /// buttons, took 87 pixels at lines of 14.
 int FrameBesideTitle(const QString& title)
