@@ -183,6 +183,8 @@ inline constexpr win::String_t KwxCoursesFilter{30143, L"Course Files (*.kwx)|*.
 inline constexpr win::String_t ExportFailed{30144, L"The file %1$@ could not be written.\n\n%2$@"};
 inline constexpr win::String_t ImportFailed{30145, L"The file %1$@ could not be imported.\n\n%2$@"};
 inline constexpr win::String_t ImportCount{30154, L"Of the %1$@ files chosen, %2$@ were imported and %3$@ refused."};
+inline constexpr win::String_t ImportStopped{
+    30157, L"The import was stopped. Of the %1$@ files chosen, %2$@ were imported, %3$@ refused and %4$@ not read."};
 inline constexpr win::String_t ImportingFile{30156, L"Importing file %1$@ of %2$@"};
 inline constexpr win::String_t ExportDuplicates{
     30146, L"Some items share their start time or name with another one, and were left out of the file:\n\n%1$@"};

@@ -3,9 +3,26 @@
 #include "glo/Assert.h"
 #include "glo/win/RegValue.h"
 
+#include <algorithm>
+
 namespace map {
 
 namespace {
+
+/// Pixels beyond which a label font would cover the map rather than name what is on it.
+constexpr std::int32_t GreatestSize = 256;
+/// Tenths of a degree in a full turn, the unit of a font's slant.
+constexpr std::int32_t FullTurn = 3600;
+constexpr std::int32_t HeaviestWeight = 1000;
+
+/// Whether a stored font is one that could have been chosen; a settings file may hold anything of the right size.
+bool IsPlausible(const gdi::LogFont_t& font)
+{
+    const auto within = [](std::int32_t value, std::int32_t bound) { return value >= -bound && value <= bound; };
+    return font.height != 0 && within(font.height, GreatestSize) && font.width >= 0 && font.width <= GreatestSize &&
+           within(font.escapement, FullTurn) && within(font.orientation, FullTurn) && font.weight >= 0 &&
+           font.weight <= HeaviestWeight && std::ranges::find(font.faceName, u'\0') != font.faceName.end();
+}
 
 win::RegValue_t<gdi::LogFont_t>& StoredFont()
 {
@@ -32,8 +49,8 @@ gdi::LogFont_t MapFont_t::GetDefault()
 gdi::LogFont_t MapFont_t::Get() const
 {
     const glo::Lock_t lock{mutex_};
-    auto& stored = StoredFont();
-    return stored.Get();
+    const gdi::LogFont_t stored = StoredFont().Get();
+    return IsPlausible(stored) ? stored : GetDefault();
 }
 
 void MapFont_t::Set(const gdi::LogFont_t& font)

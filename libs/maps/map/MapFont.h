@@ -20,7 +20,8 @@ class MapFont_t {
 public:
     static MapFont_t& Instance();
 
-    /// The stored font; a sans-serif face of 13 pixels when none is stored.
+    /// The stored font; a sans-serif face of 13 pixels when none is stored, or when the stored one has a size, slant,
+    /// weight or name that no chosen font has.
     gdi::LogFont_t Get() const;
     /// Stores the font and tells the listeners when it differs.
     void Set(const gdi::LogFont_t& font);

@@ -27,6 +27,7 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,6 +76,46 @@ struct ImportOutcome_t {
     bool cancelled = true;
 };
 
+/// Whether a file is being stored, which cannot be cancelled, and whether Abort came meanwhile. Abort stays pressable
+/// while a file is stored: the import then stops as soon as that file is in.
+class StoreGuard_t {
+public:
+    /// On the window's thread, for Abort: true when a file is being stored, which then ends the import once it is in.
+    /// Else the import stops at once, and no file starts to be stored any more.
+    bool StopAfterStoring()
+    {
+        const std::lock_guard lock{mutex_};
+        if (storing_)
+            stopAfter_ = true;
+        else
+            cancelled_ = true;
+        return storing_;
+    }
+
+    /// On the worker, before a file is stored; throws glo::Terminate_t when Abort came first.
+    void BeginStoring()
+    {
+        const std::lock_guard lock{mutex_};
+        if (cancelled_)
+            throw glo::Terminate_t{};
+        storing_ = true;
+    }
+
+    /// On the worker, once the file is stored: whether Abort came while it was.
+    bool EndStoring()
+    {
+        const std::lock_guard lock{mutex_};
+        storing_ = false;
+        return stopAfter_;
+    }
+
+private:
+    std::mutex mutex_;
+    bool storing_ = false;
+    bool stopAfter_ = false;
+    bool cancelled_ = false;
+};
+
 /// Moves the dialog's bar as a file is read, over that file's share of the whole import.
 class BarProgress_t : public thr::Progress_t {
 public:
@@ -97,9 +138,9 @@ private:
 
 /// Imports the chosen files one after another on a worker, with the toolkit's progress dialog, so that the window goes
 /// on painting. The dialog counts the files done; Cancel ends the import before the next file, and the files before
-/// stay imported. Reading and converting a file of the KWX family or GPX, which is most of the time that a long one
-/// takes, can be cancelled too, and then nothing of it is stored, as after a file that fails; storing cannot, so Cancel
-/// is off while it runs.
+/// stay imported. Reading and converting a file of the KWX family or GPX can be cancelled too, and then nothing of it
+/// is stored, as after a file that fails; storing cannot, so an Abort meanwhile ends the import once the file is in.
+/// The last file, after which there is nothing left to stop, is stored with Abort off.
 class ImportProgressDlg_t : public tui::ProgressDlg_t {
 public:
     /// The dialog shows only for an import that lasts.
@@ -116,18 +157,28 @@ public:
     const ImportOutcome_t& GetOutcome() const { return *outcome_; }
 
 protected:
+    void OnCancel() override
+    {
+        if (!IsCancelBlocked() && guard_->StopAfterStoring()) {
+            // Heeded: the worker ends the dialog once the file is stored.
+            DisableCancel();
+            return;
+        }
+        ProgressDlg_t::OnCancel();
+    }
+
     void OnInitDialog() override
     {
         ProgressDlg_t::OnInitDialog();
-        StartWorker([kind = kind_, paths = paths_, outcome = outcome_](const dio::UIAccessPoint_t& window,
-                                                                       const win::Event_t& stop) {
-            Run(kind, paths, *outcome, window, stop);
+        StartWorker([kind = kind_, paths = paths_, outcome = outcome_,
+                     guard = guard_](const dio::UIAccessPoint_t& window, const win::Event_t& stop) {
+            Run(kind, paths, *outcome, *guard, window, stop);
         });
     }
 
 private:
     static void Run(const ImportKind_t& kind, const std::vector<std::wstring>& paths, ImportOutcome_t& outcome,
-                    const dio::UIAccessPoint_t& window, const win::Event_t& stop)
+                    StoreGuard_t& guard, const dio::UIAccessPoint_t& window, const win::Event_t& stop)
     {
         tui::ProxyProgressDlg_t dialog{window};
         try {
@@ -150,12 +201,16 @@ private:
                 // After the texts, which wait for the window: a cancel meanwhile stops before this file.
                 thr::ThrowIfCancelled(cancel);
                 FileOutcome_t file{.path = path};
-                if (isFit)
-                    ImportFit(kind, file);
-                else
-                    ImportDocument(kind, file, dialog, BarProgress_t{dialog, index, paths.size()}, cancel,
-                                   index + 1 < paths.size());
+                const bool moreToCome = index + 1 < paths.size();
+                const bool stopAsked =
+                    isFit ? ImportFit(kind, file, guard)
+                          : ImportDocument(kind, file, dialog, BarProgress_t{dialog, index, paths.size()}, cancel,
+                                           guard, moreToCome, paths.size() == 1);
                 outcome.files.push_back(std::move(file));
+                if (stopAsked && moreToCome) {
+                    dialog.End();
+                    return;
+                }
             }
             dialog.SetPosition(100);
         } catch (const glo::Terminate_t&) {
@@ -190,16 +245,22 @@ private:
         }
     }
 
-    /// Reads and stores a FIT file, which is never large, in one step.
-    static void ImportFit(const ImportKind_t& kind, FileOutcome_t& file)
+    /// Reads and stores a FIT file, which is never large, in one step. Returns whether Abort came meanwhile.
+    static bool ImportFit(const ImportKind_t& kind, FileOutcome_t& file, StoreGuard_t& guard)
     {
+        guard.BeginStoring();
         TakeFailures(file, [&] { file.result = kind.fit(file.path, file.node, &file.reason); });
+        return guard.EndStoring();
     }
 
-    /// Throws dio::Exception_t when cancelled while the file is read, and then stores nothing of it.
-    static void ImportDocument(const ImportKind_t& kind, FileOutcome_t& file, tui::ProxyProgressDlg_t& dialog,
-                               BarProgress_t progress, const thr::AbortSignaledFunctor_t& cancel, bool moreToCome)
+    /// Throws dio::Exception_t when cancelled while the file is read, and then stores nothing of it. Returns whether
+    /// Abort came while it was stored. Only the one file of an import has the bar run to and fro meanwhile: of many,
+    /// the bar counts the files.
+    static bool ImportDocument(const ImportKind_t& kind, FileOutcome_t& file, tui::ProxyProgressDlg_t& dialog,
+                               BarProgress_t progress, const thr::AbortSignaledFunctor_t& cancel, StoreGuard_t& guard,
+                               bool moreToCome, bool alone)
     {
+        bool stopAsked = false;
         TakeFailures(file, [&] {
             glo::AutoPtr_t<kwx::KorrimoDatabaseDocument_t> document;
             try {
@@ -213,18 +274,27 @@ private:
                 win::DebugServer_t::Instance() << L"Unreadable KWX file: " << failure.GetMessage() << "\n";
                 file.reason = failure.GetMessage();
             }
-            dialog.DisableCancel();
+            if (!moreToCome)
+                dialog.DisableCancel();
             thr::ThrowIfCancelled(cancel);
-            dialog.StartIndefinite();
-            file.result = document ? kind.kwx(*document, file.node) : ImportResult_t::Unreadable;
+            guard.BeginStoring();
+            if (alone)
+                dialog.StartIndefinite();
+            try {
+                file.result = document ? kind.kwx(*document, file.node) : ImportResult_t::Unreadable;
+            } catch (...) {
+                stopAsked = guard.EndStoring();
+                throw;
+            }
+            stopAsked = guard.EndStoring();
         });
-        if (moreToCome)
-            dialog.EnableCancel();
+        return stopAsked;
     }
 
     ImportKind_t kind_;
     std::vector<std::wstring> paths_;
     std::shared_ptr<ImportOutcome_t> outcome_ = std::make_shared<ImportOutcome_t>();
+    std::shared_ptr<StoreGuard_t> guard_ = std::make_shared<StoreGuard_t>();
 };
 
 /// What the user is told of a file that was not imported; empty for one that was.
@@ -241,7 +311,7 @@ std::wstring DescribeRefusal(const ImportKind_t& kind, const FileOutcome_t& file
 }
 
 /// One file's refusal has a box of its own. After several files, one box counts them and gives the refusals in the
-/// order chosen; after a cancel, which leaves the count short, it gives the refusals alone.
+/// order chosen; after a cancel, which keeps what came in before it, the count says how many were not read.
 void Report(const ImportKind_t& kind, std::size_t chosen, const ImportOutcome_t& outcome)
 {
     std::size_t imported = 0;
@@ -261,14 +331,16 @@ void Report(const ImportKind_t& kind, std::size_t chosen, const ImportOutcome_t&
             win::ShowMessageBox(refusals.front(), win::Buttons_t::Ok, icon);
         return;
     }
-    std::wstring text;
-    if (!outcome.cancelled)
-        text = win::ResourceString_t{strings::ImportCount}.Format(
-            {std::to_wstring(chosen), std::to_wstring(imported), std::to_wstring(chosen - imported)});
+    std::wstring text =
+        outcome.cancelled
+            ? win::ResourceString_t{strings::ImportStopped}.Format({std::to_wstring(chosen), std::to_wstring(imported),
+                                                                    std::to_wstring(refusals.size()),
+                                                                    std::to_wstring(chosen - outcome.files.size())})
+            : win::ResourceString_t{strings::ImportCount}.Format(
+                  {std::to_wstring(chosen), std::to_wstring(imported), std::to_wstring(chosen - imported)});
     for (const std::wstring& refusal : refusals)
-        text += (text.empty() ? L"" : L"\n\n") + refusal;
-    if (!text.empty())
-        win::ShowMessageBox(text, win::Buttons_t::Ok, refusals.empty() ? win::Icon_t::Information : icon);
+        text += L"\n\n" + refusal;
+    win::ShowMessageBox(text, win::Buttons_t::Ok, refusals.empty() ? win::Icon_t::Information : icon);
 }
 
 void ImportFiles(const ImportKind_t& kind, const std::vector<std::wstring>& paths)

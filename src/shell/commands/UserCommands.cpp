@@ -81,8 +81,11 @@ CommandTable_t UserCommandTable()
           .text = dialogs::strings::UserProfileCommand,
           .run =
               [] {
-                  if (ShowUserProfile())
-                      RefreshAllTrees();
+                  if (!ShowUserProfile())
+                      return;
+                  // The title bar names the account, whose name the profile may have changed.
+                  Frame().UpdateTitle();
+                  RefreshAllTrees();
               },
           .enabled = HasOpenUser,
           .keys = Qt::CTRL | Qt::Key_U,

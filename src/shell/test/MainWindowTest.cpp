@@ -43,6 +43,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 
@@ -167,13 +168,13 @@ protected:
     }
 };
 
-std::wstring WriteGpx(int seconds = 30)
+std::wstring WriteGpx(int seconds = 30, const std::filesystem::path& path = {}, glo::Time_t start = GpxStart)
 {
     std::string points;
     for (int second = 0; second < seconds; ++second)
         points += "<trkpt lat='" + std::to_string(46 + second * 1e-4) + "' lon='7'><ele>500</ele><time>" +
-                  kwx::testing::TimeText(GpxStart + glo::TimeSpan_t(second)) + "</time></trkpt>";
-    return support::WriteFile(support::MakeFolder() / "evening ride.gpx",
+                  kwx::testing::TimeText(start + glo::TimeSpan_t(second)) + "</time></trkpt>";
+    return support::WriteFile(path.empty() ? support::MakeFolder() / "evening ride.gpx" : path,
                               "<?xml version='1.0'?><gpx version='1.1' creator='phone' "
                               "xmlns='http://www.topografix.com/GPX/1/1'><trk><name>Evening</name><trkseg>" +
                                   points + "</trkseg></trk></gpx>")
@@ -248,21 +249,25 @@ TEST_F(MainWindow, TheUnitsCommandsChooseDistanceElevationAndWeightAndAreChecked
     EXPECT_FALSE(checked(commands::MetricUnits));
 }
 
-/// Counts the paints of a window.
-class PaintCounter_t : public QObject {
+/// Counts the events of one type that a widget gets: by default its paints.
+class EventCounter_t : public QObject {
 public:
-    explicit PaintCounter_t(QWidget& window) { window.installEventFilter(this); }
+    explicit EventCounter_t(QWidget& widget, QEvent::Type type = QEvent::Paint) : type_(type)
+    {
+        widget.installEventFilter(this);
+    }
 
     int GetCount() const { return count_; }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        count_ += event->type() == QEvent::Paint;
+        count_ += event->type() == type_;
         return false;
     }
 
 private:
+    QEvent::Type type_;
     int count_ = 0;
 };
 
@@ -273,7 +278,7 @@ TEST_F(MainWindow, ALongImportShowsItsProgressWhileTheWindowPaintsAndCancelStore
     const auto stored = [] {
         return fds::Database_t::Instance().GetActivityNodesBetween(glo::Time_t{0}, glo::Time_t{2'000'000'000}).size();
     };
-    const PaintCounter_t paints{Frame()};
+    const EventCounter_t paints{Frame()};
     {
         ModalScript_t script;
         script.ChooseFile(path).Then<QDialog>([&](QDialog& dialog) {
@@ -443,7 +448,7 @@ TEST_F(MainWindow, AnImportOfManyFilesCountsThemWhileTheWindowPaintsAndCancelKee
             folder / ("run " + std::to_string(index) + ".fit"),
             testing::MakeFitRun(glo::Time_t{testing::SampleStart.GetSeconds() + index * 3600}, 60, 60)));
     }
-    const PaintCounter_t paints{Frame()};
+    const EventCounter_t paints{Frame()};
     int shown = 0; // The number of the file that the dialog last said it was importing when Cancel was pressed.
     ModalScript_t script;
     script.Then<QDialog>([&](QDialog& dialog) {
@@ -462,16 +467,57 @@ TEST_F(MainWindow, AnImportOfManyFilesCountsThemWhileTheWindowPaintsAndCancelKee
         EXPECT_THAT(afx::testing::TextOf(dialog, tui::controls::Status), HasSubstr(L"run "));
         afx::testing::PressKey(dialog, Qt::Key_Escape);
     });
+    script.Answer(QMessageBox::Ok);
     // As the command does with the files chosen, which a file dialog takes long to read from a line of names.
     ImportHistoryFiles(paths);
-    // The files before the cancel stay imported, and the import stops there, long before its end; nothing is said,
-    // as nothing was refused.
-    EXPECT_TRUE(script.GetMessages().empty());
+    // The files before the cancel stay imported, and the import stops there, long before its end, saying how many
+    // came in.
     const std::size_t stored = StoredActivities();
     EXPECT_GE(stored + 1, static_cast<std::size_t>(shown));
     EXPECT_LT(stored, static_cast<std::size_t>(Files));
     ASSERT_GT(stored, 0u);
+    EXPECT_THAT(script.GetMessages(),
+                ::testing::ElementsAre(L"The import was stopped. Of the 1500 files chosen, " + std::to_wstring(stored) +
+                                       L" were imported, 0 refused and " + std::to_wstring(Files - stored) +
+                                       L" not read."));
     EXPECT_THAT(Selected(), StartsWith(L"run " + std::to_wstring(stored - 1) + L"-"));
+}
+
+TEST_F(MainWindow, AbortPressedWhileOneOfManyFilesIsStoredStopsTheImportOnceThatFileIsIn)
+{
+    // GPX files, most of whose time goes to storing them.
+    constexpr int Files = 300;
+    const auto folder = support::MakeFolder();
+    std::vector<std::wstring> paths;
+    for (int index = 0; index < Files; ++index)
+        paths.push_back(WriteGpx(600, folder / ("ride " + std::to_string(index) + ".gpx"),
+                                 GpxStart + glo::TimeSpan_t(index * 3600)));
+    ModalScript_t script;
+    script.Then<QDialog>([&](QDialog& dialog) {
+        const std::wstring first = L"Importing file 1 of " + std::to_wstring(Files);
+        afx::testing::WaitUntil([&] {
+            const std::wstring heading = afx::testing::TextOf(dialog, tui::controls::Heading);
+            return dialog.isVisible() && !dialog.testAttribute(Qt::WA_DontShowOnScreen) &&
+                   heading.starts_with(L"Importing file ") && heading != first;
+        });
+        // Over two files more, the first of them stored whole, Abort never goes off.
+        const EventCounter_t switched{afx::testing::Find<QPushButton>(dialog, "cancel"), QEvent::EnabledChange};
+        for (int file = 0; file < 2; ++file) {
+            const std::wstring now = afx::testing::TextOf(dialog, tui::controls::Status);
+            afx::testing::WaitUntil([&] { return afx::testing::TextOf(dialog, tui::controls::Status) != now; });
+        }
+        EXPECT_EQ(switched.GetCount(), 0) << "Abort stays on while a file is stored";
+        afx::testing::Click(dialog, "cancel");
+    });
+    script.Answer(QMessageBox::Ok);
+    ImportHistoryFiles(paths);
+    const std::size_t stored = StoredActivities();
+    ASSERT_GT(stored, 0u);
+    EXPECT_LT(stored, std::size_t{Files});
+    EXPECT_THAT(script.GetMessages(),
+                ::testing::ElementsAre(L"The import was stopped. Of the 300 files chosen, " + std::to_wstring(stored) +
+                                       L" were imported, 0 refused and " + std::to_wstring(Files - stored) +
+                                       L" not read."));
 }
 
 TEST_F(MainWindow, AnImportAddsItsFoldersInTheStoresOrderAndLeavesTheRestOfTheTreeAsItWas)
@@ -545,6 +591,17 @@ TEST_F(MainWindow, TakesANewLeafAssessmentIntoTheProfileForTheNextSend)
     EXPECT_FLOAT_EQ(profile.GetWeight().GetValue(), 72.5F);
     EXPECT_EQ(profile.GetBirthYear(), std::uint16_t{1970});
     EXPECT_TRUE(Front().GetForceProfileTransfer());
+}
+
+TEST_F(MainWindow, TheTitleBarNamesTheAccountAsSoonAsItsProfileRenamesIt)
+{
+    ModalScript_t script;
+    script.Then([](QWidget& dialog) {
+        afx::testing::Type(dialog, "name", L"Bea");
+        afx::testing::Click(dialog, "ok");
+    });
+    Run(commands::UserProfile);
+    EXPECT_EQ(Frame().windowTitle(), "Bea - Korrimo");
 }
 
 TEST_F(MainWindow, CallsACourseFileInvalidWhoseLapsRunPastTheEndOfTheClock)

@@ -1,6 +1,7 @@
 #include "fdi/account/UserQueries.h"
 
 #include "fdi/Connection.h"
+#include "fdi/files/DatabaseInfo.h"
 #include "fdi/files/DatabaseManager.h"
 #include "fdi/files/DatabaseRegistry.h"
 #include "fdi/impl/SelectRows.h"
@@ -33,7 +34,8 @@ void SetUserName(const glo::Optional_t<std::wstring>& name)
     DatabaseManager_t::Instance().SetCurrentUserName(name);
 }
 
-bool WriteUserToDatabaseFile(const std::wstring& path, const std::wstring& name, const std::string& guid)
+bool WriteUserToDatabaseFile(const std::wstring& path, const std::wstring& name, const std::string& guid,
+                             std::wstring* failure)
 {
     glo::Assert(!name.empty() && !guid.empty());
     try {
@@ -43,7 +45,9 @@ bool WriteUserToDatabaseFile(const std::wstring& path, const std::wstring& name,
                          : "insert into Users (Name, Guid) values (@Name, @Guid)",
                      {{"@Name", name}, {"@Guid", guid}});
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        if (failure)
+            *failure = DescribeFailure(error);
         return false;
     }
 }

@@ -16,8 +16,10 @@ void UpdateUserName(const glo::Optional_t<std::wstring>& name);
 void SetUserName(const glo::Optional_t<std::wstring>& name);
 
 /// Gives a copied or restored file, which is not the current database, to a new user. Name and Guid must not be empty.
-/// Returns false when the file cannot be changed.
-bool WriteUserToDatabaseFile(const std::wstring& path, const std::wstring& name, const std::string& guid);
+/// Returns false when the file cannot be changed, and then puts SQLite's words for why, such as "database or disk is
+/// full", in `failure` when one is given.
+bool WriteUserToDatabaseFile(const std::wstring& path, const std::wstring& name, const std::string& guid,
+                             std::wstring* failure = nullptr);
 
 /// Whether an imported fitness assessment still has to reach the device with the profile.
 bool GetForceNewLeafProfileXfer();

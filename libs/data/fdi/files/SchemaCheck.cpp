@@ -1,5 +1,6 @@
 #include "fdi/files/SchemaCheck.h"
 
+#include "fdi/files/DatabaseInfo.h"
 #include "fdi/impl/Schema.h"
 #include "glo/Encoding.h"
 #include "glo/win/SmartTempFile.h"
@@ -158,7 +159,7 @@ void DropForeignObjects(sql::DatabaseIntf_t& connection, const SchemaDifference_
     }
 }
 
-bool PrepareRestoredCopy(const std::wstring& path)
+bool PrepareRestoredCopy(const std::wstring& path, std::wstring* failure)
 {
     try {
         sql::Database_t connection{path};
@@ -171,7 +172,9 @@ bool PrepareRestoredCopy(const std::wstring& path)
         DropForeignObjects(connection, difference);
         savepoint.Release();
         return CompareSchema(connection).IsExact();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        if (failure)
+            *failure = DescribeFailure(error);
         return false;
     }
 }

@@ -41,7 +41,8 @@ void DropForeignObjects(sql::DatabaseIntf_t& connection, const SchemaDifference_
 /// Makes the copy of a backup fit to become an account: it must be whole, page by page, and have every object of the
 /// program's schema as the program makes it, and nothing forged; what else it brings of its own, such as a trigger that
 /// would run its own SQL on the account, is dropped. False, with the copy in any state, when it cannot become an
-/// account. Never throws.
-bool PrepareRestoredCopy(const std::wstring& path);
+/// account; when that is because the copy could not be read or changed, as on a full disk, rather than because of what
+/// it holds, `failure` (when given) gets SQLite's words for why. Never throws.
+bool PrepareRestoredCopy(const std::wstring& path, std::wstring* failure = nullptr);
 
 } // namespace fdi

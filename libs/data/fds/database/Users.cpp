@@ -72,8 +72,8 @@ std::wstring DescribeCode(int code)
 }
 
 /// Copies the file into the target through a file beside it, which replaces the target only when all went well.
-/// `beforeCommit` may change the copy, and fail it by returning false. A file that could not be opened, read or
-/// written is told in `failure`.
+/// `beforeCommit` (the copy's path, the reason) may change the copy, and fail it by returning false, with the reason
+/// when the copy could not be changed. A file that could not be opened, read or written is told in `failure`.
 template <class BeforeCommit>
 bool CopyFileSafely(const std::wstring& sourcePath, const std::wstring& targetPath, thr::Progress_t& progress,
                     const thr::CancelRequested_t& cancel, BeforeCommit beforeCommit,
@@ -89,8 +89,13 @@ bool CopyFileSafely(const std::wstring& sourcePath, const std::wstring& targetPa
         win::SafeFile_t out{targetPath};
         const std::uint64_t size = in.GetSize();
         progress.SetTotal(static_cast<std::uint32_t>(size >> thr::GetProgressShift(size)));
-        if (!CopyStream(in, size, out, progress, cancel) || !beforeCommit(out.GetPath()))
+        if (!CopyStream(in, size, out, progress, cancel))
             return false;
+        if (std::wstring reason; !beforeCommit(out.GetPath(), reason)) {
+            if (!reason.empty())
+                failure = CopyFailure_t{targetPath, false, std::move(reason)};
+            return false;
+        }
         out.Commit();
         return true;
     } catch (const win::FileError_t& error) {
@@ -242,7 +247,8 @@ bool Database_t::BackupUserDatabase(const std::string& guid, const std::wstring&
     fdi::DatabaseManager_t::Instance().ResetConnection();
     glo::Optional_t<CopyFailure_t> copyFailure;
     const bool copied = CopyFileSafely(
-        database->path, backupPath, progress, cancel, [](const std::wstring&) { return true; }, copyFailure);
+        database->path, backupPath, progress, cancel, [](const std::wstring&, std::wstring&) { return true; },
+        copyFailure);
     if (failure)
         *failure = std::move(copyFailure);
     return copied;
@@ -257,13 +263,13 @@ RestoreResult_t Database_t::RestoreUserDatabase(const std::string& guid, const s
 
     if (existing && !asNewUser) {
         // The copy keeps the identity of the account that it replaces, so that its Guid still finds it.
-        const auto keepIdentity = [&](const std::wstring& copyPath) {
-            if (!fdi::PrepareRestoredCopy(copyPath))
+        const auto keepIdentity = [&](const std::wstring& copyPath, std::wstring& reason) {
+            if (!fdi::PrepareRestoredCopy(copyPath, &reason))
                 return false;
             const auto copy = fdi::DatabaseSummary_t::ReadDatabaseFile(copyPath);
             if (copy->guid == existing->guid)
                 return true;
-            return fdi::WriteUserToDatabaseFile(copyPath, existing->userName.GetOr(userName), existing->guid);
+            return fdi::WriteUserToDatabaseFile(copyPath, existing->userName.GetOr(userName), existing->guid, &reason);
         };
         glo::Optional_t<CopyFailure_t> failure;
         if (!CopyFileSafely(backupPath, existing->path, progress, cancel, keepIdentity, failure))
@@ -279,8 +285,9 @@ RestoreResult_t Database_t::RestoreUserDatabase(const std::string& guid, const s
     win::CreateDirectories(fdi::GetUserDataFolder());
     // A copy whose user row could not be written would keep the backup's Guid, and the Guid reported would open
     // nothing: the restore fails then, rather than tell of a success that the client cannot open.
-    const auto giveIdentity = [&](const std::wstring& copyPath) {
-        return fdi::PrepareRestoredCopy(copyPath) && fdi::WriteUserToDatabaseFile(copyPath, userName, created->guid);
+    const auto giveIdentity = [&](const std::wstring& copyPath, std::wstring& reason) {
+        return fdi::PrepareRestoredCopy(copyPath, &reason) &&
+               fdi::WriteUserToDatabaseFile(copyPath, userName, created->guid, &reason);
     };
     glo::Optional_t<CopyFailure_t> failure;
     if (!CopyFileSafely(backupPath, created->path, progress, cancel, giveIdentity, failure))

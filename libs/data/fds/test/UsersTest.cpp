@@ -2,6 +2,7 @@
 
 #include "fdb/workout/collection/WorkoutData.h"
 #include "fdb/workout/collection/WorkoutFolder.h"
+#include "fdi/files/DatabaseRegistry.h"
 #include "fdi/folders/SystemFolders.h"
 #include "fdi/testing/DatabaseTest.h"
 #include "fds/Database.h"
@@ -10,6 +11,8 @@
 #include "fds/users/NewUser.h"
 #include "glo/bin/memstream.h"
 #include "glo/win/SafeFile.h"
+#include "support/FreshProcess.h"
+#include "support/OwnMounts.h"
 #include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
 #include "thr/Progress.h"
@@ -87,6 +90,33 @@ TEST_F(UsersTest, ARestoreAsANewUserOrOfADeletedOneMakesAnAccountThatCanBeSelect
     ASSERT_TRUE(Store().SelectUserDatabase(revived.guid));
     EXPECT_EQ(Store().GetCurrentUser().name, L"Ann again");
     EXPECT_EQ(Store().GetUserCount(), 2U);
+}
+
+TEST_F(UsersTest, ARestoreAsANewUserOntoADiskWithRoomForTheCopyButNotItsJournalSaysThatTheDiskIsFull)
+{
+    const std::string guid = NameCurrentUser(L"Ann");
+    Store().AddActivities(sample::MakeRun(0), false);
+    const std::wstring backup = (support::MakeFolder() / "Ann.bak").wstring();
+    thr::Progress_t progress;
+    const thr::CancelRequestedFunctor_t never;
+    ASSERT_TRUE(Store().BackupUserDatabase(guid, backup, progress, never));
+    support::InFreshProcess([&] {
+        ASSERT_TRUE(support::EnterOwnMounts()) << "the system gives a process no mounts of its own";
+        // The accounts' folder on a disk that holds the copy to its last block, leaving none for the journal that
+        // naming the new account writes.
+        constexpr std::uint64_t Block = 4096;
+        const std::uint64_t blocks = (std::filesystem::file_size(backup) + Block - 1) / Block;
+        ASSERT_TRUE(support::MountSmallDisk(fdi::GetUserDataFolder(), blocks * Block));
+
+        const RestoreResult_t result = Store().RestoreUserDatabase(guid, L"Ann's copy", backup, progress, never, true);
+        EXPECT_FALSE(result.succeeded);
+        ASSERT_TRUE(result.failure);
+        EXPECT_FALSE(result.failure->reading);
+        EXPECT_TRUE(result.failure->path.starts_with(fdi::GetUserDataFolder())) << "the account's file";
+        EXPECT_EQ(result.failure->reason, L"database or disk is full");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator{fdi::GetUserDataFolder()}, {}), 0)
+            << "nothing is left of the copy";
+    });
 }
 
 TEST_F(UsersTest, ACancelledOrFailedBackupLeavesTheEarlierFileAsItWas)

@@ -13,8 +13,11 @@
 
 #include <QImage>
 
+#include <climits>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace map {
 namespace {
@@ -331,6 +334,39 @@ TEST(FontCacheTest, AStoredWeightNearTheLargestStopsThere)
                                                   : stored + 150)
             << weight;
     }
+    MapFont_t::Instance().Set(MapFont_t::GetDefault());
+}
+
+TEST(FontCacheTest, AStoredMapFontThatNoOneCouldChooseGivesWayToTheDefault)
+{
+    using Font_t = gdi::LogFont_t;
+    const std::vector<std::pair<const char*, void (*)(Font_t&)>> cases{
+        {"as tall as an int goes", [](Font_t& font) { font.height = INT_MAX; }},
+        {"as tall the other way", [](Font_t& font) { font.height = INT_MIN; }},
+        {"taller than a map", [](Font_t& font) { font.height = 257; }},
+        {"no height", [](Font_t& font) { font.height = 0; }},
+        {"a width below nothing", [](Font_t& font) { font.width = -1; }},
+        {"wider than a map", [](Font_t& font) { font.width = INT_MAX; }},
+        {"turned more than a turn", [](Font_t& font) { font.escapement = 3601; }},
+        {"its letters turned more than a turn", [](Font_t& font) { font.orientation = INT_MIN; }},
+        {"heavier than the heaviest", [](Font_t& font) { font.weight = INT_MAX; }},
+        {"a weight below nothing", [](Font_t& font) { font.weight = -1; }},
+        {"a name without its end", [](Font_t& font) { font.faceName.fill(u'A'); }},
+    };
+    for (const auto& [name, spoil] : cases) {
+        Font_t font = MapFont_t::GetDefault();
+        spoil(font);
+        MapFont_t::Instance().Set(font);
+        EXPECT_EQ(MapFont_t::Instance().Get(), MapFont_t::GetDefault()) << name;
+        EXPECT_EQ(FontCache_t{nullptr}.GetFont(0, 5).height, -10) << name;
+    }
+
+    Font_t chosen = MapFont_t::GetDefault();
+    chosen.height = -256;
+    chosen.weight = 1000;
+    chosen.escapement = -3600;
+    MapFont_t::Instance().Set(chosen);
+    EXPECT_EQ(MapFont_t::Instance().Get(), chosen) << "the largest that may be chosen";
     MapFont_t::Instance().Set(MapFont_t::GetDefault());
 }
 

@@ -39,6 +39,7 @@
 #include "mpl_access/Map.h"
 #include "mpl_access/MapsDatabase.h"
 #include "support/FreshProcess.h"
+#include "support/OwnMounts.h"
 #include "support/Sandbox.h"
 #include "support/Sanitizers.h"
 #include "support/Seldwyla.h"
@@ -54,7 +55,6 @@
 #include <functional>
 #include <map>
 
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -459,22 +459,6 @@ TEST(ImageNames, AreUpperCaseInAsciiAndTestedSo)
     EXPECT_FALSE(IsElevationSubfile(L"12345678.TRE"));
 }
 
-/// Enters a mount namespace of this process's own, whose mounts neither show outside it nor outlive it; false
-/// where the system allows none.
-bool EnterOwnMounts()
-{
-    const uid_t uid = geteuid();
-    const gid_t gid = getegid();
-    if (uid != 0 || unshare(CLONE_NEWNS) != 0) {
-        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-            return false;
-        std::ofstream{"/proc/self/setgroups"} << "deny";
-        std::ofstream{"/proc/self/uid_map"} << "0 " << uid << " 1";
-        std::ofstream{"/proc/self/gid_map"} << "0 " << gid << " 1";
-    }
-    return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-}
-
 /// A file system of at most `bytes` over the folder, in this process's own mounts; it takes memory only as written.
 bool MountVolume(const fs::path& folder, std::size_t bytes)
 {
@@ -488,7 +472,7 @@ bool CanMountPrivately()
     const fs::path folder = support::MakeFolder();
     const pid_t child = fork();
     if (child == 0)
-        _exit(EnterOwnMounts() && MountVolume(folder, 1 << 16) ? 0 : 1);
+        _exit(support::EnterOwnMounts() && MountVolume(folder, 1 << 16) ? 0 : 1);
     int status = 0;
     return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -584,7 +568,7 @@ TEST_F(MapImage, TheEstimateHoldsBelowFourGibibytesAndAnOverflowWithoutRoomIsTol
             // the estimate passes overflows it while written, and the user learns why all the same.
             Build_t build;
             if (ownVolume) {
-                ASSERT_TRUE(EnterOwnMounts());
+                ASSERT_TRUE(support::EnterOwnMounts());
                 const fs::path volume = support::MakeFolder() / "roomy";
                 fs::create_directory(volume);
                 ASSERT_TRUE(MountVolume(volume, std::size_t{8} << 30));
@@ -630,7 +614,7 @@ TEST_F(MapImage, RefusesASetLargerThanTheFreeSpaceOfTheComputersDisk)
         GTEST_FAIL() << "this test cannot run here: the system gives a process no mounts of its own";
     support::InFreshProcess([] {
         WriteStatedProduct(StatedFamilyId, {{"10000001", "10000001.BIG", 1 << 20}});
-        ASSERT_TRUE(EnterOwnMounts());
+        ASSERT_TRUE(support::EnterOwnMounts());
         const fs::path volume = support::MakeFolder() / "small";
         fs::create_directory(volume);
         ASSERT_TRUE(MountVolume(volume, 256 << 10));
@@ -656,7 +640,7 @@ TEST_F(MapImage, BuildsTheIndexesInTheSecondFolderWhenTheFirstCannotBeEmptied)
     if (!CanMountPrivately())
         GTEST_FAIL() << "this test cannot run here: the system gives a process no mounts of its own";
     support::InFreshProcess([] {
-        ASSERT_TRUE(EnterOwnMounts());
+        ASSERT_TRUE(support::EnterOwnMounts());
         // A volume mounted inside the first folder holds it: the folder cannot be removed.
         const fs::path temporary{win::ToSystemPath(win::GetApplicationTempDirectory())};
         const fs::path held = temporary / "ZdxIndexBuilder" / "held";

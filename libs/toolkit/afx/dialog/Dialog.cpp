@@ -26,14 +26,24 @@ namespace {
 
 constexpr const wchar_t* PositionValueName = L"Position";
 
-glo::Optional_t<QRect> ReadPlacement(const win::RegKey_t& key)
+/// The stored place is in the screen's own pixels, so that it keeps its spot on the screen whatever the scale of the
+/// session that stored it; the window's place is in pixels of the scale.
+glo::Optional_t<QRect> ReadPlacement(const win::RegKey_t& key, qreal scale)
 {
     const win::RegValue_t<win::Rect_t> value{key, PositionValueName, win::Rect_t{}};
     const auto [left, top, right, bottom] = value.Get();
     const auto plausible = [](std::int32_t edge) { return edge > -QWIDGETSIZE_MAX && edge < QWIDGETSIZE_MAX; };
     if (!std::ranges::all_of(std::array{left, top, right, bottom}, plausible) || right <= left)
         return {};
-    return QRect{left, top, right - left, bottom - top};
+    const auto scaled = [scale](std::int32_t edge) { return qRound(edge / scale); };
+    return QRect{QPoint{scaled(left), scaled(top)}, QPoint{scaled(right) - 1, scaled(bottom) - 1}};
+}
+
+win::Rect_t ToStoredPlacement(const QRect& rect, qreal scale)
+{
+    const auto scaled = [scale](int edge) { return static_cast<std::int32_t>(qRound(edge * scale)); };
+    return {scaled(rect.left()), scaled(rect.top()), scaled(rect.left() + rect.width()),
+            scaled(rect.top() + rect.height())};
 }
 
 /// Widens the dialog to the width that its title, as the desktop shows it, takes in its frame. Returns that width.
@@ -127,6 +137,14 @@ bool IsOnAScreen(const QRect& rect)
 {
     return std::ranges::any_of(QGuiApplication::screens(),
                                [&](const QScreen* screen) { return screen->geometry().intersects(rect); });
+}
+
+/// Whether the window would lie whole, with its frame, in the free area of a screen at the given place.
+bool FitsOnAScreen(const QWidget& window, const QRect& rect)
+{
+    const QRect outer = rect.marginsAdded(FrameMargins(window));
+    return std::ranges::any_of(QGuiApplication::screens(),
+                               [&](const QScreen* screen) { return screen->availableGeometry().contains(outer); });
 }
 
 } // namespace
@@ -286,7 +304,7 @@ void Dialog_t::RestorePosition()
 {
     if (!key_)
         return;
-    glo::Optional_t<QRect> stored = ReadPlacement(*key_);
+    glo::Optional_t<QRect> stored = ReadPlacement(*key_, devicePixelRatioF());
     if (!stored || !IsOnAScreen(*stored)) {
         // The place where it first appears becomes its own, even if it is cancelled.
         Post(*this, [this] {
@@ -296,6 +314,16 @@ void Dialog_t::RestorePosition()
         return;
     }
     stored->setSize(isSizeGripEnabled() ? stored->size().expandedTo(minimumSizeHint()) : sizeHint());
+    if (!FitsOnAScreen(*this, *stored)) {
+        // Moved only as far as it must to be whole, as a place kept at a smaller scale would be, it would stand against
+        // the screen's edge: it opens in the middle of its owner instead, or of the screen that it was kept on.
+        const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+        const QScreen* kept = QGuiApplication::screenAt(stored->topLeft());
+        const QScreen* shown = kept ? kept : screen();
+        stored->moveCenter(owner && owner->isVisible() ? owner->geometry().center()
+                           : shown                     ? shown->availableGeometry().center()
+                                                       : stored->center());
+    }
     setGeometry(*stored);
 }
 
@@ -303,10 +331,9 @@ void Dialog_t::SavePosition()
 {
     if (!key_)
         return;
-    const QRect rect = geometry();
     try {
         win::RegValue_t<win::Rect_t>{*key_, PositionValueName, win::Rect_t{}}.Set(
-            {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()});
+            ToStoredPlacement(geometry(), devicePixelRatioF()));
     } catch (const glo::Exception_t&) {
         glo::LogCurrentException();
     }

@@ -96,7 +96,9 @@ private:
 };
 
 /// A dialog that opens where it was last closed with OK, and at that size if it is resizable. Until it has such a
-/// place, or when its place is on no screen any more, the place where it first appears is stored at once.
+/// place, or when its place is on no screen any more, the place where it first appears is stored at once. The place is
+/// stored in the screen's own pixels, so that a session at another scale opens the dialog on the same spot; where it no
+/// longer fits whole there, as a dialog grown with the scale may not, it opens in the middle of its owner.
 class Dialog_t : public NoRegDialog_t {
 public:
     /// Keeps the placement in the subkey `placementName` of the application's settings, or of `parentKey`.

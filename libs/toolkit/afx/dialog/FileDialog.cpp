@@ -3,16 +3,21 @@
 #include "afx/core/Application.h"
 #include "glo/Assert.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMimeDatabase>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QTreeView>
 
@@ -93,6 +98,59 @@ void FitToItsFiles(QFileDialog& dialog)
     Connect(*details->header(), &QHeaderView::geometriesChanged, dialog, later);
 }
 
+/// Qt's dialog answers each change of the selection, and of the current file, by finding every chosen file in the
+/// folder again, a search through the folder's names for each: Ctrl+A over 50,000 files took 10 s, and much longer
+/// while the list still filled, as each new part of it changed the selection again. For files that the list itself
+/// shows, that search can only find them, so the dialog's own answer is replaced by one that takes the selection as it
+/// is: the names of the chosen files go into the name field, and Open is enabled while anything is chosen. Without a
+/// selection, what was typed decides, as before. Where Qt names its answers otherwise, they stay.
+void ChooseManyAtOnce(QFileDialog& dialog)
+{
+    auto* list = dialog.findChild<QListView*>("listView");
+    auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+    auto* buttons = dialog.findChild<QDialogButtonBox*>("buttonBox");
+    auto* files = dialog.findChild<QFileSystemModel*>();
+    QPushButton* open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+    QItemSelectionModel* selection = list ? list->selectionModel() : nullptr;
+    if (!name || !open || !files || !selection || list->model() != files)
+        return;
+    if (!QObject::disconnect(selection, SIGNAL(selectionChanged(QItemSelection, QItemSelection)), &dialog,
+                             SLOT(_q_selectionChanged())))
+        return;
+    if (!QObject::disconnect(selection, SIGNAL(currentChanged(QModelIndex, QModelIndex)), &dialog,
+                             SLOT(_q_currentChanged(QModelIndex)))) {
+        QObject::connect(selection, SIGNAL(selectionChanged(QItemSelection, QItemSelection)), &dialog,
+                         SLOT(_q_selectionChanged()));
+        return;
+    }
+    const auto updateOpen = [&dialog, selection, open] {
+        if (selection->hasSelection())
+            open->setEnabled(true);
+        else
+            QMetaObject::invokeMethod(&dialog, "_q_updateOkButton");
+    };
+    Connect(*selection, &QItemSelectionModel::selectionChanged, dialog, [selection, files, name, updateOpen] {
+        QStringList names;
+        for (const QModelIndex& row : selection->selectedRows())
+            if (!files->isDir(row))
+                names.append(row.data().toString());
+        if (names.size() > 1)
+            for (QString& each : names)
+                each = '"' + each + '"';
+        // Quietly, since the field's own answer to a change is to look each name up and select it again.
+        if (!names.isEmpty() && !name->hasFocus() && name->isVisible()) {
+            const QSignalBlocker quiet{name};
+            name->setText(names.join(' '));
+        }
+        updateOpen();
+    });
+    Connect(*selection, &QItemSelectionModel::currentChanged, dialog,
+            [&dialog, updateOpen](const QModelIndex& current) {
+                updateOpen();
+                emit dialog.currentChanged(current.data(QFileSystemModel::FilePathRole).toString());
+            });
+}
+
 } // namespace
 
 FileDialog_t::FileDialog_t(Mode_t mode, std::wstring defaultExtension, std::wstring initialName,
@@ -147,6 +205,8 @@ void FileDialog_t::Prepare(QFileDialog& dialog) const
         dialog.setAcceptMode(QFileDialog::AcceptSave);
     else
         dialog.setFileMode(mode_ == Mode_t::Open ? QFileDialog::ExistingFile : QFileDialog::ExistingFiles);
+    if (mode_ == Mode_t::OpenMany)
+        ChooseManyAtOnce(dialog);
 
     QStringList nameFilters;
     for (const FileType_t& type : types_)

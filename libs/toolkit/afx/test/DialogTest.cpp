@@ -15,13 +15,18 @@
 #include "glo/win/RegValue.h"
 #include "glo/win/VersionInfo.h"
 #include "support/Environment.h"
+#include "support/FreshProcess.h"
 #include "support/Sandbox.h"
 
 #include <gmock/gmock.h>
 
+#include <QAbstractItemView>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QScreen>
@@ -192,6 +197,51 @@ TEST(Dialog, OpensWholeOnTheScreenWhereItsPlacementLiesPartlyOutsideIt)
         });
         RiderDialog_t{L"Scaled"}.DoModal();
     }
+}
+
+TEST(Dialog, OpensAtTwiceTheScaleOnTheSpotWhereItWasPlacedAtScaleOne)
+{
+    // Kept by a session at scale 1, whose pixels are the screen's own.
+    const win::RegKey_t key{win::ApplicationSettingsKey(), L"TwiceTheScale", win::RegKey_t::Access_t::Create};
+    win::RegValue_t<win::Rect_t>{key, L"Position"}.Set({120, 80, 720, 480});
+    const support::ScopedVariable_t scale{"QT_SCALE_FACTOR", "2"};
+    support::InFreshProcess([] {
+        ASSERT_EQ(QGuiApplication::primaryScreen()->devicePixelRatio(), 2);
+        QRect moved;
+        ModalScript_t script;
+        script.Then([&](QWidget& window) {
+            EXPECT_EQ(window.geometry().topLeft(), QPoint(60, 40));
+            window.setGeometry(moved = window.geometry().translated(10, 5));
+            Click(window, "ok");
+        });
+        RiderDialog_t{L"TwiceTheScale"}.DoModal();
+        // Kept in the screen's pixels again, for a session at any scale.
+        const win::RegKey_t stored{win::ApplicationSettingsKey(), L"TwiceTheScale", win::RegKey_t::Access_t::Create};
+        const auto [left, top, right, bottom] = win::RegValue_t<win::Rect_t>{stored, L"Position"}.Get();
+        EXPECT_EQ(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)),
+                  QRect(moved.topLeft() * 2, moved.size() * 2));
+    });
+}
+
+TEST(Dialog, OpensInTheMiddleAtTwiceTheScaleWhereItsPlaceAtScaleOneLeavesItNoRoom)
+{
+    const support::ScopedVariable_t scale{"QT_SCALE_FACTOR", "2"};
+    support::InFreshProcess([] {
+        // Kept by a session at scale 1 against the lower right corner, where the dialog at twice its size has no room.
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const QPoint corner = (screen.bottomRight() + QPoint(1, 1)) * 2;
+        const win::RegKey_t key{win::ApplicationSettingsKey(), L"NoRoom", win::RegKey_t::Access_t::Create};
+        win::RegValue_t<win::Rect_t>{key, L"Position"}.Set(
+            {corner.x() - 300, corner.y() - 200, corner.x(), corner.y()});
+        ModalScript_t script;
+        script.Then([&](QWidget& window) {
+            EXPECT_TRUE(screen.contains(window.frameGeometry()));
+            const QPoint offset = window.geometry().center() - screen.center();
+            EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y() << ", not against the corner";
+            Click(window, "cancel");
+        });
+        RiderDialog_t{L"NoRoom"}.DoModal();
+    });
 }
 
 /// What a window manager's frame needs beside a title drawn in bold: openbox's default theme, with its icon and three
@@ -381,6 +431,47 @@ TEST(FileDialog, ListsEveryFileOfALargeFolderAndLetsAllBeChosen)
     ASSERT_EQ(dialog.DoModal(), DialogResult_t::Ok);
     EXPECT_EQ(listed, Count);
     EXPECT_EQ(dialog.GetPathNames().size(), std::size_t{Count});
+}
+
+TEST(FileDialog, ItsNameFieldAndOpenFollowWhatIsChosenInTheListOrTyped)
+{
+    const auto folder = support::MakeFolder();
+    for (const char* name : {"a.gpx", "b.gpx", "c.gpx"})
+        support::WriteFile(folder / name, "");
+    std::filesystem::create_directory(folder / "older.gpx");
+    FileDialog_t dialog{FileDialog_t::Mode_t::OpenMany, L"", L"", L"GPX (*.gpx)|*.gpx||"};
+    dialog.SetInitialFolder(folder.wstring());
+    ModalScript_t script;
+    script.Then<QFileDialog>([&](QFileDialog& window) {
+        auto& list = Find<QListView>(window, "listView");
+        auto& name = Find<QLineEdit>(window, "fileNameEdit");
+        QPushButton& open = *Find<QDialogButtonBox>(window, "buttonBox").button(QDialogButtonBox::Open);
+        WaitUntil([&] { return list.model()->rowCount(list.rootIndex()) == 4; });
+        const char* view = list.isVisible() ? "listView" : "treeView";
+        auto& shown = Find<QAbstractItemView>(window, view);
+        EXPECT_FALSE(open.isEnabled());
+
+        // All of them: the files by name, not the folder.
+        Focus(window, view);
+        PressKey(window, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(name.text(), R"("a.gpx" "b.gpx" "c.gpx")");
+        EXPECT_TRUE(open.isEnabled());
+
+        // Then one, as the keys move on to it.
+        PressKey(window, Qt::Key_Down);
+        EXPECT_EQ(shown.selectionModel()->selectedRows().size(), 1);
+        EXPECT_EQ(name.text(), QFileInfo{shown.currentIndex().data().toString()}.fileName());
+        EXPECT_TRUE(open.isEnabled());
+
+        // A name typed, which the list takes up.
+        Type(window, "fileNameEdit", L"b.gpx");
+        EXPECT_TRUE(open.isEnabled());
+        ASSERT_EQ(shown.selectionModel()->selectedRows().size(), 1);
+        EXPECT_EQ(shown.selectionModel()->selectedRows()[0].data().toString(), "b.gpx");
+        static_cast<QDialog&>(window).accept();
+    });
+    ASSERT_EQ(dialog.DoModal(), DialogResult_t::Ok);
+    EXPECT_THAT(dialog.GetPathNames(), ElementsAre(folder.wstring() + L"/b.gpx"));
 }
 
 TEST(FileDialog, ItsDetailsShowEachFilesSizeTypeAndDateWhole)
