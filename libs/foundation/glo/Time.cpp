@@ -112,7 +112,7 @@ std::tm Time_t::ToLocalTm() const
 
 std::tm Time_t::ToTmWithOffset(TimeSpan_t utcOffset) const
 {
-    return BreakDownUtc(seconds_ + ToWholeSeconds(std::floor(utcOffset.GetSeconds())));
+    return BreakDownUtc(ToWholeSeconds(std::trunc(seconds_ + utcOffset.GetSeconds())));
 }
 
 std::tm Time_t::ToUtcDateTm() const

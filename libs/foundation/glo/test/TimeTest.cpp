@@ -69,6 +69,11 @@ TEST(Time, AnOffsetMayShiftTheFieldsOutOfRange)
     EXPECT_EQ(Date_t{fields}, Date_t(1969, 12, 31));
     EXPECT_EQ(fields.tm_hour, 23);
     EXPECT_EQ(fields.tm_yday, 364);
+
+    // A part of a second is cut off toward zero, before 1970 too.
+    EXPECT_EQ(Time_t{1000}.ToTmWithOffset(TimeSpan_t{-3600.5}).tm_sec, 40);
+    EXPECT_EQ(Time_t{0}.ToTmWithOffset(TimeSpan_t{-0.5}).tm_year, 70);
+    EXPECT_EQ(Time_t{100}.ToTmWithOffset(TimeSpan_t{0.7}).tm_sec, 40);
 }
 
 TEST(Time, LocalOffsetsTellStandardTimeFromDaylightSaving)
