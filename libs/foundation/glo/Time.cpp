@@ -72,9 +72,11 @@ Time_t Time_t::FromFields(const std::tm& fields, TimeSpan_t utcOffset, std::sour
     // The fields are a clock at that offset, so their daylight-saving flag is not looked at: a flag set by a local
     // breakdown must not move the instant by the local zone's saving. timegm fills in the weekday unless it fails,
     // which its result alone cannot tell.
+    // The seconds less the offset are rounded as one number, so that half a second of offset rounds like the clock.
     std::tm normalized = fields;
+    normalized.tm_sec = 0;
     normalized.tm_wday = -1;
-    const std::int64_t seconds = timegm(&normalized) - ToWholeSeconds(utcOffset.GetSeconds());
+    const std::int64_t seconds = timegm(&normalized) + ToWholeSeconds(fields.tm_sec - utcOffset.GetSeconds());
     if (normalized.tm_wday < 0 || !IsInRange(seconds))
         throw OutOfRange_t{DescribeFields(fields, utcOffset), where};
     return Time_t{seconds};

@@ -76,6 +76,14 @@ TEST(Time, AnOffsetMayShiftTheFieldsOutOfRange)
     EXPECT_EQ(Time_t{100}.ToTmWithOffset(TimeSpan_t{0.7}).tm_sec, 40);
 }
 
+TEST(Time, FieldsAtAnOffsetRoundTheirSecondsOnce)
+{
+    // The seconds less the offset are rounded, halves away from zero.
+    EXPECT_EQ(Time_t(1970, 1, 2, 0, 0, 30, TimeSpan_t{0.5}).GetSeconds(), 86400 + 30);
+    EXPECT_EQ(Time_t(1970, 1, 2, 0, 0, 0, TimeSpan_t{-0.5}).GetSeconds(), 86400 + 1);
+    EXPECT_EQ(Time_t(1970, 1, 2, 0, 0, 0, TimeSpan_t{0.5}).GetSeconds(), 86400 - 1);
+}
+
 TEST(Time, LocalOffsetsTellStandardTimeFromDaylightSaving)
 {
     const support::ScopedTimeZone_t zone{"America/New_York"};
