@@ -98,7 +98,7 @@ std::uint32_t Time_t::ToDeviceTime() const
 void Time_t::Set(std::int64_t seconds, std::source_location where)
 {
     if (!IsInRange(seconds))
-        FailRange(seconds, 0, MaxSeconds, where);
+        throw OutOfRange_t{std::wstring{}, where};
     seconds_ = static_cast<std::int32_t>(seconds);
 }
 
