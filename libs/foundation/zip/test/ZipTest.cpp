@@ -119,8 +119,10 @@ TEST_F(Zip, NothingOutsideTheFolderIsTouched)
     const fs::path outside = WriteFile(root_ / "x", "mine");
     fs::create_directory_symlink(root_, out_ / "link");
     WriteFile(archive_, MakeArchive({"files/", "files/a.png", "../x", "..\\x", "link/x", (out_ / "../x").string(),
-                                     "/abs", "C:\\drive"}));
+                                     "/abs", "C:\\drive", (out_ / "in/place.png").string(), out_.string() + "er/y"}));
     Extract();
+    EXPECT_EQ(ReadFile(out_ / "in/place.png"), "hello");
+    EXPECT_FALSE(fs::exists(root_ / "outer"));
 
     EXPECT_EQ(ReadFile(out_ / "files/a.png"), "hello");
     EXPECT_EQ(GetWriteTime(out_ / "files/a.png"), SummerDayInBerlin);
