@@ -258,6 +258,19 @@ TEST_F(Zip, CancelKeepsTheEntriesWrittenSoFar)
     EXPECT_FALSE(fs::exists(out_ / "b"));
 }
 
+TEST_F(Zip, ACancelBeforeAnyEntryIsNoFailureEvenWithASourceGone)
+{
+    zip_.AddFile(Source("a", "1"));
+    zip_.AddFile((root_ / "missing").wstring());
+    monitor_.entriesLeft = 0;
+    zip_.Create();
+    EXPECT_THAT(monitor_.log, ElementsAre("0/0"));
+
+    monitor_.entriesLeft = -1;
+    Extract();
+    EXPECT_TRUE(fs::is_empty(out_));
+}
+
 TEST(DosTime, EarlierTimesBecomeTheStartOf1980)
 {
     EXPECT_EQ(ToDosDateTime(std::tm{}), 33u << 16);
