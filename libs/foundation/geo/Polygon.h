@@ -32,6 +32,8 @@ enum class ClipOperation_t { Difference, Intersection, ExclusiveOr, Union };
 /// An area of the plane: any number of outlines and holes, in whatever unit the caller likes.
 ///
 /// The set operations fill by the even-odd rule, accept contours that cross themselves, and drop degenerate ones.
+/// Memory that runs out raises `std::bad_alloc` as it does everywhere else, rather than ending the program with the
+/// status of a success.
 class Polygon_t {
 public:
     Polygon_t() = default;
@@ -51,7 +53,8 @@ public:
     glo::Optional_t<PlaneBounds_t> GetBounds() const;
     /// Whether both cover the same area, however their contours are laid out.
     bool Equals(const Polygon_t& other) const;
-    /// Of a rectangle's edges, those at the greater x and the greater y are inside.
+    /// Of a rectangle's edges, those at the greater x and the greater y are inside. A point counts by how many
+    /// outlines and holes surround it, not by whether any hole does: an island that a union put into a hole is inside.
     bool Contains(double x, double y) const;
 
 private:

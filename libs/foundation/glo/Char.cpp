@@ -63,6 +63,8 @@ std::uint16_t GetCharType(char character)
     return GetCharType(Widen(character));
 }
 
+// Control characters are defined too, yet not printable: where a character is shown, a tab or a line end must be
+// told by its number.
 bool IsPrintable(wchar_t character)
 {
     return (GetCharType(character) & (DefinedChar | ControlChar)) == DefinedChar;

@@ -127,6 +127,8 @@ constexpr char32_t AnySurrogateBits = 0xF800;
 
 } // namespace
 
+// A NUL inside the text is converted like any other character and the rest follows it: the text has its length,
+// and cutting it at the first NUL would lose the rest without a word.
 std::string ToNarrow(std::wstring_view text, CodePage_t codePage)
 {
     switch (codePage) {

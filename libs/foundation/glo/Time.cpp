@@ -72,9 +72,11 @@ Time_t Time_t::FromFields(const std::tm& fields, TimeSpan_t utcOffset, std::sour
     // The fields are a clock at that offset, so their daylight-saving flag is not looked at: a flag set by a local
     // breakdown must not move the instant by the local zone's saving. timegm fills in the weekday unless it fails,
     // which its result alone cannot tell.
+    // The seconds less the offset are rounded as one number, so that half a second of offset rounds like the clock.
     std::tm normalized = fields;
+    normalized.tm_sec = 0;
     normalized.tm_wday = -1;
-    const std::int64_t seconds = timegm(&normalized) - ToWholeSeconds(utcOffset.GetSeconds());
+    const std::int64_t seconds = timegm(&normalized) + ToWholeSeconds(fields.tm_sec - utcOffset.GetSeconds());
     if (normalized.tm_wday < 0 || !IsInRange(seconds))
         throw OutOfRange_t{DescribeFields(fields, utcOffset), where};
     return Time_t{seconds};
@@ -96,7 +98,7 @@ std::uint32_t Time_t::ToDeviceTime() const
 void Time_t::Set(std::int64_t seconds, std::source_location where)
 {
     if (!IsInRange(seconds))
-        FailRange(seconds, 0, MaxSeconds, where);
+        throw OutOfRange_t{std::wstring{}, where};
     seconds_ = static_cast<std::int32_t>(seconds);
 }
 
@@ -112,7 +114,7 @@ std::tm Time_t::ToLocalTm() const
 
 std::tm Time_t::ToTmWithOffset(TimeSpan_t utcOffset) const
 {
-    return BreakDownUtc(seconds_ + ToWholeSeconds(std::floor(utcOffset.GetSeconds())));
+    return BreakDownUtc(ToWholeSeconds(std::trunc(seconds_ + utcOffset.GetSeconds())));
 }
 
 std::tm Time_t::ToUtcDateTm() const

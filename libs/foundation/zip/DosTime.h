@@ -13,7 +13,8 @@ std::uint32_t ToDosDateTime(const std::tm& localTime);
 /// The local time that the form stands for.
 std::time_t FromDosDateTime(std::uint32_t dosDateTime);
 
-/// Sets the time of the last write of a file or folder. Failures are ignored.
+/// Sets the time of the last write of a file or folder. Failures are ignored. The time of its making stays: the
+/// system keeps none that can be set.
 void SetFileTimesFromDos(std::wstring_view path, std::uint32_t dosDateTime);
 
 } // namespace zip

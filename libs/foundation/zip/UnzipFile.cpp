@@ -99,6 +99,14 @@ void UnzipFile_t::WriteEntry(impl::ArchiveReader_t& archive, const std::wstring&
 glo::Optional_t<std::wstring> GetExtractPath(std::wstring_view entryName, std::wstring_view folder,
                                              win::PathSpellings_t* spellings)
 {
+    // A name that is the path of a place inside the folder goes to that place. The folder must be followed by a
+    // separator: the text of the folder alone would also let a name through to a neighbour that begins like it.
+    const std::wstring_view base =
+        folder.ends_with(L'/') || folder.ends_with(L'\\') ? folder.substr(0, folder.size() - 1) : folder;
+    if (!base.empty() && entryName.size() > base.size() + 1 && entryName.starts_with(base) &&
+        (entryName[base.size()] == L'/' || entryName[base.size()] == L'\\'))
+        entryName.remove_prefix(base.size() + 1);
+
     const win::SplitPath_t parts{entryName};
     std::wstring relative = parts.GetDirectory() + parts.GetFullName();
     relative.erase(0, relative.find_first_not_of(L'/'));

@@ -62,7 +62,13 @@ bool ZipFile_t::Write()
 {
     win::SafeFile_t file{path_};
     impl::ArchiveWriter_t archive{file.GetPath(), level_, password_};
+    // A cancel is asked before each source is looked at, so that a source gone after the cancel is no failure.
+    bool cancelled = false;
     for (const Source_t& source : sources_) {
+        if (monitor_->IsCancelled()) {
+            cancelled = true;
+            break;
+        }
         const win::FoundFile_t found{source.path};
         if (!found.IsFound())
             throw Exception_t{source.path};
@@ -70,7 +76,7 @@ bool ZipFile_t::Write()
                                       win::SplitPath_t{source.path}.GetFullName(),
                                   ToDosDateTime(found.GetLastWriteTime().ToLocalTm()), found.GetSize()});
     }
-    const bool whole = archive.Write(*monitor_);
+    const bool whole = archive.Write(*monitor_) && !cancelled;
     file.Commit();
     return whole;
 }

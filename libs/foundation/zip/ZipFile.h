@@ -27,7 +27,8 @@ public:
     /// The file keeps its name, below that folder of the archive.
     void AddFile(std::wstring path, std::wstring folderInArchive = {});
 
-    /// A failure leaves the path as it was. A cancel leaves a valid archive of the entries written so far.
+    /// A failure leaves the path as it was, rather than a part of an archive: with overwriting on, the archive that
+    /// was there would be lost too. A cancel leaves a valid archive of the entries written so far.
     void Create();
 
 private:

@@ -119,6 +119,20 @@ TEST(Geodesy, MagneticVariationIsInterpolatedFromTheGrid)
     EXPECT_NEAR(GetMagneticVariation(At(-34, 151)), 12.6, 0.2);
     EXPECT_NEAR(GetMagneticVariation(At(90, -180)), 166, 1);
     EXPECT_NEAR(GetMagneticVariation({0, MaxLongitude}), GetMagneticVariation({0, MinLongitude}), 1e-6);
+
+    // At the grid's points its own entries come back; these are the ones that stored variations were made with.
+    constexpr double Unit = 180.0 / 32768;
+    const struct {
+        double latitude;
+        double longitude;
+        int entry;
+    } entries[] = {
+        {-90, -180, 27448}, {-90, -175, 26537}, {-90, -170, 25627}, {-90, -165, 24716}, {0, -180, 1740},
+        {0, -175, 1729},    {0, -170, 1704},    {0, -165, 1683},    {40, -105, 1659},   {90, -180, 30228},
+        {90, -175, 31139},  {90, -170, 32050},  {90, -165, -32576},
+    };
+    for (const auto& [latitude, longitude, entry] : entries)
+        EXPECT_NEAR(GetMagneticVariation(At(latitude, longitude)) / Unit, entry, 0.01) << latitude << " " << longitude;
 }
 
 TEST(Polyline, SegmentGetsAPointEveryEighteenKilometres)

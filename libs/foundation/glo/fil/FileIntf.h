@@ -10,6 +10,11 @@ namespace fil {
 /// A random-access file. Sizes and positions are 64 bits; one read or write moves less than 4 GiB. A format
 /// whose own fields are narrower checks what it takes from here (`CheckedSize`). Failures throw `FileError_t`
 /// and leave the position as it was. An object belongs to one thread at a time.
+///
+/// The system's offsets are 64 bits, and a map image, a backup or a card of years of recordings may well pass
+/// 4 GiB or 2 GiB: counted in 32 bits such a file could not be opened at all, or seeks past 2 GiB would fail,
+/// while nothing in the file itself is wrong. Only what a 32-bit format takes from here is limited, where it is
+/// taken.
 class FileIntf_t : public glo::RefCounter_t, glo::NonCopyable_t {
 public:
     virtual std::uint64_t GetSize() const = 0;

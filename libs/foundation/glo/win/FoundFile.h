@@ -16,7 +16,8 @@ namespace win {
 ///     for (FoundFile_t file{folder + L"*.fit"}; file.IsFound(); file.FindNext())
 ///
 /// Names match and are ordered without regard to case. "." and ".." are among the entries of a folder.
-/// A path that ends with a separator finds the folder itself. Finding nothing is no failure.
+/// A path that ends with a separator finds the folder itself. Finding nothing is no failure. A link that leads
+/// nowhere is no entry: nothing could be read or written through it, and a test for a file must not find it.
 class FoundFile_t : glo::NonCopyable_t {
 public:
     FoundFile_t() = default;
@@ -38,7 +39,8 @@ public:
     bool IsDots() const;
     std::uint64_t GetSize() const { return Current().size; }
 
-    /// A time outside the range of `glo::Time_t` becomes the nearest inside it.
+    /// A time outside the range of `glo::Time_t` becomes the nearest inside it, rather than failing: one file with
+    /// an odd time must not stop a listing.
     glo::Time_t GetLastWriteTime() const;
 
 private:

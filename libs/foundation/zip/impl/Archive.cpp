@@ -187,6 +187,8 @@ std::size_t ArchiveWriter_t::WriteEntries(std::span<const Source_t> sources, Pro
                 *states.emplace_back(new FileSource_t{source.file, source.entry, states.size(), monitor, cancelledAt});
             zip_source_t* content = zip_source_function(archive, &ReadSource, &state);
             Check(content != nullptr, L"An entry cannot be begun in the archive", ErrorOf(archive));
+            // Names are written in UTF-8 and marked so: in the user's code page a letter outside it would be lost,
+            // and the computer that reads the archive would take the name in its own code page.
             const zip_int64_t index = zip_file_add(archive, glo::ToUtf8(source.entry.name).c_str(), content,
                                                    ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
             if (index < 0) {

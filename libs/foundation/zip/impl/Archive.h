@@ -12,7 +12,9 @@
 #include <vector>
 
 /// The calls of libzip, which compresses, encrypts and checks the entries. Each failure of the archive raises
-/// `InvalidZipFileFormatException_t`; an empty password means none.
+/// `InvalidZipFileFormatException_t`; an empty password means none. The library itself works out each entry's CRC,
+/// and the check byte of an encrypted one from the entry's time, as it reads the file: no pass of our own over a
+/// file is made for them.
 namespace zip::impl {
 
 using BlockSink_t = std::function<void(glo::ByteView_t)>;

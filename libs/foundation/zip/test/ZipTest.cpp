@@ -119,8 +119,10 @@ TEST_F(Zip, NothingOutsideTheFolderIsTouched)
     const fs::path outside = WriteFile(root_ / "x", "mine");
     fs::create_directory_symlink(root_, out_ / "link");
     WriteFile(archive_, MakeArchive({"files/", "files/a.png", "../x", "..\\x", "link/x", (out_ / "../x").string(),
-                                     "/abs", "C:\\drive"}));
+                                     "/abs", "C:\\drive", (out_ / "in/place.png").string(), out_.string() + "er/y"}));
     Extract();
+    EXPECT_EQ(ReadFile(out_ / "in/place.png"), "hello");
+    EXPECT_FALSE(fs::exists(root_ / "outer"));
 
     EXPECT_EQ(ReadFile(out_ / "files/a.png"), "hello");
     EXPECT_EQ(GetWriteTime(out_ / "files/a.png"), SummerDayInBerlin);
@@ -254,6 +256,19 @@ TEST_F(Zip, CancelKeepsTheEntriesWrittenSoFar)
     Extract();
     EXPECT_TRUE(fs::exists(out_ / "a"));
     EXPECT_FALSE(fs::exists(out_ / "b"));
+}
+
+TEST_F(Zip, ACancelBeforeAnyEntryIsNoFailureEvenWithASourceGone)
+{
+    zip_.AddFile(Source("a", "1"));
+    zip_.AddFile((root_ / "missing").wstring());
+    monitor_.entriesLeft = 0;
+    zip_.Create();
+    EXPECT_THAT(monitor_.log, ElementsAre("0/0"));
+
+    monitor_.entriesLeft = -1;
+    Extract();
+    EXPECT_TRUE(fs::is_empty(out_));
 }
 
 TEST(DosTime, EarlierTimesBecomeTheStartOf1980)
