@@ -97,8 +97,10 @@ std::uint32_t Time_t::ToDeviceTime() const
 
 void Time_t::Set(std::int64_t seconds, std::source_location where)
 {
+    // The refusal names the value and the range: a file whose times run past the clock is refused with it, so that
+    // the message that the user sees says what was wrong rather than nothing.
     if (!IsInRange(seconds))
-        throw OutOfRange_t{std::wstring{}, where};
+        FailRange(seconds, 0, MaxSeconds, where);
     seconds_ = static_cast<std::int32_t>(seconds);
 }
 

@@ -40,11 +40,11 @@ TEST(Time, LeavingTheRangeThrowsAndChangesNothing)
         return std::wstring{L"(accepted)"};
     };
     const std::pair<std::function<void()>, std::wstring_view> cases[] = {
-        {[&] { first -= TimeSpan_t{1}; }, L""},
-        {[&] { last += TimeSpan_t{1}; }, L""},
-        {[&] { last += TimeSpan_t{1e300}; }, L""},
+        {[&] { first -= TimeSpan_t{1}; }, L"Value -1 is outside the range 0 to 2147483647"},
+        {[&] { last += TimeSpan_t{1}; }, L"Value 2147483648 is outside the range 0 to 2147483647"},
+        {[&] { last += TimeSpan_t{1e300}; }, L"Value 10737418235 is outside the range 0 to 2147483647"},
         {[&] { last += TimeSpan_t{NAN}; }, L"A span that is no number, added to the time 2147483647"},
-        {[&] { first.Set(-1); }, L""},
+        {[&] { first.Set(-1); }, L"Value -1 is outside the range 0 to 2147483647"},
     };
     for (const auto& [change, message] : cases)
         EXPECT_EQ(refusal(change), message);
