@@ -175,7 +175,9 @@ void WorkoutDialog_t::OnInitDialog()
     DeleteAllItems();
     LoadWorkout();
     SelectFirst();
-    sports_.Select(static_cast<int>(sport_));
+    // A sport that the list lacks selects nothing, so that OK keeps it rather than taking the first entry.
+    if (!sports_.Select(static_cast<int>(sport_)))
+        sports_.setCurrentIndex(-1);
     Refresh();
     loaded_ = DescribeEdits();
     loadedSteps_ = BuildSteps();

@@ -23,6 +23,12 @@ const mat::UnitConverterIntf_t& Distance()
     return *mat::Units_t::Get().GetDistanceConverter();
 }
 
+/// The most that the field holds: whole large units within the metres that 16 bits hold.
+double LargestDistance()
+{
+    return std::trunc(Distance().BaseToMajor(LargestDistanceMeters));
+}
+
 /// Whole metres, cut toward zero once the conversion's own error is allowed for, so that 2.01 km is 2010 m.
 std::uint16_t ToWholeMeters(double meters)
 {
@@ -44,16 +50,15 @@ DurationDistanceDialog_t::DurationDistanceDialog_t(const fdb::DurationDistance_t
     : DurationDialog_t("distanceDuration"),
       shownMeters_(duration.GetMeters()),
       label_("distanceLabel", workouts::strings::HowFar),
-      distance_("distance", {.fixed = true,
-                             .decimals = 2,
-                             .minimum = 0,
-                             .maximum = std::trunc(Distance().BaseToMajor(LargestDistanceMeters))}),
+      distance_("distance", {.fixed = true, .decimals = 2, .minimum = 0, .maximum = LargestDistance()}),
       unit_("distanceUnit", glo::ToQString(Distance().GetMajorUnitLabel()))
 {
     label_.setBuddy(&distance_);
     SetForm(afx::Row({label_, distance_, unit_, afx::Stretch()}));
     distance_.SetValue(Distance().BaseToMajor(duration.GetMeters()));
-    shownText_ = afx::GetText(distance_);
+    // Metres beyond the field's largest value show clamped, and are then taken as shown.
+    if (Distance().BaseToMajor(duration.GetMeters()) <= LargestDistance())
+        shownText_ = afx::GetText(distance_);
 }
 
 double DurationDistanceDialog_t::ReadDistance()
@@ -74,7 +79,7 @@ std::wstring DurationDistanceDialog_t::GetRepeatDescription()
 glo::AutoPtr_t<fdb::Duration_t> DurationDistanceDialog_t::CreateDuration()
 {
     const double distance = ReadDistance();
-    if (afx::GetText(distance_) == shownText_)
+    if (!shownText_.empty() && afx::GetText(distance_) == shownText_)
         return glo::MakeAuto<fdb::DurationDistance_t>(shownMeters_);
     return glo::MakeAuto<fdb::DurationDistance_t>(ToWholeMeters(Distance().MajorToBase(distance)));
 }
@@ -82,10 +87,7 @@ glo::AutoPtr_t<fdb::Duration_t> DurationDistanceDialog_t::CreateDuration()
 // --- time
 
 DurationTimeDialog_t::DurationTimeDialog_t(const fdb::DurationTime_t& duration)
-    : DurationDialog_t("timeDuration"),
-      shownSeconds_(duration.GetSeconds()),
-      label_("timeLabel", workouts::strings::HowMuchTime),
-      time_("time")
+    : DurationDialog_t("timeDuration"), label_("timeLabel", workouts::strings::HowMuchTime), time_("time")
 {
     label_.setBuddy(&time_);
     time_.setDisplayFormat("HH:mm:ss");
@@ -93,7 +95,10 @@ DurationTimeDialog_t::DurationTimeDialog_t(const fdb::DurationTime_t& duration)
     time_.setTimeRange(QTime{0, 0}, LongestTime);
     SetForm(afx::Row({label_, time_, afx::Stretch()}));
 
-    // A longer time than the picker holds shows as its longest; it is kept unless the user changes it.
+    // A time outside the picker's range shows at its nearer end and is taken as shown. One within it keeps its
+    // fraction of a second for as long as the picker is left as it was.
+    if (duration.GetSeconds() >= 0 && duration.GetSeconds() <= LargestSeconds)
+        keptSeconds_ = duration.GetSeconds();
     const double seconds = std::clamp(std::trunc(duration.GetSeconds()), 0.0, double{LargestSeconds});
     const int whole = static_cast<int>(seconds);
     time_.setTime(QTime{whole / SecondsPerHour, whole % SecondsPerHour / SecondsPerMinute, whole % SecondsPerMinute});
@@ -113,8 +118,8 @@ std::wstring DurationTimeDialog_t::GetRepeatDescription()
 glo::AutoPtr_t<fdb::Duration_t> DurationTimeDialog_t::CreateDuration()
 {
     const QTime time = time_.time();
-    if (time == shownTime_)
-        return glo::MakeAuto<fdb::DurationTime_t>(shownSeconds_);
+    if (keptSeconds_ && time == shownTime_)
+        return glo::MakeAuto<fdb::DurationTime_t>(*keptSeconds_);
     return glo::MakeAuto<fdb::DurationTime_t>(time.hour() * SecondsPerHour + time.minute() * SecondsPerMinute +
                                               time.second());
 }

@@ -6,6 +6,7 @@
 #include "afx/dialog/EmbeddedDialog.h"
 #include "fdb/workout/step/Duration.h"
 #include "glo/AutoPtr.h"
+#include "glo/Optional.h"
 
 #include <QLabel>
 #include <QTimeEdit>
@@ -47,7 +48,7 @@ private:
     double ReadDistance();
 
     /// What was shown at the start: while the field still shows it, the stored metres stay as they were, rather
-    /// than coming back rounded through the large unit.
+    /// than coming back rounded through the large unit. Empty when the field showed them clamped.
     std::uint16_t shownMeters_;
     std::wstring shownText_;
 
@@ -66,7 +67,8 @@ public:
     glo::AutoPtr_t<fdb::Duration_t> CreateDuration() override;
 
 private:
-    double shownSeconds_;
+    /// The stored seconds while the picker shows them as they were; none when it showed them clamped.
+    glo::Optional_t<double> keptSeconds_;
     QTime shownTime_;
 
     afx::Ctrl_t<QLabel> label_;

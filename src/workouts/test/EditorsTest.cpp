@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QTimeEdit>
 
+#include <tuple>
+
 #include <gmock/gmock.h>
 
 namespace ko {
@@ -76,6 +78,22 @@ TEST_F(EditorsTest, AnUntouchedDistanceKeepsItsMetres)
     DurationDistanceDialog_t metric{fdb::DurationDistance_t{5000}};
     EXPECT_EQ(TextOf(metric, "distance"), L"5.00");
     EXPECT_EQ(metric.GetDescription(), L"Go 5 Kilometers.");
+}
+
+TEST_F(EditorsTest, AStoredDurationBeyondWhatTheEditorShowsIsCreatedAsShown)
+{
+    // 65000 m is more than the 40 miles that the field holds.
+    DurationDistanceDialog_t distance{fdb::DurationDistance_t{65000}};
+    EXPECT_EQ(TextOf(distance, "distance"), L"40.00");
+    EXPECT_EQ(Created<fdb::DurationDistance_t>(distance).GetMeters(), 64373);
+
+    for (const auto& [stored, shown, created] :
+         {std::tuple{70000.0, L"18:12:15", 65535.0}, std::tuple{-5.0, L"00:00:00", 0.0},
+          std::tuple{45.5, L"00:00:45", 45.5}}) {
+        DurationTimeDialog_t time{fdb::DurationTime_t{stored}};
+        EXPECT_EQ(TextOf(time, "time"), shown) << stored;
+        EXPECT_EQ(Created<fdb::DurationTime_t>(time).GetSeconds(), created) << stored;
+    }
 }
 
 TEST_F(EditorsTest, TimeShowsHoursMinutesAndSecondsAndStopsAtTheLongest)

@@ -309,6 +309,18 @@ TEST_F(WorkoutDialogTest, ANestedWorkoutSurvivesASportChange)
     EXPECT_EQ(workout.GetSteps(), original.GetSteps());
 }
 
+TEST_F(WorkoutDialogTest, ASportThatTheListLacksIsKeptThroughOk)
+{
+    fdb::Workout_t workout = OneLapStep();
+    ModalScript_t script;
+    script.Then([](QWidget& dialog) {
+        EXPECT_EQ(TextOf(dialog, "sport"), L"");
+        Click(dialog, "ok");
+    });
+    ASSERT_EQ(Edit(workout, static_cast<ftx::Sport_t>(7)), DialogResult_t::Ok);
+    EXPECT_EQ(static_cast<int>(chosenSport_), 7);
+}
+
 TEST_F(WorkoutDialogTest, ANameMustBeGivenAndBeFree)
 {
     fdb::Workout_t workout = OneLapStep();
