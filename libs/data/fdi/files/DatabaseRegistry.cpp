@@ -16,6 +16,8 @@ namespace {
 constexpr std::wstring_view LastDatabaseUsed = L"LastDatabaseUsed";
 constexpr std::wstring_view LastDatabaseUsedUser = L"LastDatabaseUsedUser";
 
+/// Read each time rather than kept from the first read: a second copy of the program, or the user, may change them
+/// while this one runs, and each account chosen should see that.
 glo::Optional_t<std::wstring> Read(std::wstring_view name)
 {
     return win::ConstRegValue_t<std::wstring>{win::ApplicationSettingsKey(), name}.Find();
@@ -42,6 +44,7 @@ std::wstring GetDbBasePath()
 
 std::wstring GetUserDataFolder()
 {
+    // The setting may have been written with either separator, and here only "/" separates.
     return win::WithTrailingSlash(win::ToForwardSlashes(GetDbBasePath())) + L"UserData/";
 }
 

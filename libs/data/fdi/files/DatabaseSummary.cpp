@@ -17,7 +17,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 namespace fdi {
@@ -25,18 +27,34 @@ namespace {
 
 using enum DatabaseFileStatus_t;
 
-/// A folder's own files come before those of its sub-folders. A copy that a safe save left unfinished is no
-/// account, even when it is whole: its target is.
+/// Each folder's own files in the order they are found, then those of each of its sub-folders in turn. Links to
+/// folders are not followed, so that a link to a folder above ends no walk.
+void AddFiles(const std::wstring& folder, std::vector<std::wstring>& files)
+{
+    std::vector<std::wstring> subFolders;
+    for (win::FoundFile_t entry{win::WithTrailingSlash(folder) + L"*"}; entry.IsFound(); entry.FindNext()) {
+        if (!entry.IsDirectory()) {
+            files.push_back(entry.GetPath());
+        } else if (std::error_code ignored;
+                   !entry.IsDots() && !std::filesystem::is_symlink(win::ToSystemPath(entry.GetPath()), ignored)) {
+            subFolders.push_back(entry.GetPath());
+        }
+    }
+    for (const std::wstring& subFolder : subFolders)
+        AddFiles(subFolder, files);
+}
+
+/// A copy that a safe save left unfinished is no account, even when it is whole: its target is.
 /// The lock that the process which has an account open keeps beside its file is no account either. A folder, or any
 /// other entry that is no file, with the name of a database comes last, so that the user hears of it.
 std::vector<std::wstring> ListFiles(const std::wstring& folder)
 {
     if (folder.empty() || !win::IsDirectory(folder))
         return {};
-    auto files = win::FindFilesRecursive(folder);
+    std::vector<std::wstring> files;
+    AddFiles(folder, files);
     std::erase_if(files,
                   [](const std::wstring& file) { return win::IsUncommittedSafeFile(file) || IsAccountLockFile(file); });
-    std::ranges::reverse(files);
     const std::wstring pattern = win::WithTrailingSlash(folder) + L"*" + std::wstring{DatabaseExtension};
     for (win::FoundFile_t entry{pattern}; entry.IsFound(); entry.FindNext())
         if (entry.IsDirectory() && !entry.IsDots())

@@ -19,7 +19,8 @@ namespace {
 constexpr int DaysPerWeek = 7;
 constexpr int Sunday = 6;
 constexpr int SundayAdjustment = -1;
-/// As many as end before 32-bit times do, whichever day they start on.
+/// As many as end before 32-bit times do, whichever day they start on. 3199 weeks would end in April 2031, and an
+/// activity after the last week would be in no week and so missing from its folder's week list.
 constexpr int WeekCount = 3549;
 
 void Log(const std::string& line)

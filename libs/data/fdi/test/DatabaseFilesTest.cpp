@@ -152,6 +152,18 @@ TEST_F(DatabaseFilesTest, EveryStrayFileGetsItsStatusAndIsLeftUntouched)
               L"Good DB : Path=" + (folder / "KRDB.krd").wstring() + L" UserName=Ada\n");
 }
 
+TEST_F(DatabaseFilesTest, FilesAreReadInTheirOrderAndAFoldersOwnBeforeThoseOfItsSubFolders)
+{
+    for (const char* name : {"b.krd", "a.krd", "sub/d.krd", "sub/c.krd", "sub/deeper/e.krd", "later/f.krd"})
+        support::WriteFile(folder / name, "no database");
+
+    const DatabaseSummary_t summary = manager.GetSummary();
+    std::vector<std::string> found;
+    for (const auto& file : summary.GetBadDatabases())
+        found.push_back(fs::path{file->path}.lexically_relative(folder).string());
+    EXPECT_THAT(found, ElementsAre("a.krd", "b.krd", "later/f.krd", "sub/c.krd", "sub/d.krd", "sub/deeper/e.krd"));
+}
+
 TEST_F(DatabaseFilesTest, StartTakesTheLastUsedAccountElseTheFirstByName)
 {
     const std::string bob = AddUser(L"bob");

@@ -50,6 +50,15 @@ TEST_F(TotalViewsTest, PeriodWeightsItsAverageByTimeAndListsTheNewestFirst)
     EXPECT_THAT(GetTimes(views), ElementsAre(Pair(Week, 2400), Pair(Activity, 600), Pair(Activity, 1800)));
     EXPECT_EQ(views.at(0)->totals.averageHeartRate, 145);
     EXPECT_THAT(GetTimes(GetFolderPeriodTotalViews(MyActivities, At(1), At(2))), ElementsAre(Pair(Week, 0)));
+
+    // As a file written without its foreign keys can have it: the activity names totals that are gone.
+    const auto connection = GetConnection();
+    connection->SetForeignKeys(false);
+    connection->Execute("update Activities set TotalsTableId = TotalsTableId + 1000 where StartTime = " +
+                        std::to_string(At(9000).GetSeconds()));
+    connection->SetForeignKeys(true);
+    EXPECT_THAT(GetTimes(GetFolderPeriodTotalViews(MyActivities, At(0), At(9000))),
+                ElementsAre(Pair(Week, 1800), Pair(Activity, 1800)));
 }
 
 TEST_F(TotalViewsTest, FolderSumsItsSubtreeThenEachChildByNameThenItsOwnWeeksAndCourses)

@@ -205,7 +205,7 @@ TotalViews_t GetFolderPeriodTotalViews(Id_t folderId, glo::Time_t fromDate, glo:
     ViewList_t views;
     views.AddPeriod(folderId, fromDate, toDate);
     views.AddActivities(
-        fmt::format("{} and a.TotalsTableId is not null order by a.StartTime desc", fragments::InFolderPeriod),
+        fmt::format("{} and {} order by a.StartTime desc", fragments::InFolderPeriod, HasStoredTotals("a")),
         {{"@FromDate", fromDate}, {"@ToDate", toDate}, {"@FolderId", folderId}});
     return views.Take();
 }
