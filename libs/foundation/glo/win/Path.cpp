@@ -128,7 +128,11 @@ bool IsRootPath(std::wstring_view path)
 
 std::wstring MakeValidFileName(std::wstring_view name, glo::Optional_t<wchar_t> substitute)
 {
-    const auto isValid = [](wchar_t c) { return std::wstring_view{L"<>?*:\"/\\|"}.find(c) == std::wstring_view::npos; };
+    // The C0 and C1 controls and DEL: a terminal that lists the folder would play them.
+    const auto isControl = [](wchar_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); };
+    const auto isValid = [&](wchar_t c) {
+        return !isControl(c) && std::wstring_view{L"<>?*:\"/\\|"}.find(c) == std::wstring_view::npos;
+    };
     const auto isBidiControl = [](wchar_t c) {
         return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
                (c >= 0x2066 && c <= 0x2069);
