@@ -206,6 +206,14 @@ void SettingsKey_t::DeleteSubKey(std::wstring_view keyName)
     std::erase_if(subKeys, IsNamed(keyName));
 }
 
+void SettingsKey_t::DeleteSubKeys(std::span<const std::wstring> keyNames)
+{
+    std::unordered_set<std::wstring> names;
+    for (const std::wstring& name : keyNames)
+        names.insert(glo::FoldCase(name));
+    std::erase_if(subKeys, [&](const SettingsKey_t& key) { return names.contains(glo::FoldCase(key.name)); });
+}
+
 void SettingsKey_t::FillFrom(const SettingsKey_t& other)
 {
     // By folded names, so that the time goes with the number of values, not its square.

@@ -38,6 +38,8 @@ struct SettingsKey_t {
     void SetValue(std::wstring_view valueName, RegData_t data);
     void DeleteValue(std::wstring_view valueName);
     void DeleteSubKey(std::wstring_view keyName);
+    /// In one pass, however many there are.
+    void DeleteSubKeys(std::span<const std::wstring> keyNames);
 
     /// Takes the keys and values that this tree lacks.
     void FillFrom(const SettingsKey_t& other);
