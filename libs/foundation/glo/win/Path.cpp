@@ -52,14 +52,20 @@ std::wstring FindSpelling(const std::wstring& folder, const std::wstring& name)
     return best.GetOr(name);
 }
 
-/// Each name of a path in turn, with the folder spelled so far, whose result is the name's spelling.
-std::wstring SpellEachName(std::wstring_view path, const auto& spell)
+/// Each name of a path in turn, with the folder spelled so far, whose result is the name's spelling. Unless the
+/// names below a missing level are to be spelled too, the rest stands as written: nothing is there to spell, and
+/// looking would cost time with the square of the depth.
+std::wstring SpellEachName(std::wstring_view path, const auto& spell, bool spellBelowMissing)
 {
     if (Exists(path))
         return std::wstring{path};
     std::wstring resolved;
-    for (const std::wstring& name : glo::Split(ToForwardSlashes(path), L'/'))
-        resolved += spell(resolved, name) + L'/';
+    bool missing = false;
+    for (const std::wstring& name : glo::Split(ToForwardSlashes(path), L'/')) {
+        resolved += missing ? name : spell(resolved, name);
+        missing = !spellBelowMissing && (missing || (!name.empty() && !Exists(resolved)));
+        resolved += L'/';
+    }
     resolved.pop_back();
     return resolved;
 }
@@ -153,13 +159,14 @@ std::wstring MakeValidFileName(std::wstring_view name, glo::Optional_t<wchar_t> 
 
 std::wstring ResolvePath(std::wstring_view path)
 {
-    return SpellEachName(path, FindSpelling);
+    return SpellEachName(path, FindSpelling, false);
 }
 
 std::wstring PathSpellings_t::Resolve(std::wstring_view path)
 {
-    return SpellEachName(path,
-                         [&](const std::wstring& folder, const std::wstring& name) { return Spell(folder, name); });
+    // New names are spelled too, so that the first spelling of one is kept for the others.
+    return SpellEachName(
+        path, [&](const std::wstring& folder, const std::wstring& name) { return Spell(folder, name); }, true);
 }
 
 std::wstring PathSpellings_t::Spell(const std::wstring& folder, const std::wstring& name)

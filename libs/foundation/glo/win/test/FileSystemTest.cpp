@@ -47,6 +47,31 @@ TEST_F(Files, CreatingAFolderNeverCostsAFile)
     EXPECT_EQ(folder.Read("taken"), "precious");
 }
 
+TEST_F(Files, AFolderIsMadeInTimeWithItsDepthAndOneTooDeepForAPathIsRefused)
+{
+    // Each level looked up from the root again took time with the square of the depth, or worse, for as deep a
+    // folder as a path may name.
+    const std::size_t room = PATH_MAX - 1 - folder.Native().native().size();
+    std::wstring deep = folder.Path();
+    for (std::size_t level = 0; level < room / 2 - 1; ++level)
+        deep += L"a/";
+    EXPECT_TRUE(CreateDirectories(deep));
+    EXPECT_TRUE(fs::is_directory(fs::path{deep}));
+    EXPECT_FALSE(CreateDirectories(deep));
+
+    // One that no path could name is refused before anything is made.
+    std::wstring tooDeep = folder.Path("b/");
+    for (int level = 0; level < 10'000; ++level)
+        tooDeep += L"a/";
+    try {
+        CreateDirectories(tooDeep);
+        ADD_FAILURE() << "made";
+    } catch (const FileError_t& error) {
+        EXPECT_EQ(error.GetCode(), ENAMETOOLONG);
+    }
+    EXPECT_THAT(folder.List(), ElementsAre("a"));
+}
+
 TEST_F(Files, DeletingATreeFollowsNoLinkAndCountsHugeFiles)
 {
     constexpr std::uint64_t Huge = 5ull << 30;
