@@ -131,8 +131,9 @@ void RemoveWithCompanions(const std::string& path)
 }
 
 /// Whether the open file is one that its writer left: a regular file that no writer holds, of the age given at least.
-bool IsLeftover(const Handle_t& file, std::time_t minimumAge, struct stat& status)
+bool IsLeftover(const Handle_t& file, std::time_t minimumAge)
 {
+    struct stat status;
     // With no age asked, a file's time is not looked at: the file system may date a file written a moment ago a
     // second ahead of the clock.
     return file.IsValid() && fstat(file.Get(), &status) == 0 && S_ISREG(status.st_mode) &&
@@ -151,8 +152,7 @@ void RemoveLeftovers(const fs::path& folder, std::time_t minimumAge)
         if (!IsUncommittedName(name))
             continue;
         const std::string path = folder / name;
-        struct stat status;
-        if (IsLeftover(impl::Open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK), minimumAge, status))
+        if (IsLeftover(impl::Open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK), minimumAge))
             RemoveWithCompanions(path);
     }
 }
@@ -187,29 +187,27 @@ glo::Optional_t<Identity_t> Identify(const Handle_t& file)
                       status.stx_btime.tv_nsec};
 }
 
-/// Notes that the file, which its writer holds, is ours. Empty when it cannot be noted: the file is then left where
-/// it is if its writer ends before the commit.
-std::string NoteOwnFile(const std::string& path, const Handle_t& file)
+/// A note, empty as yet, made before the file that it tells of, so that little lies between the making of the file and
+/// its note. Empty when none can be made: the file is then left where it is if its writer ends before the commit.
+std::string OpenNote(Handle_t& note)
 {
-    const glo::Optional_t<Identity_t> identity = Identify(file);
-    if (!identity)
-        return {};
     try {
-        const std::string note = GetNotesFolder() + glo::NewUuidText();
-        const Handle_t written = impl::Open(note, O_WRONLY | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
-        if (!written.IsValid())
-            return {};
-        const std::string text = std::to_string(identity->device) + " " + std::to_string(identity->inode) + " " +
-                                 std::to_string(identity->bornSeconds) + " " +
-                                 std::to_string(identity->bornNanoseconds) + "\n" + path;
-        if (!impl::WriteFully(written.Get(), text)) {
-            unlink(note.c_str());
-            return {};
-        }
-        return note;
+        std::string path = GetNotesFolder() + glo::NewUuidText();
+        note = impl::Open(path, O_WRONLY | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
+        return note.IsValid() ? path : std::string{};
     } catch (const glo::Exception_t&) {
         return {};
     }
+}
+
+/// Notes that the file, which its writer holds, is ours.
+bool WriteNote(const Handle_t& note, const std::string& path, const Handle_t& file)
+{
+    const glo::Optional_t<Identity_t> identity = Identify(file);
+    return identity &&
+           impl::WriteFully(note.Get(), std::to_string(identity->device) + " " + std::to_string(identity->inode) + " " +
+                                            std::to_string(identity->bornSeconds) + " " +
+                                            std::to_string(identity->bornNanoseconds) + "\n" + path);
 }
 
 struct Note_t {
@@ -259,11 +257,14 @@ void RemoveNotedLeftovers(std::time_t minimumAge)
             continue;
         const std::string note = folder + name;
         const glo::Optional_t<Note_t> read = ReadNote(note);
+        // One that a writer has only just made may not be written yet.
+        if (struct stat status;
+            !read && (lstat(note.c_str(), &status) != 0 || std::time(nullptr) - status.st_mtime < LeftoverSeconds))
+            continue;
         if (read) {
             const Handle_t file = impl::Open(read->path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
-            struct stat status;
             const bool same = Identify(file) == read->identity;
-            if (same && !IsLeftover(file, minimumAge, status))
+            if (same && !IsLeftover(file, minimumAge))
                 continue;
             if (same)
                 RemoveWithCompanions(read->path);
@@ -313,18 +314,25 @@ SafeFile_t::SafeFile_t(std::wstring_view target)
     if (!ownFolder && IsSweepDue(NotesSweepKey))
         RemoveNotedLeftovers(LeftoverSeconds);
 
+    Handle_t note;
+    if (!ownFolder)
+        note_ = OpenNote(note);
     do {
         beside_ = MakeNameBeside(target_);
         handle_ = impl::Open(beside_, O_WRONLY | O_CREAT | O_EXCL | O_APPEND, exists ? S_IRUSR | S_IWUSR : DEFFILEMODE);
     } while (!handle_.IsValid() && errno == EEXIST);
-    if (!handle_.IsValid())
-        throw FileError_t{target};
+    if (!handle_.IsValid()) {
+        const int error = errno;
+        if (!note_.empty())
+            unlink(note_.c_str());
+        throw FileError_t{target, error};
+    }
     // Held until the file is renamed, on a handle of its own, so that no one takes it for a leftover.
     lock_ = impl::Open(beside_, O_RDONLY);
     if (lock_.IsValid())
         MarkInUse(lock_);
-    if (!ownFolder)
-        note_ = NoteOwnFile(beside_, handle_);
+    if (!note_.empty() && !WriteNote(note, beside_, handle_))
+        unlink(std::exchange(note_, {}).c_str());
 
     // This fails on devices, whose files have no permissions.
     if (exists)
