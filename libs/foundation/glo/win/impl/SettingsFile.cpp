@@ -183,8 +183,14 @@ Settings_t Load(const std::wstring& folder, bool keepDamagedAside)
     return parsed.tree;
 }
 
-/// The changed tree; absent when the change makes no difference.
-glo::Optional_t<SettingsKey_t> Apply(const std::wstring& folder, const std::function<void(SettingsKey_t&)>& change)
+/// A change applied to the tree as it was read.
+struct Applied_t {
+    std::shared_ptr<const SettingsKey_t> read;
+    /// Absent when the change makes no difference.
+    glo::Optional_t<SettingsKey_t> changed;
+};
+
+Applied_t Apply(const std::wstring& folder, const std::function<void(SettingsKey_t&)>& change)
 {
     const Settings_t current = Load(folder, true);
     if (current.error != 0)
@@ -192,8 +198,8 @@ glo::Optional_t<SettingsKey_t> Apply(const std::wstring& folder, const std::func
     SettingsKey_t changed = *current.root;
     change(changed);
     if (changed == *current.root)
-        return {};
-    return changed;
+        return {current.root, {}};
+    return {current.root, std::move(changed)};
 }
 
 Handle_t LockFolder(const std::wstring& folder)
@@ -248,13 +254,17 @@ void ChangeUserSettings(const std::function<void(SettingsKey_t&)>& change)
             }
         }
     }
-    if (!Apply(folder, change))
+    Applied_t applied = Apply(folder, change);
+    if (!applied.changed)
         return;
 
-    // Again under the lock, since another writer may have come in between.
+    // Again under the lock when another writer has come in between. Applying a change copies the whole tree, so it
+    // is not done twice for nothing.
     const Handle_t lock = LockFolder(folder);
-    if (const auto changed = Apply(folder, change))
-        WriteFileSafely(folder + FileName, FormatSettings(*changed));
+    if (const Settings_t now = Load(folder, true); now.error != 0 || now.root != applied.read)
+        applied = Apply(folder, change);
+    if (applied.changed)
+        WriteFileSafely(folder + FileName, FormatSettings(*applied.changed));
 }
 
 std::wstring TakeKeptAsideSettings()
