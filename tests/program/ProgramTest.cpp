@@ -176,6 +176,30 @@ TEST(Program, SigtermEndsAStartThatAHugeSettingsFileHolds)
     support::ResetSettings();
 }
 
+TEST(Program, AStartForgetsAHundredThousandStoredColumnsOfAListAndShowsItsWindow)
+{
+    // Each forgotten column rewrote the whole file, which kept the window from coming for hours. The stored columns
+    // do not fit the list, whose columns are far fewer.
+    constexpr int Stored = 100'000;
+    const UpdateService_t service;
+    std::string lines = support::ReadFile(support::SettingsFile());
+    for (int number = 0; number < Stored; ++number)
+        lines += "[Software\\Velmor\\Korrimo\\Settings\\HistoryList\\" + std::to_string(number) + "]\nWidth=dword:80\n";
+    support::WriteFile(SettingsPath().toStdString(), lines);
+
+    QProcess program;
+    Start(program);
+    EXPECT_TRUE(service.WindowCameUp(0)) << "the window did not come";
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(PatienceMilliseconds));
+    EXPECT_EQ(program.exitCode(), 0);
+    // What the list stores as it closes are its own columns.
+    const win::RegKey_t list{win::ApplicationSettingsKey(), L"HistoryList"};
+    EXPECT_GT(list.GetSubKeyCount(), 0u);
+    EXPECT_LT(list.GetSubKeyCount(), 100u);
+    support::ResetSettings();
+}
+
 TEST(Program, AStartRemovesWhatAKilledBackupRestoreOrDownloadLeft)
 {
     // The temporary files of a backup into the default folder and into one chosen for backups, of a restore into the
