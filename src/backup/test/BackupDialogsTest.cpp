@@ -233,6 +233,14 @@ TEST_F(BackupDialogsTest, AFolderTooDeepForAPathIsRefusedAtOnceWithTheReason)
     ASSERT_EQ(script.GetMessages().size(), 1u);
     EXPECT_THAT(script.GetMessages()[0], ::testing::HasSubstr(L"longer than this system allows"));
     EXPECT_FALSE(std::filesystem::exists(backups_));
+
+    // The restore finds no backup there, and stays open.
+    ModalScript_t restore;
+    restore.Then<RestoreUserDialog_t>([](RestoreUserDialog_t& dialog) {
+        EXPECT_EQ(Find<QTreeWidget>(dialog, "backups").topLevelItemCount(), 0);
+        Click(dialog, "cancel");
+    });
+    RestoreFromBackup();
 }
 
 TEST_F(BackupDialogsTest, TheRestoreListOffersWhatEachBackupAllows)
