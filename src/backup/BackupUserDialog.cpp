@@ -3,10 +3,12 @@
 #include "accounts/BackupRestore.h"
 #include "afx/dialog/FileDialog.h"
 #include "backup/Strings.h"
+#include "glo/win/Error.h"
 #include "glo/win/FileSystem.h"
 #include "glo/win/MessageBox.h"
 #include "glo/win/Path.h"
 
+#include <cerrno>
 #include <exception>
 
 namespace ko {
@@ -62,6 +64,13 @@ bool BackupUserDialog_t::ProvideFolder()
         if (!win::IsDirectory(folder_))
             win::CreateDirectories(folder_);
         return true;
+    } catch (const win::FileError_t& error) {
+        // Such a folder's name would not fit in the message either.
+        const bool tooLong = error.GetCode() == ENAMETOOLONG;
+        win::ShowMessageBox(tooLong ? win::ResourceString_t{strings::FolderPathTooLong}.GetText()
+                                    : win::ResourceString_t{strings::CannotCreateFolder}.Format(folder_),
+                            win::Buttons_t::Ok, win::Icon_t::Warning);
+        return false;
     } catch (const std::exception&) {
         win::ShowMessageBox(win::ResourceString_t{strings::CannotCreateFolder}.Format(folder_), win::Buttons_t::Ok,
                             win::Icon_t::Warning);

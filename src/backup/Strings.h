@@ -34,6 +34,8 @@ inline constexpr win::String_t PrependDate{30407, L"Prepend the backup file name
 inline constexpr win::String_t Browse{30408, L"Browse"};
 inline constexpr win::String_t CannotCreateFolder{30409,
                                                   L"The folder \"%1$@\" cannot be created. Please choose another."};
+inline constexpr win::String_t FolderPathTooLong{
+    30421, L"The folder cannot be created: its path is longer than this system allows. Please choose another."};
 
 inline constexpr win::String_t RestoreIntro{30410, L"Restore a Korrimo user account from the selected backup file."};
 inline constexpr win::String_t BackupsFoundIn{481, L"Backups found in %1$@"};

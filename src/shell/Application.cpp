@@ -8,7 +8,6 @@
 #include "afx/startup/InstanceChecker.h"
 #include "afx/startup/Language.h"
 #include "afx/startup/SplashWindow.h"
-#include "backup/BackupUserDialog.h"
 #include "dialogs/accounts/AccountDialogs.h"
 #include "dialogs/accounts/UnknownDeviceDialog.h"
 #include "err/FatalDialog.h"
@@ -254,9 +253,11 @@ bool Application_t::InitInstance(const std::vector<std::wstring>& arguments)
     }
 
     // What a backup, a restore or an update download killed on the way left, now that no other instance can be
-    // writing it: a backup writes into the folder chosen for backups, a restore into the accounts' folder.
-    for (const std::wstring& folder : {GetDefaultBackupFolder(), GetBackupFolderSetting(), fdi::GetUserDataFolder()})
+    // writing it: a backup writes into the folder for backups, a restore into the accounts' folder. A folder that the
+    // user chose is never swept, since other programs' files may have such names: what we left there was noted.
+    for (const std::wstring& folder : {GetDefaultBackupFolder(), fdi::GetUserDataFolder()})
         win::RemoveUncommittedFiles(folder);
+    win::RemoveNotedUncommittedFiles();
     upd::RemoveUnfinishedDownloads();
 
     afx::InstallDesktopServices();

@@ -3,6 +3,7 @@
 #include "glo/win/RegKey.h"
 #include "glo/win/RegValue.h"
 #include "glo/win/Registry.h"
+#include "glo/win/testing/Uncommitted.h"
 #include "net/testing/LoopbackServer.h"
 #include "support/Sandbox.h"
 
@@ -175,10 +176,35 @@ TEST(Program, SigtermEndsAStartThatAHugeSettingsFileHolds)
     support::ResetSettings();
 }
 
+TEST(Program, AStartForgetsAHundredThousandStoredColumnsOfAListAndShowsItsWindow)
+{
+    // Each forgotten column rewrote the whole file, which kept the window from coming for hours. The stored columns
+    // do not fit the list, whose columns are far fewer.
+    constexpr int Stored = 100'000;
+    const UpdateService_t service;
+    std::string lines = support::ReadFile(support::SettingsFile());
+    for (int number = 0; number < Stored; ++number)
+        lines += "[Software\\Velmor\\Korrimo\\Settings\\HistoryList\\" + std::to_string(number) + "]\nWidth=dword:80\n";
+    support::WriteFile(SettingsPath().toStdString(), lines);
+
+    QProcess program;
+    Start(program);
+    EXPECT_TRUE(service.WindowCameUp(0)) << "the window did not come";
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(PatienceMilliseconds));
+    EXPECT_EQ(program.exitCode(), 0);
+    // What the list stores as it closes are its own columns.
+    const win::RegKey_t list{win::ApplicationSettingsKey(), L"HistoryList"};
+    EXPECT_GT(list.GetSubKeyCount(), 0u);
+    EXPECT_LT(list.GetSubKeyCount(), 100u);
+    support::ResetSettings();
+}
+
 TEST(Program, AStartRemovesWhatAKilledBackupRestoreOrDownloadLeft)
 {
     // The temporary files of a backup into the default folder and into one chosen for backups, of a restore into the
-    // accounts' folder and of an installer's download, all killed a moment ago, beside files of the user's.
+    // accounts' folder and of an installer's download, all killed a moment ago, beside files of the user's. In the
+    // folder that the user chose, another program keeps files of the same names, which are not ours to remove.
     const std::filesystem::path backups{win::GetMakerAppDataFolder(L"Korrimo") + L"Backups"};
     const std::filesystem::path chosen = support::MakeFolder();
     win::RegValue_t<std::wstring>{win::ApplicationSettingsKey(), L"BackupFilePath"}.Set(chosen.wstring());
@@ -188,17 +214,21 @@ TEST(Program, AStartRemovesWhatAKilledBackupRestoreOrDownloadLeft)
     std::filesystem::permissions(downloads, std::filesystem::perms::owner_all);
     const std::vector<std::filesystem::path> left{
         support::WriteFile(backups / ".0badcafe.tmp", std::string(1 << 20, 'x')),
-        support::WriteFile(chosen / ".3badcafe.tmp", std::string(1 << 20, 'x')),
+        win::testing::LeaveUncommitted((chosen / "Ann_kodatabasebackup.krd").wstring()),
         support::WriteFile(accounts / ".4badcafe.tmp", std::string(1 << 20, 'x')),
         support::WriteFile(downloads / ".1badcafe.tmp", "half an installer")};
-    const auto kept = support::WriteFile(backups / "Ann_kodatabasebackup.krd.tmp", "the user's");
+    const std::vector<std::filesystem::path> kept{
+        support::WriteFile(backups / "Ann_kodatabasebackup.krd.tmp", "the user's"),
+        support::WriteFile(chosen / ".deadbeef.tmp", std::string(1 << 20, 'x')),
+        support::WriteFile(chosen / ".12345678.tmp-journal", "another program's hot journal")};
 
     QProcess program;
     Start(program);
     EXPECT_TRUE(WaitFor([&] { return std::ranges::none_of(left, [](const auto& path) { return exists(path); }); }));
     for (const auto& path : left)
         EXPECT_FALSE(std::filesystem::exists(path)) << path;
-    EXPECT_TRUE(std::filesystem::exists(kept));
+    for (const auto& path : kept)
+        EXPECT_TRUE(std::filesystem::exists(path)) << path;
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
     ASSERT_TRUE(program.waitForFinished(PatienceMilliseconds));
     win::ApplicationSettingsKey().DeleteValue(L"BackupFilePath");

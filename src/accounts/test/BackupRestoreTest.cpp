@@ -361,6 +361,9 @@ TEST(BackupFileName, HoldsTheLocalDateAndTimeAndAValidName)
     EXPECT_EQ(MakeBackupFileName(L"", {}), L"_kodatabasebackup.krd");
     EXPECT_EQ(MakeBackupFileName(L"Ann\x202Egnp", {}), L"Anngnp_kodatabasebackup.krd")
         << "a control of bidirectional text would show the name reversed";
+    EXPECT_EQ(MakeBackupFileName(L"\u0130\u0131iI \x01\x1b[31mred\x7f Ada", {}),
+              L"\u0130\u0131iI [31mred Ada_kodatabasebackup.krd")
+        << "an escape sequence would play in a terminal that lists the folder";
 
     // A name of 240 bytes: the whole would take 277, and the file system takes 255, cut between characters.
     const std::wstring name(120, L'\u00df');

@@ -218,6 +218,31 @@ TEST_F(BackupDialogsTest, AFolderThatCannotBeMadeIsToldAndTheDialogStays)
     EXPECT_THAT(script.GetMessages()[0], ::testing::HasSubstr(L"cannot be created"));
 }
 
+TEST_F(BackupDialogsTest, AFolderTooDeepForAPathIsRefusedAtOnceWithTheReason)
+{
+    // Made a level at a time, each looked up from the root, it held the window for minutes.
+    std::wstring deep = backups_.wstring() + L"/";
+    for (int level = 0; level < 10'000; ++level)
+        deep += L"a/";
+    win::RegValue_t<std::wstring>{win::ApplicationSettingsKey(), L"BackupFilePath"}.Set(deep);
+    ModalScript_t script;
+    script.Then<BackupUserDialog_t>([](BackupUserDialog_t& dialog) { Click(dialog, "ok"); })
+        .Answer(QMessageBox::Ok)
+        .Then<BackupUserDialog_t>([](BackupUserDialog_t& dialog) { Click(dialog, "cancel"); });
+    BackupOpenUser();
+    ASSERT_EQ(script.GetMessages().size(), 1u);
+    EXPECT_THAT(script.GetMessages()[0], ::testing::HasSubstr(L"longer than this system allows"));
+    EXPECT_FALSE(std::filesystem::exists(backups_));
+
+    // The restore finds no backup there, and stays open.
+    ModalScript_t restore;
+    restore.Then<RestoreUserDialog_t>([](RestoreUserDialog_t& dialog) {
+        EXPECT_EQ(Find<QTreeWidget>(dialog, "backups").topLevelItemCount(), 0);
+        Click(dialog, "cancel");
+    });
+    RestoreFromBackup();
+}
+
 TEST_F(BackupDialogsTest, TheRestoreListOffersWhatEachBackupAllows)
 {
     // A backup of Ann, one of Ben, who still has an account, and one of Cleo, who has none.

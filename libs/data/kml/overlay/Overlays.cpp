@@ -301,15 +301,15 @@ Document2x_t::Document2x_t(const std::wstring& path, const std::vector<kml22::Do
 {
     for (const kml22::Document_t& document : documents) {
         if (document.name) {
-            name_ = *document.name;
+            name_ = win::MakeValidFileName(*document.name);
             break;
         }
     }
+    // A name of nothing but characters that a file name cannot hold gives way as an empty one does.
     if (name_.empty())
-        name_ = win::SplitPath_t{path}.GetFileName();
+        name_ = win::MakeValidFileName(win::SplitPath_t{path}.GetFileName());
     if (name_.empty())
         name_ = win::ResourceString_t{strings::Untitled}.GetText();
-    name_ = win::MakeValidFileName(name_);
 }
 
 void Document2x_t::AddMessages(const std::vector<std::wstring>& messages)

@@ -259,6 +259,14 @@ TEST(KmlReading, ASavedFileAndAFileOfOneGroundOverlayReadBack)
     const DocumentPtr_t alone = ReadKmlFile(one.wstring(), folder.wstring() + L"/");
     ASSERT_TRUE(alone);
     EXPECT_THAT(OverlayNames(*alone), ::testing::ElementsAre(L"Alone"));
+
+    // A name that a file name cannot hold any of gives way to the file's.
+    const fs::path unfit = support::WriteFile(
+        folder / "Unfit.kml", "<Document xmlns='http://www.opengis.net/kml/2.2'><name>&lt;\t|&gt;</name>" +
+                                  Overlay("A", "", "") + "</Document>");
+    const DocumentPtr_t renamed = ReadKmlFile(unfit.wstring(), folder.wstring() + L"/");
+    ASSERT_TRUE(renamed);
+    EXPECT_EQ(renamed->GetName(), L"Unfit");
 }
 
 } // namespace

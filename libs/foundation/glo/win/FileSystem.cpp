@@ -2,6 +2,8 @@
 
 #include "glo/NoCase.h"
 #include "glo/NumberText.h"
+#include "glo/Text.h"
+#include "glo/impl/Utf8.h"
 #include "glo/win/Error.h"
 #include "glo/win/File.h"
 #include "glo/win/FoundFile.h"
@@ -12,8 +14,9 @@
 #include "glo/win/impl/Posix.h"
 
 #include <cerrno>
-
+#include <climits>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -30,6 +33,21 @@ glo::Optional_t<struct stat> FindStatus(std::wstring_view path)
     if (stat(ToSystemPath(path).c_str(), &status) != 0)
         return {};
     return status;
+}
+
+/// The name as it is in the folder when it is there under another spelling of case, the smallest of several; else the
+/// name as it stands.
+std::string FindSpellingIn(const std::string& folder, const std::string& name)
+{
+    std::vector<std::string> entries;
+    impl::ListFolder(folder, entries);
+    const std::wstring wanted = FromSystemPath(name);
+    glo::Optional_t<std::string> best;
+    for (const std::string& entry : entries) {
+        if (glo::EqualsIgnoringCase(FromSystemPath(entry), wanted) && (!best || entry < *best))
+            best = entry;
+    }
+    return best.GetOr(name);
 }
 
 bool IsTaken(std::wstring_view target)
@@ -198,11 +216,41 @@ bool CreateDirectory(std::wstring_view path)
 bool CreateDirectories(std::wstring_view path)
 {
     const std::wstring folder = NormalizeForwardSlashes(WithTrailingSlash(path));
-    if (IsDirectory(folder))
+    if (folder.find(L'\0') != folder.npos)
+        throw FileError_t{path, EINVAL};
+    // Made level by level, a deeper folder could be made, but named by no path that the system takes.
+    const std::string whole = glo::impl::EncodeUtf8(folder, glo::impl::StrayBytes_t::Keep);
+    if (whole.size() >= std::size_t{PATH_MAX})
+        throw FileError_t{path, ENAMETOOLONG};
+    if (struct stat status; stat(whole.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
         return false;
+
+    // From the folder of each level to the next, so that no level is looked up from the root again: the time goes
+    // with the depth. A name is spelled as on disk, without regard to case, until the first level that is made.
+    const bool absolute = folder.starts_with(L'/');
+    Handle_t level = impl::Open(absolute ? "/" : ".", O_RDONLY | O_DIRECTORY);
+    if (!level.IsValid())
+        throw FileError_t{path};
+    std::wstring levelPath = absolute ? L"/" : L"";
+    std::string systemPath = absolute ? "/" : "./";
     bool created = false;
-    for (std::size_t end = folder.find(L'/', 1); end != folder.npos; end = folder.find(L'/', end + 1))
-        created |= CreateDirectory(folder.substr(0, end));
+    for (const std::wstring& name : glo::Split(folder, L'/')) {
+        if (name.empty())
+            continue;
+        levelPath += name + L'/';
+        std::string spelled = glo::impl::EncodeUtf8(name, glo::impl::StrayBytes_t::Keep);
+        if (struct stat status; !created && fstatat(level.Get(), spelled.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+            spelled = FindSpellingIn(systemPath, spelled);
+        if (mkdirat(level.Get(), spelled.c_str(), ACCESSPERMS) == 0)
+            created = true;
+        else if (errno != EEXIST)
+            throw FileError_t{levelPath, errno};
+        systemPath += spelled + '/';
+        // A plain file of that name makes this fail.
+        level = Handle_t{openat(level.Get(), spelled.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+        if (!level.IsValid())
+            throw FileError_t{levelPath};
+    }
     return created;
 }
 

@@ -47,7 +47,8 @@ bool CopyFileNoOverwrite(std::wstring_view from, std::wstring_view to);
 /// Throws `FileError_t`, also when a file has that name.
 bool CreateDirectory(std::wstring_view path);
 
-/// Creates every missing level. True when there was one.
+/// Creates every missing level, in time that goes with the number of levels. True when there was one. Throws
+/// `FileError_t`, with `ENAMETOOLONG` and before anything is made when the path is longer than the system takes.
 bool CreateDirectories(std::wstring_view path);
 void CreateParentDirectories(std::wstring_view filePath);
 

@@ -52,14 +52,20 @@ std::wstring FindSpelling(const std::wstring& folder, const std::wstring& name)
     return best.GetOr(name);
 }
 
-/// Each name of a path in turn, with the folder spelled so far, whose result is the name's spelling.
-std::wstring SpellEachName(std::wstring_view path, const auto& spell)
+/// Each name of a path in turn, with the folder spelled so far, whose result is the name's spelling. Unless the
+/// names below a missing level are to be spelled too, the rest stands as written: nothing is there to spell, and
+/// looking would cost time with the square of the depth.
+std::wstring SpellEachName(std::wstring_view path, const auto& spell, bool spellBelowMissing)
 {
     if (Exists(path))
         return std::wstring{path};
     std::wstring resolved;
-    for (const std::wstring& name : glo::Split(ToForwardSlashes(path), L'/'))
-        resolved += spell(resolved, name) + L'/';
+    bool missing = false;
+    for (const std::wstring& name : glo::Split(ToForwardSlashes(path), L'/')) {
+        resolved += missing ? name : spell(resolved, name);
+        missing = !spellBelowMissing && (missing || (!name.empty() && !Exists(resolved)));
+        resolved += L'/';
+    }
     resolved.pop_back();
     return resolved;
 }
@@ -128,7 +134,11 @@ bool IsRootPath(std::wstring_view path)
 
 std::wstring MakeValidFileName(std::wstring_view name, glo::Optional_t<wchar_t> substitute)
 {
-    const auto isValid = [](wchar_t c) { return std::wstring_view{L"<>?*:\"/\\|"}.find(c) == std::wstring_view::npos; };
+    // The C0 and C1 controls and DEL: a terminal that lists the folder would play them.
+    const auto isControl = [](wchar_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); };
+    const auto isValid = [&](wchar_t c) {
+        return !isControl(c) && std::wstring_view{L"<>?*:\"/\\|"}.find(c) == std::wstring_view::npos;
+    };
     const auto isBidiControl = [](wchar_t c) {
         return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
                (c >= 0x2066 && c <= 0x2069);
@@ -149,13 +159,14 @@ std::wstring MakeValidFileName(std::wstring_view name, glo::Optional_t<wchar_t> 
 
 std::wstring ResolvePath(std::wstring_view path)
 {
-    return SpellEachName(path, FindSpelling);
+    return SpellEachName(path, FindSpelling, false);
 }
 
 std::wstring PathSpellings_t::Resolve(std::wstring_view path)
 {
-    return SpellEachName(path,
-                         [&](const std::wstring& folder, const std::wstring& name) { return Spell(folder, name); });
+    // New names are spelled too, so that the first spelling of one is kept for the others.
+    return SpellEachName(
+        path, [&](const std::wstring& folder, const std::wstring& name) { return Spell(folder, name); }, true);
 }
 
 std::wstring PathSpellings_t::Spell(const std::wstring& folder, const std::wstring& name)

@@ -50,9 +50,10 @@ std::wstring WithTrailingSlash(std::wstring_view folder);
 /// Asserts that the path is not empty.
 bool IsRootPath(std::wstring_view path);
 
-/// Drops the characters that a file name on a device cannot hold, or puts the substitute, which must not be
-/// one of them, in their place. The controls of bidirectional text are always dropped: in a file name they would
-/// make a file manager show it in another order, so that "Ann<RLO>dkr.exe" reads as if it ended in ".krd".
+/// Drops the characters that a file name on a device cannot hold, and the C0 and C1 controls and DEL, or puts the
+/// substitute, which must not be one of them, in their place. The result may be empty. The controls of bidirectional
+/// text are always dropped: in a file name they would make a file manager show it in another order, so that
+/// "Ann<RLO>dkr.exe" reads as if it ended in ".krd".
 std::wstring MakeValidFileName(std::wstring_view name, glo::Optional_t<wchar_t> substitute = {});
 
 /// The path with each name spelled as it is on disk. What does not exist stays as written.

@@ -212,6 +212,14 @@ void RegKey_t::DeleteSubKey(std::size_t index) const
     DeleteSubKey(GetSubKeyName(index));
 }
 
+void RegKey_t::DeleteSubKeys(std::span<const std::wstring> names) const
+{
+    glo::Assert(std::ranges::none_of(
+        names, [](const std::wstring& name) { return name.empty() || name.find(L'\\') != name.npos; }));
+    if (!names.empty())
+        Change(GetPath(), [&](SettingsKey_t& key) { key.DeleteSubKeys(names); });
+}
+
 glo::Optional_t<RegData_t> RegKey_t::FindValue(std::wstring_view name) const
 {
     const auto key = Load();

@@ -84,6 +84,11 @@ public:
     void DeleteSubKey(std::wstring_view name) const;
     void DeleteSubKey(std::size_t index) const;
 
+    /// Deletes the sub-keys of these names, each with everything below it, in one change of the file: the time goes
+    /// with the size of the settings and the number of names, where one `DeleteSubKey` for each would take the square.
+    /// Missing keys are no error.
+    void DeleteSubKeys(std::span<const std::wstring> names) const;
+
     /// The empty name stands for the key's default value. A look-up takes the same time however many values the
     /// key has, so that walking them by index is linear.
     bool HasValue(std::wstring_view name) const { return FindValue(name).IsPresent(); }

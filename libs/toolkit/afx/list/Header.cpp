@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <vector>
 
 namespace afx {
 namespace {
@@ -55,8 +56,14 @@ Header_t::Header_t(const win::RegKey_t& parentKey, const std::wstring& name, int
 {
     const int stored = static_cast<int>(key_.GetSubKeyCount());
     hasStoredColumns_ = stored > 0 && stored == columnCount;
-    for (int index = 0; stored != columnCount && index < stored; ++index)
-        key_.DeleteSubKey(glo::ToWString(index));
+    if (stored == columnCount)
+        return;
+    // All in one change: each change rewrites the settings, which so many keys make large.
+    std::vector<std::wstring> columns;
+    columns.reserve(static_cast<std::size_t>(stored));
+    for (int index = 0; index < stored; ++index)
+        columns.push_back(glo::ToWString(index));
+    key_.DeleteSubKeys(columns);
 }
 
 Header_t::~Header_t()

@@ -2,11 +2,16 @@
 #include "afx/list/ListCtrlBase.h"
 #include "afx/testing/User.h"
 #include "glo/win/RegValue.h"
+#include "glo/win/testing/FileReplacements.h"
+#include "support/Sandbox.h"
 
 #include <QHeaderView>
 #include <QMenu>
 #include <QTest>
 #include <gmock/gmock.h>
+
+#include <fstream>
+#include <string>
 
 namespace afx::testing {
 namespace {
@@ -63,6 +68,25 @@ TEST_F(ListCtrl, RemembersItsColumnsUntilTheirNumberChanges)
     }
     EXPECT_EQ(Run_t{}.Columns(), (Columns_t{{0, MinimumNameWidth}, {2, 123}, {1, 0}}));
     EXPECT_EQ(Run_t{2}.Columns(), (Columns_t{{1, 80}, {0, 80}}));
+}
+
+TEST_F(ListCtrl, ColumnsOfAnotherNumberAreForgottenInOneChangeOfTheSettings)
+{
+    // Thousands of them, one change each, kept the window from coming for hours: each change rewrites the file.
+    constexpr int Stored = 300;
+    std::string sections;
+    for (int index = 0; index < Stored; ++index)
+        sections += "[Software\\Velmor\\Korrimo\\Settings\\Laps\\" + std::to_string(index) + "]\nWidth=dword:80\n";
+    {
+        std::ofstream{support::SettingsFile(), std::ios::app} << sections;
+    }
+    const win::RegKey_t laps{win::ApplicationSettingsKey(), L"Laps"};
+    ASSERT_EQ(laps.GetSubKeyCount(), std::size_t{Stored});
+
+    win::testing::FileReplacements_t writes{support::SettingsFile()};
+    const Header_t header{win::ApplicationSettingsKey(), L"Laps", 3};
+    EXPECT_EQ(writes.Count(), 1);
+    EXPECT_EQ(laps.GetSubKeyCount(), 0u);
 }
 
 TEST_F(ListCtrl, DamagedSettingsGiveWayToTheDefaults)

@@ -125,36 +125,50 @@ std::wstring KeepAside(const std::string& path, const struct stat& read)
     return {};
 }
 
-Settings_t Load(const std::wstring& folder, bool keepDamagedAside)
+/// The files read so far, by their paths. Guarded by `TreesMutex`.
+std::map<std::string, ParsedFile_t>& ParsedFiles()
 {
     // Never destroyed: other static objects may still write settings while the process ends.
-    static auto& parsedFiles = *new std::map<std::string, ParsedFile_t>;
+    static auto& files = *new std::map<std::string, ParsedFile_t>;
+    return files;
+}
 
+/// The path of the settings file in the folder, and what it holds; empty with `errno` set when there is nothing.
+std::string FindFile(const std::wstring& folder, struct stat& status)
+{
     // The name as it stands is used when it is there: only a name that is not is looked for under other
     // spellings, which costs a look at each folder on the way.
     const std::wstring name = folder + FileName;
     std::string path =
         name.find(L'\0') == name.npos ? glo::impl::EncodeUtf8(name, glo::impl::StrayBytes_t::Keep) : std::string{};
-    struct stat status;
     if (path.empty() || stat(path.c_str(), &status) != 0) {
         path = ToSystemPath(name);
         if (stat(path.c_str(), &status) != 0) {
             // A link that leads round to itself holds no file either.
             if (errno != ELOOP)
-                return MakeEmpty(errno);
+                return {};
             status.st_mode = S_IFLNK;
         }
     }
+    return path;
+}
+
+Settings_t Load(const std::wstring& folder, bool keepDamagedAside)
+{
+    struct stat status;
+    const std::string path = FindFile(folder, status);
+    if (path.empty())
+        return MakeEmpty(errno);
 
     const std::lock_guard lock{TreesMutex()};
     if (!S_ISREG(status.st_mode))
         return HeldInMemory(path, keepDamagedAside);
-    ParsedFile_t& parsed = parsedFiles[path];
+    ParsedFile_t& parsed = ParsedFiles()[path];
     if (!parsed.tree.root || Identify(parsed.status) != Identify(status)) {
         Handle_t file = OpenRegular(path, O_RDONLY);
         std::string text;
         if (!file.IsValid() && HoldsNoFile(errno)) {
-            parsedFiles.erase(path);
+            ParsedFiles().erase(path);
             return HeldInMemory(path, keepDamagedAside);
         }
         if (!file.IsValid() || fstat(file.Get(), &status) != 0)
@@ -168,7 +182,7 @@ Settings_t Load(const std::wstring& folder, bool keepDamagedAside)
             root = ParseSettings(text);
         }
         if (!root) {
-            parsedFiles.erase(path);
+            ParsedFiles().erase(path);
             if (!keepDamagedAside)
                 return MakeEmpty(0);
             std::wstring aside = KeepAside(path, status);
@@ -183,8 +197,14 @@ Settings_t Load(const std::wstring& folder, bool keepDamagedAside)
     return parsed.tree;
 }
 
-/// The changed tree; absent when the change makes no difference.
-glo::Optional_t<SettingsKey_t> Apply(const std::wstring& folder, const std::function<void(SettingsKey_t&)>& change)
+/// A change applied to the tree as it was read.
+struct Applied_t {
+    std::shared_ptr<const SettingsKey_t> read;
+    /// Absent when the change makes no difference.
+    glo::Optional_t<SettingsKey_t> changed;
+};
+
+Applied_t Apply(const std::wstring& folder, const std::function<void(SettingsKey_t&)>& change)
 {
     const Settings_t current = Load(folder, true);
     if (current.error != 0)
@@ -192,8 +212,24 @@ glo::Optional_t<SettingsKey_t> Apply(const std::wstring& folder, const std::func
     SettingsKey_t changed = *current.root;
     change(changed);
     if (changed == *current.root)
-        return {};
-    return changed;
+        return {current.root, {}};
+    return {current.root, std::move(changed)};
+}
+
+/// Takes the tree that this process has just written as the file's, so that the next read need not parse what it
+/// wrote: a large file would otherwise be parsed again after each change. Called with the folder locked, so that no
+/// writer of ours can have come in between; a file that is not of the size written is left to be read.
+void RememberWritten(const std::wstring& folder, SettingsKey_t written, std::size_t size)
+{
+    struct stat status;
+    const std::string path = FindFile(folder, status);
+    if (path.empty() || !S_ISREG(status.st_mode))
+        return;
+    Handle_t file = OpenRegular(path, O_RDONLY);
+    if (!file.IsValid() || fstat(file.Get(), &status) != 0 || static_cast<std::uint64_t>(status.st_size) != size)
+        return;
+    const std::lock_guard lock{TreesMutex()};
+    ParsedFiles()[path] = {std::move(file), status, Publish(std::move(written))};
 }
 
 Handle_t LockFolder(const std::wstring& folder)
@@ -248,13 +284,20 @@ void ChangeUserSettings(const std::function<void(SettingsKey_t&)>& change)
             }
         }
     }
-    if (!Apply(folder, change))
+    Applied_t applied = Apply(folder, change);
+    if (!applied.changed)
         return;
 
-    // Again under the lock, since another writer may have come in between.
+    // Again under the lock when another writer has come in between. Applying a change copies the whole tree, so it
+    // is not done twice for nothing.
     const Handle_t lock = LockFolder(folder);
-    if (const auto changed = Apply(folder, change))
-        WriteFileSafely(folder + FileName, FormatSettings(*changed));
+    if (const Settings_t now = Load(folder, true); now.error != 0 || now.root != applied.read)
+        applied = Apply(folder, change);
+    if (!applied.changed)
+        return;
+    const std::string text = FormatSettings(*applied.changed);
+    WriteFileSafely(folder + FileName, text);
+    RememberWritten(folder, std::move(*applied.changed), text.size());
 }
 
 std::wstring TakeKeptAsideSettings()

@@ -96,15 +96,17 @@ glo::Optional_t<RegData_t> ParseData(std::string_view text)
     return data;
 }
 
-void FormatKey(const SettingsKey_t& key, const std::string& path, std::string& text)
+void FormatKey(const SettingsKey_t& key, const std::string& path, std::string& text, bool fixed = false)
 {
     // A key that only leads to others follows from their paths.
     if (!key.values.empty() || (key.subKeys.empty() && !path.empty()))
         text += "\n[" + path + "]\n";
     for (const SettingsValue_t& value : key.values)
         text += EscapeName(value.name) + "=" + FormatData(value.data) + "\n";
-    for (const SettingsKey_t& subKey : key.subKeys)
-        FormatKey(subKey, (path.empty() ? "" : path + "\\") + EscapeName(subKey.name), text);
+    key.subKeys.AppendText(path, text, fixed, [&](std::string& below, bool fixedBelow) {
+        for (const SettingsKey_t& subKey : key.subKeys)
+            FormatKey(subKey, (path.empty() ? "" : path + "\\") + EscapeName(subKey.name), below, fixedBelow);
+    });
 }
 
 /// The path of a heading; empty for one that cannot be used.
@@ -203,7 +205,15 @@ void SettingsKey_t::DeleteValue(std::wstring_view valueName)
 
 void SettingsKey_t::DeleteSubKey(std::wstring_view keyName)
 {
-    std::erase_if(subKeys, IsNamed(keyName));
+    subKeys.EraseIf(IsNamed(keyName));
+}
+
+void SettingsKey_t::DeleteSubKeys(std::span<const std::wstring> keyNames)
+{
+    std::unordered_set<std::wstring> names;
+    for (const std::wstring& name : keyNames)
+        names.insert(glo::FoldCase(name));
+    subKeys.EraseIf([&](const SettingsKey_t& key) { return names.contains(glo::FoldCase(key.name)); });
 }
 
 void SettingsKey_t::FillFrom(const SettingsKey_t& other)
@@ -225,6 +235,39 @@ void SettingsKey_t::FillFrom(const SettingsKey_t& other)
             subKeys.push_back(SettingsKey_t{.name = subKey.name});
         subKeys[found->second].FillFrom(subKey);
     }
+}
+
+SubKeys_t::List_t& SubKeys_t::Own()
+{
+    // Only this holder has the list when it alone counts: no other can be copying it meanwhile, nor formatting it.
+    if (!block_)
+        block_ = std::make_shared<Block_t>();
+    else if (block_.use_count() > 1)
+        block_ = std::make_shared<Block_t>(block_->list);
+    else {
+        const glo::Lock_t lock{block_->mutex};
+        block_->text.reset();
+    }
+    return block_->list;
+}
+
+void SubKeys_t::AppendText(const std::string& path, std::string& text, bool within,
+                           const std::function<void(std::string& text, bool fixed)>& format) const
+{
+    // A list that is not fixed can still be changed through a reference taken before, and a small one costs little
+    // to format again.
+    constexpr std::size_t FewKeys = 32;
+    const bool fixed = within || block_.use_count() > 1;
+    if (size() <= FewKeys || !fixed)
+        return format(text, fixed);
+    const glo::Lock_t lock{block_->mutex};
+    if (!block_->text || block_->path != path) {
+        std::string own;
+        format(own, true);
+        block_->path = path;
+        block_->text = std::move(own);
+    }
+    text += *block_->text;
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "glo/win/SafeFile.h"
 #include "glo/win/SmartTempFile.h"
 #include "glo/win/testing/TestFolder.h"
+#include "glo/win/testing/Uncommitted.h"
 #include "support/Environment.h"
 #include "support/FreshProcess.h"
 
@@ -17,6 +18,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,6 +45,31 @@ TEST_F(Files, CreatingAFolderNeverCostsAFile)
     EXPECT_THROW(CreateDirectory(file + L"/"), FileError_t);
     EXPECT_THROW(CreateParentDirectories(file + L"/below/x"), FileError_t);
     EXPECT_EQ(folder.Read("taken"), "precious");
+}
+
+TEST_F(Files, AFolderIsMadeInTimeWithItsDepthAndOneTooDeepForAPathIsRefused)
+{
+    // Each level looked up from the root again took time with the square of the depth, or worse, for as deep a
+    // folder as a path may name.
+    const std::size_t room = PATH_MAX - 1 - folder.Native().native().size();
+    std::wstring deep = folder.Path();
+    for (std::size_t level = 0; level < room / 2 - 1; ++level)
+        deep += L"a/";
+    EXPECT_TRUE(CreateDirectories(deep));
+    EXPECT_TRUE(fs::is_directory(fs::path{deep}));
+    EXPECT_FALSE(CreateDirectories(deep));
+
+    // One that no path could name is refused before anything is made.
+    std::wstring tooDeep = folder.Path("b/");
+    for (int level = 0; level < 10'000; ++level)
+        tooDeep += L"a/";
+    try {
+        CreateDirectories(tooDeep);
+        ADD_FAILURE() << "made";
+    } catch (const FileError_t& error) {
+        EXPECT_EQ(error.GetCode(), ENAMETOOLONG);
+    }
+    EXPECT_THAT(folder.List(), ElementsAre("a"));
 }
 
 TEST_F(Files, DeletingATreeFollowsNoLinkAndCountsHugeFiles)
@@ -128,17 +155,25 @@ TEST_F(Files, TheFileBesideATargetIsToldFromOthers)
         EXPECT_FALSE(IsUncommittedSafeFile(other)) << glo::ToUtf8(other);
 }
 
+/// A folder below the maker's data folder, which only our programs write.
+testing::TestFolder_t MakeOwnFolder()
+{
+    static int count = 0;
+    return testing::TestFolder_t{fs::path{GetMakerAppDataFolder(L"Sweep")} / std::to_string(++count)};
+}
+
 TEST_F(Files, WhatAWriterCutShortLeftBesideItsTargetGoesAtTheNextWriteUnlessItIsInUse)
 {
-    const std::wstring target = folder.Write("backup.krd", "old");
+    const testing::TestFolder_t own = MakeOwnFolder();
+    const std::wstring target = own.Write("backup.krd", "old");
     // A copy that a process killed in its middle left, an hour ago, and another like it that one still writes.
-    const std::wstring left = folder.Write(".0badcafe.tmp", std::string(1 << 20, 'x'));
+    const std::wstring left = own.Write(".0badcafe.tmp", std::string(1 << 20, 'x'));
     const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours{1};
     fs::last_write_time(fs::path{left}, anHourAgo);
-    SafeFile_t busy{folder.Path("other.krd")};
+    SafeFile_t busy{own.Path("other.krd")};
     fs::last_write_time(fs::path{busy.GetPath()}, anHourAgo);
-    const std::wstring young = folder.Write(".1badcafe.tmp", "a writer that has only just made it");
-    const std::wstring notOurs = folder.Write(".0badcafe.krd", "the user's");
+    const std::wstring young = own.Write(".1badcafe.tmp", "a writer that has only just made it");
+    const std::wstring notOurs = own.Write(".0badcafe.krd", "the user's");
     fs::last_write_time(fs::path{notOurs}, anHourAgo);
 
     WriteFileSafely(target, "new");
@@ -146,52 +181,86 @@ TEST_F(Files, WhatAWriterCutShortLeftBesideItsTargetGoesAtTheNextWriteUnlessItIs
     EXPECT_TRUE(fs::exists(fs::path{busy.GetPath()})) << "a file that a writer holds is never removed";
     EXPECT_TRUE(fs::exists(fs::path{young}));
     EXPECT_TRUE(fs::exists(fs::path{notOurs}));
-    EXPECT_EQ(folder.Read("backup.krd"), "new");
+    EXPECT_EQ(own.Read("backup.krd"), "new");
 }
 
 TEST_F(Files, AFolderIsSweptOfLeftoversOnceAMinuteAndAtOnceWhenNoOtherWriterCanBeThere)
 {
     // Listing the folder at each save made many saves into one folder take time with the square of their number.
+    const testing::TestFolder_t own = MakeOwnFolder();
     const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours{1};
-    WriteFileSafely(folder.Path("first"), "swept");
-    const std::wstring left = folder.Write(".0badcafe.tmp", "left an hour ago");
+    WriteFileSafely(own.Path("first"), "swept");
+    const std::wstring left = own.Write(".0badcafe.tmp", "left an hour ago");
     fs::last_write_time(fs::path{left}, anHourAgo);
     for (int file = 0; file < 3; ++file)
-        WriteFileSafely(folder.Path("entry" + std::to_string(file)), "x");
+        WriteFileSafely(own.Path("entry" + std::to_string(file)), "x");
     EXPECT_TRUE(fs::exists(fs::path{left})) << "swept again within the minute";
 
-    const std::wstring young = folder.Write(".1badcafe.tmp", "left by a process killed just now");
+    const std::wstring young = own.Write(".1badcafe.tmp", "left by a process killed just now");
     // A file system may date a file written a moment ago a little ahead of the clock.
-    const std::wstring ahead = folder.Write(".2badcafe.tmp", "dated ahead of the clock");
+    const std::wstring ahead = own.Write(".2badcafe.tmp", "dated ahead of the clock");
     fs::last_write_time(fs::path{ahead}, fs::file_time_type::clock::now() + std::chrono::seconds{5});
-    const SafeFile_t busy{folder.Path("other")};
-    RemoveUncommittedFiles(folder.Path());
+    const SafeFile_t busy{own.Path("other")};
+    RemoveUncommittedFiles(own.Path());
     EXPECT_FALSE(fs::exists(fs::path{left}));
     EXPECT_FALSE(fs::exists(fs::path{young}));
     EXPECT_FALSE(fs::exists(fs::path{ahead}));
     EXPECT_TRUE(fs::exists(fs::path{busy.GetPath()})) << "a file that a writer holds is never removed";
-    EXPECT_EQ(folder.Read("entry2"), "x");
-    EXPECT_NO_THROW(RemoveUncommittedFiles(folder.Path("missing")));
+    EXPECT_EQ(own.Read("entry2"), "x");
+    EXPECT_NO_THROW(RemoveUncommittedFiles(own.Path("missing")));
 }
 
 TEST_F(Files, WhatSqliteLeftBesideACopyCutShortGoesWithItAndOnlyThen)
 {
     // A restore opens its copy as a database before it commits it; killed then, it leaves the copy's journal too.
-    const std::vector<std::wstring> left{folder.Write(".0badcafe.tmp", "a copy"),
-                                         folder.Write(".0badcafe.tmp-journal", "its journal"),
-                                         folder.Write(".3badcafe.tmp-wal", "of a copy that is gone"),
-                                         folder.Write(".3badcafe.tmp-shm", "of a copy that is gone")};
-    const SafeFile_t busy{folder.Path("other")};
-    const std::vector<std::wstring> kept{folder.Write(fs::path{busy.GetPath()}.filename().string() + "-journal",
-                                                      "the journal of a copy that a writer holds"),
-                                         folder.Write("notes.tmp-journal", "the user's"),
-                                         folder.Write(".0badcafe.krd-journal", "the user's"),
-                                         folder.Write(".4badcafe.tmp-old", "the user's")};
-    RemoveUncommittedFiles(folder.Path());
+    const testing::TestFolder_t own = MakeOwnFolder();
+    const std::vector<std::wstring> left{own.Write(".0badcafe.tmp", "a copy"),
+                                         own.Write(".0badcafe.tmp-journal", "its journal"),
+                                         own.Write(".0badcafe.tmp-wal", "its log")};
+    const SafeFile_t busy{own.Path("other")};
+    const std::vector<std::wstring> kept{
+        own.Write(fs::path{busy.GetPath()}.filename().string() + "-journal",
+                  "the journal of a copy that a writer holds"),
+        // Without its copy, a journal may be another program's hot journal.
+        own.Write(".3badcafe.tmp-wal", "of a copy that is gone"),
+        own.Write(".3badcafe.tmp-shm", "of a copy that is gone"), own.Write("notes.tmp-journal", "the user's"),
+        own.Write(".0badcafe.krd-journal", "the user's"), own.Write(".4badcafe.tmp-old", "the user's")};
+    RemoveUncommittedFiles(own.Path());
     for (const std::wstring& path : left)
         EXPECT_FALSE(fs::exists(fs::path{path})) << glo::ToUtf8(path);
     for (const std::wstring& path : kept)
         EXPECT_TRUE(fs::exists(fs::path{path})) << glo::ToUtf8(path);
+}
+
+TEST_F(Files, AnotherProgramsFilesOfOurNamesSurviveInAFolderThatIsNotOurs)
+{
+    // A folder that the user chose for backups or exports, where another program keeps its own temporary files.
+    const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours{1};
+    const std::vector<std::wstring> others{
+        folder.Write(".deadbeef.tmp", std::string(1 << 16, 'x')), folder.Write(".0badcafe.tmp", "another program's"),
+        folder.Write(".0badcafe.tmp-wal", "its log"), folder.Write(".12345678.tmp-journal", "a hot journal")};
+    for (const std::wstring& path : others)
+        fs::last_write_time(fs::path{path}, anHourAgo);
+
+    // Ours, left by a writer killed before its commit, with the journal that a restore's open left beside it.
+    const std::wstring ours = testing::LeaveUncommitted(folder.Path("backup.krd"));
+    ASSERT_TRUE(IsUncommittedSafeFile(ours)) << glo::ToUtf8(ours);
+    const std::wstring journal = folder.Write(fs::path{ours}.filename().string() + "-journal", "its journal");
+    // And one that its writer left, whose name another file took after it was gone.
+    const std::wstring renamed = testing::LeaveUncommitted(folder.Path("export.kwx"));
+    fs::rename(folder.Write("new", "another program's, by chance of our name"), fs::path{renamed});
+
+    WriteFileSafely(folder.Path("backup.krd"), "new");
+    RemoveUncommittedFiles(folder.Path());
+    EXPECT_TRUE(fs::exists(fs::path{ours})) << "younger than a minute";
+    RemoveNotedUncommittedFiles();
+    for (const std::wstring& path : others)
+        EXPECT_TRUE(fs::exists(fs::path{path})) << glo::ToUtf8(path);
+    EXPECT_FALSE(fs::exists(fs::path{ours}));
+    EXPECT_FALSE(fs::exists(fs::path{journal}));
+    EXPECT_EQ(folder.Read(fs::path{renamed}.filename().string()), "another program's, by chance of our name");
+    EXPECT_EQ(folder.Read("backup.krd"), "new");
+    EXPECT_TRUE(fs::is_empty(fs::path{GetMakerAppDataFolder(L"Uncommitted")})) << "every note is gone with its file";
 }
 
 TEST_F(Files, ASafeFileRespectsLinksAndPermissions)

@@ -48,6 +48,21 @@ TEST(Path, InvalidCharactersAreDroppedOrReplaced)
     EXPECT_EQ(MakeValidFileName(L"\x05D0" + controls + L":\x0627", L'_'), L"\x05D0_\x0627");
 }
 
+TEST(Path, ControlCharactersNeverReachAFileName)
+{
+    // An account's name with an escape sequence would otherwise play it in a terminal that lists the folder.
+    const std::wstring name = L"\u0130\u0131iI \x01\x1b[31mred\x7f Ada";
+    EXPECT_EQ(MakeValidFileName(name), L"\u0130\u0131iI [31mred Ada");
+    EXPECT_EQ(MakeValidFileName(name, L'_'), L"\u0130\u0131iI __[31mred_ Ada");
+    std::wstring every;
+    for (wchar_t control = 0; control < 0x20; ++control)
+        every += control;
+    for (wchar_t control = 0x7F; control <= 0x9F; ++control)
+        every += control;
+    EXPECT_EQ(MakeValidFileName(L"a" + every + L"\u00A0b"), L"a\u00A0b");
+    EXPECT_THROW(MakeValidFileName(L"a", L'\x1b'), glo::Assert_t);
+}
+
 TEST(Path, ResolvesWithoutCaseOnlyWhenTheExactNameIsMissing)
 {
     const testing::TestFolder_t folder;

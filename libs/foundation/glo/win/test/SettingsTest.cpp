@@ -4,6 +4,7 @@
 #include "glo/win/DebugServer.h"
 #include "glo/win/Path.h"
 #include "glo/win/Registry.h"
+#include "glo/win/impl/SettingsFile.h"
 #include "glo/win/testing/TestFolder.h"
 #include "support/Environment.h"
 #include "support/FreshProcess.h"
@@ -230,6 +231,47 @@ TEST_F(Settings, APathThatHoldsNoFileIsLeftAsItIsAndTheSettingsGoOnInMemory)
                     << "nothing kept aside or written beside";
         });
     }
+}
+
+TEST_F(Settings, AChangeOfAHugeFileSharesWhatItLeavesAloneAndTheFileHoldsAllOfIt)
+{
+    // Each change copied, wrote and read again the whole tree, so that a start on a file of 100,000 sections under a
+    // list's key kept the window from coming for half a minute once the sections went in one change.
+    constexpr int Count = 1'000;
+    std::string sections;
+    for (int number = 0; number < Count; ++number)
+        sections += "[Software\\Velmor\\Korrimo\\Settings\\Big\\" + std::to_string(number) +
+                    "]\nWidth=dword:" + std::to_string(number) + "\n";
+    Store("A=text:a\n" + sections);
+    const std::vector<std::wstring> path{L"Software", L"Velmor", L"Korrimo", L"Settings", L"Big"};
+    const impl::Settings_t before = impl::LoadUserSettings();
+    key.WriteString(L"A", L"b");
+    const impl::Settings_t after = impl::LoadUserSettings();
+    ASSERT_NE(after.root, before.root);
+    EXPECT_EQ(&after.root->Find(path)->subKeys[0], &before.root->Find(path)->subKeys[0])
+        << "the keys that the change left alone were copied or read again";
+
+    // What the file holds is the tree as this process has it, whether a change went below the large key, took one
+    // of its keys, or left it alone once or twice, and so could take its text as it was.
+    const RegKey_t big{key, L"Big", Create};
+    const std::vector<std::function<void()>> changes{
+        [&] {
+            RegKey_t{big, L"5", Create}.WriteString(L"Name", L"five");
+        },
+        [&] { big.DeleteSubKey(L"7"); }, [&] { key.WriteString(L"A", L"c"); }, [&] { key.WriteString(L"A", L"d"); },
+        [&] {
+            RegKey_t{big, L"New", Create};
+        }};
+    for (std::size_t change = 0; change < changes.size(); ++change) {
+        changes[change]();
+        const glo::Optional_t<impl::SettingsKey_t> written = impl::ParseSettings(folder.Read(FileName));
+        ASSERT_TRUE(written);
+        EXPECT_TRUE(*written == *impl::LoadUserSettings().root) << "change " << change;
+    }
+    EXPECT_EQ(big.GetSubKeyCount(), std::size_t{Count});
+    EXPECT_EQ(RegKey_t(big, L"5").ReadString(L"Name"), L"five");
+    EXPECT_FALSE(big.HasSubKey(L"7"));
+    EXPECT_EQ(key.ReadString(L"A"), L"d");
 }
 
 TEST_F(Settings, AnUnchangedValueIsNotWrittenAgain)

@@ -6,12 +6,21 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace win::testing {
 
 /// A new folder in the sandbox, whose files go by the wide paths that our code takes.
 class TestFolder_t {
 public:
+    TestFolder_t() = default;
+
+    /// The folder given, made with the folders on the way.
+    explicit TestFolder_t(std::filesystem::path folder) : folder_(std::move(folder))
+    {
+        std::filesystem::create_directories(folder_);
+    }
+
     /// With no name, the folder itself and its final "/".
     std::wstring Path(std::string_view name = {}) const { return Native(name).wstring(); }
     std::filesystem::path Native(std::string_view name = {}) const { return folder_ / name; }
