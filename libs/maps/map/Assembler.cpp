@@ -227,6 +227,8 @@ void Assembler_t::OnTilesChanged(const DescriptorSet_t& released, const Descript
     for (const auto& [descriptor, tile] : manager_.GetHeldTiles())
         DrawTile(*tile);
     labeler_.OnTilesChanged(released, arrived);
+    // The covered box has changed: whether it covers the view is asked again here, since the tile set may change
+    // without a view change after it, and a stale answer would copy translucent tiles as if they were opaque.
     UpdateCovered();
     listener_.OnTilesAssembled(composeDrawn_, highestContent_, manager_.GetProgress());
 }

@@ -179,6 +179,8 @@ public:
     /// The coverage areas of the maps of a card product that are installed on its card, as areas of the own map;
     /// empty when it has none installed.
     virtual std::vector<MapFeature_t> GetCoverageAreas(std::uint32_t /*productId*/) const { return {}; }
+    /// The product whose map the calling thread used last, 0 when it has none open: the product that it serves.
+    virtual std::uint32_t GetThreadProductId() const { return 0; }
     /// The calling thread lets go of what it opened of the product.
     virtual void ReleaseProduct(std::uint32_t /*productId*/) const {}
     /// The calling thread keeps only the few maps it used last open; a tile worker asks for it after each job.

@@ -518,6 +518,8 @@ bool TopmarkCache_t::HasImage(std::uint32_t code) const
 const gdi::DibSection_t& TopmarkCache_t::GetImage(std::uint32_t code) const
 {
     const auto found = images_.find(static_cast<std::uint8_t>(code & 0xFF));
+    // The message names the code: a failure that reaches a log with an empty message says nothing of the chart
+    // data that caused it.
     if (found == images_.end())
         throw ImageNotFoundException_t{L"No topmark image has the code " + std::to_wstring(code & 0xFF)};
     return *found->second;

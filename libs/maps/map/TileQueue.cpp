@@ -329,9 +329,10 @@ void TileWorker_t::ProcessReleases()
 
 void TileWorker_t::SelectProduct(std::uint32_t productId)
 {
-    if (servedProduct_ != 0 && servedProduct_ != productId)
-        releases_.push_back(servedProduct_);
-    servedProduct_ = productId;
+    // The product that this thread's maps serve, which may be another display's rather than the one chosen before.
+    const auto source = GetMapSource();
+    if (const auto served = source ? source->GetThreadProductId() : 0; served != 0 && served != productId)
+        releases_.push_back(served);
     if (!busy_)
         ProcessReleases();
 }

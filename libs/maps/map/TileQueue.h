@@ -215,7 +215,6 @@ private:
 
     TileQueueIntf_t& queue_;
     std::list<std::uint32_t> releases_;
-    std::uint32_t servedProduct_ = 0;
     bool busy_ = false;
 };
 

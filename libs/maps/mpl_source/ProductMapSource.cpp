@@ -551,6 +551,14 @@ std::shared_ptr<const map::CustomDrawTypesIntf_t> ProductMapSource_t::GetCustomD
     return nullptr;
 }
 
+std::uint32_t ProductMapSource_t::GetThreadProductId() const
+{
+    const auto& opened = Opened();
+    if (opened.empty())
+        return 0;
+    return std::ranges::max_element(opened, {}, [](const auto& entry) { return entry.second.used; })->first.first;
+}
+
 void ProductMapSource_t::ReleaseProduct(std::uint32_t productId) const
 {
     std::erase_if(Opened(), [&](const auto& entry) { return entry.first.first == productId; });

@@ -86,6 +86,7 @@ public:
     /// The family's draw styles as the calling thread opened them; null without a draw-style file or when it
     /// cannot be read.
     std::shared_ptr<const map::CustomDrawTypesIntf_t> GetCustomDrawTypes(std::uint32_t productId) const override;
+    std::uint32_t GetThreadProductId() const override;
     void ReleaseProduct(std::uint32_t productId) const override;
     /// Keeps the `KeptThreadMaps` maps that the calling thread used last open, and closes its others.
     void ReleaseThreadMaps() const override;

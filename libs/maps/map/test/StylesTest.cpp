@@ -234,6 +234,56 @@ TEST(BrushCacheTest, StylesAreMadeOnceFromTheirColoursAndTextures)
     EXPECT_THROW(brushes.GetBrush(85), glo::Assert_t);
 }
 
+TEST(BrushCacheTest, EveryBuiltInStyleHasTheColourOrTextureOfItsRow)
+{
+    struct Row_t {
+        int style;
+        std::uint32_t argb;
+        std::uint32_t image;
+        int size; ///< of the texture's square picture
+    };
+    const Row_t rows[] = {
+        {0, 0x00000000u, 0, 0},  {1, 0xFFFFFFFFu, 0, 0},  {2, 0, 26423, 128},      {3, 0, 26431, 128},
+        {4, 0, 26434, 128},      {5, 0, 26433, 128},      {6, 0xFFEBEBEBu, 0, 0},  {7, 0xFFB9D7AAu, 0, 0},
+        {8, 0xFF006000u, 0, 0},  {9, 0, 26424, 128},      {10, 0, 26430, 128},     {11, 0, 26429, 128},
+        {12, 0xFF97AFD5u, 0, 0}, {13, 0xFFFFFFFFu, 0, 0}, {14, 0, 26422, 128},     {15, 0, 26435, 128},
+        {16, 0, 26421, 128},     {17, 0, 26420, 128},     {18, 0xFF808080u, 0, 0}, {19, 0xFFFC3840u, 0, 0},
+        {20, 0, 26427, 128},     {21, 0xFFFFF0D2u, 0, 0}, {22, 0xFFC0F0BCu, 0, 0}, {23, 0xFF00BFFFu, 0, 0},
+        {24, 0xFF55D5FFu, 0, 0}, {25, 0xFF7BE8FFu, 0, 0}, {26, 0xFFA5F3FFu, 0, 0}, {27, 0xFFCEFFFFu, 0, 0},
+        {28, 0xFF98C064u, 0, 0}, {29, 0xFFA0A0FFu, 0, 0}, {30, 0xFFB0B0FFu, 0, 0}, {31, 0xFFC0C0FFu, 0, 0},
+        {32, 0xFFD0D0FFu, 0, 0}, {33, 0xFFE0E0FFu, 0, 0}, {34, 0xFFADC1E8u, 0, 0}, {35, 0xFFE8E064u, 0, 0},
+        {36, 0xFFD8A850u, 0, 0}, {37, 0xFFDCD494u, 0, 0}, {38, 0xFFFCDC00u, 0, 0}, {39, 0xFFFFFFFFu, 0, 0},
+        {40, 0xFF784400u, 0, 0}, {41, 0, 26425, 128},     {42, 0, 26426, 32},      {43, 0, 26494, 128},
+        {44, 0xFFE400E4u, 0, 0}, {45, 0xFFDCD494u, 0, 0}, {46, 0xFFFFFFE6u, 0, 0}, {47, 0xFFEBEBEBu, 0, 0},
+        {48, 0xFFFFFFFFu, 0, 0}, {49, 0xFF647786u, 0, 0}, {50, 0xFF807040u, 0, 0}, {51, 0, 26476, 64},
+        {52, 0, 26477, 64},      {53, 0, 26478, 64},      {54, 0, 26479, 64},      {55, 0, 26480, 64},
+        {56, 0, 26481, 64},      {57, 0, 26482, 64},      {58, 0, 26483, 64},      {59, 0, 26484, 64},
+        {60, 0, 26485, 64},      {61, 0, 26486, 64},      {62, 0, 26487, 64},      {63, 0, 26488, 64},
+        {64, 0, 26489, 64},      {65, 0, 26490, 64},      {66, 0, 26491, 64},      {67, 0, 26492, 64},
+        {68, 0, 26493, 48},      {69, 0xFFFF0000u, 0, 0}, {70, 0xFF00C800u, 0, 0}, {71, 0xFF00C800u, 0, 0},
+        {72, 0xFFFFFFFFu, 0, 0}, {73, 0, 26495, 128},     {74, 0xFF404040u, 0, 0}, {75, 0xFF000000u, 0, 0},
+        {76, 0xFFC0C0C0u, 0, 0}, {77, 0xFFC0C0C0u, 0, 0}, {78, 0xFFC0C0C0u, 0, 0}, {79, 0xFF00C800u, 0, 0},
+        {80, 0xFF404040u, 0, 0}, {81, 0xFFFF0000u, 0, 0}, {82, 0xFFC0C0C0u, 0, 0}, {83, 0xFFC0C0C0u, 0, 0},
+        {84, 0xFF0000FFu, 0, 0},
+    };
+    ASSERT_EQ(std::size(rows), static_cast<std::size_t>(BrushCount));
+    BrushCache_t brushes{nullptr};
+    for (const Row_t& row : rows) {
+        const auto& brush = *brushes.GetBrush(row.style);
+        if (row.image == 0) {
+            EXPECT_EQ(brush.GetPattern(), nullptr) << row.style;
+            EXPECT_EQ(brush.GetColor().argb, row.argb) << row.style;
+            continue;
+        }
+        const auto* picture = MapImages_t::Instance().Find(row.image);
+        ASSERT_NE(picture, nullptr) << row.style;
+        ASSERT_NE(brush.GetPattern(), nullptr) << row.style;
+        EXPECT_EQ(brush.GetPattern()->GetWidth(), row.size) << row.style;
+        EXPECT_EQ(brush.GetPattern()->GetHeight(), row.size) << row.style;
+        EXPECT_TRUE(std::ranges::equal(brush.GetPattern()->GetPixels(), picture->GetPixels())) << row.style;
+    }
+}
+
 TEST(TopmarkCacheTest, CodesShareTheirPictures)
 {
     const auto& topmarks = TopmarkCache_t::Instance();

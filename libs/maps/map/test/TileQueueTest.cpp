@@ -214,5 +214,41 @@ TEST(TileWorkerTest, ATileWhoseEmptyStandInFailsTooEndsItsJobAndTheWorkerGoesOn)
     glo::SetNonfatalLog(previous);
 }
 
+/// The maps of a worker's thread: the product it last drew, and what the worker let go of.
+class ServingSource_t final : public MapSourceIntf_t {
+public:
+    std::vector<std::shared_ptr<const MapContentIntf_t>> OpenMaps(std::uint32_t, const geo::Box_t&, std::uint8_t,
+                                                                  bool) const override
+    {
+        return {};
+    }
+    std::uint32_t GetThreadProductId() const override { return serving; }
+    void ReleaseProduct(std::uint32_t productId) const override { released.push_back(productId); }
+
+    std::uint32_t serving = 0;
+    mutable std::vector<std::uint32_t> released;
+};
+
+TEST(TileWorkerTest, AChosenProductLetsGoOfTheProductThatTheThreadDrewNotOfTheOneChosenBefore)
+{
+    const auto source = std::make_shared<ServingSource_t>();
+    SetMapSource(source);
+    const auto queue = glo::MakeSmart<RecordingQueue_t>();
+    const auto worker = glo::MakeSmart<TileWorker_t>(*queue);
+    source->serving = 7;
+    worker->SelectProduct(7);
+    EXPECT_TRUE(source->released.empty()) << "the product that the thread draws";
+    worker->SelectProduct(9);
+    EXPECT_EQ(source->released, (std::vector<std::uint32_t>{7})) << "the one drawn, not the one chosen";
+    // Meanwhile the thread drew the tiles of another display's product.
+    source->serving = 5;
+    worker->SelectProduct(9);
+    EXPECT_EQ(source->released, (std::vector<std::uint32_t>{7, 5}));
+    source->serving = 0;
+    worker->SelectProduct(3);
+    EXPECT_EQ(source->released, (std::vector<std::uint32_t>{7, 5})) << "a thread that has no map open";
+    SetMapSource(nullptr);
+}
+
 } // namespace
 } // namespace map

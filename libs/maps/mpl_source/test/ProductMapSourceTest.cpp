@@ -90,7 +90,12 @@ TEST_F(ProductMapSource, OpensTheBaseMapAndTheTilesOfTheBoxAndReadsThemForTheRen
         std::shared_ptr<const map::MapContentIntf_t> other;
         std::thread([&] { other = source.OpenMaps(ProductId, box, 24, true)[1]; }).join();
         EXPECT_NE(other, maps[1]) << "another thread opens its own";
+        EXPECT_EQ(source.GetThreadProductId(), ProductId) << "the product that this thread serves";
+        std::uint32_t served = 1;
+        std::thread([&] { served = source.GetThreadProductId(); }).join();
+        EXPECT_EQ(served, 0u) << "a thread that has opened nothing serves none";
         source.ReleaseProduct(ProductId);
+        EXPECT_EQ(source.GetThreadProductId(), 0u);
         EXPECT_NE(source.OpenMaps(ProductId, box, 24, true)[1], maps[1]);
     });
 }
