@@ -1,6 +1,5 @@
 #include "workouts/WorkoutSchedule.h"
 
-#include "afx/calendar/CalendarView.h"
 #include "afx/core/Guard.h"
 #include "afx/dialog/Layout.h"
 #include "workouts/Strings.h"
@@ -8,6 +7,8 @@
 #include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QTextCharFormat>
+
+#include <ctime>
 
 namespace ko {
 namespace {
@@ -29,11 +30,18 @@ Qt::DayOfWeek ToQtDayOfWeek(int firstDayOfWeek)
 
 QDate ToDate(glo::Time_t time)
 {
-    return afx::ToLocalDate(time);
+    const std::tm utc = time.ToUtcTm();
+    return QDate{utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday};
 }
 
 glo::Time_t ToScheduleTime(QDate date)
 {
+    return glo::Time_t{date.year(), date.month(), date.day()};
+}
+
+glo::Time_t ToCalendarDay(glo::Time_t scheduled)
+{
+    const QDate date = ToDate(scheduled);
     std::tm noon{};
     noon.tm_year = date.year() - 1900;
     noon.tm_mon = date.month() - 1;

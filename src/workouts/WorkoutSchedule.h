@@ -40,8 +40,14 @@ private:
 /// The first day of a Qt calendar for a week start that counts from 0 for Monday.
 Qt::DayOfWeek ToQtDayOfWeek(int firstDayOfWeek);
 
-/// The stored form of a planned date, and back: local noon of the date, which the database keeps by its local date.
+/// A planned date in the workout and back: 12:00 UTC of the date, the form in which the workout keeps its schedule and
+/// writes it to files. Its day is the UTC date, the same in every time zone.
 QDate ToDate(glo::Time_t time);
 glo::Time_t ToScheduleTime(QDate date);
+
+/// The workout calendar's day of a planned date, local noon of it, which the database's scheduling calls take by its
+/// local date. From UTC+12 eastward 12:00 UTC falls on the next local day, so the workout's form is turned into this
+/// one, not passed as it is.
+glo::Time_t ToCalendarDay(glo::Time_t scheduled);
 
 } // namespace ko

@@ -80,12 +80,15 @@ bool ScheduleStoredWorkout(const TreeNodePtr_t& workout)
     std::ranges::set_difference(after, before, std::back_inserter(added));
     std::vector<glo::Time_t> removed;
     std::ranges::set_difference(before, after, std::back_inserter(removed));
+    // The workout holds its dates at 12:00 UTC; the database takes the calendar's days, local noon, by their local
+    // date.
+    std::ranges::transform(added, added.begin(), ToCalendarDay);
     // All the days at once, or none of them: one step of undo.
     sql::Savepoint_t savepoint{*fdi::GetConnection()};
     if (!added.empty())
         database.ScheduleWorkout(*workout->GetNode(), added);
     for (const glo::Time_t date : removed)
-        database.UnscheduleWorkout(*workout->GetNode(), date);
+        database.UnscheduleWorkout(*workout->GetNode(), ToCalendarDay(date));
     savepoint.Release();
     return true;
 }

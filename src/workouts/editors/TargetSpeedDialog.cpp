@@ -26,6 +26,13 @@ afx::Text_t UnitOf(const mat::UnitConverterIntf_t* converter)
     return converter->GetMajorUnitLabel();
 }
 
+/// The profile keeps settings for Running, Biking and Other, and a workout of any other sport counts as Other, as it
+/// does for the profile's calorie tables and among the sport folders; asking the profile for that sport would fail.
+ftx::Sport_t ProfileSport(ftx::Sport_t sport)
+{
+    return sport == ftx::Sport_t::Running || sport == ftx::Sport_t::Biking ? sport : ftx::Sport_t::Other;
+}
+
 } // namespace
 
 TargetSpeedDialog_t::TargetSpeedDialog_t(const fdb::TargetSpeed_t& target, const fdb::UserProfileData_t& profile,
@@ -33,7 +40,7 @@ TargetSpeedDialog_t::TargetSpeedDialog_t(const fdb::TargetSpeed_t& target, const
     : TargetDialog_t("speedTarget"),
       zone_(target.GetZone()),
       range_{StartLow, StartHigh, {}},
-      sport_(sport),
+      sport_(ProfileSport(sport)),
       profile_(profile),
       zoneLabel_("zoneLabel", workouts::strings::WhichZone),
       zones_("zone"),

@@ -10,7 +10,8 @@ namespace ko {
 /// per second. With nautical miles, which have no pace, only the speed form is offered.
 class TargetSpeedDialog_t final : public TargetDialog_t {
 public:
-    /// The profile is copied; throws glo::OutOfRange_t when it has no settings for the sport.
+    /// The profile is copied; throws glo::OutOfRange_t when it has no settings for the sport (Other for a sport
+    /// that is neither Running nor Biking).
     TargetSpeedDialog_t(const fdb::TargetSpeed_t& target, const fdb::UserProfileData_t& profile, ftx::Sport_t sport);
 
     std::wstring GetDescription() override;

@@ -16,9 +16,11 @@
 #include "fdi/testing/DatabaseTest.h"
 #include "fds/Database.h"
 #include "fds/users/NewUser.h"
+#include "glo/Clock.h"
 #include "glo/Encoding.h"
 #include "glo/bin/memstream.h"
 #include "glo/win/LocalizedTime.h"
+#include "ko2/Workouts.h"
 #include "mat/Units.h"
 #include "shell/trees/AbstractTree.h"
 #include "shell/trees/ImageFactory.h"
@@ -27,6 +29,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QDateTime>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTreeWidget>
@@ -340,6 +343,77 @@ TEST_F(WorkoutCalendarTest, PagesOnlyWithinTheYears1971To2036)
     EXPECT_EQ(calendar_.GetShownRange(), earliest);
     calendar_.ScrollWeeks(static_cast<int>(afx::ToLocalDate(earliest.first).daysTo(QDate{2036, 12, 1}) / 7));
     EXPECT_EQ(afx::ToLocalDate(calendar_.GetShownRange().first).year(), 2036);
+}
+
+/// Noon of the day in the zone in force, as the calendar holds its days.
+glo::Time_t LocalNoon(int month, int day)
+{
+    return glo::Time_t{QDateTime{QDate{2026, month, day}, QTime{12, 0}}.toSecsSinceEpoch()};
+}
+
+QFont::Weight WeightOf(const QCalendarWidget& calendar, int month, int day)
+{
+    return static_cast<QFont::Weight>(calendar.dateTextFormat(QDate{2026, month, day}).fontWeight());
+}
+
+TEST_F(WorkoutCalendarTest, ADayChosenIsTheDayStoredShownAndWrittenInEveryTimeZone)
+{
+    // The workout keeps its days at 12:00 UTC.
+    const fdb::Schedule_t planned{glo::Time_t{2026, 3, 2}, glo::Time_t{2026, 3, 9}};
+    ASSERT_EQ(Stored(intervalsId_).GetSchedule(), planned);
+    for (const char* zone : {"Etc/GMT+12", "America/New_York", "UTC", "Europe/Berlin", "Asia/Tokyo", "Pacific/Auckland",
+                             "Pacific/Kiritimati"}) {
+        SCOPED_TRACE(zone);
+        const support::ScopedTimeZone_t local{zone};
+        const glo::FixedClock_t clock{glo::Time_t{2026, 3, 15}};
+        calendar_.ShowToday();
+        EXPECT_THAT(Names(LocalNoon(3, 2)), ElementsAre(L"Intervals"));
+        EXPECT_THAT(Names(LocalNoon(3, 3)), ::testing::IsEmpty());
+
+        // Dropped from the tree onto the day on which Berlin changes its clocks.
+        const std::unique_ptr<QMimeData> tempo{FromTree(tempoId_)};
+        Drop(*tempo, LocalNoon(3, 29));
+        EXPECT_EQ(Stored(tempoId_).GetSchedule(), (fdb::Schedule_t{glo::Time_t{2026, 3, 29}}));
+
+        // Days added on the changes of New York and Auckland, and one taken away.
+        ModalScript_t script;
+        script.Then([](QWidget& dialog) {
+            auto& calendar = Find<QCalendarWidget>(dialog, "calendar");
+            calendar.setCurrentPage(2026, 3);
+            EXPECT_EQ(WeightOf(calendar, 3, 2), QFont::Bold);
+            EXPECT_EQ(WeightOf(calendar, 3, 9), QFont::Bold);
+            EXPECT_EQ(WeightOf(calendar, 3, 3), QFont::Normal);
+            EXPECT_EQ(WeightOf(calendar, 3, 10), QFont::Normal);
+            calendar.clicked(QDate{2026, 3, 8});
+            calendar.clicked(QDate{2026, 4, 5});
+            calendar.clicked(QDate{2026, 3, 9});
+            Click(dialog, "ok");
+        });
+        ASSERT_TRUE(ScheduleStoredWorkout(Node(intervalsId_)));
+        const fdb::FitWorkoutData_t chosen = Stored(intervalsId_);
+        EXPECT_EQ(chosen.GetSchedule(),
+                  (fdb::Schedule_t{glo::Time_t{2026, 3, 2}, glo::Time_t{2026, 3, 8}, glo::Time_t{2026, 4, 5}}));
+        document_.UpdateAllViews();
+        EXPECT_THAT(Names(LocalNoon(3, 8)), ElementsAre(L"Intervals"));
+        EXPECT_THAT(Names(LocalNoon(3, 9)), ::testing::IsEmpty());
+        EXPECT_THAT(Names(LocalNoon(4, 5)), ElementsAre(L"Intervals"));
+        EXPECT_THAT(Names(LocalNoon(3, 29)), ElementsAre(L"Tempo"));
+        fdb::IncludeSchedule_t include = true;
+        EXPECT_THAT(chosen.ToKwx(include).scheduledOn,
+                    ElementsAre(glo::Date_t{2026, 3, 2}, glo::Date_t{2026, 3, 8}, glo::Date_t{2026, 4, 5}));
+
+        // As it was, for the next zone.
+        script.Then([](QWidget& dialog) {
+            auto& calendar = Find<QCalendarWidget>(dialog, "calendar");
+            for (const QDate date : {QDate{2026, 3, 8}, QDate{2026, 4, 5}, QDate{2026, 3, 9}})
+                calendar.clicked(date);
+            Click(dialog, "ok");
+        });
+        ASSERT_TRUE(ScheduleStoredWorkout(Node(intervalsId_)));
+        EXPECT_EQ(Stored(intervalsId_).GetSchedule(), planned);
+        Database_t::Instance().UnscheduleWorkout(*Node(tempoId_)->GetNode(), LocalNoon(3, 29));
+        EXPECT_TRUE(Stored(tempoId_).GetSchedule().empty());
+    }
 }
 
 TEST(WorkoutPayloadTest, ReadsBackWhatItWritesAndRefusesShortBytes)

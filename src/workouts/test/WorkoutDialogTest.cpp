@@ -309,16 +309,23 @@ TEST_F(WorkoutDialogTest, ANestedWorkoutSurvivesASportChange)
     EXPECT_EQ(workout.GetSteps(), original.GetSteps());
 }
 
-TEST_F(WorkoutDialogTest, ASportThatTheListLacksIsKeptThroughOk)
+TEST_F(WorkoutDialogTest, ASportThatTheListLacksIsKeptThroughOkAndItsSpeedZonesAreThoseOfOther)
 {
     fdb::Workout_t workout = OneLapStep();
+    workout.GetSteps().push_back(
+        glo::MakeAuto<fdb::LeafStep_t>(glo::MakeAuto<fdb::DurationOpen_t>(), glo::MakeAuto<fdb::TargetSpeed_t>(3)));
+    const fdb::StepList_t steps = workout.GetSteps();
     ModalScript_t script;
     script.Then([](QWidget& dialog) {
         EXPECT_EQ(TextOf(dialog, "sport"), L"");
+        EXPECT_EQ(Texts(dialog).back(), std::wstring{L"2. "} + LapStep + L"Try to keep my speed in zone 3 (SQUIRREL).");
+        Tree(dialog).setCurrentItem(Tree(dialog).topLevelItem(1));
+        EXPECT_EQ(TextOf(Editor(dialog), "zone"), L"3 - SQUIRREL");
         Click(dialog, "ok");
     });
     ASSERT_EQ(Edit(workout, static_cast<ftx::Sport_t>(7)), DialogResult_t::Ok);
     EXPECT_EQ(static_cast<int>(chosenSport_), 7);
+    EXPECT_EQ(workout.GetSteps(), steps);
 }
 
 TEST_F(WorkoutDialogTest, ANameMustBeGivenAndBeFree)

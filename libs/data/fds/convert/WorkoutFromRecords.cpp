@@ -138,6 +138,8 @@ fdb::WorkoutData_t ConvertFdiToFdb_t::GetFdbWorkoutData(const fdi::Workout_t& re
 {
     const win::ScopedTrace_t trace{"fds::ConvertFdiToFdb_t::Start Convert Workout\n",
                                    "fds::ConvertFdiToFdb_t::End Convert Workout: Elapsed Time: "};
+    // A stored date becomes 12:00 UTC of it, the model's form of a scheduled day, which storing turns back by its UTC
+    // date.
     fdb::Schedule_t schedule;
     for (const glo::Date_t& date : record.scheduleDates) {
         if (!RealDateOrUnset(date, "WorkoutScheduleDates.ScheduleDate"))

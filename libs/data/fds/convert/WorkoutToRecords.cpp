@@ -52,8 +52,11 @@ fdi::Workout_t ConvertFdbToFdi_t::ConvertWorkout(const fdb::FitWorkoutData_t& en
     fdi::Workout_t record{std::move(row)};
     ConvertSteps(workout.GetSteps(), record);
     record.dataSource = MakeDataSource(workout.GetCreator());
+    // The model keeps a scheduled day as 12:00 UTC of it, as KWX and FIT files and the reading of these rows do, so
+    // its day is the UTC date. The local date would name the next day from UTC+12 eastward, and each save would move
+    // the workout by one day there.
     for (const glo::Time_t time : workout.GetSchedule())
-        record.scheduleDates.insert(glo::Date_t{time.ToLocalTm()});
+        record.scheduleDates.insert(glo::Date_t{time.ToUtcTm()});
     return record;
 }
 

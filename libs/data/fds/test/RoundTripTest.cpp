@@ -4,9 +4,13 @@
 #include "fdb/workout/collection/WorkoutData.h"
 #include "fdb/workout/step/Step.h"
 #include "fdi/testing/DatabaseTest.h"
+#include "fdi/workout/WorkoutQueries.h"
 #include "fds/Database.h"
 #include "fds/nodes/Nodes.h"
 #include "glo/Exception.h"
+#include "support/Environment.h"
+
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +106,48 @@ TEST_F(RoundTripTest, AWorkoutReadsBackWithItsStepsScheduleAndWholeSeconds)
         glo::MakeAuto<fdb::LeafStep_t>(glo::MakeAuto<fdb::DurationTime_t>(90), glo::MakeAuto<fdb::TargetHR_t>(2));
     EXPECT_TRUE(steps == expected);
     EXPECT_EQ(steps[1]->GetSteps().size(), 2U);
+}
+
+/// The time zones from UTC-12 to UTC+14, some of them with a change of clocks.
+constexpr const char* Zones[] = {"Etc/GMT+12",       "America/New_York",  "UTC", "Europe/Berlin", "Asia/Tokyo",
+                                 "Pacific/Auckland", "Pacific/Kiritimati"};
+
+TEST_F(RoundTripTest, AScheduledDayIsStoredReadSavedAndListedAsThatDayInEveryTimeZone)
+{
+    // A day of no change, and the days on which New York, Berlin and Auckland change their clocks.
+    const std::set<glo::Date_t> days{{2026, 1, 10}, {2026, 3, 8},  {2026, 3, 29},
+                                     {2026, 4, 5},  {2026, 9, 27}, {2026, 11, 1}};
+    fdb::Schedule_t schedule;
+    for (const glo::Date_t& day : days)
+        schedule.insert(glo::Time_t{day});
+    int count = 0;
+    for (const char* zone : Zones) {
+        SCOPED_TRACE(zone);
+        const support::ScopedTimeZone_t local{zone};
+        const fdb::FitWorkoutData_t workout =
+            sample::MakeWorkout(L"Tempo " + std::to_wstring(++count)).WithSchedule(schedule);
+        fdb::WorkoutData_t workouts;
+        workouts.Insert(workout);
+        const Id_t id = Store().AddWorkouts(workouts);
+        const auto node = Store().GetNode(id, NodeType_t::Workout);
+        EXPECT_EQ(fdi::LoadWorkout(id)->scheduleDates, days);
+
+        const fdb::WorkoutData_t read = Store().GetWorkoutData(*node);
+        EXPECT_EQ(read.begin()->GetSchedule(), schedule);
+        // Saved again as it was read, as the workout editor does on OK.
+        Store().UpdateWorkout(id, *read.begin());
+        EXPECT_EQ(fdi::LoadWorkout(id)->scheduleDates, days);
+
+        // The calendar lists it at local noon of each day.
+        std::set<glo::Date_t> listed;
+        const WorkoutSchedule_t calendar = Store().GetWorkoutSchedule(*days.begin(), *days.rbegin());
+        for (const glo::Time_t time : calendar.at(id).times) {
+            const std::tm fields = time.ToLocalTm();
+            EXPECT_EQ(fields.tm_hour, 12);
+            listed.emplace(fields);
+        }
+        EXPECT_EQ(listed, days);
+    }
 }
 
 TEST_F(RoundTripTest, ACourseReadsBackWithItsTrackLapsAndPoints)
