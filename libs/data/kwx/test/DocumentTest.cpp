@@ -16,6 +16,8 @@
 #include "kwx/document/DeviceDocuments.h"
 #include "kwx/testing/KwxText.h"
 #include "kwx/workouts/WorkoutDocument.h"
+#include "kwx/write/ActivityList.h"
+#include "kwx/write/Courses.h"
 #include "kwx/write/SingleItems.h"
 #include "kwx/write/Writers.h"
 #include "kwx_registry/testing/Samples.h"
@@ -637,6 +639,54 @@ TEST(Documents, TheModelWritesEachWorkoutAndCourseAsAFileOfItsOwn)
     fdb::CourseData_t again;
     course.ReadCourses(again);
     EXPECT_EQ(again.GetNames(), courses.GetNames());
+}
+
+TEST(Documents, ASummaryListHasTheLatestActivityAndTheGreatestNameFirstWithOnlyWhatTheSchemaRequires)
+{
+    // A run of each sport, Running the earliest with a lap that has everything a lap can hold, Biking the latest.
+    const std::string lap = Replaced(
+        Replaced(LapText(Start, 2, "<Notes>Windy</Notes>"), "<Calories>", "<MaximumSpeed>4</MaximumSpeed><Calories>"),
+        "<Intensity>",
+        "<AverageHeartRateBpm><Value>120</Value></AverageHeartRateBpm><MaximumHeartRateBpm>"
+        "<Value>150</Value></MaximumHeartRateBpm><Intensity>");
+    const auto later = [](int hours) { return Start + glo::TimeSpan_t{3600.0 * hours}; };
+    fdb::History_t history;
+    KorrimoDatabaseDocument_t{
+        MakeFile(
+            DatabaseText("<Activities>" +
+                         ActivityText(Start, Replaced(lap, "<TriggerMethod>", "<Cadence>80</Cadence><TriggerMethod>")) +
+                         ActivityText(later(2), LapText(later(2)), "Biking") +
+                         ActivityText(later(1), LapText(later(1)), "Other") + "</Activities>"))}
+        .ReadActivities(history);
+
+    const auto idsOf = [](const ko2::ActivityList_t& list) {
+        std::vector<glo::Time_t> ids;
+        for (const ko2::Activity_t& activity : list.activities)
+            ids.push_back(activity.id);
+        return ids;
+    };
+    EXPECT_EQ(idsOf(MakeActivityList(history)), (std::vector<glo::Time_t>{Start, later(2), later(1)})) << "by sport";
+    const ko2::ActivityList_t summary = MakeActivityList(history, Detail_t::Summary);
+    EXPECT_EQ(idsOf(summary), (std::vector<glo::Time_t>{later(2), later(1), Start}));
+    const ko2::ActivityLap_t& trimmed = summary.activities.at(2).laps.at(0);
+    EXPECT_EQ(trimmed.totalTimeSeconds, 60);
+    EXPECT_EQ(trimmed.distanceMeters, 200);
+    EXPECT_EQ(trimmed.calories, 12);
+    EXPECT_FALSE(trimmed.maximumSpeed || trimmed.averageHeartRateBpm || trimmed.maximumHeartRateBpm ||
+                 trimmed.cadence || trimmed.notes || trimmed.extensions);
+    EXPECT_TRUE(trimmed.tracks.empty());
+
+    // Names are ordered by their UTF-16 code units, in which a character beyond U+FFFF comes before U+FF21.
+    fdb::CourseData_t courses;
+    for (const wchar_t* name : {L"Zulu", L"alpha", L"Alpha", L"\U0001F6B2 Ride", L"\uFF21 Wide"}) {
+        fdb::Course_t course;
+        course.SetName(name);
+        courses.Add(std::move(course));
+    }
+    std::vector<std::wstring> names;
+    for (const ko2::Course_t& course : MakeCourseList(courses, Detail_t::Summary).courses)
+        names.push_back(course.name.Get());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"\uFF21 Wide", L"\U0001F6B2 Ride", L"alpha", L"Zulu", L"Alpha"}));
 }
 
 TEST(Documents, AFailedExportLeavesTheOldFile)
