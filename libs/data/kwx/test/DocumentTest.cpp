@@ -9,7 +9,9 @@
 #include "fdb_records/RunWorkout.h"
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
+#include "glo/win/DebugServer.h"
 #include "glo/win/MessageBox.h"
+#include "glo/win/Registry.h"
 #include "glo/win/SmartTempFile.h"
 #include "ko2/KorrimoDatabase.h"
 #include "kwx/convert/Stylesheets.h"
@@ -22,6 +24,7 @@
 #include "kwx/write/Writers.h"
 #include "kwx_registry/testing/Samples.h"
 #include "support/Environment.h"
+#include "support/FreshProcess.h"
 #include "support/Sandbox.h"
 #include "xml/Exception.h"
 #include "xml/testing/Texts.h"
@@ -35,6 +38,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <regex>
 
 namespace kwx {
 namespace {
@@ -639,6 +643,34 @@ TEST(Documents, TheModelWritesEachWorkoutAndCourseAsAFileOfItsOwn)
     fdb::CourseData_t again;
     course.ReadCourses(again);
     EXPECT_EQ(again.GetNames(), courses.GetNames());
+}
+
+TEST(Documents, AFileThatDoesNotReadLeavesFourLinesInTheDebugLogAndAMissingOneNone)
+{
+    // The log reads its switch once, at its first use, so the reading runs in a process of its own.
+    struct DebugOn_t {
+        DebugOn_t() { win::ApplicationSettingsKey().WriteRaw(Name, win::RegType_t::Binary, glo::Bytes_t{1}); }
+        ~DebugOn_t() { win::ApplicationSettingsKey().DeleteValue(Name); }
+        const std::wstring_view Name = win::Registry_t::ShowDebugName;
+    } const debugOn;
+    support::InFreshProcess([] {
+        const std::wstring log = win::DebugServer_t::MakeFilePath({});
+        const auto logged = [&] { return std::filesystem::exists(log) ? support::ReadFile(log) : std::string{}; };
+        ASSERT_TRUE(win::DebugServer_t::Instance().IsEnabled());
+
+        EXPECT_FALSE(CourseDocument_t{OutputPath("none.kwx")}.Exists());
+        EXPECT_EQ(logged().find("KWX"), std::string::npos);
+
+        const std::wstring profile = MakeFile(Sample("UserProfilev2"));
+        EXPECT_FALSE(CourseDocument_t{profile}.ReadOk());
+        const std::string text = logged();
+        const auto heading = text.find("\nException opening KWX document\n");
+        ASSERT_NE(heading, std::string::npos) << text;
+        // Each line holds its text alone, with no time stamped into it.
+        const std::regex lines{"\\nFilename: [^\\n]+\\nLine: [0-9]+\\nReason: "};
+        EXPECT_TRUE(std::regex_search(text.substr(heading + 31), lines)) << text.substr(heading);
+        EXPECT_THAT(text.substr(heading), HasSubstr("UserProfile/v2"));
+    });
 }
 
 TEST(Documents, ASummaryListHasTheLatestActivityAndTheGreatestNameFirstWithOnlyWhatTheSchemaRequires)
