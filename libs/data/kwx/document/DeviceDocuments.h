@@ -11,7 +11,8 @@ namespace kwx {
 
 class HistoryDocument_t : public Document_t {
 public:
-    /// Converts KWX v1 and the history database, which older devices write.
+    /// Converts KWX v1 and the history database, which older devices write: the readers take only KWX v2, so such a
+    /// file kept as it is would give no activities.
     explicit HistoryDocument_t(const std::wstring& path);
 
     static xml::FactoryRegistry_t MakeRegistry();
@@ -22,7 +23,7 @@ public:
 class CourseDocument_t : public Document_t {
 public:
     CourseDocument_t() = default;
-    /// Converts KWX v1.
+    /// Converts KWX v1, for the same reason.
     explicit CourseDocument_t(const std::wstring& path);
 
     static xml::FactoryRegistry_t MakeRegistry();

@@ -108,6 +108,8 @@ void KorrimoDatabaseDocument_t::ReadCourseLibrary(fdb::BinaryCoursesFolder_t& ro
 glo::AutoPtr_t<KorrimoDatabaseDocument_t> OpenKorrimoDatabaseDocument(const std::wstring& path, const Watch_t& watch,
                                                                       std::wstring* reason)
 {
+    // A file that cannot be read comes back empty, as a missing one does, and not as a document without a root:
+    // the import would take that for a file with nothing in it, and not tell the user that it could not be read.
     xml::WildcardPtr_t root;
     if (!TryReading(
             OpeningFailed, [&] { root = ReadConverting(path, RegisterAllFactories(), Gpx_t::Convert, watch); }, reason))

@@ -1,7 +1,10 @@
 #include "kwx/impl/Opening.h"
 
+#include "glo/Encoding.h"
 #include "glo/win/DebugServer.h"
 #include "xml/Exception.h"
+
+#include <string>
 
 namespace kwx {
 
@@ -19,9 +22,11 @@ bool TryReading(std::string_view heading, const std::function<void()>& read, std
         read();
         return true;
     } catch (const xml::Exception_t& error) {
-        win::DebugServer_t::Instance() << '\n'
-                                       << heading << "\nFilename: " << error.GetSourcePath()
-                                       << "\nLine: " << error.GetLine() << "\nReason: " << error.GetMessage();
+        // In one piece: the log stamps the time at the start of each piece that follows a line feed, which would
+        // put it inside these lines.
+        win::DebugServer_t::Instance() << "\n" + std::string{heading} + "\nFilename: " + error.GetSourcePath() +
+                                              "\nLine: " + std::to_string(error.GetLine()) +
+                                              "\nReason: " + glo::ToUtf8(error.GetMessage()) + "\n";
         if (reason)
             *reason = error.GetMessage();
         return false;

@@ -9,17 +9,22 @@
 #include "fdb_records/RunWorkout.h"
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
+#include "glo/win/DebugServer.h"
 #include "glo/win/MessageBox.h"
+#include "glo/win/Registry.h"
 #include "glo/win/SmartTempFile.h"
 #include "ko2/KorrimoDatabase.h"
 #include "kwx/convert/Stylesheets.h"
 #include "kwx/document/DeviceDocuments.h"
 #include "kwx/testing/KwxText.h"
 #include "kwx/workouts/WorkoutDocument.h"
+#include "kwx/write/ActivityList.h"
+#include "kwx/write/Courses.h"
 #include "kwx/write/SingleItems.h"
 #include "kwx/write/Writers.h"
 #include "kwx_registry/testing/Samples.h"
 #include "support/Environment.h"
+#include "support/FreshProcess.h"
 #include "support/Sandbox.h"
 #include "xml/Exception.h"
 #include "xml/testing/Texts.h"
@@ -33,6 +38,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <regex>
 
 namespace kwx {
 namespace {
@@ -637,6 +643,82 @@ TEST(Documents, TheModelWritesEachWorkoutAndCourseAsAFileOfItsOwn)
     fdb::CourseData_t again;
     course.ReadCourses(again);
     EXPECT_EQ(again.GetNames(), courses.GetNames());
+}
+
+TEST(Documents, AFileThatDoesNotReadLeavesFourLinesInTheDebugLogAndAMissingOneNone)
+{
+    // The log reads its switch once, at its first use, so the reading runs in a process of its own.
+    struct DebugOn_t {
+        DebugOn_t() { win::ApplicationSettingsKey().WriteRaw(Name, win::RegType_t::Binary, glo::Bytes_t{1}); }
+        ~DebugOn_t() { win::ApplicationSettingsKey().DeleteValue(Name); }
+        const std::wstring_view Name = win::Registry_t::ShowDebugName;
+    } const debugOn;
+    support::InFreshProcess([] {
+        const std::wstring log = win::DebugServer_t::MakeFilePath({});
+        const auto logged = [&] { return std::filesystem::exists(log) ? support::ReadFile(log) : std::string{}; };
+        ASSERT_TRUE(win::DebugServer_t::Instance().IsEnabled());
+
+        EXPECT_FALSE(CourseDocument_t{OutputPath("none.kwx")}.Exists());
+        EXPECT_EQ(logged().find("KWX"), std::string::npos);
+
+        const std::wstring profile = MakeFile(Sample("UserProfilev2"));
+        EXPECT_FALSE(CourseDocument_t{profile}.ReadOk());
+        const std::string text = logged();
+        const auto heading = text.find("\nException opening KWX document\n");
+        ASSERT_NE(heading, std::string::npos) << text;
+        // Each line holds its text alone, with no time stamped into it.
+        const std::regex lines{"\\nFilename: [^\\n]+\\nLine: [0-9]+\\nReason: "};
+        EXPECT_TRUE(std::regex_search(text.substr(heading + 31), lines)) << text.substr(heading);
+        EXPECT_THAT(text.substr(heading), HasSubstr("UserProfile/v2"));
+    });
+}
+
+TEST(Documents, ASummaryListHasTheLatestActivityAndTheGreatestNameFirstWithOnlyWhatTheSchemaRequires)
+{
+    // A run of each sport, Running the earliest with a lap that has everything a lap can hold, Biking the latest.
+    const std::string lap = Replaced(
+        Replaced(LapText(Start, 2, "<Notes>Windy</Notes>"), "<Calories>", "<MaximumSpeed>4</MaximumSpeed><Calories>"),
+        "<Intensity>",
+        "<AverageHeartRateBpm><Value>120</Value></AverageHeartRateBpm><MaximumHeartRateBpm>"
+        "<Value>150</Value></MaximumHeartRateBpm><Intensity>");
+    const auto later = [](int hours) { return Start + glo::TimeSpan_t{3600.0 * hours}; };
+    fdb::History_t history;
+    KorrimoDatabaseDocument_t{
+        MakeFile(
+            DatabaseText("<Activities>" +
+                         ActivityText(Start, Replaced(lap, "<TriggerMethod>", "<Cadence>80</Cadence><TriggerMethod>")) +
+                         ActivityText(later(2), LapText(later(2)), "Biking") +
+                         ActivityText(later(1), LapText(later(1)), "Other") + "</Activities>"))}
+        .ReadActivities(history);
+
+    const auto idsOf = [](const ko2::ActivityList_t& list) {
+        std::vector<glo::Time_t> ids;
+        for (const ko2::Activity_t& activity : list.activities)
+            ids.push_back(activity.id);
+        return ids;
+    };
+    EXPECT_EQ(idsOf(MakeActivityList(history)), (std::vector<glo::Time_t>{Start, later(2), later(1)})) << "by sport";
+    const ko2::ActivityList_t summary = MakeActivityList(history, Detail_t::Summary);
+    EXPECT_EQ(idsOf(summary), (std::vector<glo::Time_t>{later(2), later(1), Start}));
+    const ko2::ActivityLap_t& trimmed = summary.activities.at(2).laps.at(0);
+    EXPECT_EQ(trimmed.totalTimeSeconds, 60);
+    EXPECT_EQ(trimmed.distanceMeters, 200);
+    EXPECT_EQ(trimmed.calories, 12);
+    EXPECT_FALSE(trimmed.maximumSpeed || trimmed.averageHeartRateBpm || trimmed.maximumHeartRateBpm ||
+                 trimmed.cadence || trimmed.notes || trimmed.extensions);
+    EXPECT_TRUE(trimmed.tracks.empty());
+
+    // Names are ordered by their UTF-16 code units, in which a character beyond U+FFFF comes before U+FF21.
+    fdb::CourseData_t courses;
+    for (const wchar_t* name : {L"Zulu", L"alpha", L"Alpha", L"\U0001F6B2 Ride", L"\uFF21 Wide"}) {
+        fdb::Course_t course;
+        course.SetName(name);
+        courses.Add(std::move(course));
+    }
+    std::vector<std::wstring> names;
+    for (const ko2::Course_t& course : MakeCourseList(courses, Detail_t::Summary).courses)
+        names.push_back(course.name.Get());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"\uFF21 Wide", L"\U0001F6B2 Ride", L"alpha", L"Zulu", L"Alpha"}));
 }
 
 TEST(Documents, AFailedExportLeavesTheOldFile)

@@ -33,6 +33,8 @@ ko2::Plan_t MakePlan(const fdb::AbstractRun_t& run)
     ko2::Plan_t plan;
     plan.type = ko2::TrainingType_t{fdb::ToToken(followed ? followed->GetProgramType() : fdb::ProgramType_t::Workout)};
     plan.intervalWorkout = run.GetIntervalWorkout();
+    // The plan's name is only a reminder of what was followed: one too long for the format is cut, and an empty one
+    // left out, where taking it as it stands would refuse the whole export over it.
     if (followed) {
         if (std::wstring name = common::FitToken(followed->GetWorkout().GetName()); !name.empty())
             plan.name.Emplace(std::move(name));

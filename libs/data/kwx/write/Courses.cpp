@@ -1,6 +1,7 @@
 #include "kwx/write/Courses.h"
 
 #include "fdb/course/BinaryCoursesFolder.h"
+#include "glo/Encoding.h"
 #include "kwx/impl/FolderElements.h"
 #include "kwx_common/Names.h"
 
@@ -48,8 +49,11 @@ public:
 
     ko2::CourseList_t TakeList()
     {
+        // Greatest first by UTF-16 code units. Comparing this platform's 32-bit characters instead would put a
+        // character beyond U+FFFF after those from U+E000 to U+FFFF rather than before them.
         if (detail_ == Detail_t::Summary)
-            std::ranges::sort(list_.courses, std::greater{}, [](const auto& course) { return course.name.Get(); });
+            std::ranges::sort(list_.courses, std::greater{},
+                              [](const ko2::Course_t& course) { return glo::ToUtf16(course.name.Get()); });
         return std::move(list_);
     }
 
