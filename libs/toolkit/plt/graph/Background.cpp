@@ -41,17 +41,25 @@ bool Crosses(const gdi::PointBuffer_t& line, const gdi::RectF& box)
     return false;
 }
 
-/// Along the middle of the band, from its left end, the first place for a name that no line crosses, if the band
-/// has one.
-std::optional<gdi::PointF> FindFreePlace(const gdi::RectF& band, const gdi::SizeF& size,
-                                         const std::vector<gdi::PointBuffer_t>& lines)
+/// Whether the name fits within the band, clear of its ends.
+bool HasRoomFor(const gdi::RectF& band, const gdi::SizeF& size)
 {
-    if (band.height < size.height || band.width < size.width + 2 * LabelIndent)
+    return band.height >= size.height && band.width >= size.width + 2 * LabelIndent;
+}
+
+/// Along the middle of the band, from its left end, the first place for a name that no line crosses and that keeps
+/// clear of the names already placed, if the band has one.
+std::optional<gdi::PointF> FindFreePlace(const gdi::RectF& band, const gdi::SizeF& size,
+                                         const std::vector<gdi::PointBuffer_t>& lines,
+                                         const std::vector<gdi::RectF>& placed)
+{
+    if (!HasRoomFor(band, size))
         return std::nullopt;
     const float top = band.y + (band.height - size.height) / 2;
     for (float left = band.x + LabelIndent; left + size.width <= band.Right() - LabelIndent; left += LabelStep) {
         const gdi::RectF clear = gdi::RectF::At({left, top}, size).Inflated(LabelClearance, LabelClearance);
-        if (std::ranges::none_of(lines, [&](const gdi::PointBuffer_t& line) { return Crosses(line, clear); }))
+        if (std::ranges::none_of(lines, [&](const gdi::PointBuffer_t& line) { return Crosses(line, clear); }) &&
+            std::ranges::none_of(placed, [&](const gdi::RectF& name) { return name.Overlaps(clear); }))
             return gdi::PointF{left, top};
     }
     return std::nullopt;
@@ -150,14 +158,37 @@ void ZoneBackground_t::DrawOver(gdi::RenderIntf_t& renderer, const gdi::RectF& p
     renderer.SetClipRect(plotArea);
     renderer.SetSolidBrush(GetSettings().labelColour);
     renderer.SetFont({.size = LabelFontSize});
+    // A band too thin for its name has it at its top left corner, over the bands below. Those are placed first, so
+    // that the names that can go anywhere along their bands keep clear of them, and of each other.
+    struct Name_t {
+        const ZoneBand_t* zone;
+        gdi::RectF band;
+        gdi::SizeF size;
+        std::optional<gdi::PointF> at;
+    };
+    std::vector<Name_t> names;
     for (const ZoneBand_t& zone : zones_) {
         const gdi::RectF band = GetBand(zone, plotArea).Intersected(plotArea);
         if (band.width <= std::numeric_limits<float>::epsilon() || band.height <= std::numeric_limits<float>::epsilon())
             continue;
-        const gdi::SizeF size = renderer.MeasureText(zone.label);
-        renderer.DrawText(FindFreePlace(band, size, lines).value_or(gdi::PointF{band.x + CrowdedIndent, band.y}),
-                          zone.label);
+        names.push_back({&zone, band, renderer.MeasureText(zone.label), std::nullopt});
     }
+    const auto atCorner = [](const Name_t& name) { return gdi::PointF{name.band.x + CrowdedIndent, name.band.y}; };
+    std::vector<gdi::RectF> placed;
+    for (Name_t& name : names) {
+        if (!HasRoomFor(name.band, name.size)) {
+            name.at = atCorner(name);
+            placed.push_back(gdi::RectF::At(*name.at, name.size));
+        }
+    }
+    for (Name_t& name : names) {
+        if (name.at)
+            continue;
+        name.at = FindFreePlace(name.band, name.size, lines, placed).value_or(atCorner(name));
+        placed.push_back(gdi::RectF::At(*name.at, name.size));
+    }
+    for (const Name_t& name : names)
+        renderer.DrawText(*name.at, name.zone->label);
 }
 
 } // namespace plt

@@ -60,8 +60,9 @@ private:
 };
 
 /// The grid over named bands, which are grey and hatched by turns. The names come over the lines, small and in one
-/// size, each wholly inside its band where it covers no line, so that a name can be read and hides none of the
-/// curve; a band without such a place, thin or crossed all along, has its name at its top left corner all the same.
+/// size, each wholly inside its band where it covers no line and no other name, so that a name can be read and hides
+/// none of the curve; a band without such a place, thin or crossed all along, has its name at its top left corner all
+/// the same.
 class ZoneBackground_t : public GridBackground_t {
 public:
     static constexpr float LabelFontSize = 7.5F;

@@ -240,6 +240,44 @@ TEST(ZoneBackground, NamesABandWithNoFreePlaceAtItsTopLeft)
     EXPECT_LE(renderer.boxes[2].Bottom(), rowOf(52));
 }
 
+TEST(ZoneBackground, ANameWithRoomInItsBandKeepsClearOfTheNameThatAThinnerBandAboveSpillsIntoIt)
+{
+    const BasicSeries_t values{{0, 100}, L"bpm"};
+    LinearXScale_t xScale{{}, SeriesList_t{&values}};
+    LinearYScale_t yScale{{}, values};
+    for (LinearScale_t* scale : std::initializer_list<LinearScale_t*>{&xScale, &yScale}) {
+        scale->Layout(Area.Size());
+        scale->RebuildTicks();
+    }
+    const gdi::RectF plot{10, 10, 400, 300};
+    const auto rowOf = [&](double value) { return plot.Bottom() - yScale.ToScreen(plot.height, value); };
+    QImage image{1, 1, QImage::Format_ARGB32};
+    TextRecorder_t renderer{image};
+    renderer.SetFont({.size = ZoneBackground_t::LabelFontSize});
+    const float height = renderer.MeasureText(L"Below").height;
+    // "Below" is a little higher than a name, and "Thin" above it much less: its name reaches down into "Below".
+    const double unit = (rowOf(0) - rowOf(1));
+    const double below = (height + 4) / unit;
+    const double thin = (height / 3) / unit;
+    const ZoneBackground_t background{{},
+                                      xScale,
+                                      yScale,
+                                      {{0, 40, L"Ground"},
+                                       {40, 40 + below, L"Below"},
+                                       {40 + below, 40 + below + thin, L"Thin"},
+                                       {40 + below + thin, 100, L"Top"}}};
+    background.DrawOver(renderer, plot, {});
+
+    ASSERT_EQ(renderer.texts, (std::vector<std::wstring>{L"Ground", L"Below", L"Thin", L"Top"}));
+    EXPECT_EQ(renderer.boxes[2].TopLeft(), (gdi::PointF{plot.x + 2, rowOf(40 + below + thin)}));
+    EXPECT_GE(renderer.boxes[1].y, rowOf(40 + below));
+    EXPECT_LE(renderer.boxes[1].Bottom(), rowOf(40));
+    for (std::size_t i = 0; i < renderer.boxes.size(); ++i)
+        for (std::size_t j = i + 1; j < renderer.boxes.size(); ++j)
+            EXPECT_FALSE(renderer.boxes[i].Overlaps(renderer.boxes[j]))
+                << glo::ToUtf8(renderer.texts[i]) << " over " << glo::ToUtf8(renderer.texts[j]);
+}
+
 TEST(LineGraph, EveryTextStaysWithinTheGraph)
 {
     const SampleRide_t ride;
