@@ -112,9 +112,15 @@ std::string WithoutInvalidCharacters(std::string_view bytes)
     return glo::ToNarrow(text, codePage);
 }
 
-/// Raises `xml::ParseException_t` for a document that is not well-formed or valid.
+/// Null for a root of another namespace, or of none. Raises `xml::ParseException_t` for a GPX document that is not
+/// well-formed or valid.
 DocumentPtr_t ParseValidated(const xml::IStream_t& stream)
 {
+    // The namespace is settled before validating: the schemas know no other root, so validation would refuse a
+    // well-formed document of another namespace that is only no GPX file.
+    const std::wstring rootNamespace = xml::ReadRootNamespace(stream);
+    if (rootNamespace != Gpx10Namespace && rootNamespace != Gpx11Namespace)
+        return {};
     const xml::Reader_t reader{stream, GetSchemaRegistry()};
     const xml::DomElement_t element = reader.GetDocumentElement();
     const std::wstring ns = element.GetNamespaceURI();
@@ -194,9 +200,6 @@ DocumentPtr_t DocumentFactory::Open(const std::wstring& path)
                                L" bytes that this computer can read into the waypoints, routes and tracks");
     const auto parse = [&](const std::wstring& file) -> DocumentPtr_t {
         const xml::IFileStream_t stream{file};
-        const std::wstring ns = xml::ReadRootNamespace(stream);
-        if (ns != Gpx10Namespace && ns != Gpx11Namespace)
-            return {};
         DocumentPtr_t document = ParseValidated(stream);
         if (document)
             document->SetFolder(win::SplitPath_t{path}.GetFolder());

@@ -423,6 +423,10 @@ TEST(GpxFactory, OnlyTheNamespaceTellsTheVersion)
     ASSERT_TRUE(dynamic_cast<Document11_t*>(read11.get()));
     Document11_t loaded;
     EXPECT_NO_THROW(loaded.Load(xml::IFileStream_t{claims10.wstring()}));
+
+    // The stream form tells the same as the file form: another namespace, or none, is no document and no error.
+    EXPECT_FALSE(DocumentFactory::Parse(xml::IStringStream_t{"<gpx xmlns=\"urn:other\"/>"}));
+    EXPECT_FALSE(DocumentFactory::Parse(xml::IStringStream_t{"<gpx version=\"1.1\" creator=\"x\"/>"}));
 }
 
 TEST(GpxFactory, InvalidCharactersAreDroppedInTheDeclaredEncoding)
