@@ -262,6 +262,8 @@ bool SaveStoreAsGpx11(xml::OStream_t& stream, zgb::Database_t& store, const thr:
 
 namespace {
 
+/// A target that cannot be written raises its file error: the unit would otherwise keep its old file while the
+/// transfer told the user that it had written the new one.
 bool WriteFile(const std::wstring& path, zgb::Database_t& store, const thr::CancelRequested_t* cancel, bool transform)
 {
     xml::OStringStream_t text;
