@@ -28,6 +28,8 @@ namespace {
 
 constexpr std::wstring_view InvalidCharacter = L"invalid character";
 
+/// Every message begins with the file's name: a transfer reads several files of a unit, and the user who is told that
+/// one cannot be read must learn which.
 [[noreturn]] void ThrowInvalid(const std::wstring& name, const std::wstring& message)
 {
     throw InvalidGpxFile_t{name + L": " + message};
