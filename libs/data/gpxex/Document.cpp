@@ -28,6 +28,8 @@ namespace {
 
 constexpr std::wstring_view InvalidCharacter = L"invalid character";
 
+/// Every message begins with the file's name: a transfer reads several files of a unit, and the user who is told that
+/// one cannot be read must learn which.
 [[noreturn]] void ThrowInvalid(const std::wstring& name, const std::wstring& message)
 {
     throw InvalidGpxFile_t{name + L": " + message};
@@ -112,9 +114,15 @@ std::string WithoutInvalidCharacters(std::string_view bytes)
     return glo::ToNarrow(text, codePage);
 }
 
-/// Raises `xml::ParseException_t` for a document that is not well-formed or valid.
+/// Null for a root of another namespace, or of none. Raises `xml::ParseException_t` for a GPX document that is not
+/// well-formed or valid.
 DocumentPtr_t ParseValidated(const xml::IStream_t& stream)
 {
+    // The namespace is settled before validating: the schemas know no other root, so validation would refuse a
+    // well-formed document of another namespace that is only no GPX file.
+    const std::wstring rootNamespace = xml::ReadRootNamespace(stream);
+    if (rootNamespace != Gpx10Namespace && rootNamespace != Gpx11Namespace)
+        return {};
     const xml::Reader_t reader{stream, GetSchemaRegistry()};
     const xml::DomElement_t element = reader.GetDocumentElement();
     const std::wstring ns = element.GetNamespaceURI();
@@ -194,9 +202,6 @@ DocumentPtr_t DocumentFactory::Open(const std::wstring& path)
                                L" bytes that this computer can read into the waypoints, routes and tracks");
     const auto parse = [&](const std::wstring& file) -> DocumentPtr_t {
         const xml::IFileStream_t stream{file};
-        const std::wstring ns = xml::ReadRootNamespace(stream);
-        if (ns != Gpx10Namespace && ns != Gpx11Namespace)
-            return {};
         DocumentPtr_t document = ParseValidated(stream);
         if (document)
             document->SetFolder(win::SplitPath_t{path}.GetFolder());
@@ -259,6 +264,8 @@ bool SaveStoreAsGpx11(xml::OStream_t& stream, zgb::Database_t& store, const thr:
 
 namespace {
 
+/// A target that cannot be written raises its file error: the unit would otherwise keep its old file while the
+/// transfer told the user that it had written the new one.
 bool WriteFile(const std::wstring& path, zgb::Database_t& store, const thr::CancelRequested_t* cancel, bool transform)
 {
     xml::OStringStream_t text;

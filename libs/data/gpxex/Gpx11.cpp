@@ -72,7 +72,8 @@ void ReadWaypointExtensions(const glo::Optional_t<xml::Extensions_t>& extensions
         ReadValues(*v1, true, names, waypoint);
         if (v1->samples)
             waypoint.samples = *v1->samples;
-        // An expiration out of range is left unset, as a time is.
+        // An expiration out of range is left unset, as a time is: one value that the store cannot hold must not end
+        // the reading of every item after it.
         if (v1->expiration)
             waypoint.expiration = FromXmlDateTimeOrNothing(*v1->expiration);
     }

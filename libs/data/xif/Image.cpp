@@ -44,7 +44,9 @@ double ToDegrees(const Exiv2::Value& value, const std::wstring& path)
     return degrees;
 }
 
-/// The sign of a position given by its reference letter, which must be one of the two of its axis.
+/// The sign of a position given by its reference letter, which must be one of the two of its axis: a letter in lower
+/// case, of the other axis or none says no hemisphere, and taking it for north or east would put a photo taken in
+/// the south or west on the other side of the world.
 double SignOf(const Exiv2::Value& reference, char positive, char negative, const std::wstring& path)
 {
     const std::string text = reference.toString();

@@ -38,7 +38,8 @@ geo::Position_t GetLastPosition(zgb::Database_t& store, zgb::Route_t& route);
 
 /// The store's user and photo waypoints, which are written as wpt.
 bool IsWrittenAsWaypoint(const zgb::WaypointId_t& key);
-/// The box of the whole store in degrees; none for a store without a position.
+/// The box of the whole store in degrees; none for a store without a position, whose file is then written without
+/// bounds (they are optional in both versions) rather than not at all: emptying a unit's file is a transfer too.
 struct Bounds_t {
     double minLatitude, minLongitude, maxLatitude, maxLongitude;
 };

@@ -408,6 +408,25 @@ TEST(GpxFactory, OnlyTheNamespaceTellsTheVersion)
     const DocumentPtr_t document = DocumentFactory::Open(old.wstring());
     ASSERT_TRUE(document);
     EXPECT_TRUE(dynamic_cast<Document10_t*>(document.get()));
+
+    // The version attribute says nothing: a file of the 1.0 namespace that claims 1.1 is read as 1.0, and so on.
+    const auto claims11 = WriteGpx(R"(<wpt lat="1" lon="2"><name>Old</name></wpt>)",
+                                   R"(<gpx xmlns="http://www.topografix.com/GPX/1/0" version="1.1" creator="x">)");
+    zgb::Database_t store = MakeStore();
+    const DocumentPtr_t read10 = DocumentFactory::Open(claims11.wstring());
+    ASSERT_TRUE(dynamic_cast<Document10_t*>(read10.get()));
+    read10->ToDatabase(store);
+    EXPECT_NO_THROW(Waypoint(store, L"Old"));
+    const auto claims10 = WriteGpx(R"(<wpt lat="1" lon="2"><name>New</name></wpt>)",
+                                   R"(<gpx xmlns="http://www.topografix.com/GPX/1/1" version="1.0" creator="x">)");
+    const DocumentPtr_t read11 = DocumentFactory::Open(claims10.wstring());
+    ASSERT_TRUE(dynamic_cast<Document11_t*>(read11.get()));
+    Document11_t loaded;
+    EXPECT_NO_THROW(loaded.Load(xml::IFileStream_t{claims10.wstring()}));
+
+    // The stream form tells the same as the file form: another namespace, or none, is no document and no error.
+    EXPECT_FALSE(DocumentFactory::Parse(xml::IStringStream_t{"<gpx xmlns=\"urn:other\"/>"}));
+    EXPECT_FALSE(DocumentFactory::Parse(xml::IStringStream_t{"<gpx version=\"1.1\" creator=\"x\"/>"}));
 }
 
 TEST(GpxFactory, InvalidCharactersAreDroppedInTheDeclaredEncoding)
