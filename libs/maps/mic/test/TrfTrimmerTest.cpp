@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -233,6 +234,57 @@ TEST(TrfTrimmer, StopsWhenTheCallbackAsks)
                      glo::FromUtf8((support::MakeFolder() / "x.trf").string()), {100},
                      [](std::uint8_t, void*) { return false; }, nullptr),
                  Abort_t);
+}
+
+/// The table of `spec` followed by a copy of it under another country code: the copy's records lie behind the
+/// first's in the location data and share its info records.
+std::string WithSecondCountry(const TableSpec_t& spec, std::uint8_t countryCode)
+{
+    const std::string one = spec.Pack();
+    Header_t header;
+    std::copy_n(one.begin(), Header_t::Size, header.bytes.begin());
+    const std::uint32_t tableOffset = header.GetTableAreaOffset();
+    const std::uint32_t tableSize = header.GetTableAreaSize();
+    const std::uint32_t recordSize = header.GetCountryRecordSize();
+    EXPECT_LT(2 * tableSize, 256u) << "the copy keeps the offsets one byte wide";
+    std::string second = one.substr(header.GetCountryTableOffset(), recordSize);
+    // Country code in bits 14 to 17 of the table word; the three table offsets at bytes 8, 11 and 14.
+    second[1] = static_cast<char>((second[1] & 0x3F) | (countryCode & 3) << 6);
+    second[2] = static_cast<char>((second[2] & ~3) | (countryCode >> 2 & 3));
+    for (const std::size_t at : {8u, 11u, 14u})
+        second[at] = static_cast<char>(static_cast<std::uint8_t>(second[at]) + tableSize);
+    std::string file = one.substr(0, tableOffset + tableSize) + one.substr(tableOffset, tableSize) +
+                       one.substr(tableOffset + tableSize) + second;
+    header.Set32(27, 2 * tableSize);
+    header.Set32(49, header.GetCountryTableOffset() + tableSize);
+    header.Set32(55, 2 * recordSize);
+    header.Set32(59, header.GetMapTableOffset() + tableSize);
+    std::copy(header.bytes.begin(), header.bytes.end(), file.begin());
+    return file;
+}
+
+TEST(TrfTrimmer, WritesTheTablesInTheOrderOfTheirCountryCodes)
+{
+    // The source lists country 9 before country 5; the new file lists them by code, each with its own points.
+    const Run_t run = Trim(WithSecondCountry(ThreeMaps(), 5), {100});
+    ASSERT_FALSE(run.nothingWritten);
+    const Source_t output = OpenBytes(support::ReadFile(run.path));
+    ASSERT_EQ(output.GetHeader().GetCountryCount(), 2u);
+    const CountryRecord_t first = output.ReadCountryRecord(0);
+    const CountryRecord_t second = output.ReadCountryRecord(1);
+    EXPECT_EQ(first.countryCode, 5u);
+    EXPECT_EQ(second.countryCode, 9u);
+    for (const CountryRecord_t& country : {first, second}) {
+        EXPECT_EQ(country.locations.count, 3u) << int{country.countryCode};
+        EXPECT_EQ(country.areas.count, 5u) << int{country.countryCode};
+        LabelSet_t labels;
+        LocationRecord_t point;
+        point.Read(output, country, 0);
+        InfoTableRecord_t info;
+        info.Read(output, country, point, labels);
+        EXPECT_EQ(point.locationId, 0x10);
+        EXPECT_EQ(info.firstLocationReference, 2) << "P2, the second kept point of its own table";
+    }
 }
 
 TEST(TrfTrimmer, EstimatesTheShareOfTheKeptMapsWithATenthMore)

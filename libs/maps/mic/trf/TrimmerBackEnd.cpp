@@ -152,7 +152,9 @@ void TRF_TrimmerBackEnd_t::ScanPoint(const CountryRecord_t& country, std::uint32
             return;
     }
     // A table joins the kept ones with its first kept point.
-    Table_t& table = tables_.try_emplace(country.index).first->second;
+    const TableKey_t key = KeyOf(country);
+    tableKeys_.try_emplace(country.index, key);
+    Table_t& table = tables_.try_emplace(key).first->second;
     table.source = country;
     if (table.points.contains(record->locationId))
         return;
@@ -329,7 +331,7 @@ void TRF_TrimmerBackEnd_t::WriteSections(TRF_Writer_t& writer)
 
 void TRF_TrimmerBackEnd_t::CompleteTables()
 {
-    for (auto& [index, table] : tables_) {
+    for (auto& [key, table] : tables_) {
         table.written = table.source;
         if (table.areas.size() < table.source.areas.count) {
             for (std::uint32_t area = 0; area < table.source.areas.count; ++area)
@@ -345,7 +347,7 @@ void TRF_TrimmerBackEnd_t::Renumber()
         for (auto& [id, kept] : records)
             kept.entry.newIndex = next++;
     };
-    for (auto& [index, table] : tables_) {
+    for (auto& [key, table] : tables_) {
         number(table.points);
         number(table.roads);
         number(table.areas);
@@ -364,9 +366,15 @@ void TRF_TrimmerBackEnd_t::WriteLabels(TRF_Writer_t& writer)
     header_.Set32(LabelTableSizeField, Position(writer) - offset);
 }
 
+TRF_TrimmerBackEnd_t::TableKey_t TRF_TrimmerBackEnd_t::KeyOf(const CountryRecord_t& country)
+{
+    return {country.countryCode, country.tableNumber, country.extendedCode, country.index};
+}
+
 TRF_TrimmerBackEnd_t::Table_t& TRF_TrimmerBackEnd_t::FindNewCountry(std::uint16_t sourceIndex)
 {
-    const auto found = tables_.find(sourceIndex);
+    const auto key = tableKeys_.find(sourceIndex);
+    const auto found = key == tableKeys_.end() ? tables_.end() : tables_.find(key->second);
     if (found == tables_.end())
         throw Assert_t{"Can't find country for loc info record in new country table"};
     return found->second;
@@ -398,14 +406,14 @@ void TRF_TrimmerBackEnd_t::WriteInfoSection(TRF_Writer_t& writer)
                                            country.areas.count, mapCount, leadingNoMap);
         }
     }
-    for (auto& [index, table] : tables_) {
+    for (auto& [key, table] : tables_) {
         if (table.roadInfos.empty())
             continue;
         table.written.roadInfoBase = Position(writer) - offset;
         for (InfoTableRoadRecord_t* info : table.roadInfos)
             writer.WriteRoadInfoRecord(*info, table.written.locations.count, table.written.roads.count, header_);
     }
-    for (auto& [index, table] : tables_) {
+    for (auto& [key, table] : tables_) {
         if (table.areaInfos.empty())
             continue;
         table.written.areaInfoBase = Position(writer) - offset;
@@ -419,7 +427,7 @@ void TRF_TrimmerBackEnd_t::WriteLocationData(TRF_Writer_t& writer)
 {
     const std::uint32_t offset = Position(writer);
     header_.Set32(TableAreaOffsetField, offset);
-    for (auto& [index, table] : tables_) {
+    for (auto& [key, table] : tables_) {
         CountryRecord_t& country = table.written;
         country.locations.offset = Position(writer) - offset;
         for (const auto& [id, kept] : table.points)
@@ -466,7 +474,7 @@ void TRF_TrimmerBackEnd_t::WriteCountryTable(TRF_Writer_t& writer)
     const std::uint32_t offset = Position(writer);
     header_.Set32(CountryTableOffsetField, offset);
     glo::Optional_t<std::uint32_t> recordSize;
-    for (const auto& [index, table] : tables_) {
+    for (const auto& [key, table] : tables_) {
         const std::uint32_t size = writer.WriteCountryRecord(table.written, header_);
         if (!recordSize) {
             recordSize = size;
