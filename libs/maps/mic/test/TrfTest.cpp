@@ -368,8 +368,6 @@ TEST(Records, RefuseBrokenSources)
         std::function<void(const Source_t&)> read;
         std::string failure;
     } cases[] = {
-        {"another magic", [](std::string& file) { file[3] = 'X'; }, [](const Source_t&) {},
-         "Can't get TRF header from TRF file"},
         {"a country beyond the table", [](std::string&) {}, [](const Source_t& source) { source.ReadCountryRecord(1); },
          "Failed to get country record from TRF file"},
         {"a point beyond its table", [](std::string&) {},

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -182,6 +183,12 @@ TEST(TrfTrimmer, WritesNothingWithoutAPointOnAKeptMap)
         ASSERT_FALSE(run.percents.empty());
         EXPECT_EQ(run.percents.back(), 100);
     }
+    std::string foreign = ThreeMaps().Pack();
+    foreign[3] = 'X';
+    const Run_t unparsed = Trim(foreign, {100});
+    EXPECT_TRUE(unparsed.nothingWritten);
+    EXPECT_FALSE(fs::exists(unparsed.path));
+    EXPECT_EQ(unparsed.percents, std::vector<int>{0}) << "a header that is not a table's gives no points";
     TableSpec_t empty;
     empty.mapIds = {100};
     const Run_t none = Trim(empty.Pack(), {100});
@@ -302,6 +309,19 @@ TEST(TrfTrimmer, EstimatesTheShareOfTheKeptMapsWithATenthMore)
     EXPECT_EQ(trimmer.EstimateSize({7}), 55000u);
     EXPECT_EQ(trimmer.EstimateSize({7, 8}), 110000u);
     EXPECT_EQ(trimmer.EstimateSize({9}), 0u);
+
+    // A file whose header is not a traffic table's is read as a table without anything in it.
+    const std::function<void(std::string&)> changes[] = {[](std::string& file) { file[3] = 'X'; },
+                                                         [](std::string& file) { file[12] = 2; },
+                                                         [](std::string& file) { file.resize(1); }};
+    for (const auto& change : changes) {
+        std::string broken = bytes;
+        change(broken);
+        const Source_t unparsed = OpenBytes(broken);
+        EXPECT_EQ(Trimmer_t{unparsed}.EstimateSize({7}), 0u);
+        EXPECT_EQ(unparsed.GetHeader().GetInfoAreaSize(), 0u);
+        EXPECT_TRUE(unparsed.ReadMapIds().empty());
+    }
 
     TableSpec_t noInfos;
     noInfos.mapIds = {7};
