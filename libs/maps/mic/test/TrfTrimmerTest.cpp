@@ -243,6 +243,21 @@ TEST(TrfTrimmer, StopsWhenTheCallbackAsks)
                  Abort_t);
 }
 
+TEST(TrfTrimmer, AMapInfoEntryOfAMapBeyondTheMapTableLiesOnNoKeptMap)
+{
+    // Three maps take two bits of map index, which can name a fourth that the table does not hold.
+    TableSpec_t spec;
+    spec.mapIds = {100, 200, 300};
+    spec.points = {{0x10, {3}, {}, {}, {}, ""}, {0x11, {0, 3}, {}, {}, {}, ""}, {0x12, {2}, {}, {}, {}, ""}};
+    const Run_t run = Trim(spec.Pack(), {100});
+    ASSERT_FALSE(run.nothingWritten);
+    const Source_t output = OpenBytes(support::ReadFile(run.path));
+    const ReadBack_t trimmed{output};
+    EXPECT_EQ(trimmed.mapIds, (std::vector<std::uint32_t>{100}));
+    ASSERT_EQ(trimmed.points.size(), 1u) << "the point on no map of the table is not kept";
+    EXPECT_EQ(trimmed.points.at(0x11).maps, (std::set<std::uint32_t>{100}));
+}
+
 /// The table of `spec` followed by a copy of it under another country code: the copy's records lie behind the
 /// first's in the location data and share its info records.
 std::string WithSecondCountry(const TableSpec_t& spec, std::uint8_t countryCode)

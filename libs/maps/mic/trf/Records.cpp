@@ -268,7 +268,9 @@ void ReadMapInfos(const Source_t& source, BitReader_t& reader, std::uint32_t rec
         if (!reader.Read(last, 1))
             throw Assert_t{"Can't read termination bit for map info record"};
         if (flags & MapInfoHasIndex) {
-            if (!reader.Read(entry.sourceMapIndex, BitLength(mapCount)) || entry.sourceMapIndex >= mapCount)
+            // The field can name a map beyond the table (two bits for three maps name a fourth): such an entry
+            // lies on no map that a selection can keep, and falls away with the maps that are not kept.
+            if (!reader.Read(entry.sourceMapIndex, BitLength(mapCount)))
                 throw Assert_t{"Can't read map index in map info record"};
         } else {
             if (mapCount == 0)
