@@ -258,6 +258,25 @@ TEST(TrfTrimmer, AMapInfoEntryOfAMapBeyondTheMapTableLiesOnNoKeptMap)
     EXPECT_EQ(trimmed.points.at(0x11).maps, (std::set<std::uint32_t>{100}));
 }
 
+TEST(TrfTrimmer, AReferenceBeyondItsTableFailsOnlyAPointThatIsKept)
+{
+    TableSpec_t spec;
+    spec.mapIds = {100, 200};
+    spec.points = {{0x10, {0}, {}, {}, {}, ""}, {0x11, {1}, {}, {}, 7, ""}};
+    spec.areas = {0x30};
+    const Run_t run = Trim(spec.Pack(), {100});
+    ASSERT_FALSE(run.nothingWritten) << "the point that refers beyond its table is dropped with its map";
+    const ReadBack_t trimmed{OpenBytes(support::ReadFile(run.path))};
+    EXPECT_EQ(trimmed.points.size(), 1u);
+    EXPECT_EQ(trimmed.areas, std::vector<std::uint16_t>{0x30});
+    try {
+        Trim(spec.Pack(), {200});
+        ADD_FAILURE() << "a kept point's reference must be followed";
+    } catch (const Assert_t& failure) {
+        EXPECT_EQ(failure.GetReason(), "Country record offset is out of range");
+    }
+}
+
 /// The table of `spec` followed by a copy of it under another country code: the copy's records lie behind the
 /// first's in the location data and share its info records.
 std::string WithSecondCountry(const TableSpec_t& spec, std::uint8_t countryCode)
