@@ -101,6 +101,7 @@ void TRF_TrimmerBackEnd_t::RestrictSelection(const std::vector<std::uint32_t>& m
         return sorted;
     }();
     selection_.clear();
+    // A map named twice is kept once: the new map table lists each kept map once, by its place here.
     for (const std::uint32_t id : mapIds) {
         if (std::ranges::binary_search(known, id) && (selection_.empty() || selection_.back() != id))
             selection_.push_back(id);
@@ -300,7 +301,8 @@ void TRF_TrimmerBackEnd_t::ReportProgress(std::uint32_t step, bool finished)
         return;
     current_ = finished ? total_ : current_ + step;
     const int percent = total_ == 0 ? 0 : static_cast<int>(double{1.0} * current_ / total_ * 100);
-    // Only a change is told, and the end always.
+    // Only a change is told, and the end always: the callers move a progress bar, and a percentage told again
+    // would move nothing, while a table of many points would call them for each.
     if (percent == lastPercent_ && !finished)
         return;
     lastPercent_ = percent;
