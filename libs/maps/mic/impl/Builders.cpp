@@ -147,6 +147,8 @@ OwnedFiles_t BuildIndexFiles(thr::Progress_t& progress, const thr::CancelRequest
         }
         if (sorted)
             ExportSortTable(database, index + ".SRT", files.Add(base + L".SRT"));
+        // A secondary index that cannot be built is left out of the image; what it wrote goes at once rather than
+        // at the next build, so that no partial file lies in the work folder meanwhile.
         if (!BuildSecondaryIndex(familyId, folder, sorted, files.Add(base + L".MD2"), context))
             files.DeleteLast();
     }

@@ -127,6 +127,8 @@ void EstimateIndexAndTrafficSizes(SizeList_t& sizes, const SelectedFamilies_t& f
 
 void AddJcvFileSizes(SizeList_t& sizes, const zgb::Database_t& store)
 {
+    // Sizes stay 64-bit up to the layout: a file of 4 GiB or more is then told to the user as a set too large for
+    // an image, rather than failing the estimate as a number out of range.
     glo::PointerVector_t<fil::File_t> files;
     CopyJcvFiles(store, files);
     for (const auto& file : files)

@@ -287,13 +287,18 @@ TEST(Records, ReadOldFilesAsTheyWereMeant)
     pointInfo.Read(source, country, point, labels);
     EXPECT_EQ(pointInfo.mapInfos.size(), 2u);
 
-    // A stored road reference below 2 means nothing in such a file.
+    // A stored road reference below 2 names no record in such a file: following it fails.
     const Fixture_t broken{0x0C, 0};
     const Source_t brokenSource = broken.Open();
     LabelSet_t more;
-    EXPECT_EQ(
-        FailureOf([&] { InfoTableRoadRecord_t{}.Read(brokenSource, brokenSource.ReadCountryRecord(0), road, more); }),
-        "Failed to read in variable sized index");
+    EXPECT_EQ(FailureOf([&] {
+                  const CountryRecord_t brokenCountry = brokenSource.ReadCountryRecord(0);
+                  InfoTableRoadRecord_t info;
+                  info.Read(brokenSource, brokenCountry, road, more);
+                  LocationRecord_t{}.Read(brokenSource, brokenCountry,
+                                          static_cast<std::uint32_t>(info.locationReference - 1));
+              }),
+              "Offset out of range while reading point location record");
 }
 
 TEST(Records, RefuseWhatTheyCannotWrite)
@@ -368,8 +373,6 @@ TEST(Records, RefuseBrokenSources)
         std::function<void(const Source_t&)> read;
         std::string failure;
     } cases[] = {
-        {"another magic", [](std::string& file) { file[3] = 'X'; }, [](const Source_t&) {},
-         "Can't get TRF header from TRF file"},
         {"a country beyond the table", [](std::string&) {}, [](const Source_t& source) { source.ReadCountryRecord(1); },
          "Failed to get country record from TRF file"},
         {"a point beyond its table", [](std::string&) {},
@@ -388,9 +391,12 @@ TEST(Records, RefuseBrokenSources)
              LocationRecord_t point;
              point.Read(source, source.ReadCountryRecord(0), 0);
              LabelSet_t labels;
-             InfoTableRecord_t{}.Read(source, source.ReadCountryRecord(0), point, labels);
+             InfoTableRecord_t info;
+             info.Read(source, source.ReadCountryRecord(0), point, labels);
+             AreaRecord_t{}.Read(source, source.ReadCountryRecord(0),
+                                 static_cast<std::uint32_t>(info.areaReference - 1));
          },
-         "Failed to read in variable sized index"},
+         "Country record offset is out of range"},
     };
     for (const auto& test : cases) {
         Fixture_t fixture;

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -181,6 +183,12 @@ TEST(TrfTrimmer, WritesNothingWithoutAPointOnAKeptMap)
         ASSERT_FALSE(run.percents.empty());
         EXPECT_EQ(run.percents.back(), 100);
     }
+    std::string foreign = ThreeMaps().Pack();
+    foreign[3] = 'X';
+    const Run_t unparsed = Trim(foreign, {100});
+    EXPECT_TRUE(unparsed.nothingWritten);
+    EXPECT_FALSE(fs::exists(unparsed.path));
+    EXPECT_EQ(unparsed.percents, std::vector<int>{0}) << "a header that is not a table's gives no points";
     TableSpec_t empty;
     empty.mapIds = {100};
     const Run_t none = Trim(empty.Pack(), {100});
@@ -235,6 +243,91 @@ TEST(TrfTrimmer, StopsWhenTheCallbackAsks)
                  Abort_t);
 }
 
+TEST(TrfTrimmer, AMapInfoEntryOfAMapBeyondTheMapTableLiesOnNoKeptMap)
+{
+    // Three maps take two bits of map index, which can name a fourth that the table does not hold.
+    TableSpec_t spec;
+    spec.mapIds = {100, 200, 300};
+    spec.points = {{0x10, {3}, {}, {}, {}, ""}, {0x11, {0, 3}, {}, {}, {}, ""}, {0x12, {2}, {}, {}, {}, ""}};
+    const Run_t run = Trim(spec.Pack(), {100});
+    ASSERT_FALSE(run.nothingWritten);
+    const Source_t output = OpenBytes(support::ReadFile(run.path));
+    const ReadBack_t trimmed{output};
+    EXPECT_EQ(trimmed.mapIds, (std::vector<std::uint32_t>{100}));
+    ASSERT_EQ(trimmed.points.size(), 1u) << "the point on no map of the table is not kept";
+    EXPECT_EQ(trimmed.points.at(0x11).maps, (std::set<std::uint32_t>{100}));
+}
+
+TEST(TrfTrimmer, AReferenceBeyondItsTableFailsOnlyAPointThatIsKept)
+{
+    TableSpec_t spec;
+    spec.mapIds = {100, 200};
+    spec.points = {{0x10, {0}, {}, {}, {}, ""}, {0x11, {1}, {}, {}, 7, ""}};
+    spec.areas = {0x30};
+    const Run_t run = Trim(spec.Pack(), {100});
+    ASSERT_FALSE(run.nothingWritten) << "the point that refers beyond its table is dropped with its map";
+    const ReadBack_t trimmed{OpenBytes(support::ReadFile(run.path))};
+    EXPECT_EQ(trimmed.points.size(), 1u);
+    EXPECT_EQ(trimmed.areas, std::vector<std::uint16_t>{0x30});
+    try {
+        Trim(spec.Pack(), {200});
+        ADD_FAILURE() << "a kept point's reference must be followed";
+    } catch (const Assert_t& failure) {
+        EXPECT_EQ(failure.GetReason(), "Country record offset is out of range");
+    }
+}
+
+/// The table of `spec` followed by a copy of it under another country code: the copy's records lie behind the
+/// first's in the location data and share its info records.
+std::string WithSecondCountry(const TableSpec_t& spec, std::uint8_t countryCode)
+{
+    const std::string one = spec.Pack();
+    Header_t header;
+    std::copy_n(one.begin(), Header_t::Size, header.bytes.begin());
+    const std::uint32_t tableOffset = header.GetTableAreaOffset();
+    const std::uint32_t tableSize = header.GetTableAreaSize();
+    const std::uint32_t recordSize = header.GetCountryRecordSize();
+    EXPECT_LT(2 * tableSize, 256u) << "the copy keeps the offsets one byte wide";
+    std::string second = one.substr(header.GetCountryTableOffset(), recordSize);
+    // Country code in bits 14 to 17 of the table word; the three table offsets at bytes 8, 11 and 14.
+    second[1] = static_cast<char>((second[1] & 0x3F) | (countryCode & 3) << 6);
+    second[2] = static_cast<char>((second[2] & ~3) | (countryCode >> 2 & 3));
+    for (const std::size_t at : {8u, 11u, 14u})
+        second[at] = static_cast<char>(static_cast<std::uint8_t>(second[at]) + tableSize);
+    std::string file = one.substr(0, tableOffset + tableSize) + one.substr(tableOffset, tableSize) +
+                       one.substr(tableOffset + tableSize) + second;
+    header.Set32(27, 2 * tableSize);
+    header.Set32(49, header.GetCountryTableOffset() + tableSize);
+    header.Set32(55, 2 * recordSize);
+    header.Set32(59, header.GetMapTableOffset() + tableSize);
+    std::copy(header.bytes.begin(), header.bytes.end(), file.begin());
+    return file;
+}
+
+TEST(TrfTrimmer, WritesTheTablesInTheOrderOfTheirCountryCodes)
+{
+    // The source lists country 9 before country 5; the new file lists them by code, each with its own points.
+    const Run_t run = Trim(WithSecondCountry(ThreeMaps(), 5), {100});
+    ASSERT_FALSE(run.nothingWritten);
+    const Source_t output = OpenBytes(support::ReadFile(run.path));
+    ASSERT_EQ(output.GetHeader().GetCountryCount(), 2u);
+    const CountryRecord_t first = output.ReadCountryRecord(0);
+    const CountryRecord_t second = output.ReadCountryRecord(1);
+    EXPECT_EQ(first.countryCode, 5u);
+    EXPECT_EQ(second.countryCode, 9u);
+    for (const CountryRecord_t& country : {first, second}) {
+        EXPECT_EQ(country.locations.count, 3u) << int{country.countryCode};
+        EXPECT_EQ(country.areas.count, 5u) << int{country.countryCode};
+        LabelSet_t labels;
+        LocationRecord_t point;
+        point.Read(output, country, 0);
+        InfoTableRecord_t info;
+        info.Read(output, country, point, labels);
+        EXPECT_EQ(point.locationId, 0x10);
+        EXPECT_EQ(info.firstLocationReference, 2) << "P2, the second kept point of its own table";
+    }
+}
+
 TEST(TrfTrimmer, EstimatesTheShareOfTheKeptMapsWithATenthMore)
 {
     TableSpec_t spec;
@@ -250,6 +343,19 @@ TEST(TrfTrimmer, EstimatesTheShareOfTheKeptMapsWithATenthMore)
     EXPECT_EQ(trimmer.EstimateSize({7}), 55000u);
     EXPECT_EQ(trimmer.EstimateSize({7, 8}), 110000u);
     EXPECT_EQ(trimmer.EstimateSize({9}), 0u);
+
+    // A file whose header is not a traffic table's is read as a table without anything in it.
+    const std::function<void(std::string&)> changes[] = {[](std::string& file) { file[3] = 'X'; },
+                                                         [](std::string& file) { file[12] = 2; },
+                                                         [](std::string& file) { file.resize(1); }};
+    for (const auto& change : changes) {
+        std::string broken = bytes;
+        change(broken);
+        const Source_t unparsed = OpenBytes(broken);
+        EXPECT_EQ(Trimmer_t{unparsed}.EstimateSize({7}), 0u);
+        EXPECT_EQ(unparsed.GetHeader().GetInfoAreaSize(), 0u);
+        EXPECT_TRUE(unparsed.ReadMapIds().empty());
+    }
 
     TableSpec_t noInfos;
     noInfos.mapIds = {7};

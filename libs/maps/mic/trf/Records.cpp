@@ -55,13 +55,12 @@ std::uint64_t InfoPosition(const Source_t& source, std::uint32_t base, std::uint
     return position;
 }
 
-/// A reference of the record as read: index + 1, checked against its table.
+/// A reference of the record as read: index + 1.
 Reference_t ReadReference(BitReader_t& reader, std::uint32_t count, std::uint32_t bias)
 {
-    const Reference_t stored = ReadVariableSizedIndex(reader, count);
-    if (stored - 1 < bias || stored - 1 - bias >= count)
-        throw Assert_t{"Failed to read in variable sized index"};
-    return stored - bias;
+    // A reference beyond its table is refused when it is followed, by the reader of the record it names: a point
+    // that the trim drops may refer anywhere without failing the trim.
+    return ReadVariableSizedIndex(reader, count) - bias;
 }
 
 void WriteReference(UTL::bit_buffer& buffer, const NewEntry_t* target, std::uint32_t count, std::string_view record)
@@ -268,7 +267,9 @@ void ReadMapInfos(const Source_t& source, BitReader_t& reader, std::uint32_t rec
         if (!reader.Read(last, 1))
             throw Assert_t{"Can't read termination bit for map info record"};
         if (flags & MapInfoHasIndex) {
-            if (!reader.Read(entry.sourceMapIndex, BitLength(mapCount)) || entry.sourceMapIndex >= mapCount)
+            // The field can name a map beyond the table (two bits for three maps name a fourth): such an entry
+            // lies on no map that a selection can keep, and falls away with the maps that are not kept.
+            if (!reader.Read(entry.sourceMapIndex, BitLength(mapCount)))
                 throw Assert_t{"Can't read map index in map info record"};
         } else {
             if (mapCount == 0)

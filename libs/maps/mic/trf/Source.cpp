@@ -38,14 +38,22 @@ Source_t::Source_t(std::unique_ptr<mpl::MdbSourceIntf_t> bytes)
 void Source_t::ReadTables()
 {
     fileSize_ = static_cast<std::uint32_t>(mpl::MdbFileSeek(trf_.file, 0, 2));
-    std::uint8_t length[2] = {};
-    if (fileSize_ < sizeof length || mpl::MdbFileRead(trf_.file, 0, length, sizeof length) != 0)
-        throw Assert_t{"Failed to get header size from TRF file"};
     // The header's bytes are kept as they stand, for what copies them.
-    const std::uint32_t size = std::min<std::uint32_t>(LittleEndian(length, 2), Header_t::Size);
-    if (mpl::MdbFileRead(trf_.file, 0, header_.bytes.data(), size) != 0 ||
-        std::memcmp(header_.bytes.data() + 2, Magic.data(), Magic.size()) != 0 || header_.Get16(12) != Version)
-        throw Assert_t{"Can't get TRF header from TRF file"};
+    std::uint8_t length[2] = {};
+    const bool parsed = [&] {
+        if (fileSize_ < sizeof length || mpl::MdbFileRead(trf_.file, 0, length, sizeof length) != 0)
+            return false;
+        const std::uint32_t size = std::min<std::uint32_t>(LittleEndian(length, 2), Header_t::Size);
+        return mpl::MdbFileRead(trf_.file, 0, header_.bytes.data(), size) == 0 &&
+               std::memcmp(header_.bytes.data() + 2, Magic.data(), Magic.size()) == 0 && header_.Get16(12) == Version;
+    }();
+    // A file that is not a traffic table of this layout holds nothing to keep: every field reads 0, so that the
+    // estimate counts nothing for it and a trim writes no file, as for a table without points.
+    if (!parsed) {
+        header_ = Header_t{};
+        MDB_read_trf_header(&trf_);
+        return;
+    }
     // The map table stays in memory, for the search of an info record's home map.
     if (GetMapCount() > 0 && header_.GetMapRecordSize() <= MapIdSize)
         throw Assert_t{"Error reading map id from TRF file"};

@@ -50,7 +50,7 @@ struct CountryRecord_t {
 
 /// An open source traffic table file: its header, read and checked, and its map table in memory, on the map
 /// engine's handle of the file. Every failure throws `Assert_t`; the file is outside input, and nothing in it is
-/// trusted before it is checked.
+/// trusted before it is checked. A file without the table's magic and version reads as an empty table.
 class Source_t : glo::NonCopyable_t {
 public:
     explicit Source_t(std::unique_ptr<mpl::MdbSourceIntf_t> bytes);

@@ -101,6 +101,7 @@ void TRF_TrimmerBackEnd_t::RestrictSelection(const std::vector<std::uint32_t>& m
         return sorted;
     }();
     selection_.clear();
+    // A map named twice is kept once: the new map table lists each kept map once, by its place here.
     for (const std::uint32_t id : mapIds) {
         if (std::ranges::binary_search(known, id) && (selection_.empty() || selection_.back() != id))
             selection_.push_back(id);
@@ -152,7 +153,9 @@ void TRF_TrimmerBackEnd_t::ScanPoint(const CountryRecord_t& country, std::uint32
             return;
     }
     // A table joins the kept ones with its first kept point.
-    Table_t& table = tables_.try_emplace(country.index).first->second;
+    const TableKey_t key = KeyOf(country);
+    tableKeys_.try_emplace(country.index, key);
+    Table_t& table = tables_.try_emplace(key).first->second;
     table.source = country;
     if (table.points.contains(record->locationId))
         return;
@@ -298,7 +301,8 @@ void TRF_TrimmerBackEnd_t::ReportProgress(std::uint32_t step, bool finished)
         return;
     current_ = finished ? total_ : current_ + step;
     const int percent = total_ == 0 ? 0 : static_cast<int>(double{1.0} * current_ / total_ * 100);
-    // Only a change is told, and the end always.
+    // Only a change is told, and the end always: the callers move a progress bar, and a percentage told again
+    // would move nothing, while a table of many points would call them for each.
     if (percent == lastPercent_ && !finished)
         return;
     lastPercent_ = percent;
@@ -329,7 +333,7 @@ void TRF_TrimmerBackEnd_t::WriteSections(TRF_Writer_t& writer)
 
 void TRF_TrimmerBackEnd_t::CompleteTables()
 {
-    for (auto& [index, table] : tables_) {
+    for (auto& [key, table] : tables_) {
         table.written = table.source;
         if (table.areas.size() < table.source.areas.count) {
             for (std::uint32_t area = 0; area < table.source.areas.count; ++area)
@@ -345,7 +349,7 @@ void TRF_TrimmerBackEnd_t::Renumber()
         for (auto& [id, kept] : records)
             kept.entry.newIndex = next++;
     };
-    for (auto& [index, table] : tables_) {
+    for (auto& [key, table] : tables_) {
         number(table.points);
         number(table.roads);
         number(table.areas);
@@ -364,9 +368,15 @@ void TRF_TrimmerBackEnd_t::WriteLabels(TRF_Writer_t& writer)
     header_.Set32(LabelTableSizeField, Position(writer) - offset);
 }
 
+TRF_TrimmerBackEnd_t::TableKey_t TRF_TrimmerBackEnd_t::KeyOf(const CountryRecord_t& country)
+{
+    return {country.countryCode, country.tableNumber, country.extendedCode, country.index};
+}
+
 TRF_TrimmerBackEnd_t::Table_t& TRF_TrimmerBackEnd_t::FindNewCountry(std::uint16_t sourceIndex)
 {
-    const auto found = tables_.find(sourceIndex);
+    const auto key = tableKeys_.find(sourceIndex);
+    const auto found = key == tableKeys_.end() ? tables_.end() : tables_.find(key->second);
     if (found == tables_.end())
         throw Assert_t{"Can't find country for loc info record in new country table"};
     return found->second;
@@ -398,14 +408,14 @@ void TRF_TrimmerBackEnd_t::WriteInfoSection(TRF_Writer_t& writer)
                                            country.areas.count, mapCount, leadingNoMap);
         }
     }
-    for (auto& [index, table] : tables_) {
+    for (auto& [key, table] : tables_) {
         if (table.roadInfos.empty())
             continue;
         table.written.roadInfoBase = Position(writer) - offset;
         for (InfoTableRoadRecord_t* info : table.roadInfos)
             writer.WriteRoadInfoRecord(*info, table.written.locations.count, table.written.roads.count, header_);
     }
-    for (auto& [index, table] : tables_) {
+    for (auto& [key, table] : tables_) {
         if (table.areaInfos.empty())
             continue;
         table.written.areaInfoBase = Position(writer) - offset;
@@ -419,7 +429,7 @@ void TRF_TrimmerBackEnd_t::WriteLocationData(TRF_Writer_t& writer)
 {
     const std::uint32_t offset = Position(writer);
     header_.Set32(TableAreaOffsetField, offset);
-    for (auto& [index, table] : tables_) {
+    for (auto& [key, table] : tables_) {
         CountryRecord_t& country = table.written;
         country.locations.offset = Position(writer) - offset;
         for (const auto& [id, kept] : table.points)
@@ -466,7 +476,7 @@ void TRF_TrimmerBackEnd_t::WriteCountryTable(TRF_Writer_t& writer)
     const std::uint32_t offset = Position(writer);
     header_.Set32(CountryTableOffsetField, offset);
     glo::Optional_t<std::uint32_t> recordSize;
-    for (const auto& [index, table] : tables_) {
+    for (const auto& [key, table] : tables_) {
         const std::uint32_t size = writer.WriteCountryRecord(table.written, header_);
         if (!recordSize) {
             recordSize = size;

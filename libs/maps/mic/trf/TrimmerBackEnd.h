@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace trf {
@@ -93,8 +94,15 @@ private:
     /// By source map index, its place in the selection; -1 for a map that is not kept.
     std::vector<std::int64_t> newIndexOfSourceMap_;
 
-    /// By source country index, in the order of the country table.
-    std::map<std::uint16_t, Table_t> tables_;
+    /// A location table's place in the new file: by country code, location table number and extended country
+    /// code, as tables are ordered. The source index comes last, so that two tables that give the same codes stay
+    /// apart rather than mixing their records, whose references each point into their own table.
+    using TableKey_t = std::tuple<std::uint8_t, std::uint8_t, std::uint8_t, std::uint16_t>;
+    static TableKey_t KeyOf(const CountryRecord_t& country);
+
+    std::map<TableKey_t, Table_t> tables_;
+    /// The key of each kept table by its source country index.
+    std::map<std::uint16_t, TableKey_t> tableKeys_;
     /// The point infos by the smallest kept map that they lie on; 0 for those that lie on none.
     std::map<std::uint32_t, std::vector<InfoTableRecord_t*>> pointInfosByMap_;
     /// Where each group of `pointInfosByMap_` begins in the new info area.
