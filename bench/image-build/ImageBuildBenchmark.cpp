@@ -127,6 +127,6 @@ bench::Result_t CompareWithTheSubfilesAlone()
                                [&] { CopySubfiles(store, folder + L"copied.img"); });
 }
 
-const bench::Benchmark_t imageBuild{"image-build", 3, CompareWithTheSubfilesAlone};
+const bench::Benchmark_t imageBuild{"image-build", 1.5, CompareWithTheSubfilesAlone};
 
 } // namespace

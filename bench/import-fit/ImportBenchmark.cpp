@@ -94,6 +94,6 @@ bench::Result_t CompareImporting()
     return bench::Compare(imports, bare, Runs);
 }
 
-const bench::Benchmark_t importFit{"import-fit", 6, CompareImporting};
+const bench::Benchmark_t importFit{"import-fit", 1.5, CompareImporting};
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "glo/Encoding.h"
 #include "glo/win/DebugServer.h"
+#include "sql/impl/DatabaseImpl.h"
 #include "sql/impl/QueryImpl.h"
 
 #include <fmt/format.h>
@@ -11,6 +12,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <utility>
 
 namespace sql {
 namespace {
@@ -100,12 +102,14 @@ bool TellNumberFromNull(const QueryImpl_t& query, int index, Number& number, Rea
 
 } // namespace
 
-Query_t::Query_t(DatabaseImpl_t& file, std::string_view sqlText)
-    : statement_(std::make_unique<QueryImpl_t>(file, sqlText))
+Query_t::Query_t(DatabaseImpl_t& file, std::string_view sqlText) : file_(file), statement_(file.TakeStatement(sqlText))
 {
 }
 
-Query_t::~Query_t() = default;
+Query_t::~Query_t()
+{
+    file_.ReturnStatement(std::move(statement_));
+}
 
 void Query_t::Bind(std::string_view name, const Value_t& value)
 {

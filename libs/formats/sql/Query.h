@@ -36,12 +36,13 @@ private:
 };
 
 /// One prepared statement with "@"-named parameters. Made by DatabaseIntf_t::CreateQuery; it must not outlive its
-/// connection and belongs to one thread. Every failure is an SqlException_t that shows the statement and its values.
+/// connection and belongs to one thread. The connection keeps the statement for the next query of the same text. Every
+/// failure is an SqlException_t that shows the statement and its values.
 ///
 /// Once the statement has been stepped, the next Bind or Execute starts it afresh with every parameter NULL.
 class Query_t : glo::NonCopyable_t {
 public:
-    /// Prepares the first statement of `sqlText`, opening the file if need be.
+    /// Prepares the first statement of `sqlText`, opening the file if need be, unless the connection kept one.
     Query_t(DatabaseImpl_t& file, std::string_view sqlText);
     virtual ~Query_t();
 
@@ -157,6 +158,7 @@ private:
     void LogOutOfRange(int index, std::int64_t number) const;
     [[noreturn]] void FailOutOfRange(int index, std::int64_t number) const;
 
+    DatabaseImpl_t& file_;
     std::unique_ptr<QueryImpl_t> statement_;
 };
 

@@ -20,13 +20,16 @@ constexpr std::uint32_t FilePageSize = 4096;
 class FileSource_t : public MdbSourceIntf_t {
 public:
     /// The format's offsets are 32 bits: a larger file is refused rather than read cut.
-    explicit FileSource_t(std::wstring_view path) : file_(path), size_(fil::CheckedSize(file_.GetSize(), path)) {}
+    FileSource_t(glo::SmartPtr_t<fil::FileIntf_t> file, std::wstring_view name)
+        : file_(std::move(file)), size_(fil::CheckedSize(file_->GetSize(), name))
+    {
+    }
 
     std::uint32_t GetSize() const override { return size_; }
 
     std::uint32_t ReadAt(std::uint32_t position, void* buffer, std::uint32_t count) override
     {
-        return file_.ReadAt(position, buffer, count);
+        return file_->ReadAt(position, buffer, count);
     }
 
     const std::uint8_t* Page(std::uint32_t position, std::uint32_t& start, std::uint32_t& length) override
@@ -35,14 +38,14 @@ public:
         auto& page = pages_[start];
         if (page.empty()) {
             page.resize(std::min(FilePageSize, size_ - start));
-            page.resize(file_.ReadAt(start, page.data(), static_cast<std::uint32_t>(page.size())));
+            page.resize(file_->ReadAt(start, page.data(), static_cast<std::uint32_t>(page.size())));
         }
         length = static_cast<std::uint32_t>(page.size());
         return page.data();
     }
 
 private:
-    fil::CachedReadFile_t file_;
+    glo::SmartPtr_t<fil::FileIntf_t> file_;
     std::uint32_t size_;
     std::map<std::uint32_t, std::vector<std::uint8_t>> pages_; ///< kept: bit readers point into them
 };
@@ -94,7 +97,12 @@ Result Guarded(Result failed, Work&& work)
 
 std::unique_ptr<MdbSourceIntf_t> OpenFileSource(std::wstring_view path)
 {
-    return std::make_unique<FileSource_t>(path);
+    return MakeFileSource(glo::MakeSmart<fil::CachedReadFile_t>(path), path);
+}
+
+std::unique_ptr<MdbSourceIntf_t> MakeFileSource(glo::SmartPtr_t<fil::FileIntf_t> file, std::wstring_view name)
+{
+    return std::make_unique<FileSource_t>(std::move(file), name);
 }
 
 std::unique_ptr<MdbSourceIntf_t> MakeMemorySource(std::shared_ptr<const std::string> bytes, std::uint32_t pageSize)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "glo/SmartPtr.h"
 #include "mpl/MdbTypes.h"
 
 #include <cstdint>
@@ -12,6 +13,10 @@
 //
 // Status: 0 success, 1 failure. A failure of the file layer (`glo::Exception_t`) is caught and becomes 1; an
 // assertion (`glo::Assert_t`) passes through. A handle belongs to one thread at a time.
+
+namespace fil {
+class FileIntf_t;
+}
 
 namespace mpl {
 
@@ -35,6 +40,9 @@ public:
 
 /// A file on disk, read through the foundation's page cache, with each page that `Page` handed out kept.
 std::unique_ptr<MdbSourceIntf_t> OpenFileSource(std::wstring_view path);
+
+/// The same over a file of any kind; `name` names it in the failure of one of 4 GiB or more.
+std::unique_ptr<MdbSourceIntf_t> MakeFileSource(glo::SmartPtr_t<fil::FileIntf_t> file, std::wstring_view name);
 
 /// Bytes in memory, in pages of `pageSize` bytes (at least 1), so that tests can make reads cross page ends.
 std::unique_ptr<MdbSourceIntf_t> MakeMemorySource(std::shared_ptr<const std::string> bytes,

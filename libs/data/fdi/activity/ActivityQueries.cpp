@@ -26,16 +26,83 @@ glo::Optional_t<Id_t> SelectInFolderTree(Id_t folderId, const std::string& claus
         bindings);
 }
 
-/// Whether the file is to hold no points of the track but those in memory, and none of them has a legacy sensor type:
-/// then no lap can take one from them. Asked before the track is stored, which gives its rows their ids.
-bool IsNewTrackWithoutSensorTypes(const Track_t& track)
+/// Whether the file is to hold no points of the track but those in memory, which a save then gives their ids.
+bool IsNewTrack(const Track_t& track)
 {
-    const auto isStoredOrTyped = [](const TrackPointData_t& point) {
-        return point.IsStored() || point.legacySensorType.IsPresent();
-    };
-    return !track.row.IsStored() && std::ranges::none_of(track.segments, [&](const TrackSegment_t& segment) {
-        return segment.row.IsStored() || std::ranges::any_of(segment.points, isStoredOrTyped);
+    return !track.row.IsStored() && std::ranges::none_of(track.segments, [](const TrackSegment_t& segment) {
+        return segment.row.IsStored() || std::ranges::any_of(segment.points, &Row_t::IsStored);
     });
+}
+
+bool HasSensorTypes(const Track_t& track)
+{
+    return std::ranges::any_of(track.segments, [](const TrackSegment_t& segment) {
+        return std::ranges::any_of(segment.points,
+                                   [](const TrackPointData_t& point) { return point.legacySensorType.IsPresent(); });
+    });
+}
+
+using LapSensorTypes_t = std::map<Id_t, int>;
+
+/// For each stored lap, the sensor type that most of the points within its times carry; of two as common, the lower.
+/// Counted from the file: the activity's own laps and the points of all its track's segments.
+LapSensorTypes_t ReadLapSensorTypes(Id_t activityId)
+{
+    LapSensorTypes_t commonestTypeOfLap;
+    GetConnection()->ForEachRow(
+        "select lap.ActivityLapId as ActivityLapId, p.LegacySensorType as LegacySensorType from Activities a "
+        "join ActivityLaps lap on lap.ActivityId = a.ActivityId "
+        "join TrackSegments seg on seg.TrackId = a.TrackId "
+        "cross join TrackPoints p on p.TrackSegmentId = seg.TrackSegmentId "
+        "and p.PointTime between lap.StartTime and lap.EndTime "
+        "where a.ActivityId = @ActivityId and p.LegacySensorType is not null "
+        "group by lap.ActivityLapId, p.LegacySensorType order by count(*) desc, p.LegacySensorType",
+        {{"@ActivityId", activityId}}, [&](const sql::Query_t& query) {
+            commonestTypeOfLap.try_emplace(query.GetInt64("ActivityLapId"), query.GetInt("LegacySensorType"));
+        });
+    return commonestTypeOfLap;
+}
+
+/// The same counted from memory, for an activity whose laps and points the save has just inserted, all of them: what
+/// the file holds of it is what memory holds, and reading every point back would cost more than storing it.
+LapSensorTypes_t CountLapSensorTypes(const Activity_t& activity)
+{
+    LapSensorTypes_t commonestTypeOfLap;
+    for (const ActivityLap_t& lap : activity.laps) {
+        if (!lap.row.IsStored() || lap.row.deleted)
+            continue;
+        std::map<int, int> counts;
+        for (const TrackSegment_t& segment : activity.track.segments) {
+            if (!segment.row.IsStored() || segment.row.deleted)
+                continue;
+            for (const TrackPointData_t& point : segment.points) {
+                if (point.IsStored() && !point.deleted && point.legacySensorType &&
+                    point.pointTime >= lap.row.startTime && point.pointTime <= lap.row.endTime)
+                    ++counts[static_cast<int>(*point.legacySensorType)];
+            }
+        }
+        // The map runs from the lowest type, and the first of equal counts is taken.
+        const auto commonest = std::ranges::max_element(counts, std::ranges::less{},
+                                                        [](const auto& typeAndCount) { return typeAndCount.second; });
+        if (commonest != counts.end())
+            commonestTypeOfLap.emplace(lap.row.id, commonest->first);
+    }
+    return commonestTypeOfLap;
+}
+
+void SetLapSensorTypes(const LapSensorTypes_t& commonestTypeOfLap)
+{
+    if (commonestTypeOfLap.empty())
+        return;
+    const auto connection = GetConnection();
+    sql::Savepoint_t savepoint{*connection};
+    const auto update = connection->CreateQuery(
+        "update ActivityLaps set LegacySensorType = @LegacySensorType where ActivityLapId = @ActivityLapId");
+    for (const auto& [lapId, type] : commonestTypeOfLap) {
+        update->Bind({{"@LegacySensorType", type}, {"@ActivityLapId", lapId}});
+        update->Execute();
+    }
+    savepoint.Release();
 }
 
 } // namespace
@@ -44,8 +111,11 @@ void SaveActivity(Activity_t& activity)
 {
     const auto connection = GetConnection();
     sql::Savepoint_t savepoint{*connection};
-    // Most new tracks carry no sensor types, and looking for them would read every point back from the file.
-    const bool lapsTakeSensorTypes = !IsNewTrackWithoutSensorTypes(activity.track);
+    // A new activity on a new track has in memory all that the file will hold of it, and most new tracks carry no
+    // sensor types, which reading every point back would find out at length.
+    const bool newTrack = IsNewTrack(activity.track);
+    const bool allInMemory = newTrack && !activity.row.IsStored();
+    const bool lapsTakeSensorTypes = !newTrack || HasSensorTypes(activity.track);
     RefreshActivityTotals(activity);
     SaveBothTotals(activity);
     activity.row.dataSourceId = SaveNewDataSource(activity.dataSource);
@@ -63,7 +133,9 @@ void SaveActivity(Activity_t& activity)
         segment.row.activityId = activity.row.id;
         SaveActivitySegment(segment);
     }
-    if (lapsTakeSensorTypes)
+    if (allInMemory)
+        SetLapSensorTypes(CountLapSensorTypes(activity));
+    else if (lapsTakeSensorTypes)
         UpdateLapLegacySensorTypes(activity.row.id);
     savepoint.Release();
 }
@@ -80,30 +152,7 @@ void SaveActivitySegment(ActivitySegment_t& segment)
 
 void UpdateLapLegacySensorTypes(Id_t activityId)
 {
-    const auto connection = GetConnection();
-    std::map<Id_t, int> commonestTypeOfLap;
-    connection->ForEachRow(
-        "select lap.ActivityLapId as ActivityLapId, p.LegacySensorType as LegacySensorType from Activities a "
-        "join ActivityLaps lap on lap.ActivityId = a.ActivityId "
-        "join TrackSegments seg on seg.TrackId = a.TrackId "
-        "cross join TrackPoints p on p.TrackSegmentId = seg.TrackSegmentId "
-        "and p.PointTime between lap.StartTime and lap.EndTime "
-        "where a.ActivityId = @ActivityId and p.LegacySensorType is not null "
-        "group by lap.ActivityLapId, p.LegacySensorType order by count(*) desc",
-        {{"@ActivityId", activityId}}, [&](const sql::Query_t& query) {
-            commonestTypeOfLap.try_emplace(query.GetInt64("ActivityLapId"), query.GetInt("LegacySensorType"));
-        });
-    if (commonestTypeOfLap.empty())
-        return;
-
-    sql::Savepoint_t savepoint{*connection};
-    const auto update = connection->CreateQuery(
-        "update ActivityLaps set LegacySensorType = @LegacySensorType where ActivityLapId = @ActivityLapId");
-    for (const auto& [lapId, type] : commonestTypeOfLap) {
-        update->Bind({{"@LegacySensorType", type}, {"@ActivityLapId", lapId}});
-        update->Execute();
-    }
-    savepoint.Release();
+    SetLapSensorTypes(ReadLapSensorTypes(activityId));
 }
 
 void DeleteActivity(Id_t activityId)

@@ -4,10 +4,13 @@
 #include "sql/DatabaseIntf.h"
 #include "sql/Query.h"
 #include "sql/Savepoint.h"
+#include "sql/SqlException.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
 
 namespace fdi {
 namespace {
@@ -25,10 +28,18 @@ bool NeedsDelete(const Row_t* row)
     return row->IsStored() && row->deleted;
 }
 
+/// Whether the database gives the table named @Name, whose id column is @Id, ids one above its largest: that column is
+/// its rowid, and no count of its own (AUTOINCREMENT) keeps ids from coming back once their rows have gone.
+constexpr std::string_view TakesLargestIdSql =
+    "select (select count(*) from pragma_table_info(@Name) where pk > 0) = 1 "
+    "and exists (select 1 from pragma_table_info(@Name) where name = @Id and pk = 1 and upper(type) = 'INTEGER') "
+    "and not exists (select 1 from sqlite_master where type = 'table' and name = @Name "
+    "and (sql like '%autoincrement%' or sql like '%without%rowid%'))";
+
 } // namespace
 
 Table_t::Table_t(std::string_view name, std::string_view idColumn, std::initializer_list<TableColumn_t> columns)
-    : idColumn_(idColumn), idParameter_("@" + idColumn_), columns_(columns)
+    : name_(name), idColumn_(idColumn), idParameter_("@" + idColumn_), columns_(columns)
 {
     std::vector<std::string_view> names;
     std::vector<std::string> assignments;
@@ -43,6 +54,15 @@ Table_t::Table_t(std::string_view name, std::string_view idColumn, std::initiali
         fmt::format("insert into {} ({}) values ({})", name, fmt::join(names, ","), fmt::join(parameters_, ","));
     updateSql_ = fmt::format("update {} set {} {}", name, fmt::join(assignments, ","), byId);
     deleteSql_ = fmt::format("delete from {} {}", name, byId);
+
+    // Every SQLite takes 999 parameters in a statement.
+    constexpr std::size_t MostParameters = 999;
+    constexpr std::size_t MostRows = 64;
+    batchRows_ = columns_.empty() ? 0 : std::min(MostRows, MostParameters / columns_.size());
+    const std::vector<std::string_view> placeholders(columns_.size(), "?");
+    const std::vector<std::string> values(batchRows_, fmt::format("({})", fmt::join(placeholders, ",")));
+    batchInsertSql_ = fmt::format("insert into {} ({}) values {}", name, fmt::join(names, ","), fmt::join(values, ","));
+    largestIdSql_ = fmt::format("select max({}) from {}", idColumn_, name);
 }
 
 std::string Table_t::GetColumnList(std::string_view prefix) const
@@ -113,6 +133,7 @@ void Table_t::SaveAll(std::span<Row_t* const> rows) const
     };
 
     sql::Savepoint_t savepoint{*connection};
+    InsertInBatches(*connection, rows);
     runPass(insertSql_, NeedsInsert, [this](sql::Query_t& insert, Row_t& row) {
         RunInsert(insert, row);
         row.modified = false;
@@ -123,6 +144,41 @@ void Table_t::SaveAll(std::span<Row_t* const> rows) const
     });
     runPass(deleteSql_, NeedsDelete, [this](sql::Query_t& remove, const Row_t& row) { RunDelete(remove, row.id); });
     savepoint.Release();
+}
+
+void Table_t::InsertInBatches(sql::DatabaseIntf_t& connection, std::span<Row_t* const> rows) const
+{
+    std::vector<Row_t*> fresh;
+    std::ranges::copy_if(rows, std::back_inserter(fresh), NeedsInsert);
+    const std::size_t batches = batchRows_ < 2 ? 0 : fresh.size() / batchRows_;
+    if (batches == 0 ||
+        !connection.SelectValue<bool>(TakesLargestIdSql, {{"@Name", name_}, {"@Id", idColumn_}}).GetOr(false))
+        return;
+    // The database gives each row one above the largest id, unless that is the largest that there can be: the rows
+    // of a statement take the ids that follow one another up to the last.
+    const Id_t largest = connection.SelectValue<Id_t>(largestIdSql_).GetOr(0);
+    const auto count = static_cast<Id_t>(batches * batchRows_);
+    if (largest > std::numeric_limits<Id_t>::max() - count)
+        return;
+
+    const auto insert = connection.CreateQuery(batchInsertSql_);
+    for (std::size_t batch = 0; batch < batches; ++batch) {
+        const std::span<Row_t* const> part = std::span{fresh}.subspan(batch * batchRows_, batchRows_);
+        int parameterIndex = 0;
+        for (const Row_t* row : part)
+            for (const TableColumn_t& column : columns_)
+                insert->Bind(++parameterIndex, column.value(*row));
+        Id_t last = 0;
+        insert->ExecuteInsert(last);
+        Id_t id = last - static_cast<Id_t>(part.size());
+        for (Row_t* row : part) {
+            row->id = ++id;
+            row->modified = false;
+        }
+    }
+    // Only a trigger that added rows to the table itself could have put ids between them.
+    if (connection.SelectValue<Id_t>(largestIdSql_).GetOr(0) != largest + count)
+        sql::ThrowSqlException(fmt::format("The rows inserted into {} have ids apart", name_));
 }
 
 void Table_t::ReadRow(const sql::Query_t& query, Row_t& row) const

@@ -52,11 +52,16 @@ public:
     bool Select(Id_t id, Row_t& row) const;
 
 private:
+    /// Inserts the rows that need it, as many as fill whole statements of batchRows_ rows each, and leaves the rest:
+    /// a statement for many rows costs the database far less for each than a statement of its own, most of all in a
+    /// table whose triggers it runs. The rows, their ids and their order are those that single inserts give.
+    void InsertInBatches(sql::DatabaseIntf_t& connection, std::span<Row_t* const> rows) const;
     void BindByPosition(sql::Query_t& query, const Row_t& row) const;
     int RunInsert(sql::Query_t& insert, Row_t& row) const;
     int RunUpdate(sql::Query_t& update, const Row_t& row) const;
     int RunDelete(sql::Query_t& remove, Id_t id) const;
 
+    std::string name_;
     std::string idColumn_;
     std::string idParameter_;
     std::vector<TableColumn_t> columns_;
@@ -65,6 +70,10 @@ private:
     std::string insertSql_;
     std::string updateSql_;
     std::string deleteSql_;
+    std::size_t batchRows_ = 0;
+    /// Of batchRows_ rows.
+    std::string batchInsertSql_;
+    std::string largestIdSql_;
 };
 
 } // namespace fdi

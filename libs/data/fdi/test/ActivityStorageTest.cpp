@@ -201,6 +201,54 @@ TEST_F(ActivityStorageTest, LapTakesTheCommonestSensorTypeOfItsPoints)
     EXPECT_EQ(LoadActivityLaps(Saved(untyped).row.id).at(1).row.legacySensorType, LegacySensorType_t::Footpod);
 }
 
+TEST_F(ActivityStorageTest, NewLapsTakeTheSensorTypesThatTheStoredPointsGive)
+{
+    // A new activity counts its types in memory; saved again without its points, it counts them in the file. Both
+    // must agree. The points lie 10 s apart, laps from 0 to 300 and from 300 to 600: the point at 300 is in both.
+    constexpr auto Foot = LegacySensorType_t::Footpod;
+    constexpr auto Bike = LegacySensorType_t::Bike;
+    using Types_t = std::vector<glo::Optional_t<LegacySensorType_t>>;
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, LegacySensorType_t>> typedPoints;
+        Types_t laps;
+    } cases[] = {
+        {"the commonest type", {{0, Foot}, {10, Bike}, {20, Bike}, {400, Foot}}, {Bike, Foot}},
+        {"a tie goes to the lower type", {{0, Bike}, {10, Foot}, {310, Foot}, {320, Bike}}, {Foot, Foot}},
+        {"the shared point counts in both laps", {{300, Bike}, {310, Foot}, {320, Foot}}, {Bike, Foot}},
+        {"a lap without types keeps its own", {{600, Bike}}, {Foot, Bike}},
+    };
+    for (const auto& each : cases) {
+        Activity_t run = MakeRun();
+        run.laps[0].row.legacySensorType = Foot;
+        for (TrackPointData_t& point : run.track.segments[0].points) {
+            for (const auto& [time, type] : each.typedPoints)
+                if (point.pointTime == At(time))
+                    point.legacySensorType = type;
+        }
+        // A point marked deleted is never stored, and does not count.
+        TrackPointData_t& deleted = run.track.segments[0].points[25];
+        deleted.legacySensorType = Bike;
+        deleted.deleted = true;
+
+        const Id_t id = Saved(run).row.id;
+        Types_t inMemory;
+        for (const ActivityLap_t& lap : LoadActivityLaps(id))
+            inMemory.push_back(lap.row.legacySensorType);
+        EXPECT_EQ(inMemory, each.laps) << each.name;
+
+        Activity_t loaded = *LoadActivity(id);
+        loaded.track.segments.clear();
+        loaded.laps.at(1).row.Set(&ActivityLapData_t::legacySensorType, glo::Optional_t<LegacySensorType_t>{});
+        loaded.laps.at(0).row.Set(&ActivityLapData_t::legacySensorType, glo::Optional_t<LegacySensorType_t>{Foot});
+        SaveActivity(loaded);
+        Types_t fromFile;
+        for (const ActivityLap_t& lap : LoadActivityLaps(id))
+            fromFile.push_back(lap.row.legacySensorType);
+        EXPECT_EQ(fromFile, each.laps) << each.name;
+    }
+}
+
 TEST_F(ActivityStorageTest, SegmentsHoldOnlyTheLapsWhollyInsideThem)
 {
     const Activity_t duathlon = *LoadActivityOfSegment(Saved(MakeDuathlon()).segments[0].row.id);

@@ -1,4 +1,6 @@
 #include "fdi/Connection.h"
+#include "fdi/database/Undo.h"
+#include "fdi/tables/FolderTable.h"
 #include "fdi/tables/ProfileTables.h"
 #include "fdi/testing/DatabaseTest.h"
 #include "fdi/testing/SampleRecords.h"
@@ -224,6 +226,65 @@ TEST_F(TableManagerTest, SaveAllStoresNothingWhenOneRowIsRefused)
 
     EXPECT_THROW(TrackPointDataManager_t::SaveAll(points), sql::SqlException_t);
     EXPECT_EQ(CountRows("TrackPoints"), 0);
+}
+
+TEST_F(TableManagerTest, ManyNewRowsTakeTheIdsAndOrderOfSingleInsertsAndGoInOneUndo)
+{
+    TrackSegmentData_t segment{.trackId = NewTrackId()};
+    TrackSegmentDataManager_t::Save(segment);
+    std::vector<TrackPointData_t> before(1, {.trackSegmentId = segment.id, .pointTime = At(0)});
+    TrackPointDataManager_t::SaveAll(before);
+    // Two statements of many rows and three single ones.
+    std::vector<TrackPointData_t> points;
+    for (int second = 1; second <= 131; ++second)
+        points.push_back({.trackSegmentId = segment.id,
+                          .pointTime = At(second),
+                          .heartRate = static_cast<std::uint8_t>(100 + second % 7)});
+    points[100].heartRate = {};
+    points[101].speed = 2.5;
+
+    TrackPointDataManager_t::SaveAll(points);
+
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        EXPECT_EQ(points[i].id, before[0].id + 1 + static_cast<Id_t>(i));
+        EXPECT_FALSE(points[i].modified);
+        TrackPointData_t stored;
+        ASSERT_TRUE(TrackPointData_t::Table().Select(points[i].id, stored));
+        stored.modified = false;
+        EXPECT_TRUE(stored == points[i]) << i;
+    }
+    Undo();
+    EXPECT_EQ(CountRows("TrackPoints"), 1);
+}
+
+TEST_F(TableManagerTest, ARefusedRowAmongManyStoresNoneOfThem)
+{
+    TrackSegmentData_t segment{.trackId = NewTrackId()};
+    TrackSegmentDataManager_t::Save(segment);
+    std::vector<TrackPointData_t> points(200, {.trackSegmentId = segment.id});
+    points[70].distanceFromStart = -0.5;
+
+    EXPECT_THROW(TrackPointDataManager_t::SaveAll(points), sql::SqlException_t);
+    EXPECT_EQ(CountRows("TrackPoints"), 0);
+}
+
+TEST_F(TableManagerTest, ManyNewRowsOfATableThatCountsItsIdsSkipTheIdsOfRowsGone)
+{
+    // Folders counts its ids (AUTOINCREMENT): the id of the newest folder, once deleted, never comes back.
+    const auto connection = GetConnection();
+    connection->Execute("insert into Folders (Name) values ('gone')");
+    const Id_t gone = *connection->SelectValue<Id_t>("select max(FolderId) from Folders");
+    connection->Execute("delete from Folders where FolderId = @Id", {{"@Id", gone}});
+    std::vector<FolderData_t> folders(70, {.name = L"Run"});
+    std::vector<Row_t*> rows;
+    for (FolderData_t& folder : folders)
+        rows.push_back(&folder);
+
+    FolderData_t::Table().SaveAll(rows);
+
+    EXPECT_EQ(folders.front().id, gone + 1);
+    EXPECT_EQ(folders.back().id, gone + 70);
+    EXPECT_EQ(*connection->SelectValue<Id_t>("select min(FolderId) from Folders where Name = 'Run'"), gone + 1);
 }
 
 TEST_F(TableManagerTest, AggregateWeightsAveragesByTheTimeOfTheRowsThatHaveThem)

@@ -228,7 +228,7 @@ void DecoderState_t::SetMessageNumber(std::uint8_t secondByte)
     definition.entry = FindMessageDefinition(definition.number);
     definition.messageSize = GetMessageSize(definition.number);
     definition.timestampOffset = GetFieldOffset(definition.entry, TimestampFieldNumber);
-    IsDefinitionSupported(definition.entry, definition.emptyMessage);
+    FillInvalidMessage(definition.entry, definition.emptyMessage);
 }
 
 void DecoderState_t::AddField(BaseType_t type)

@@ -3,6 +3,10 @@
 #include "fit/codec/LittleEndian.h"
 #include "glo/Assert.h"
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 namespace fit {
 
 std::size_t GetDefinitionLength(const MessageDefinition_t* definition)
@@ -27,6 +31,35 @@ bool IsDefinitionSupported(const MessageDefinition_t* definition, std::span<std:
         }
     }
     return true;
+}
+
+void FillInvalidMessage(const MessageDefinition_t* definition, std::span<std::uint8_t> message)
+{
+    // What IsDefinitionSupported writes, made once for every message of the profile: a file may define a message
+    // again before each record of it.
+    struct Filled_t {
+        std::vector<std::uint8_t> bytes;
+        std::size_t written = 0;
+    };
+    static const std::vector<Filled_t> filled = [] {
+        std::vector<Filled_t> all;
+        for (const MessageDefinition_t& entry : Profile) {
+            Filled_t& one = all.emplace_back();
+            one.bytes.resize(SumSizes(entry.fields));
+            for (const FieldDefinition_t& field : entry.fields) {
+                if (!IsKnown(field.type))
+                    break;
+                one.written += field.GetSize();
+            }
+            IsDefinitionSupported(&entry, one.bytes);
+        }
+        return all;
+    }();
+    if (!definition)
+        return;
+    const Filled_t& one = filled.at(static_cast<std::size_t>(definition - std::data(Profile)));
+    glo::Assert(one.written <= message.size());
+    std::ranges::copy(std::span{one.bytes}.first(one.written), message.begin());
 }
 
 } // namespace fit

@@ -62,5 +62,7 @@ std::size_t GetDefinitionLength(const MessageDefinition_t* definition);
 /// Fills `message`, which must be large enough, with the invalid value of every field.
 /// False without a definition, and from the first field whose base type is unknown.
 bool IsDefinitionSupported(const MessageDefinition_t* definition, std::span<std::uint8_t> message);
+/// Writes what IsDefinitionSupported would, at the cost of a copy; `definition` is one of the profile's, or null.
+void FillInvalidMessage(const MessageDefinition_t* definition, std::span<std::uint8_t> message);
 
 } // namespace fit

@@ -157,13 +157,17 @@ std::string SkipWhenParentIsNew(const std::vector<Cascade_t>& cascades)
     return cascades.empty() ? std::string{} : "WHEN " + ParentsAreOld(cascades) + " ";
 }
 
+/// The same, and also while the connection sets the trigger aside; that is asked first, as it spares the lookup.
+std::string SkipWhenSetAsideOrParentIsNew(std::int64_t number, const std::vector<Cascade_t>& cascades)
+{
+    return fmt::format("WHEN {}({}) = 0 AND {} ", SetAsideFunction, number, ParentsAreOld(cascades));
+}
+
 /// What the insert trigger of a table with cascades would record, for many rows in one statement.
-ChildInserts_t MakeChildInserts(const std::string& table, const std::vector<Cascade_t>& cascades)
+ChildInserts_t MakeChildInserts(const std::string& table, const std::vector<Cascade_t>& cascades, std::int64_t number)
 {
     return {
-        .dropTrigger = DropTrigger(table, "_jit"),
-        .createTrigger =
-            CreateTriggerOnly(table, "_jit", "INSERT", ReverseOfInsert(table), SkipWhenParentIsNew(cascades)),
+        .number = number,
         .lastRowId = "select coalesce(max(rowid), 0) from main." + Identifier(table),
         .recordInserts =
             fmt::format("insert into JournalEntries ( PageId, Sql ) select control.PageId, {} "
@@ -197,12 +201,10 @@ std::vector<std::string> GetTableColumns(DatabaseIntf_t& connection, const std::
     return connection.CreateQuery("Select * from main." + Identifier(table))->GetColumnNames();
 }
 
-std::string CreateTableTriggers(DatabaseIntf_t& connection, const std::string& table,
-                                const std::vector<Cascade_t>& cascades)
+std::string CreateOtherTriggers(DatabaseIntf_t& connection, const std::string& table)
 {
     const auto columns = GetTableColumns(connection, table);
-    return CreateTrigger(table, "_jit", "INSERT", ReverseOfInsert(table), SkipWhenParentIsNew(cascades)) +
-           CreateTrigger(table, "_jut", "UPDATE", ReverseOfUpdate(table, columns)) +
+    return CreateTrigger(table, "_jut", "UPDATE", ReverseOfUpdate(table, columns)) +
            CreateTrigger(table, "_jdt", "DELETE", ReverseOfDelete(table, columns));
 }
 
@@ -210,18 +212,30 @@ std::string CreateTableTriggers(DatabaseIntf_t& connection, const std::string& t
 
 JournalScript_t BuildJournalScript(DatabaseIntf_t& connection, const std::vector<std::string>& tables)
 {
-    JournalScript_t journal{.script = std::string{SetUpScript}};
+    JournalScript_t journal{.script = std::string{SetUpScript}, .connectionScript = std::string{SetUpScript}};
     std::map<std::string, std::string> parents;
     for (const std::string& table : tables) {
         const std::vector<Cascade_t> cascades = GetCascades(connection, table, tables);
         for (const Cascade_t& cascade : cascades)
             parents.emplace(cascade.parent, cascade.parentColumn);
-        journal.script += CreateTableTriggers(connection, table, cascades);
-        if (!cascades.empty())
-            journal.childInserts.emplace(table, MakeChildInserts(table, cascades));
+        const std::string insert =
+            CreateTrigger(table, "_jit", "INSERT", ReverseOfInsert(table), SkipWhenParentIsNew(cascades));
+        const std::string others = CreateOtherTriggers(connection, table);
+        journal.script += insert + others;
+        if (cascades.empty()) {
+            journal.connectionScript += insert + others;
+            continue;
+        }
+        const auto number = static_cast<std::int64_t>(journal.childInserts.size());
+        journal.connectionScript += CreateTrigger(table, "_jit", "INSERT", ReverseOfInsert(table),
+                                                  SkipWhenSetAsideOrParentIsNew(number, cascades)) +
+                                    others;
+        journal.childInserts.emplace(table, MakeChildInserts(table, cascades, number));
     }
-    for (const auto& [parent, column] : parents)
+    for (const auto& [parent, column] : parents) {
         journal.script += CreateNewKeysTrigger(parent, column);
+        journal.connectionScript += CreateNewKeysTrigger(parent, column);
+    }
     return journal;
 }
 

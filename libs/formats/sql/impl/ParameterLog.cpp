@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <type_traits>
 #include <variant>
 
 namespace sql {
@@ -19,22 +20,24 @@ struct Formatter_t {
     std::string operator()(std::wstring_view text) const { return glo::ToUtf8(text); }
 };
 
-std::string Format(const Value_t& value)
+std::string Format(const Value_t::Variant_t& value)
 {
-    return std::visit(Formatter_t{}, value.Get());
-}
-
-bool IsText(const Value_t& value)
-{
-    return std::holds_alternative<std::string_view>(value.Get()) ||
-           std::holds_alternative<std::wstring_view>(value.Get());
+    return std::visit(Formatter_t{}, value);
 }
 
 } // namespace
 
 void ParameterLog_t::Add(int parameterIndex, const Value_t& value)
 {
-    entries_.push_back({parameterIndex, IsText(value) ? Value_t{texts_.emplace_front(Format(value))} : value});
+    std::visit(
+        [&]<class T>(const T& held) {
+            // A text is only viewed, so the log keeps a copy.
+            if constexpr (std::is_same_v<T, std::string_view> || std::is_same_v<T, std::wstring_view>)
+                entries_.emplace_back(parameterIndex, std::string_view{texts_.emplace_front(Format(value.Get()))});
+            else
+                entries_.emplace_back(parameterIndex, held);
+        },
+        value.Get());
 }
 
 void ParameterLog_t::Clear()

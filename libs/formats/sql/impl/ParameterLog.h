@@ -4,6 +4,7 @@
 
 #include <forward_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct sqlite3_stmt;
@@ -22,8 +23,15 @@ public:
 
 private:
     struct Entry_t {
+        /// Made in place from the alternative that the value holds: copying the whole of a value just made costs a
+        /// stall for each, and millions are logged.
+        template <class T>
+        Entry_t(int index, const T& held) : parameterIndex(index), value(std::in_place_type<T>, held)
+        {
+        }
+
         int parameterIndex;
-        Value_t value;
+        Value_t::Variant_t value;
     };
 
     std::vector<Entry_t> entries_;

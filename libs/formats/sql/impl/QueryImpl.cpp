@@ -48,16 +48,38 @@ QueryImpl_t::QueryImpl_t(DatabaseImpl_t& file, std::string_view sqlText)
     : file_(file), handle_(file.Open()), sqlText_(sqlText)
 {
     sqlite3_stmt* statement = nullptr;
+    file_.WatchForTableChanges();
     const int result = sqlite3_prepare_v2(handle_, sqlText_.c_str(), -1, &statement, nullptr);
     statement_.reset(statement);
     if (result != SQLITE_OK || !statement)
         Fail("Cannot Prepare", result);
+    changesTables_ = file_.SawTableChange();
+    tablesGeneration_ = file_.GetTablesGeneration();
 
     parameterCount_ = sqlite3_bind_parameter_count(statement);
-    for (int index = 0, count = sqlite3_column_count(statement); index < count; ++index) {
-        if (const char* name = sqlite3_column_name(statement, index))
+    boundValues_.assign((static_cast<std::size_t>(parameterCount_) + 63) / 64, 0);
+    staleValues_ = boundValues_;
+    ReadColumns();
+}
+
+void QueryImpl_t::ReadColumns()
+{
+    columns_.clear();
+    for (int index = 0, count = sqlite3_column_count(statement_.get()); index < count; ++index) {
+        if (const char* name = sqlite3_column_name(statement_.get(), index))
             columns_.insert_or_assign(name, index);
     }
+}
+
+void QueryImpl_t::NoteRecompiling()
+{
+    const int recompiled = sqlite3_stmt_status(statement_.get(), SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (recompiled == recompiled_)
+        return;
+    recompiled_ = recompiled;
+    tablesGeneration_ = file_.GetTablesGeneration();
+    nullColumns_ = 0;
+    ReadColumns();
 }
 
 int QueryImpl_t::GetParameterIndex(std::string_view name) const
@@ -75,23 +97,23 @@ void QueryImpl_t::Bind(int parameterIndex, const Value_t& value)
     // A parameter holds NULL until it is bound, so NULL for one that holds it already needs no call: a row of a track
     // has several columns that most devices leave empty.
     const bool isNull = std::holds_alternative<std::monostate>(value.Get());
-    const std::uint64_t bit = GetParameterBit(parameterIndex);
-    if (isNull && bit != 0 && (boundValues_ & bit) == 0)
+    const bool known = parameterIndex >= 1 && parameterIndex <= parameterCount_;
+    const auto [word, bit] = GetParameterBit(known ? parameterIndex : 1);
+    if (isNull && known && (boundValues_[word] & bit) == 0)
         return;
     const int result = std::visit(Binder_t{statement_.get(), parameterIndex}, value.Get());
     if (result != SQLITE_OK) {
         const char* name = sqlite3_bind_parameter_name(statement_.get(), parameterIndex);
         Fail(fmt::format("Cannot Bind '{}'", name ? name : "?"), result);
     }
-    boundValues_ = isNull ? boundValues_ & ~bit : boundValues_ | bit;
-    staleValues_ &= ~bit;
+    boundValues_[word] = isNull ? boundValues_[word] & ~bit : boundValues_[word] | bit;
+    staleValues_[word] &= ~bit;
 }
 
-std::uint64_t QueryImpl_t::GetParameterBit(int parameterIndex) const
+QueryImpl_t::ParameterBit_t QueryImpl_t::GetParameterBit(int parameterIndex)
 {
-    constexpr int Bits = 64;
-    const bool hasBit = parameterIndex >= 1 && parameterIndex <= std::min(parameterCount_, Bits);
-    return hasBit ? std::uint64_t{1} << (parameterIndex - 1) : 0;
+    const auto position = static_cast<std::size_t>(parameterIndex - 1);
+    return {position / 64, std::uint64_t{1} << (position % 64)};
 }
 
 int QueryImpl_t::Execute()
@@ -156,24 +178,34 @@ void QueryImpl_t::Rewind()
     sqlite3_reset(statement_.get());
     // Clearing the parameters here would cost a pass over all of them for each row of a bulk write, which binds most of
     // them again. Those that are not bound anew get their NULL before the next step instead.
-    if (parameterCount_ <= 64) {
-        staleValues_ = boundValues_;
-    } else {
-        sqlite3_clear_bindings(statement_.get());
-        boundValues_ = 0;
-    }
+    std::ranges::copy(boundValues_, staleValues_.begin());
+    hasStaleValues_ = true;
+    log_.Clear();
+    state_ = State_t::Ready;
+}
+
+void QueryImpl_t::Recycle()
+{
+    sqlite3_reset(statement_.get());
+    sqlite3_clear_bindings(statement_.get());
+    std::ranges::fill(boundValues_, 0);
+    std::ranges::fill(staleValues_, 0);
+    hasStaleValues_ = false;
     log_.Clear();
     state_ = State_t::Ready;
 }
 
 void QueryImpl_t::ClearStaleValues()
 {
-    for (std::uint64_t stale = std::exchange(staleValues_, 0); stale != 0; stale &= stale - 1) {
-        const int parameterIndex = std::countr_zero(stale) + 1;
-        const int result = sqlite3_bind_null(statement_.get(), parameterIndex);
-        if (result != SQLITE_OK)
-            Fail("Cannot clear the parameters", result);
-        boundValues_ &= ~GetParameterBit(parameterIndex);
+    hasStaleValues_ = false;
+    for (std::size_t word = 0; word < staleValues_.size(); ++word) {
+        for (std::uint64_t stale = std::exchange(staleValues_[word], 0); stale != 0; stale &= stale - 1) {
+            const int parameterIndex = static_cast<int>(word * 64) + std::countr_zero(stale) + 1;
+            const int result = sqlite3_bind_null(statement_.get(), parameterIndex);
+            if (result != SQLITE_OK)
+                Fail("Cannot clear the parameters", result);
+            boundValues_[word] &= ~GetParameterBit(parameterIndex).bit;
+        }
     }
 }
 
@@ -183,10 +215,15 @@ bool QueryImpl_t::Step()
     // the clock only then spares a reading for each row of a long select.
     if (state_ == State_t::Ready) {
         runTime_.Start();
-        if (staleValues_ != 0)
+        if (hasStaleValues_)
             ClearStaleValues();
     }
+    const bool starting = state_ == State_t::Ready;
     const int result = sqlite3_step(statement_.get());
+    if (changesTables_)
+        file_.NoteTableChange();
+    if (starting)
+        NoteRecompiling();
     if (result == SQLITE_ROW || result == SQLITE_DONE)
         return result == SQLITE_ROW;
 

@@ -12,6 +12,7 @@
 #include <source_location>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -34,6 +35,14 @@ public:
     std::int64_t GetLastInsertRowId() const;
     /// Resets the statement; its parameters are NULL for the next run unless bound again.
     void Rewind();
+    /// Rewind, and lets go of the values bound, for a statement that waits for its next query.
+    void Recycle();
+
+    const std::string& GetText() const { return sqlText_; }
+    /// Whether the statement creates, drops or alters a table or view.
+    bool ChangesTables() const { return changesTables_; }
+    /// The connection's count of such changes when the statement was last compiled.
+    std::uint64_t GetTablesGeneration() const { return tablesGeneration_; }
 
     /// A name that occurs twice has its last index.
     const ColumnMap_t& GetColumns() const { return columns_; }
@@ -62,13 +71,20 @@ private:
     };
 
     std::string Describe(std::string_view message, const glo::Optional_t<int>& returnCode) const;
+    void ReadColumns();
+    /// After a first step: SQLite compiles the statement again when the schema has changed, and its columns with it.
+    void NoteRecompiling();
     void Reset();
     /// Gives NULL to the parameters that still hold a value of the run before.
     void ClearStaleValues();
     bool Step();
 
-    /// The bit of a parameter in boundValues_; 0 for one that has none.
-    std::uint64_t GetParameterBit(int parameterIndex) const;
+    /// Where a parameter's bit is in boundValues_ and staleValues_.
+    struct ParameterBit_t {
+        std::size_t word;
+        std::uint64_t bit;
+    };
+    static ParameterBit_t GetParameterBit(int parameterIndex);
 
     DatabaseImpl_t& file_;
     sqlite3* handle_;
@@ -81,10 +97,15 @@ private:
     ParameterLog_t log_;
     mutable std::uint64_t nullColumns_ = 0;
     int parameterCount_ = 0;
-    /// Among the first 64 parameters, those that hold a value other than NULL.
-    std::uint64_t boundValues_ = 0;
+    /// The parameters that hold a value other than NULL, a bit each from the first.
+    std::vector<std::uint64_t> boundValues_;
     /// Those of them that hold it from the run before, and are to be NULL for the next one unless bound again.
-    std::uint64_t staleValues_ = 0;
+    std::vector<std::uint64_t> staleValues_;
+    bool hasStaleValues_ = false;
+    bool changesTables_ = false;
+    std::uint64_t tablesGeneration_ = 0;
+    /// How often SQLite has compiled the statement again.
+    int recompiled_ = 0;
 };
 
 } // namespace sql

@@ -2,7 +2,12 @@
 
 #include "glo/NonCopyable.h"
 #include "sql/Savepoint.h"
+#include "sql/SqlException.h"
+#include "sql/impl/DatabaseImpl.h"
+#include "sql/impl/ErrorText.h"
 #include "sql/impl/JournalScript.h"
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <exception>
@@ -98,13 +103,15 @@ void JournalingDatabase_t::CacheUndoSql(const std::vector<std::string>& tables, 
     JournalScript_t journal = BuildJournalScript(*inner_, tables);
     const std::string& script = journal.script;
     const std::string cache = databaseName + "_UndoCacheSql";
+    DefineSetAsideFunction();
     Savepoint_t savepoint{*inner_};
     if (upgraded || !inner_->TableExists(cache)) {
         inner_->Execute("create table if not exists " + cache + " ( Sql varchar )");
         inner_->Execute("delete from " + cache);
         inner_->Execute("insert into " + cache + " (Sql) values (@Sql )", {{"@Sql", script}});
     }
-    inner_->ExecuteScript(script);
+    // The file keeps the script that any program can run; this connection's own triggers also ask its function.
+    inner_->ExecuteScript(journal.connectionScript);
     savepoint.Release();
     childInserts_ = std::make_unique<const std::map<std::string, ChildInserts_t>>(std::move(journal.childInserts));
 }
@@ -126,33 +133,48 @@ void JournalingDatabase_t::InsertWithTriggerSetAside(const std::string& table,
 {
     const auto found = childInserts_->find(table);
     // Within a call for the same table the outer one records everything.
-    if (found == childInserts_->end() || std::ranges::count(tablesSetAside_, table) != 0) {
+    if (found == childInserts_->end() || std::ranges::count(tablesSetAside_, found->second.number) != 0) {
         insert();
         return;
     }
     const ChildInserts_t& journal = found->second;
     const RedoGuard_t redoGuard{*this};
-    // Setting the trigger aside is part of the savepoint, so a rollback puts it back.
     Savepoint_t savepoint{*this};
     // The rows of a parent that this page inserted need no entries. Knowing that from one lookup spares the statement
     // that would look at each row for its parent and record none of them: a new track's points are all such rows.
     const bool parentIsNew =
         parentKey && !journal.parentIsNew.empty() && inner_->HasRow(journal.parentIsNew, {{"@Key", *parentKey}});
     const std::int64_t lastRowId = parentIsNew ? 0 : inner_->SelectValue<std::int64_t>(journal.lastRowId).GetOr(0);
-    inner_->ExecuteScript(journal.dropTrigger);
-    tablesSetAside_.push_back(table);
+    // The trigger asks the connection's function, which answers from this list: it stays in place, and so do the
+    // statements compiled with it, where dropping it would have them all compiled again.
+    tablesSetAside_.push_back(journal.number);
     try {
         insert();
     } catch (...) {
-        // The table is taken back on any failure, which then goes on; the savepoint puts the trigger back.
+        // The table is taken back on any failure, which then goes on; the savepoint takes back the rows.
         tablesSetAside_.pop_back();
         throw;
     }
     tablesSetAside_.pop_back();
     if (!parentIsNew)
         inner_->Execute(journal.recordInserts, {{"@LastRowId", lastRowId}});
-    inner_->ExecuteScript(journal.createTrigger);
     savepoint.Release();
+}
+
+void JournalingDatabase_t::DefineSetAsideFunction()
+{
+    // Only this connection's temporary triggers call it, and it reads no more than a list: harmless wherever SQL
+    // may call it. Its answer changes, so SQLite must not take it for a constant.
+    const auto answer = [](sqlite3_context* context, int, sqlite3_value** arguments) {
+        const auto* journal = static_cast<const JournalingDatabase_t*>(sqlite3_user_data(context));
+        const sqlite3_int64 number = sqlite3_value_int64(arguments[0]);
+        sqlite3_result_int(context, std::ranges::count(journal->tablesSetAside_, number) != 0 ? 1 : 0);
+    };
+    sqlite3* handle = GetImpl().Open();
+    const int result = sqlite3_create_function_v2(handle, SetAsideFunction, 1, SQLITE_UTF8 | SQLITE_INNOCUOUS, this,
+                                                  answer, nullptr, nullptr, nullptr);
+    if (result != SQLITE_OK)
+        ThrowSqlException(MakeErrorText({"Cannot define the journal's function", result}, GetImpl().GetPath(), handle));
 }
 
 bool JournalingDatabase_t::CanUndo()

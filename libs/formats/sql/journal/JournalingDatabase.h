@@ -33,11 +33,11 @@ public:
     /// may come from anywhere.
     void CacheUndoSql(const std::vector<std::string>& tables, const std::string& databaseName, bool upgraded);
 
-    /// Runs `insert`, which may only insert rows into `table` and have the database choose their ids, without the
-    /// trigger that journals those inserts firing for each row. A row whose parent row was inserted in the same page
-    /// needs no entry, as undoing the parent's insert takes it along; one statement afterwards records the others, as
-    /// the trigger would have. Nothing of it stays when `insert` throws, which passes. With no such parent table it
-    /// only runs `insert`.
+    /// Runs `insert`, which may only insert rows into `table` with ids above those that it holds, as the database
+    /// chooses them, without the trigger that journals those inserts recording each row. A row whose parent row was
+    /// inserted in the same page needs no entry, as undoing the parent's insert takes it along; one statement
+    /// afterwards records the others, as the trigger would have. Nothing of it stays when `insert` throws, which
+    /// passes. With no such parent table it only runs `insert`.
     void InsertUnderNewParents(const std::string& table, const std::function<void()>& insert);
     /// The same for rows that all have the row `parentKey` of the table's one parent table as their parent. When the
     /// page inserted that row, none of them needs an entry, and nothing looks at them to find out.
@@ -69,6 +69,7 @@ private:
 
     void InsertWithTriggerSetAside(const std::string& table, const glo::Optional_t<std::int64_t>& parentKey,
                                    const std::function<void()>& insert);
+    void DefineSetAsideFunction();
     int NewPage();
     void BeginJournalPage();
     void EndPage() noexcept;
@@ -80,8 +81,9 @@ private:
     glo::AutoPtr_t<Database_t> inner_;
     /// By table, once CacheUndoSql has run.
     std::unique_ptr<const std::map<std::string, ChildInserts_t>> childInserts_;
-    /// Those whose insert trigger InsertUnderNewParents has set aside now.
-    std::vector<std::string> tablesSetAside_;
+    /// The numbers of those whose insert trigger InsertUnderNewParents has set aside now, as the connection's function
+    /// tells the triggers.
+    std::vector<std::int64_t> tablesSetAside_;
     int pageCounter_ = 1;
     /// Open savepoints plus the write in progress.
     int pageDepth_ = 0;

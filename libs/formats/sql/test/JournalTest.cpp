@@ -1,5 +1,6 @@
 #include "sql/Savepoint.h"
 #include "sql/SqlException.h"
+#include "sql/impl/JournalScript.h"
 #include "sql/journal/JournalingDatabase.h"
 #include "support/Sandbox.h"
 
@@ -263,6 +264,30 @@ TEST_F(ChildJournalTest, KeptInsertFollowsTheTriggerBeingSetAsideAndPutBack)
     while (kept.connection->CanRedo())
         kept.connection->Redo();
     EXPECT_EQ(kept.Rows(), stored);
+}
+
+TEST_F(ChildJournalTest, SettingTheTriggerAsideChangesNoSchemaAndTheFileKeepsAScriptThatRunsAnywhere)
+{
+    // A change of the schema would have SQLite compile every statement of the connection again.
+    Journal_t journal;
+    const auto schemaVersion = [&] { return journal.connection->SelectValue<int>("pragma temp.schema_version"); };
+    const auto before = schemaVersion();
+    journal.Store(Store_t::UnderEachParent);
+    journal.connection->Undo();
+    journal.Store(Store_t::UnderNewParents);
+    EXPECT_EQ(schemaVersion(), before);
+
+    // The script that the file keeps names nothing that only this connection defines.
+    journal.connection.Reset();
+    Database_t other{journal.path};
+    const auto script = other.SelectValue<std::string>("select Sql from Test_UndoCacheSql");
+    ASSERT_TRUE(script);
+    EXPECT_EQ(script->find(SetAsideFunction), std::string::npos);
+    other.SetForeignKeys(true);
+    other.ExecuteScript(*script);
+    other.Execute("insert into Kid (ParentId, V) values (1, 'z')");
+    EXPECT_EQ(other.SelectValue<std::string>("select Sql from JournalEntries order by ItemId desc limit 1"),
+              "DELETE FROM \"Kid\" WHERE rowid=" + std::to_string(*other.SelectValue<int>("select max(Id) from Kid")));
 }
 
 TEST_F(ChildJournalTest, AFailedInsertLeavesNothingAndTheTriggerInPlace)

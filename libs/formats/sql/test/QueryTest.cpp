@@ -206,6 +206,40 @@ TEST_F(QueryTest, KeptStatementComesBackAfreshAndOutlivesAChangeOfSchema)
                 ElementsAre("1 2", "NULL 3"));
 }
 
+TEST_F(QueryTest, AQueryOfATextRunBeforeStartsAfreshAndSeesTheTablesAsTheyAreNow)
+{
+    // Each query of a text prepared before takes the statement that the last one left: nothing of that run is left.
+    const std::string insertText = "insert into T (V, W) values (@V, @W)";
+    database.Execute(insertText, {{"@V", "kept long"}, {"@W", 1}});
+    database.Execute(insertText, {{"@W", 2}});
+    database.Execute("update T set W = W + 1 where V is null");
+    database.Execute(insertText, {{"@V", "x"}});
+    EXPECT_THAT(database.SelectValues<std::string>("select quote(V) || ' ' || quote(W) from T order by Id"),
+                ElementsAre("'kept long' 1", "NULL 3", "'x' NULL"));
+
+    // Two queries of one text at once each have their own statement.
+    {
+        const std::string selectText = "select V from T where V is not null order by Id";
+        const auto outer = database.CreateQuery(selectText);
+        ASSERT_TRUE(outer->Next());
+        EXPECT_EQ(database.SelectValues<std::string>(selectText), (std::vector<std::string>{"kept long", "x"}));
+        EXPECT_EQ(outer->GetString(0), "kept long");
+        ASSERT_TRUE(outer->Next());
+        EXPECT_EQ(outer->GetString(0), "x");
+    }
+
+    // A change of the tables, through a query or a script, shows in the columns of a text read before it, even
+    // before that statement runs.
+    const std::string all = "select * from T";
+    EXPECT_THAT(database.CreateQuery(all)->GetColumnNames(), ElementsAre("Id", "V", "W"));
+    database.Execute("alter table T add column X");
+    EXPECT_THAT(database.CreateQuery(all)->GetColumnNames(), ElementsAre("Id", "V", "W", "X"));
+    database.ExecuteScript("drop table T; create table T (Id integer primary key, Y)");
+    EXPECT_THAT(database.CreateQuery(all)->GetColumnNames(), ElementsAre("Id", "Y"));
+    database.Execute("insert into T (Y) values (7)");
+    EXPECT_EQ(database.SelectFirst(all, {}, [](const Query_t& row) { return row.GetInt("Y"); }), 7);
+}
+
 TEST_F(QueryTest, NextHandsOutTheRowThatExecuteReached)
 {
     const auto query = database.CreateQuery("select 1 as b, 0 as a union all select 2, 0");

@@ -18,6 +18,8 @@
 #include "mic/impl/Rethrow.h"
 #include "mpl/Errors.h"
 #include "mpl/Layout.h"
+#include "mpl/MapsDatabase.h"
+#include "mpl/MdbFile.h"
 #include "mpl_access/Map.h"
 #include "mpl_access/MapsDatabase.h"
 #include "tdb/ProductDir.h"
@@ -28,6 +30,10 @@
 
 #include <fmt/format.h>
 #include <fmt/xchar.h>
+
+#include <map>
+#include <memory>
+#include <set>
 
 namespace mic {
 
@@ -91,6 +97,49 @@ dsk::Directory_t MakePartition(dsk::Disk_t& image, const std::wstring& name, con
     return partition.GetRootDirectory();
 }
 
+/// A tile's subfiles as the image holds them once copied, each read back a page at a time: its maps are opened from
+/// there, as the unit will find them, without reading a subfile whole or the product's folder again.
+class CopiedTile_t : public mpl::MapsDatabaseIntf_t {
+public:
+    CopiedTile_t(const dsk::Directory_t& root, bool containers) : root_(root), containers_(containers) {}
+
+    void Add(const std::string& name) { names_.emplace(mpl::UpperName(name), name); }
+
+    bool KeepsContainers() const override { return containers_; }
+
+    std::unique_ptr<mpl::MdbSourceIntf_t> OpenSubfile(std::string_view name) override
+    {
+        const auto found = names_.find(mpl::UpperName(name));
+        if (found == names_.end())
+            return nullptr;
+        const std::wstring wide = glo::ToWide(found->second, glo::DefaultCodePage);
+        return mpl::MakeFileSource(glo::MakeSmart<dsk::File_t>(wide, root_, dsk::File_t::Mode_t::Read), wide);
+    }
+
+    std::vector<std::string> ListMaps() const override
+    {
+        std::set<std::string> maps;
+        for (const auto& [upper, name] : names_)
+            if (upper.ends_with(containers_ ? ".GMP" : ".TRE"))
+                maps.insert(name.substr(0, name.find('.')));
+        return {maps.begin(), maps.end()};
+    }
+
+    std::vector<std::string> ListSubfiles() const override
+    {
+        std::set<std::string> names;
+        for (const auto& [upper, name] : names_)
+            names.insert(name);
+        return {names.begin(), names.end()};
+    }
+
+private:
+    const dsk::Directory_t& root_;
+    bool containers_;
+    /// By upper-case name, as names are matched without case.
+    std::map<std::string, std::string> names_;
+};
+
 /// Copies the tile's subfiles into the image and gives its record: the store's entry with the ids of its maps.
 void CopyTile(const zgb::Map_t& entry, const tdb::Product_t& product, const thr::CancelRequested_t& cancel,
               tui::MessageBoxIntf_t& messageBox, const dsk::Directory_t& root, bool includeElevation,
@@ -101,6 +150,7 @@ void CopyTile(const zgb::Map_t& entry, const tdb::Product_t& product, const thr:
         mpl::OpenTileDatabase(product, tileName, FormatInsertDiskPrompt(product.GetName(), DrivePlaceholder),
                               std::make_unique<DiskPrompter_t>(messageBox, product.GetName()), cancel);
     const bool skipRouting = excludeRouting || product.KeepsRoutingOut();
+    const auto copied = std::make_shared<CopiedTile_t>(root, database.IsGmpProduct());
     for (const std::string& name : database.GetSubfileNames()) {
         const std::wstring wide = glo::ToWide(name, glo::DefaultCodePage);
         if (skipRouting && IsRoutingSubfile(wide))
@@ -110,15 +160,17 @@ void CopyTile(const zgb::Map_t& entry, const tdb::Product_t& product, const thr:
         // A subfile of no bytes takes no block, and the image's file system keeps no file without one: it carries
         // nothing, and it is not in the image.
         database.CopySubfile(name, root);
+        copied->Add(name);
     }
     const std::vector<std::string> maps = database.GetMapNames();
     if (maps.empty())
         throw mpl::MapException_t{L"The tile " + glo::ToWide(tileName, glo::DefaultCodePage) + L" holds no map"};
+    const mpl::MapsDatabase_t inImage{copied};
     zgb::Map_t record = entry;
     record.subNumbers.clear();
     for (const std::string& name : maps)
         record.subNumbers.push_back(
-            static_cast<std::int32_t>(mpl::Map_t{entry.GetProductNumber(), database, name}.GetMapId()));
+            static_cast<std::int32_t>(mpl::Map_t{entry.GetProductNumber(), inImage, name}.GetMapId()));
     const std::wstring key =
         glo::ToWide(maps.front(), glo::DefaultCodePage) + (database.IsGmpProduct() ? L".GMP" : L".TRE");
     tiles.try_emplace(key, std::move(record));
