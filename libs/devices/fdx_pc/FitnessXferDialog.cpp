@@ -5,6 +5,7 @@
 #include "fdx/Strings.h"
 #include "fdx/transfer/ProgressAdapter.h"
 #include "glo/Exception.h"
+#include "glo/Nonfatal.h"
 #include "glo/win/RegKey.h"
 #include "glo/win/VersionInfo.h"
 #include "thr/CancelRequested.h"
@@ -43,10 +44,41 @@ void FitnessXferDialog_t::OnInitDialog()
     StartWorker([this](const dio::UIAccessPoint_t& window, const win::Event_t& stop) { Work(window, stop); });
 }
 
+namespace {
+
+/// Runs a step of a failure's handling, whose own failure nobody is left to hear of but the log.
+template <class Step>
+void Quietly(Step step) noexcept
+{
+    try {
+        step();
+    } catch (const glo::Exception_t& failure) {
+        glo::LogNonfatalException(failure);
+    } catch (...) {
+        glo::LogCurrentException();
+    }
+}
+
+} // namespace
+
 void FitnessXferDialog_t::Work(const dio::UIAccessPoint_t& window, const win::Event_t& stop)
 {
     tui::ProxyProgressDlg_t progress{window};
+    const auto tell = [&](const auto& text, win::Icon_t icon) {
+        Quietly([&] {
+            tui::ProxyMessageBox_t{window}.Show(text(), win::Buttons_t::Ok, icon);
+            progress.End();
+        });
+    };
+    const auto report = [&](const auto& failure) {
+        Quietly([&] {
+            const err::ProxyFatalDialog_t shown{window, failure};
+            progress.End();
+        });
+    };
     try {
+        // The database's journaling is switched off by the stores, only while they write what came from the unit,
+        // so that other work on the database keeps its journal while the unit is being read.
         const thr::AbortSignaledFunctor_t cancel{stop};
         FTXProgressAdapter_t adapter{progress};
         tui::ProxyMessageBox_t messageBox{window};
@@ -62,41 +94,28 @@ void FitnessXferDialog_t::Work(const dio::UIAccessPoint_t& window, const win::Ev
         adapter.SetPhase(ftx::Phase_t::Complete, 0);
     } catch (const glo::ExitThread_t&) {
         // The user has been told why already.
-        try {
-            progress.End();
-        } catch (const dio::Exception_t&) {
-        }
+        Quietly([&] { progress.End(); });
     } catch (const glo::Terminate_t&) {
-    } catch (const dio::Exception_t&) {
-        // The dialog has gone: nobody is left to tell.
+    } catch (const dio::Exception_t& failure) {
+        // The dialog has gone, and no window may open on this thread: nobody is left to tell but the log.
+        glo::LogNonfatalException(failure);
     } catch (const glo::CommunicationsError_t&) {
-        try {
-            tui::ProxyMessageBox_t{window}.Show(win::ResourceString_t{strings::CommunicationError}.GetText(),
-                                                win::Buttons_t::Ok, win::Icon_t::Warning);
-            progress.End();
-        } catch (const dio::Exception_t&) {
-        }
+        tell([] { return win::ResourceString_t{strings::CommunicationError}.GetText(); }, win::Icon_t::Warning);
     } catch (const win::RegException_t&) {
         // The remembered names of what was sent could not be kept.
-        try {
-            tui::ProxyMessageBox_t{window}.Show(
-                win::ResourceString_t{strings::RegistryProblem}.Format(win::VersionInfo_t::Get().GetProductName()),
-                win::Buttons_t::Ok, win::Icon_t::Error);
-            progress.End();
-        } catch (const dio::Exception_t&) {
-        }
+        tell(
+            [] {
+                return win::ResourceString_t{strings::RegistryProblem}.Format(
+                    win::VersionInfo_t::Get().GetProductName());
+            },
+            win::Icon_t::Error);
     } catch (const glo::Exception_t& failure) {
-        try {
-            const err::ProxyFatalDialog_t shown{window, failure};
-            progress.End();
-        } catch (const dio::Exception_t&) {
-        }
+        report(failure);
     } catch (const std::exception& failure) {
-        try {
-            const err::ProxyFatalDialog_t shown{window, failure};
-            progress.End();
-        } catch (const dio::Exception_t&) {
-        }
+        report(failure);
+    } catch (...) {
+        // Whatever the failure, the user is told and the dialog ends, so that the worker thread can go.
+        report(glo::Exception_t{L"Unknown error."});
     }
 }
 

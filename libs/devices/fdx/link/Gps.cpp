@@ -391,6 +391,18 @@ void Gps_t::SendFitnessCommand(const thr::CancelRequested_t& cancel)
     Exchange(cancel, nullptr, [](ftx::Channel_t& channel, Progress_t*) { channel.SendFitnessCommand(); });
 }
 
+namespace {
+
+/// The questions that take no cancel object ask the unit with one that nobody sets, as the first question of the
+/// limits may be any of them.
+const thr::CancelRequested_t& NeverCancelled()
+{
+    static const thr::CancelRequestedFunctor_t never;
+    return never;
+}
+
+} // namespace
+
 const ftx::WorkoutLimits_t& Gps_t::GetWorkoutLimits(const thr::CancelRequested_t& cancel, Progress_t* progress)
 {
     if (!workoutLimits_)
@@ -436,26 +448,22 @@ void Gps_t::SelectCoursesWithinLimits(const fdb::CourseData_t& courses, const Na
 
 std::wstring Gps_t::DescribeWorkoutLimits(const fdb::WorkoutData_t& selection)
 {
-    glo::Assert(workoutLimits_.IsPresent());
-    return fdx::DescribeWorkoutLimits(*workoutLimits_, selection);
+    return fdx::DescribeWorkoutLimits(GetWorkoutLimits(NeverCancelled(), nullptr), selection);
 }
 
 std::wstring Gps_t::DescribeCourseLimits(const fdb::CourseData_t&, const Names_t&)
 {
-    glo::Assert(courseLimits_.IsPresent());
-    return fdx::DescribeCourseLimits(*courseLimits_);
+    return fdx::DescribeCourseLimits(GetCourseLimits(NeverCancelled(), nullptr));
 }
 
 double Gps_t::WorkoutLimitValue(const fdb::WorkoutData_t& workouts, const Names_t& names)
 {
-    glo::Assert(workoutLimits_.IsPresent());
-    return workouts.GetUsagePercent(*workoutLimits_, names);
+    return workouts.GetUsagePercent(GetWorkoutLimits(NeverCancelled(), nullptr), names);
 }
 
 double Gps_t::CourseLimitValue(const fdb::CourseData_t& courses, const Names_t& names)
 {
-    glo::Assert(courseLimits_.IsPresent());
-    return courses.GetLimitUsage(*courseLimits_, names);
+    return courses.GetLimitUsage(GetCourseLimits(NeverCancelled(), nullptr), names);
 }
 
 glo::Optional_t<std::uint32_t> UsbGps_t::GetFitnessUnitId()

@@ -110,6 +110,8 @@ const std::set<int>& VelmorDeviceFilev2_t::GetCapabilities(const zdx::KnownFileI
     }
     const std::set<int>& base = zdx::VelmorDeviceFilev2_t::GetCapabilities(known);
     numbers.insert(base.begin(), base.end());
+    if (numbers.contains(zdx::CapSoftwareUpdate) && GetPartNumber() == NotUpdatedModel)
+        numbers.erase(zdx::CapSoftwareUpdate);
     capabilities_ = std::move(numbers);
     return capabilities_;
 }

@@ -9,6 +9,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace fdx {
 
@@ -17,8 +18,12 @@ public:
     /// Reads the file as the base does, with the schema of the limits. Raises glo::CommunicationsError_t.
     explicit VelmorDeviceFilev2_t(std::wstring path);
 
+    /// The part number of the one model that takes no software updates through its description.
+    static constexpr std::wstring_view NotUpdatedModel = L"006-B0478-00";
+
     /// Those of the base, and the fitness numbers of the data types in document order. The FIT file types count
-    /// only from the "FITBinary" data type on, which must allow both directions.
+    /// only from the "FITBinary" data type on, which must allow both directions. The model of `NotUpdatedModel`
+    /// is never offered a software update.
     const std::set<int>& GetCapabilities(const zdx::KnownFileIdentifiers_t& known) override;
 
     /// Of the first data type of that name alone; empty when it states none. Read anew on each call.

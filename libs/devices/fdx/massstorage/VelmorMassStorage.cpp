@@ -87,6 +87,9 @@ std::wstring VelmorMassStorage_t::GetFileLocation(const std::wstring& dataType, 
                                                   const std::wstring& identifier, const std::wstring& defaultFolder,
                                                   const std::wstring& defaultBaseName) const
 {
+    // Units name a data type's files by identifiers of their own as well: the FIT files of one type carry the
+    // type's name. When the identifier asked for is not named, the files of the data type that the unit does name
+    // are taken, in the description's order.
     std::vector<std::wstring> identifiers{identifier};
     for (std::wstring& other : GetDescriptionFile().GetFileIdentifiers(dataType, direction))
         identifiers.push_back(std::move(other));

@@ -1,8 +1,10 @@
 #include "fdx/link/Gps.h"
 
 #include "fdb/activity/MultisportSession.h"
+#include "fdb/course/CourseData.h"
 #include "fdb/creator/DeviceSource.h"
 #include "fdb/history/History.h"
+#include "fdb/workout/collection/WorkoutData.h"
 #include "fdx/search/FitnessFinders.h"
 #include "fdx/testing/LinkUnit.h"
 #include "fdx/testing/LockHeldElsewhere.h"
@@ -141,6 +143,36 @@ TEST(LinkFitnessUnit, ReceivesItsHistoryStampedWithTheUnitAndItsVersion)
     EXPECT_EQ(source->GetVersion().versionMinor, 60);
     EXPECT_EQ(history.GetRunLaps(*runs.begin()->GetStartTime()).size(), 2u);
     EXPECT_TRUE(runs.begin()->GetTrack().IsPresent());
+}
+
+/// The limits are the unit's to give, whichever question comes first, and are asked of it once.
+TEST(LinkFitnessUnit, AsksItsLimitsOnceWhateverQuestionComesFirst)
+{
+    testing::LinkUnit_t f{testing::FitnessUnitConfig()};
+    f.unit.Reply(ftx::commands::TransferWorkoutLimits, {{994, simunit::Bytes_t{}.U32(100).U32(20).U32(400)}});
+    f.unit.Reply(ftx::commands::TransferCourseLimits,
+                 {{1066, simunit::Bytes_t{}.U32(50).U32(1000).U32(200).U32(20000)}});
+    zdx::Devices_t devices;
+    Silent_t silent;
+    UsbGpsFinder_t{}.Find(devices, silent);
+    ASSERT_EQ(devices.size(), 1u);
+    auto& unit = dynamic_cast<Gps_t&>(*devices.front());
+
+    EXPECT_EQ(unit.DescribeWorkoutLimits({}),
+              L"Your device can store 20 unscheduled workouts. Select up to 20 workouts below to send to your device.");
+    EXPECT_EQ(unit.DescribeCourseLimits({}, {}),
+              L"Please make sure that the courses are taking up less than 100 percent of the space available on the "
+              L"device. Select up to 50 courses below to send to your device.");
+    EXPECT_EQ(unit.WorkoutLimitValue({}, {}), 0.0);
+    EXPECT_EQ(unit.CourseLimitValue({}, {}), 0.0);
+    const auto asked = [&](std::uint16_t command) {
+        const std::vector<simunit::Record_t> packets = f.unit.GetPackets();
+        return std::count_if(packets.begin(), packets.end(), [&](const simunit::Record_t& packet) {
+            return packet.id == 10 && packet.data.size() >= 2 && (packet.data[0] | packet.data[1] << 8) == command;
+        });
+    };
+    EXPECT_EQ(asked(ftx::commands::TransferWorkoutLimits), 1);
+    EXPECT_EQ(asked(ftx::commands::TransferCourseLimits), 1);
 }
 
 bool AskedForRuns(const simunit::Unit_t& unit)

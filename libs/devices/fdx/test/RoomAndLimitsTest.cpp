@@ -242,6 +242,25 @@ TEST(FitnessDescription, CountsTheFitTypesFromFitBinaryOnAndMatchesNamesInAnyCas
     }
 }
 
+/// One model takes its software from elsewhere: its description offers updates, but the fitness side takes none.
+TEST(FitnessDescription, OneModelIsNotOfferedSoftwareUpdates)
+{
+    const std::filesystem::path folder = support::MakeFolder();
+    const std::wstring root = win::WithTrailingSlash(win::FromSystemPath(folder.native()));
+    const auto numbersOf = [&](const std::string& partNumber) {
+        std::string text = Description(DataType("FitnessHistory", "Velmor/History", "OutputFromUnit"));
+        for (std::size_t at = 0; (at = text.find("006-B0123-00", at)) != std::string::npos; at += partNumber.size())
+            text.replace(at, 12, partNumber);
+        const zdx::VelmorDeviceFilePtr_t description =
+            VelmorDeviceFileFactory_t{}.Read(devicexml::testing::WriteUnit(root, text));
+        return description->GetCapabilities(zdx::GetKnownFileIdentifiers());
+    };
+    EXPECT_TRUE(numbersOf("006-B0123-00").contains(zdx::CapSoftwareUpdate));
+    const std::set<int> numbers = numbersOf(std::string{glo::ToUtf8(VelmorDeviceFilev2_t::NotUpdatedModel)});
+    EXPECT_FALSE(numbers.contains(zdx::CapSoftwareUpdate));
+    EXPECT_TRUE(numbers.contains(zdx::CapReceiveHistory));
+}
+
 TEST(FitnessDescription, LimitsComeFromTheirDataTypeAndVersion3IsRefused)
 {
     const std::filesystem::path folder = support::MakeFolder();

@@ -309,6 +309,8 @@ glo::Optional_t<std::wstring> FitnessXfer_t::SendItems(const thr::CancelRequeste
     if (library.IsEmpty())
         return {};
     const FitnessTransferSettings_t& settings = GetFitnessTransferSettings();
+    // A unit that stops answering while its room is measured fails only this kind, as one that fails the send does:
+    // the other kind is still sent, and the message names what failed.
     try {
         Names_t remembered = Kind::GetRemembered(settings);
         std::wstring word = win::ResourceString_t{Kind::Word}.GetText();

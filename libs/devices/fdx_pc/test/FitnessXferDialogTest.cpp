@@ -139,6 +139,20 @@ TEST(FitnessXferDialog, AWorkerThatLeavesAfterTellingTheUserEndsTheDialogQuietly
     EXPECT_TRUE(dialog.GetFinalMessage().empty());
 }
 
+/// What is neither ours nor the library's is still reported, and the dialog still ends, so the user is not left in
+/// front of a transfer that does nothing.
+TEST(FitnessXferDialog, AFailureOfAnUnknownKindEndsTheDialog)
+{
+    const zdx::DevicePtr_t device{new FailingDevice_t<int>{7}};
+    Stores_t history;
+    NoWorkouts_t workouts;
+    NoCourses_t courses;
+    FitnessXferDialog_t dialog{device, history, workouts, courses};
+    afx::testing::ModalScript_t script;
+    EXPECT_EQ(dialog.DoModal(), afx::DialogResult_t::Cancel);
+    EXPECT_TRUE(dialog.GetFinalMessage().empty());
+}
+
 struct Library_t : WorkoutDatabaseIntf_t, HistoryDatabaseIntf_t {
     TransferItems_t ListItems() override { return {}; }
     void StoreReceived(const fdb::WorkoutData_t&, tui::MessageBoxIntf_t&, const thr::CancelRequested_t&) override {}
