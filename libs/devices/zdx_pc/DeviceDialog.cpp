@@ -122,8 +122,11 @@ int DeviceDialog_t::FillDeviceList()
         try {
             if (!IsDeviceAcceptable(*device))
                 continue;
+            // The unit is asked for its id before it gets an entry, so that one that fails is left out whole.
+            const bool preferred =
+                preferredUnitId_ && device->HasCapability(CapUnitId) && device->GetUnitId() == *preferredUnitId_;
             const int index = list_.AddItem(device->GetDescription(), device.Get());
-            if (preferredUnitId_ && device->HasCapability(CapUnitId) && device->GetUnitId() == *preferredUnitId_)
+            if (preferred)
                 selected = index;
         } catch (const glo::CommunicationsError_t&) {
             // A device that does not answer is not offered.
