@@ -159,6 +159,9 @@ FindersPtr_t DeviceDialog_t::GetFinders(bool firstSearch)
     return GetDefaultFinders(firstSearch);
 }
 
+// The layouts of this panel and of its owner give a device's settings panel its room, in place of sizes counted
+// by hand: the owner's window grows to fit a settings panel larger than the space it has, and keeps its size when
+// a device without one is chosen.
 void DeviceDialog_t::ShowSettingsPanel(Device_t* device)
 {
     if (settingsPanel_) {
