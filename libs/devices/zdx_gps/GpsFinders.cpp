@@ -154,6 +154,8 @@ void SerialGpsFinder_t::Find(Devices_t& devices, tui::MessageBoxIntf_t&)
         try {
             devices.push_back(CreateDevice(result));
         } catch (const glo::CommunicationsError_t&) {
+            // A unit whose protocol array is malformed is not offered; the units on the other ports still are,
+            // which they would not be if the error ended this finder's part of the search.
         }
     }
 }

@@ -94,6 +94,8 @@ void VelmorMassStorage_t::ReceiveZjxOverlays(zgb::Database_t& store, thr::Phased
     const std::wstring path =
         GetDevicePath(names::Hovrin, ZjxIdentifier, std::wstring{DefaultFolder}, L"Overlay", FromUnit);
     const win::SplitPath_t split{path};
+    // Without a raster-tile location the description names no folder of the unit; an empty path would make the
+    // search run at the root of the computer's own file system.
     ReceiveZjxFiles(store, progress, *transfer_, path.empty() ? L"" : split.GetDrive() + split.GetDirectory(),
                     GetZjxOverlayFolder());
 }

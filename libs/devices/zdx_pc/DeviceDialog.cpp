@@ -122,8 +122,11 @@ int DeviceDialog_t::FillDeviceList()
         try {
             if (!IsDeviceAcceptable(*device))
                 continue;
+            // The unit is asked for its id before it gets an entry, so that one that fails is left out whole.
+            const bool preferred =
+                preferredUnitId_ && device->HasCapability(CapUnitId) && device->GetUnitId() == *preferredUnitId_;
             const int index = list_.AddItem(device->GetDescription(), device.Get());
-            if (preferredUnitId_ && device->HasCapability(CapUnitId) && device->GetUnitId() == *preferredUnitId_)
+            if (preferred)
                 selected = index;
         } catch (const glo::CommunicationsError_t&) {
             // A device that does not answer is not offered.
@@ -156,6 +159,9 @@ FindersPtr_t DeviceDialog_t::GetFinders(bool firstSearch)
     return GetDefaultFinders(firstSearch);
 }
 
+// The layouts of this panel and of its owner give a device's settings panel its room, in place of sizes counted
+// by hand: the owner's window grows to fit a settings panel larger than the space it has, and keeps its size when
+// a device without one is chosen.
 void DeviceDialog_t::ShowSettingsPanel(Device_t* device)
 {
     if (settingsPanel_) {

@@ -23,6 +23,8 @@ constexpr wchar_t OverlaySubFolder[] = L"KmlOverlays";
 
 std::wstring GetKmlOverlayFolderOf(const std::wstring& root)
 {
+    // Units are mounted in folders, not on drive letters: the last name of the mount point is what tells two units'
+    // unpacked overlays apart.
     std::wstring mount = root;
     while (!mount.empty() && (mount.back() == L'/' || mount.back() == L'\\'))
         mount.pop_back();

@@ -1,6 +1,7 @@
 #include "zdx_pc/DeviceDialog.h"
 
 #include "afx/testing/User.h"
+#include "glo/Exception.h"
 #include "glo/win/MessageBox.h"
 #include "glo/win/RegKey.h"
 #include "zdx/DeviceSettings.h"
@@ -31,6 +32,14 @@ private:
     std::wstring name_;
     std::set<int> capabilities_;
     std::uint32_t unitId_;
+};
+
+/// A unit that is listed with a unit id but no longer answers when asked for it.
+class SilentDevice_t : public FakeDevice_t {
+public:
+    using FakeDevice_t::FakeDevice_t;
+
+    std::uint32_t GetUnitId() override { throw glo::CommunicationsError_t{L"The unit does not answer"}; }
 };
 
 /// A device with a settings panel of one label, made once and kept as the devices of the kinds keep theirs.
@@ -137,6 +146,14 @@ TEST_F(Chooser, PrefersTheUnitOfTheOwnerOverTheOneChosenLastTime)
     EXPECT_GT(listener.calls, 1);
     EXPECT_TRUE(list.isEnabled());
     afx::testing::SavePicture(dialog, "device-chooser");
+
+    // A unit that fails when its id is asked is not offered, and the one after it still is.
+    TestDialog_t silent{{CapReceiveHistory}, 20};
+    silent.connected = {DevicePtr_t{new SilentDevice_t{L"Silent", {CapReceiveHistory, CapUnitId}}},
+                        DevicePtr_t{new FakeDevice_t{L"Runner D", {CapReceiveHistory, CapUnitId}, 20}}};
+    Open(silent);
+    EXPECT_EQ(afx::testing::Find<QComboBox>(silent, "devices").count(), 1);
+    EXPECT_EQ(Selected(silent), L"Runner D");
 
     TestDialog_t noPreference{{CapReceiveHistory}};
     noPreference.connected = dialog.connected;
