@@ -4,6 +4,7 @@
 #include "glo/Nonfatal.h"
 #include "glo/bin/fstream.h"
 #include "glo/win/FileSystem.h"
+#include "glo/win/Path.h"
 #include "glo/win/SystemInfo.h"
 #include "map/MapContent.h"
 #include "map/RenderAborted.h"
@@ -353,7 +354,7 @@ void TileWorker_t::RenderTile(const TileRequest_t& request)
     glo::SmartPtr_t<Tile_t> tile;
     bool fresh = false;
     try {
-        const auto path = MakeTileFileName(descriptor).wstring();
+        const auto path = win::FromFilesystemPath(MakeTileFileName(descriptor));
         if (win::IsFile(path)) {
             tile = glo::MakeSmart<Tile_t>(layers);
             bin::ifstream file{path};

@@ -8,6 +8,7 @@
 #include "glo/Optional.h"
 #include "glo/win/DebugServer.h"
 #include "glo/win/MessageBox.h"
+#include "glo/win/Path.h"
 #include "ko2/KorrimoDatabase.h"
 #include "kwx/document/KorrimoDatabaseDocument.h"
 #include "nlf1/ClientProfile.h"
@@ -51,7 +52,7 @@ struct ImportKind_t {
 
 bool IsFitFile(const std::wstring& path)
 {
-    return glo::EqualsIgnoringCase(std::filesystem::path{path}.extension().wstring(), L".fit");
+    return glo::EqualsIgnoringCase(win::FromFilesystemPath(win::ToFilesystemPath(path).extension()), L".fit");
 }
 
 /// A value of the file beyond what it may hold leaves nothing of it to import; the log says which value.

@@ -1,4 +1,5 @@
 #include "glo/win/DebugServer.h"
+#include "glo/win/Path.h"
 #include "sql/Database.h"
 #include "sql/Savepoint.h"
 #include "sql/SqlException.h"
@@ -39,7 +40,7 @@ protected:
     int CountRows() { return *database.SelectValue<int>("select count(*) from T"); }
 
     const std::filesystem::path path = support::MakeFolder() / "test.db";
-    Database_t database{path.wstring()};
+    Database_t database{win::FromFilesystemPath(path)};
 };
 
 TEST_F(QueryTest, ValuesKeepTheirStoredForm)
@@ -107,7 +108,7 @@ TEST_F(QueryTest, AValueTakenAsUnsetIsNamedInTheDebugLog)
         database.ExecuteScript("insert into T (V) values (70000), ('abc')");
         database.ForEachRow("select V from T order by Id", {},
                             [](const Query_t& row) { row.GetOptional<std::uint8_t>("V"); });
-        const std::string log = support::ReadFile(win::DebugServer_t::MakeFilePath({}));
+        const std::string log = support::ReadFile(win::ToFilesystemPath(win::DebugServer_t::MakeFilePath({})));
         EXPECT_THAT(log, HasSubstr("Stored T.V taken as unset: value 70000 out of range\n"));
         EXPECT_THAT(log, HasSubstr("Stored T.V taken as unset: no number\n"));
     });
@@ -283,7 +284,7 @@ TEST_F(QueryTest, MisuseIsNamed)
     EXPECT_THAT([&] { row->GetTime("Negative"); }, FailsWith("Invalid value in a time column"));
     EXPECT_THAT([&] { row->Bind("@Id", 1); }, FailsWith("Parameter '@Id' is invalid"));
     EXPECT_THAT([&] { database.CreateQuery("select * from Nowhere"); }, FailsWith("Cannot Prepare"));
-    EXPECT_THROW(Database_t{(path / "below a file").wstring()}.TableExists("T"), SqlOpenException_t);
+    EXPECT_THROW(Database_t{win::FromFilesystemPath(path / "below a file")}.TableExists("T"), SqlOpenException_t);
 }
 
 TEST_F(QueryTest, InnerSavepointRollsBackAlone)
@@ -296,7 +297,7 @@ TEST_F(QueryTest, InnerSavepointRollsBackAlone)
     }
     outer.Release();
 
-    EXPECT_THAT(Database_t{path.wstring()}.SelectValues<int>("select V from T"), ElementsAre(1));
+    EXPECT_THAT(Database_t{win::FromFilesystemPath(path)}.SelectValues<int>("select V from T"), ElementsAre(1));
 }
 
 TEST_F(QueryTest, FailedRollbackDoesNotHideTheFirstError)

@@ -1,3 +1,4 @@
+#include "glo/win/Path.h"
 #include "glo/win/testing/FolderListings.h"
 #include "support/Environment.h"
 #include "support/Sandbox.h"
@@ -80,17 +81,17 @@ protected:
 
     std::wstring Source(const fs::path& name, const std::string& content)
     {
-        return WriteFile(root_ / name, content).wstring();
+        return win::FromFilesystemPath(WriteFile(root_ / name, content));
     }
-    void Extract() { unzip_.ExtractTo(out_.wstring()); }
+    void Extract() { unzip_.ExtractTo(win::FromFilesystemPath(out_)); }
 
     const support::ScopedTimeZone_t zone_{"Europe/Berlin"};
     const fs::path root_ = support::MakeFolder();
     const fs::path archive_ = root_ / "archive.zip";
     const fs::path out_ = root_ / "out";
     Monitor_t monitor_;
-    ZipFile_t zip_{archive_.wstring()};
-    UnzipFile_t unzip_{archive_.wstring()};
+    ZipFile_t zip_{win::FromFilesystemPath(archive_)};
+    UnzipFile_t unzip_{win::FromFilesystemPath(archive_)};
 };
 
 TEST_F(Zip, FilesComeBackWithTheirFoldersNamesAndTimes)
@@ -100,8 +101,8 @@ TEST_F(Zip, FilesComeBackWithTheirFoldersNamesAndTimes)
     SetFileTimesFromDos(document, SummerDay);
     WriteFile(root_ / "карта.png", "image");
     zip_.AddFile(document);
-    zip_.AddFile(root_.wstring() + L"/карта.png", L"files\\");
-    zip_.AddFile(root_.wstring() + L"/missing");
+    zip_.AddFile(win::FromFilesystemPath(root_) + L"/карта.png", L"files\\");
+    zip_.AddFile(win::FromFilesystemPath(root_) + L"/missing");
     zip_.SetSkipMissingFiles(true);
     zip_.Create();
     EXPECT_THAT(monitor_.log, ElementsAre("2/40005", "finished"));
@@ -221,14 +222,14 @@ TEST_F(Zip, AnArchiveThatAnotherToolEncryptedOpensWithItsPassword)
 TEST_F(Zip, BadPathsAreToldApart)
 {
     EXPECT_THROW(Extract(), InvalidZipFileException_t);
-    EXPECT_THROW(ZipFile_t{out_.wstring()}.Create(), InvalidZipFileException_t);
-    EXPECT_THROW(ZipFile_t{(root_ / "none/a.zip").wstring()}.Create(), InvalidZipFileException_t);
+    EXPECT_THROW(ZipFile_t{win::FromFilesystemPath(out_)}.Create(), InvalidZipFileException_t);
+    EXPECT_THROW(ZipFile_t{win::FromFilesystemPath(root_ / "none/a.zip")}.Create(), InvalidZipFileException_t);
 
     WriteFile(archive_, MakeArchive({"a", "a/b"}));
-    EXPECT_THROW(unzip_.ExtractTo((root_ / "none").wstring()), InvalidOutputDirectoryException_t);
+    EXPECT_THROW(unzip_.ExtractTo(win::FromFilesystemPath(root_ / "none")), InvalidOutputDirectoryException_t);
     EXPECT_THROW(Extract(), CreateDirectoryException_t);
     EXPECT_THROW(zip_.Create(), FileAlreadyExistsException_t);
-    zip_.AddFile((root_ / "missing").wstring());
+    zip_.AddFile(win::FromFilesystemPath(root_ / "missing"));
     EXPECT_THROW(zip_.Create(), InvalidFileException_t);
 }
 
