@@ -7,6 +7,7 @@
 #include "glo/NoCase.h"
 #include "glo/Optional.h"
 #include "glo/win/DebugServer.h"
+#include "glo/win/Error.h"
 #include "glo/win/MessageBox.h"
 #include "glo/win/Path.h"
 #include "ko2/KorrimoDatabase.h"
@@ -242,7 +243,7 @@ private:
         } catch (const glo::Exception_t& error) {
             file.failure = error.GetMessage();
         } catch (const std::exception& error) {
-            file.failure = glo::ToWide(error.what(), glo::DefaultCodePage);
+            file.failure = win::FromSystemText(error.what());
         }
     }
 
@@ -436,7 +437,7 @@ void ImportNewLeaf()
         } catch (const glo::Exception_t& error) {
             failure = error.GetMessage();
         } catch (const std::exception& error) {
-            failure = glo::ToWide(error.what(), glo::DefaultCodePage);
+            failure = win::FromSystemText(error.what());
         }
     }
     if (failure) {
