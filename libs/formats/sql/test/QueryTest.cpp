@@ -1,3 +1,4 @@
+#include "glo/Encoding.h"
 #include "glo/win/DebugServer.h"
 #include "glo/win/Path.h"
 #include "sql/Database.h"
@@ -259,11 +260,13 @@ TEST_F(QueryTest, FailedStepReportsItsWholeContextAndCanBeRunAgain)
     insert->Bind({{"@V", std::wstring{L"a text that is gone by then"}}, {"@W", glo::Time_t{60}}, {"@Id", {}}});
 
     EXPECT_THAT([&] { insert->Execute(); },
-                testing::ThrowsMessage<SqlException_t>(
-                    "DATABASE:" + path.string() +
-                    "\nMESSAGE:Cannot step\nRETURN CODE=19\n"
-                    "SQLITE MESSAGE=CHECK constraint failed: W < 10\nSQLITE ERROR CODE=19\nSQL:" +
-                    sqlText + "\nPARAMETERS:\n@V=a text that is gone by then\n@W=1970-01-01T00:01:00Z\n@Id=NULL\n"));
+                testing::Throws<SqlException_t>(testing::Property(
+                    &SqlException_t::GetMessage,
+                    L"DATABASE:" + win::FromFilesystemPath(path) +
+                        L"\nMESSAGE:Cannot step\nRETURN CODE=19\n"
+                        L"SQLITE MESSAGE=CHECK constraint failed: W < 10\nSQLITE ERROR CODE=19\nSQL:" +
+                        glo::FromUtf8(sqlText) +
+                        L"\nPARAMETERS:\n@V=a text that is gone by then\n@W=1970-01-01T00:01:00Z\n@Id=NULL\n")));
 
     insert->Bind("@W", 1);
     EXPECT_EQ(insert->Execute(), 1);

@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -39,8 +40,13 @@ std::string MakeArchive(const std::vector<std::string>& names)
     std::string entries;
     std::string directory;
     for (const std::string& name : names) {
-        const std::string header = number(10, 2) + number(0, 4) + number(SummerDay, 4) + number(CrcOfHello, 4) +
-                                   number(5, 4) + number(5, 4) + number(name.size(), 2) + number(0, 2);
+        // A name outside ASCII is marked as UTF-8, as an archive made here marks it; unmarked, it would be read in the
+        // user's code page.
+        constexpr std::size_t Utf8Name = 0x0800;
+        const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return (c & 0x80) == 0; });
+        const std::string header = number(10, 2) + number(ascii ? 0 : Utf8Name, 4) + number(SummerDay, 4) +
+                                   number(CrcOfHello, 4) + number(5, 4) + number(5, 4) + number(name.size(), 2) +
+                                   number(0, 2);
         directory += "PK\1\2" + number(10, 2) + header + std::string(10, '\0') + number(entries.size(), 4) + name;
         entries += "PK\3\4" + header + name + "hello";
     }
@@ -262,7 +268,7 @@ TEST_F(Zip, CancelKeepsTheEntriesWrittenSoFar)
 TEST_F(Zip, ACancelBeforeAnyEntryIsNoFailureEvenWithASourceGone)
 {
     zip_.AddFile(Source("a", "1"));
-    zip_.AddFile((root_ / "missing").wstring());
+    zip_.AddFile(win::FromFilesystemPath(root_ / "missing"));
     monitor_.entriesLeft = 0;
     zip_.Create();
     EXPECT_THAT(monitor_.log, ElementsAre("0/0"));
