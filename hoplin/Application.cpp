@@ -7,6 +7,7 @@
 #include "glo/Assert.h"
 #include "glo/win/Folders.h"
 #include "glo/win/MessageBox.h"
+#include "glo/win/Path.h"
 #include "glo/win/ResourceModule.h"
 #include "glo/win/StructuredException.h"
 #include "glo/win/VersionInfo.h"
@@ -98,12 +99,12 @@ int RunGuardedPart(UnitSourceIntf_t& source)
 
 bool LoadLanguageFile()
 {
-    return LoadLanguageFile(std::filesystem::path{win::GetProgramPath()}.parent_path());
+    return LoadLanguageFile(win::ToFilesystemPath(win::GetProgramPath()).parent_path());
 }
 
 bool LoadLanguageFile(const std::filesystem::path& folder)
 {
-    if (win::SetResourceModule((folder / LanguageFileName).wstring()))
+    if (win::SetResourceModule(win::FromFilesystemPath(folder / win::ToFilesystemPath(LanguageFileName))))
         return true;
     win::ShowMessageBox(LanguageFileMessage);
     return false;

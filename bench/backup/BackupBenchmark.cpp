@@ -4,6 +4,7 @@
 #include "fdi/files/DatabaseManager.h"
 #include "fds/Database.h"
 #include "fds/users/NewUser.h"
+#include "glo/win/Path.h"
 #include "harness/Benchmark.h"
 #include "sql/Database.h"
 #include "support/Sandbox.h"
@@ -90,14 +91,14 @@ bench::Result_t CompareBackupWithCopy()
         std::to_string(DatabaseMegabytes) + ") insert into Filler select randomblob(1048576) from n;");
 
     const auto folder = support::MakeFolder();
-    const std::wstring backupPath = (folder / "Ann_kodatabasebackup.krd").wstring();
+    const std::wstring backupPath = win::FromFilesystemPath(folder / "Ann_kodatabasebackup.krd");
     const auto copyPath = folder / "copy.krd";
     return bench::CompareTimes(
         [&] {
             if (!Client_t{guid, backupPath}.Run())
                 throw std::runtime_error{"the backup failed"};
         },
-        [&] { CopyAndSync(std::filesystem::path{databasePath}, copyPath); }, 3);
+        [&] { CopyAndSync(win::ToFilesystemPath(databasePath), copyPath); }, 3);
 }
 
 const bench::Benchmark_t backup{"backup", 1.5, CompareBackupWithCopy};

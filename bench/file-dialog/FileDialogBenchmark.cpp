@@ -1,6 +1,7 @@
 #include "afx/dialog/FileDialog.h"
 #include "afx/testing/ModalScript.h"
 #include "afx/testing/User.h"
+#include "glo/win/Path.h"
 #include "harness/Benchmark.h"
 #include "support/Sandbox.h"
 
@@ -27,7 +28,7 @@ std::filesystem::path MakeSeason(int count)
 double ChooseAll(const std::filesystem::path& folder, int count)
 {
     afx::FileDialog_t dialog{afx::FileDialog_t::Mode_t::OpenMany, L"", L"", L"FIT (*.fit)|*.fit||"};
-    dialog.SetInitialFolder(folder.wstring());
+    dialog.SetInitialFolder(win::FromFilesystemPath(folder));
     double seconds = 0;
     afx::testing::ModalScript_t script;
     script.Then<QFileDialog>([&](QFileDialog& window) {

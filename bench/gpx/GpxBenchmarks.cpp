@@ -1,6 +1,7 @@
 #include "accounts/Database.h"
 #include "fdi/testing/BareDatabase.h"
 #include "glo/Assert.h"
+#include "glo/win/Path.h"
 #include "gpxex/Document.h"
 #include "harness/Benchmark.h"
 #include "kwx/convert/Conversion.h"
@@ -72,38 +73,40 @@ private:
     xercesc::XercesDOMParser parser_;
 };
 
-const bench::Benchmark_t gpxStore{"gpx-store", 2, [] {
-                                      const auto path = MakeTrackFile(200'000);
-                                      PlainParser_t plain;
-                                      return bench::CompareTimes(
-                                          [&] {
-                                              zgb::Database_t store{zgb::KeyName_t{L"WPT"}, 30};
-                                              gpxex::DocumentFactory::Open(path.wstring())->ToDatabase(store);
-                                              bench::Keep(store);
-                                          },
-                                          [&] { plain.Parse(path); });
-                                  }};
+const bench::Benchmark_t gpxStore{
+    "gpx-store", 2, [] {
+        const auto path = MakeTrackFile(200'000);
+        PlainParser_t plain;
+        return bench::CompareTimes(
+            [&] {
+                zgb::Database_t store{zgb::KeyName_t{L"WPT"}, 30};
+                gpxex::DocumentFactory::Open(win::FromFilesystemPath(path))->ToDatabase(store);
+                bench::Keep(store);
+            },
+            [&] { plain.Parse(path); });
+    }};
 
 /// A day at one point a second.
 constexpr int DayPoints = 86'400;
 
 /// Ten days against one: the conversion of GPX into KWX takes time in proportion to the points.
-const bench::Benchmark_t gpxConvert{
-    "gpx-convert", 12, [] {
-        constexpr int Days = 10;
-        const auto day = MakeTrackFile(DayPoints, Sensors_t::With);
-        const auto days = MakeTrackFile(Days * DayPoints, Sensors_t::With);
-        const auto convert = [](const std::filesystem::path& path) {
-            bench::Keep(kwx::ReadConverting(path.wstring(), kwx::RegisterAllFactories(), kwx::Gpx_t::Convert));
-        };
-        return bench::CompareTimes([&] { convert(days); }, [&] { convert(day); });
-    }};
+const bench::Benchmark_t gpxConvert{"gpx-convert", 12, [] {
+                                        constexpr int Days = 10;
+                                        const auto day = MakeTrackFile(DayPoints, Sensors_t::With);
+                                        const auto days = MakeTrackFile(Days * DayPoints, Sensors_t::With);
+                                        const auto convert = [](const std::filesystem::path& path) {
+                                            bench::Keep(kwx::ReadConverting(win::FromFilesystemPath(path),
+                                                                            kwx::RegisterAllFactories(),
+                                                                            kwx::Gpx_t::Convert));
+                                        };
+                                        return bench::CompareTimes([&] { convert(days); }, [&] { convert(day); });
+                                    }};
 
 /// Into a new account, as File > Import > History does it.
 void Import(const std::filesystem::path& path)
 {
     ko::TreeNodePtr_t folder;
-    if (ko::Database_t::ImportKwxActivities(path.wstring(), folder) != ko::ImportResult_t::Stored)
+    if (ko::Database_t::ImportKwxActivities(win::FromFilesystemPath(path), folder) != ko::ImportResult_t::Stored)
         throw std::runtime_error{"the import failed"};
 }
 

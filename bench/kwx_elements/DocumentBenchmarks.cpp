@@ -4,6 +4,7 @@
 #include "glo/Encoding.h"
 #include "glo/Host.h"
 #include "glo/Time.h"
+#include "glo/win/Path.h"
 #include "harness/Benchmark.h"
 #include "kwx/document/KorrimoDatabaseDocument.h"
 #include "kwx/write/Writers.h"
@@ -58,7 +59,7 @@ std::filesystem::path MakeHistory(int activities, int points)
 
 fdb::BinaryActivitiesFolder_t ReadHistory(const std::filesystem::path& path)
 {
-    const kwx::KorrimoDatabaseDocument_t document{path.wstring()};
+    const kwx::KorrimoDatabaseDocument_t document{win::FromFilesystemPath(path)};
     glo::Assert(static_cast<bool>(document.GetRoot()));
     fdb::BinaryActivitiesFolder_t root;
     document.ReadHistory(root);
@@ -75,7 +76,8 @@ const bench::Benchmark_t toModel{"kwx-to-model", 2, [] {
 const bench::Benchmark_t exportHistory{"kwx-export", 12, [] {
                                            const auto many = ReadHistory(MakeHistory(2000, 50));
                                            const auto few = ReadHistory(MakeHistory(200, 50));
-                                           const std::wstring target = (support::MakeFolder() / "export.kwx").wstring();
+                                           const std::wstring target =
+                                               win::FromFilesystemPath(support::MakeFolder() / "export.kwx");
                                            return bench::CompareTimes([&] { kwx::WriteHistoryFile(target, many); },
                                                                       [&] { kwx::WriteHistoryFile(target, few); });
                                        }};

@@ -3,6 +3,7 @@
 #include "glo/Encoding.h"
 #include "glo/Host.h"
 #include "glo/Time.h"
+#include "glo/win/Path.h"
 #include "harness/Benchmark.h"
 #include "kwx_registry/Factories.h"
 #include "support/Sandbox.h"
@@ -68,7 +69,7 @@ void ReadElements(const Paths_t& paths)
     const auto registry = kwx::RegisterAllFactories();
     for (const auto& path : paths) {
         xml::WildcardPtr_t root;
-        root.Read(xml::IFileStream_t{path.wstring(), registry});
+        root.Read(xml::IFileStream_t{win::FromFilesystemPath(path), registry});
         bench::Keep(root);
     }
 }

@@ -5,6 +5,7 @@
 #include "err_log/LogFile.h"
 #include "glo/Assert.h"
 #include "glo/win/MessageBox.h"
+#include "glo/win/Path.h"
 #include "hoplin/Version.h"
 #include "hoplin/test/Fixture.h"
 
@@ -60,7 +61,7 @@ TEST_F(Report, AppendsToTheSharedLogAndHandsItToFaultcall)
     const testing::Recorder_t faultcall{"faultcall", "Fault call"};
     testing::WriteMachineSettings(
         "[Software\\Velmor\\Faultcall]\nInstallDir=text:" + faultcall.GetPath().parent_path().string() + "\n");
-    const std::filesystem::path log{err::LogFile_t::GetPath()};
+    const std::filesystem::path log = win::ToFilesystemPath(err::LogFile_t::GetPath());
     EXPECT_EQ(log.parent_path().filename(), "Velmor Error Reporting");
     // It lies in the user's own temporary folder, which no one else may enter.
     EXPECT_EQ(std::filesystem::status(log.parent_path().parent_path()).permissions() & std::filesystem::perms::all,
@@ -104,7 +105,7 @@ TEST_F(Report, CarriesTheReturnAddressesOfAnAssertionUpToFifty)
     afx::testing::ModalScript_t script;
     script.Then([](QWidget& dialog) { dynamic_cast<QDialog&>(dialog).reject(); });
     const err::FatalDialog_t told{shallow};
-    EXPECT_THAT(support::ReadFile(std::filesystem::path{err::LogFile_t::GetPath()}),
+    EXPECT_THAT(support::ReadFile(win::ToFilesystemPath(err::LogFile_t::GetPath())),
                 ::testing::HasSubstr("StackTrace"));
 }
 
@@ -155,7 +156,7 @@ TEST_F(Report, ShowsTheErrorItselfWithoutTheLogWhenTheLogCannotBeWritten)
     testing::WriteMachineSettings(
         "[Software\\Velmor\\Faultcall]\nInstallDir=text:" + faultcall.GetPath().parent_path().string() + "\n");
     // A file where the log's folder should be.
-    const std::filesystem::path folder = std::filesystem::path{err::LogFile_t::GetPath()}.parent_path();
+    const std::filesystem::path folder = win::ToFilesystemPath(err::LogFile_t::GetPath()).parent_path();
     std::filesystem::remove_all(folder);
     support::WriteFile(folder, "in the way");
     afx::testing::ModalScript_t script;

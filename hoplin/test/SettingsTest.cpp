@@ -1,6 +1,7 @@
 #include "hoplin/Settings.h"
 
 #include "glo/win/Error.h"
+#include "glo/win/Path.h"
 #include "glo/win/RegKey.h"
 #include "hoplin/test/Fixture.h"
 
@@ -76,13 +77,13 @@ TEST(Autostart, StartsTheLauncherByItsQuotedPath)
 {
     testing::WriteMachineSettings(testing::Application("Hoplin", "/opt/my apps/$HOME \"x\"/ho\\plin%", {}));
     WriteAutostart();
-    std::ifstream file{std::filesystem::path{GetAutostartPath()}};
+    std::ifstream file{win::ToFilesystemPath(GetAutostartPath())};
     const std::string text{std::istreambuf_iterator<char>{file}, {}};
     EXPECT_THAT(text, ::testing::HasSubstr("\nExec=\"/opt/my apps/\\\\$HOME \\\\\"x\\\\\"/ho\\\\\\\\plin%%\"\n"));
     EXPECT_TRUE(IsAutostartOn());
     RemoveAutostart();
     EXPECT_FALSE(IsAutostartOn());
-    EXPECT_THAT(support::ReadFile(std::filesystem::path{GetAutostartPath()}), ::testing::HasSubstr("\nHidden=true\n"));
+    EXPECT_THAT(support::ReadFile(win::ToFilesystemPath(GetAutostartPath())), ::testing::HasSubstr("\nHidden=true\n"));
     RemoveAutostart();
     EXPECT_FALSE(IsAutostartOn());
     WriteAutostart();
@@ -92,7 +93,7 @@ TEST(Autostart, StartsTheLauncherByItsQuotedPath)
 TEST(Autostart, IsNotWrittenWithoutTheLaunchersPath)
 {
     testing::WriteMachineSettings("");
-    std::filesystem::remove(std::filesystem::path{GetAutostartPath()});
+    std::filesystem::remove(win::ToFilesystemPath(GetAutostartPath()));
     EXPECT_THROW(WriteAutostart(), win::RegException_t);
     EXPECT_FALSE(IsAutostartOn());
 }

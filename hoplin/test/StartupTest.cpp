@@ -145,7 +145,7 @@ protected:
 TEST_F(Program, RunsOnceAndEndsInOrderOnTermination)
 {
     // Once it is watching, it writes its autostart entry.
-    const std::filesystem::path entry{GetAutostartPath()};
+    const std::filesystem::path entry = win::ToFilesystemPath(GetAutostartPath());
     std::filesystem::remove(entry);
     QProcess first;
     StartAndWait(first);

@@ -9,6 +9,7 @@
 #include "glo/Exception.h"
 #include "glo/Nonfatal.h"
 #include "glo/Optional.h"
+#include "glo/win/Error.h"
 #include "glo/win/MessageBox.h"
 #include "kwx/write/SingleItems.h"
 #include "thr/CancelRequested.h"
@@ -160,7 +161,7 @@ bool Transfer(bool receive, QWidget* owner)
     } catch (const glo::Exception_t& error) {
         failure = error.GetMessage();
     } catch (const std::exception& error) {
-        failure = glo::ToWide(error.what(), glo::DefaultCodePage);
+        failure = win::FromSystemText(error.what());
     }
     win::ShowMessageBox(win::ResourceString_t{transfers::strings::TransferFailed}.Format(failure), win::Buttons_t::Ok,
                         win::Icon_t::Error);

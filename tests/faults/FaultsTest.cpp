@@ -3,6 +3,7 @@
 #include "faults/StoredData.h"
 #include "fdx/testing/FitUnit.h"
 #include "glo/Encoding.h"
+#include "glo/win/Path.h"
 #include "glo/win/SafeFile.h"
 #include "sql/Database.h"
 #include "support/Sandbox.h"
@@ -266,7 +267,7 @@ std::vector<fs::path> Leftovers(const fs::path& folder)
         const std::string name = entry.path().filename().string();
         const std::size_t end = name.find(".tmp");
         if (entry.is_regular_file() && end != std::string::npos &&
-            win::IsUncommittedSafeFile((entry.path().parent_path() / name.substr(0, end + 4)).wstring()))
+            win::IsUncommittedSafeFile(win::FromFilesystemPath(entry.path().parent_path() / name.substr(0, end + 4))))
             found.push_back(entry.path());
     }
     return found;

@@ -1,5 +1,6 @@
 #include "glo/win/DebugServer.h"
 #include "glo/win/Folders.h"
+#include "glo/win/Path.h"
 #include "glo/win/RegKey.h"
 #include "glo/win/RegValue.h"
 #include "glo/win/Registry.h"
@@ -205,16 +206,18 @@ TEST(Program, AStartRemovesWhatAKilledBackupRestoreOrDownloadLeft)
     // The temporary files of a backup into the default folder and into one chosen for backups, of a restore into the
     // accounts' folder and of an installer's download, all killed a moment ago, beside files of the user's. In the
     // folder that the user chose, another program keeps files of the same names, which are not ours to remove.
-    const std::filesystem::path backups{win::GetMakerAppDataFolder(L"Korrimo") + L"Backups"};
+    const std::filesystem::path backups = win::ToFilesystemPath(win::GetMakerAppDataFolder(L"Korrimo") + L"Backups");
     const std::filesystem::path chosen = support::MakeFolder();
-    win::RegValue_t<std::wstring>{win::ApplicationSettingsKey(), L"BackupFilePath"}.Set(chosen.wstring());
-    const std::filesystem::path accounts{win::GetMakerAppDataFolder(L"Korrimo") + L"UserData"};
-    const std::filesystem::path downloads{win::GetTempDirectory() + L"Velmor Software Updates"};
+    win::RegValue_t<std::wstring>{win::ApplicationSettingsKey(), L"BackupFilePath"}.Set(
+        win::FromFilesystemPath(chosen));
+    const std::filesystem::path accounts = win::ToFilesystemPath(win::GetMakerAppDataFolder(L"Korrimo") + L"UserData");
+    const std::filesystem::path downloads = win::ToFilesystemPath(win::GetTempDirectory() + L"Velmor Software Updates");
     std::filesystem::create_directories(downloads);
     std::filesystem::permissions(downloads, std::filesystem::perms::owner_all);
     const std::vector<std::filesystem::path> left{
         support::WriteFile(backups / ".0badcafe.tmp", std::string(1 << 20, 'x')),
-        win::testing::LeaveUncommitted((chosen / "Ann_kodatabasebackup.krd").wstring()),
+        win::ToFilesystemPath(
+            win::testing::LeaveUncommitted(win::FromFilesystemPath(chosen / "Ann_kodatabasebackup.krd"))),
         support::WriteFile(accounts / ".4badcafe.tmp", std::string(1 << 20, 'x')),
         support::WriteFile(downloads / ".1badcafe.tmp", "half an installer")};
     const std::vector<std::filesystem::path> kept{
@@ -239,9 +242,9 @@ TEST(Program, SigtermWhileAStartShowsItsMessagesClosesItInOrder)
     // A file among the accounts that is none is named in a message before the window is there. Once the start has
     // removed what a killed download left, it answers the signal.
     support::ResetSettings();
-    const std::filesystem::path accounts{win::GetMakerAppDataFolder(L"Korrimo") + L"UserData"};
+    const std::filesystem::path accounts = win::ToFilesystemPath(win::GetMakerAppDataFolder(L"Korrimo") + L"UserData");
     const auto noAccount = support::WriteFile(accounts / "Noise.krd", std::string(8192, '\x5a'));
-    const std::filesystem::path downloads{win::GetTempDirectory() + L"Velmor Software Updates"};
+    const std::filesystem::path downloads = win::ToFilesystemPath(win::GetTempDirectory() + L"Velmor Software Updates");
     std::filesystem::create_directories(downloads);
     std::filesystem::permissions(downloads, std::filesystem::perms::owner_all);
     const auto downloadLeft = support::WriteFile(downloads / ".2badcafe.tmp", "half an installer");
@@ -276,7 +279,7 @@ TEST(Program, EndsOnSigtermWithoutWaitingForAnUpdateCheck)
     ASSERT_TRUE(program.waitForFinished(PatienceMilliseconds)) << "still running after SIGTERM";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
-    const std::string log = support::ReadFile(win::DebugServer_t::MakeFilePath({}));
+    const std::string log = support::ReadFile(win::ToFilesystemPath(win::DebugServer_t::MakeFilePath({})));
     EXPECT_NE(log.find("Closing on a signal"), std::string::npos);
     EXPECT_EQ(log.find("Thread did not terminate"), std::string::npos) << log;
     support::ResetSettings();

@@ -16,6 +16,8 @@ TEST(Sandbox, KeepsTestsOutOfTheUsersFoldersAndOffTheScreen)
          {QDir::homePath(), QDir::tempPath(), QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
           QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)})
         EXPECT_THAT(folder.toStdString(), testing::StartsWith(support::SandboxFolder().string()));
+    // As a user's home folder can be, and so every test meets such a name in the paths it uses.
+    EXPECT_THAT(QDir::homePath().toStdString(), testing::HasSubstr("/Jürgen Öztürk İşığı åé 🚴/"));
     EXPECT_EQ(QGuiApplication::platformName(), "offscreen");
 }
 

@@ -17,6 +17,10 @@ namespace {
 
 constexpr const char* SandboxVariable = "KORRIMO_TEST_SANDBOX";
 
+// German, Turkish and Swedish letters, and one outside the basic plane.
+constexpr const char* UserFolderName =
+    "J\u00FCrgen \u00D6zt\u00FCrk \u0130\u015F\u0131\u011F\u0131 \u00E5\u00E9 \U0001F6B4";
+
 // The program's settings key, and the value that keeps its device search off the serial ports.
 constexpr std::string_view SettingsHeading = "[Software\\Velmor\\Korrimo\\Settings]";
 constexpr std::string_view SerialSearchOff = "DoSerial=hex:00";
@@ -43,9 +47,12 @@ public:
         std::string name = fs::temp_directory_path() / "korrimo-test-XXXXXX";
         if (!mkdtemp(name.data()))
             throw std::system_error{errno, std::generic_category(), name};
-        folder_ = name;
+        root_ = name;
         creator_ = getpid();
-        setenv(SandboxVariable, name.c_str(), true);
+        // Every file that a test touches lies below a name in the user's own letters, as a home folder can.
+        folder_ = root_ / UserFolderName;
+        fs::create_directory(folder_);
+        setenv(SandboxVariable, folder_.c_str(), true);
 
         Redirect("HOME", "home");
         Redirect("TMPDIR", "tmp");
@@ -76,7 +83,7 @@ public:
     {
         std::error_code ignored;
         if (creator_ == getpid())
-            fs::remove_all(folder_, ignored);
+            fs::remove_all(root_, ignored);
     }
 
     const fs::path& GetFolder() const { return folder_; }
@@ -115,6 +122,7 @@ private:
         int port_ = 0;
     };
 
+    fs::path root_; ///< Made by this process, which removes it; empty in a process that a test started.
     fs::path folder_;
     pid_t creator_ = 0;
     RefusingPort_t refusingPort_;

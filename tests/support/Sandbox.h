@@ -4,9 +4,10 @@
 #include <string>
 #include <string_view>
 
-/// Every test process lives in a folder of its own, made before any static object and removed at the end. HOME,
-/// TMPDIR and the XDG folders point into it, the time zone is UTC, the locale is en_US and windows are off screen.
-/// A process that a test starts shares the test's sandbox.
+/// Every test process lives in a folder of its own, made before any static object and removed at the end, below a
+/// name in letters outside ASCII, "Jürgen Öztürk İşığı åé 🚴", as a user's home folder can be. HOME, TMPDIR and the XDG
+/// folders point into it, the time zone is UTC, the locale is en_US and windows are off screen. A process that a test
+/// starts shares the test's sandbox.
 namespace support {
 
 const std::filesystem::path& SandboxFolder();

@@ -1,6 +1,7 @@
 #include "kml/Document.h"
 
 #include "glo/Encoding.h"
+#include "glo/win/Path.h"
 #include "xml/Escape.h"
 
 #include <array>
@@ -50,7 +51,7 @@ double Degrees(std::int32_t semicircles)
 
 std::ofstream Open(const std::wstring& path, std::ios::openmode mode)
 {
-    std::ofstream stream{std::filesystem::path{path}, mode | std::ios::binary};
+    std::ofstream stream{win::ToFilesystemPath(path), mode | std::ios::binary};
     if (!stream)
         throw FileOpenError_t{L"Cannot open " + path + L" for writing"};
     return stream;
@@ -200,7 +201,7 @@ bool Document_t::Close()
     try {
         body_.close();
         bool bodyWritten = !body_.fail();
-        std::ifstream body{std::filesystem::path{bodyFile_.GetPath()}, std::ios::binary};
+        std::ifstream body{win::ToFilesystemPath(bodyFile_.GetPath()), std::ios::binary};
         std::string line;
         while (std::getline(body, line)) {
             if (!line.empty() && line.back() == '\r')

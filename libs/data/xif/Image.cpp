@@ -2,6 +2,7 @@
 
 #include "glo/Encoding.h"
 #include "glo/win/FileSystem.h"
+#include "glo/win/Path.h"
 
 #include <exiv2/exiv2.hpp>
 
@@ -95,7 +96,7 @@ ImageImpl_t::ImageImpl_t(const std::wstring& path) : path_(path)
     // Only a regular file: Exiv2 would wait on a FIFO for a writer, and read a device without end.
     if (!win::IsRegularFile(path))
         throw UnknownImage_t{L"No image: " + path};
-    const std::string absolute = std::filesystem::absolute(std::filesystem::path{glo::ToUtf8(path)}).string();
+    const std::string absolute = std::filesystem::absolute(win::ToFilesystemPath(path)).string();
     try {
         image_ = Exiv2::ImageFactory::open(absolute);
     } catch (const std::exception& error) {

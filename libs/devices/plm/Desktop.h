@@ -6,9 +6,9 @@
 // handheld is never found.
 //
 // The calls keep the libraries' own conventions: a result code (0 for success, a negative number for a failure
-// that the caller may test), texts narrow in the user's ANSI code page, and buffers of a stated capacity that a
-// longer text is cut to fit, its terminator included. Any thread may call, one call at a time; HotSync.h wraps
-// them into operations with exceptions.
+// that the caller may test), names narrow in the user's ANSI code page, paths in the file system's own bytes, and
+// buffers of a stated capacity that a longer text is cut to fit, its terminator included. Any thread may call, one call
+// at a time; HotSync.h wraps them into operations with exceptions.
 
 #include <cstddef>
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include "glo/Assert.h"
 #include "glo/Encoding.h"
 #include "glo/win/CodePage.h"
+#include "glo/win/Path.h"
 #include "xml/Exception.h"
 
 #include <array>
@@ -32,6 +33,17 @@ std::string Narrow(std::wstring_view text)
 std::wstring Wide(std::string_view text)
 {
     return glo::ToWide(text, win::GetUserAnsiCodePage());
+}
+
+// Paths are the file system's, whatever letters they hold: the code page is only for names.
+std::string NarrowPath(std::wstring_view path)
+{
+    return win::ToSystemPath(path);
+}
+
+std::wstring WidePath(std::string_view path)
+{
+    return win::FromSystemPath(path);
 }
 
 /// The folder part of a path, with its final separator.
@@ -104,7 +116,7 @@ Libraries_t::Libraries_t() : desktop_(GetDesktop())
         std::string hotSync;
         if (desktop_->GetHotSyncPath(hotSync, PathCapacity) != results::Success)
             throw PalmMissing_t{};
-        const std::wstring folder = FolderOf(Wide(hotSync));
+        const std::wstring folder = FolderOf(WidePath(hotSync));
         if (!desktop_->Load(Library_t::UserData, folder))
             throw UserDataMissing_t{};
         loaded_ = 2;
@@ -218,7 +230,7 @@ std::wstring GetUserRootFolder()
     const int result = GetDesktop()->GetUserRootFolder(folder, size);
     if (result < 1)
         throw Error_t{result};
-    return Wide(folder);
+    return WidePath(folder);
 }
 
 std::wstring GetUserFolder(UserId_t userId)
@@ -229,7 +241,7 @@ std::wstring GetUserFolder(UserId_t userId)
     const int result = GetDesktop()->GetUserFolder(userId, folder, size);
     if (result < 0)
         throw Error_t{result};
-    return GetUserRootFolder() + Wide(folder);
+    return GetUserRootFolder() + WidePath(folder);
 }
 
 std::map<std::wstring, SlotId_t> GetSlots(const std::wstring& userName)
@@ -274,14 +286,14 @@ void InstallFile(const std::wstring& userName, const std::wstring& path)
 {
     const auto desktop = GetDesktop();
     const std::string user = Narrow(userName);
-    const std::string file = Narrow(path);
+    const std::string file = NarrowPath(path);
     Queue([&] { return desktop->InstallFile(user, file); }, [&] { return desktop->RemoveQueuedFile(user, file); });
 }
 
 void InstallFileToSlot(UserId_t userId, SlotId_t slotId, const std::wstring& path)
 {
     const auto desktop = GetDesktop();
-    const std::string file = Narrow(path);
+    const std::string file = NarrowPath(path);
     Queue([&] { return desktop->InstallFileToSlot(userId, slotId, file); },
           [&] { return desktop->RemoveQueuedSlotFile(userId, slotId, file); });
 }
@@ -297,7 +309,7 @@ std::wstring GetPdaStatusFilePath(const std::wstring& userName)
     std::size_t nameSize = FileNameCapacity;
     Check(desktop->GetConduitFileName(StatusConduitId, name, nameSize));
     // The parts are joined with this system's separator, as every path of the program is.
-    return GetUserFolder(GetUserId(userName)) + L"/" + Wide(directory) + L"/" + Wide(name);
+    return GetUserFolder(GetUserId(userName)) + L"/" + WidePath(directory) + L"/" + WidePath(name);
 }
 
 void PdaStatusFile_t::Read()
@@ -330,7 +342,7 @@ glo::Optional_t<std::wstring> UserSettings_t::GetFileName() const
     Check(GetDesktop()->GetUserSetting(userId_, "TrackConduit", "FileName", name, size, ""));
     if (name.empty())
         return {};
-    return Wide(name);
+    return WidePath(name);
 }
 
 } // namespace plm

@@ -6,6 +6,7 @@
 #include "glo/NoCase.h"
 #include "glo/Numeric.h"
 #include "glo/fil/File.h"
+#include "glo/win/Error.h"
 #include "glo/win/MessageBox.h"
 #include "gpxex/Document.h"
 #include "ppd/Exception.h"
@@ -108,7 +109,7 @@ void RunGuarded(tui::ProgressDlgIntf_t& dialog, tui::MessageBoxIntf_t& messageBo
     } catch (const glo::Exception_t& failure) {
         end(trouble(failure.GetMessage()));
     } catch (const std::exception& failure) {
-        end(trouble(glo::ToWide(failure.what(), glo::DefaultCodePage)));
+        end(trouble(win::FromSystemText(failure.what())));
     }
 }
 

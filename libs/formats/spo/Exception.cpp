@@ -1,6 +1,6 @@
 #include "spo/Exception.h"
 
-#include "glo/Encoding.h"
+#include "glo/win/Error.h"
 
 #include <array>
 #include <cstring>
@@ -14,7 +14,7 @@ namespace {
 /// The code is the system's error number, so the text names it as such and gives the system's own words for it.
 std::wstring DescribeCode(int code)
 {
-    return L"System Error Code: " + std::to_wstring(code) + L"\n" + glo::ToWide(std::strerror(code), glo::Utf8CodePage);
+    return L"System Error Code: " + std::to_wstring(code) + L"\n" + win::FromSystemText(std::strerror(code));
 }
 
 std::wstring DescribeErrors(std::uint32_t errors)

@@ -1,6 +1,6 @@
 #include "thr/Exception.h"
 
-#include "glo/Encoding.h"
+#include "glo/win/Error.h"
 
 #include <exception>
 
@@ -13,7 +13,7 @@ std::wstring GetCurrentExceptionMessage()
     } catch (const glo::Exception_t& failure) {
         return failure.GetMessage();
     } catch (const std::exception& failure) {
-        return glo::ToWide(failure.what(), glo::DefaultCodePage);
+        return win::FromSystemText(failure.what());
     } catch (...) {
         // Any other type: told as what it is, since nothing more is known of it.
         return L"Caught unknown exception";

@@ -2,6 +2,7 @@
 
 #include "gdi/Exception.h"
 #include "gdi_intf/RenderIntf.h"
+#include "glo/win/Path.h"
 #include "map/Projector.h"
 #include "zgb/Errors.h"
 
@@ -24,7 +25,7 @@ void GroundOverlay_t::LoadImage()
     if (image_)
         return;
     std::error_code error;
-    if (!std::filesystem::is_regular_file(std::filesystem::path{imagePath_}, error))
+    if (!std::filesystem::is_regular_file(win::ToFilesystemPath(imagePath_), error))
         throw zgb::InvalidOverlay_t{L"Image not found: " + imagePath_};
     try {
         auto image = glo::MakeSmart<gdi::DibSection_t>();

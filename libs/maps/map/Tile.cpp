@@ -421,7 +421,7 @@ void Tile_t::SaveToDiskCache()
     Write(stream);
     // Written beside the file and then put in its place: another worker, or another instance of the program, that
     // reads the tile meanwhile finds the old file or the new one whole, never one cut short.
-    win::WriteFileSafely(MakeTileFileName(descriptor_).wstring(), glo::ByteView_t{stream.GetBytes()});
+    win::WriteFileSafely(win::FromFilesystemPath(MakeTileFileName(descriptor_)), glo::ByteView_t{stream.GetBytes()});
 }
 
 TileLayerFactory_t& TileLayerFactory_t::Instance()
@@ -437,7 +437,7 @@ glo::AutoPtr_t<gdi::LayerIntf_t> TileLayerFactory_t::CreateLayer(const gdi::Size
 
 const std::filesystem::path& GetTileCacheFolder()
 {
-    static const std::filesystem::path folder{win::GetApplicationLocalDataFolder(L"TileCache")};
+    static const std::filesystem::path folder = win::ToFilesystemPath(win::GetApplicationLocalDataFolder(L"TileCache"));
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     return folder;
@@ -445,7 +445,7 @@ const std::filesystem::path& GetTileCacheFolder()
 
 std::filesystem::path GetOldTileCacheFolder()
 {
-    return std::filesystem::path{win::GetMakerAppDataFolder()} / "Korrimo" / "TileCache";
+    return win::ToFilesystemPath(win::GetMakerAppDataFolder()) / "Korrimo" / "TileCache";
 }
 
 std::filesystem::path MakeTileFileName(const TileDescriptor_t& d)
@@ -465,7 +465,9 @@ std::filesystem::path MakeTileFileName(const TileDescriptor_t& d)
 
 TileDescriptor_t ParseTileFileName(const std::filesystem::path& path)
 {
-    const auto invalid = [&] { return glo::Exception_t{L"Invalid tile filename: " + path.filename().wstring()}; };
+    const auto invalid = [&] {
+        return glo::Exception_t{L"Invalid tile filename: " + win::FromFilesystemPath(path.filename())};
+    };
     const auto stem = path.stem().string();
     std::vector<std::string_view> fields;
     for (std::size_t at = 0; at < stem.size();) {

@@ -3,7 +3,9 @@
 #include "glo/Encoding.h"
 #include "glo/Nonfatal.h"
 #include "glo/bin/fstream.h"
+#include "glo/win/Error.h"
 #include "glo/win/FileSystem.h"
+#include "glo/win/Path.h"
 #include "glo/win/SystemInfo.h"
 #include "map/MapContent.h"
 #include "map/RenderAborted.h"
@@ -353,7 +355,7 @@ void TileWorker_t::RenderTile(const TileRequest_t& request)
     glo::SmartPtr_t<Tile_t> tile;
     bool fresh = false;
     try {
-        const auto path = MakeTileFileName(descriptor).wstring();
+        const auto path = win::FromFilesystemPath(MakeTileFileName(descriptor));
         if (win::IsFile(path)) {
             tile = glo::MakeSmart<Tile_t>(layers);
             bin::ifstream file{path};
@@ -404,7 +406,7 @@ void TileWorker_t::RenderTile(const TileRequest_t& request)
         } catch (const glo::Exception_t& failure) {
             glo::LogNonfatalException(failure);
         } catch (const std::exception& failure) {
-            glo::LogNonfatalError(glo::ToWide(failure.what(), glo::DefaultCodePage));
+            glo::LogNonfatalError(win::FromSystemText(failure.what()));
         } catch (...) {
             // A failure of no known type has no message to log but this.
             glo::LogNonfatalError(L"Caught unknown exception");

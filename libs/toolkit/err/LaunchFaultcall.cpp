@@ -3,6 +3,7 @@
 #include "glo/Assert.h"
 #include "glo/win/Error.h"
 #include "glo/win/Folders.h"
+#include "glo/win/Path.h"
 #include "glo/win/Process.h"
 #include "glo/win/RegKey.h"
 #include "glo/win/VersionInfo.h"
@@ -16,7 +17,7 @@ namespace {
 /// Faultcall beside this program.
 std::wstring GetNeighbourPath()
 {
-    return std::filesystem::path{win::GetProgramPath()}.parent_path().wstring() + L"/" +
+    return win::FromFilesystemPath(win::ToFilesystemPath(win::GetProgramPath()).parent_path()) + L"/" +
            std::wstring{FaultcallFileName};
 }
 
@@ -39,7 +40,7 @@ bool IsFaultcallSupported()
         return true;
     } catch (const win::RegException_t&) {
         std::error_code ignored;
-        return std::filesystem::is_regular_file(GetNeighbourPath(), ignored);
+        return std::filesystem::is_regular_file(win::ToFilesystemPath(GetNeighbourPath()), ignored);
     }
 }
 

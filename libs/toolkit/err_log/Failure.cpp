@@ -2,6 +2,7 @@
 
 #include "glo/Char.h"
 #include "glo/Encoding.h"
+#include "glo/win/Error.h"
 #include "glo/win/Path.h"
 
 namespace err {
@@ -14,7 +15,7 @@ Failure_t::Failure_t(const glo::Exception_t& exception) : Failure_t(exception.Ge
 }
 
 Failure_t::Failure_t(const std::exception& exception, std::source_location where)
-    : Failure_t(glo::ToWide(exception.what(), glo::DefaultCodePage), where)
+    : Failure_t(win::FromSystemText(exception.what()), where)
 {
 }
 

@@ -1,6 +1,9 @@
 #include "tui/ProgressDlg.h"
 
+#include "dio/Exception.h"
 #include "err/ProxyFatalDialog.h"
+#include "glo/Exception.h"
+#include "thr/Exception.h"
 #include "thr/Mailbox.h"
 #include "thr/MessageLoop.h"
 #include "tui/Proxies.h"
@@ -46,7 +49,27 @@ void ProgressDlg_t::OnInitDialog()
 void ProgressDlg_t::StartWorker(afx::UIThread_t::Procedure_t procedure)
 {
     glo::Assert(!worker_);
-    worker_.Emplace(std::move(procedure), GetAccessPoint());
+    // What the worker did not foresee is told through this dialog, which then ends: the thread would only log it, and
+    // the dialog would wait for a worker that has gone.
+    worker_.Emplace(
+        [procedure = std::move(procedure)](const dio::UIAccessPoint_t& window, const win::Event_t& stop) mutable {
+            try {
+                try {
+                    procedure(window, stop);
+                    return;
+                } catch (const dio::Exception_t&) {
+                    return; // The dialog has gone.
+                } catch (const glo::Terminate_t&) {
+                } catch (const glo::Exception_t& failure) {
+                    err::ProxyFatalDialog_t{window, failure};
+                } catch (...) {
+                    err::ProxyFatalDialog_t{window, thr::GetCurrentExceptionMessage()};
+                }
+                ProxyProgressDlg_t{window}.End();
+            } catch (const dio::Exception_t&) {
+            }
+        },
+        GetAccessPoint());
 }
 
 void ProgressDlg_t::ShowDialog()

@@ -6,6 +6,7 @@
 #include "fdi/files/DatabaseManager.h"
 #include "fdi/files/DatabaseSummary.h"
 #include "glo/Encoding.h"
+#include "glo/win/Path.h"
 #include "sql/Database.h"
 #include "support/Environment.h"
 #include "support/Sandbox.h"
@@ -102,14 +103,15 @@ protected:
     }
 
     const std::filesystem::path folder_ = support::MakeFolder();
-    const std::wstring backupPath_ = (folder_ / "Ann_kodatabasebackup.krd").wstring();
+    const std::wstring backupPath_ = win::FromFilesystemPath(folder_ / "Ann_kodatabasebackup.krd");
 };
 
 TEST_F(BackupRestoreTest, TheWorkerCopiesTheOpenAccountByteForByte)
 {
     Front().AddFolder(Folder(fdi::folder_id::MyActivities), L"Hills");
     EXPECT_EQ(Backup(backupPath_), "backed up");
-    EXPECT_EQ(support::ReadFile(backupPath_), support::ReadFile(DatabasePath()));
+    EXPECT_EQ(support::ReadFile(win::ToFilesystemPath(backupPath_)),
+              support::ReadFile(win::ToFilesystemPath(DatabasePath())));
     // The account stays open, and usable.
     EXPECT_TRUE(Front().IsUserOpen());
     EXPECT_THAT(NamesBelow(fdi::folder_id::MyActivities), ::testing::Contains(L"Hills"));
@@ -117,14 +119,14 @@ TEST_F(BackupRestoreTest, TheWorkerCopiesTheOpenAccountByteForByte)
 
 TEST_F(BackupRestoreTest, AnAbortedOrFailedBackupLeavesTheEarlierOneWhole)
 {
-    support::WriteFile(backupPath_, "the earlier backup");
+    support::WriteFile(win::ToFilesystemPath(backupPath_), "the earlier backup");
     EXPECT_EQ(Backup(backupPath_, true), "backup failed 0");
-    EXPECT_EQ(support::ReadFile(backupPath_), "the earlier backup");
+    EXPECT_EQ(support::ReadFile(win::ToFilesystemPath(backupPath_)), "the earlier backup");
 
     // A folder that is a file cannot take it.
     const auto blocked = folder_ / "file";
     support::WriteFile(blocked, "x");
-    EXPECT_EQ(Backup((blocked / "backup.krd").wstring()), "backup failed 0");
+    EXPECT_EQ(Backup(win::FromFilesystemPath(blocked / "backup.krd")), "backup failed 0");
     EXPECT_EQ(support::ReadFile(blocked), "x");
 }
 
@@ -165,19 +167,20 @@ TEST_F(BackupRestoreTest, AFileThatIsNoBackupIsRefusedAndChangesNothing)
 {
     const auto notABackup = folder_ / "notes.krd";
     support::WriteFile(notABackup, "SQLite format 3 but not really");
-    const std::string before = support::ReadFile(DatabasePath());
+    const std::string before = support::ReadFile(win::ToFilesystemPath(DatabasePath()));
     Front().CloseUser();
-    EXPECT_EQ(Restore(guid_, L"Ann", notABackup.wstring(), RestoreMode_t::Replace), "restore failed 1");
-    EXPECT_EQ(Restore(guid_, L"Ann", notABackup.wstring(), RestoreMode_t::CreateNew), "restore failed 1");
+    EXPECT_EQ(Restore(guid_, L"Ann", win::FromFilesystemPath(notABackup), RestoreMode_t::Replace), "restore failed 1");
+    EXPECT_EQ(Restore(guid_, L"Ann", win::FromFilesystemPath(notABackup), RestoreMode_t::CreateNew),
+              "restore failed 1");
     Front().Reload();
     EXPECT_EQ(Front().GetAllUsers().size(), 1u);
-    EXPECT_EQ(support::ReadFile(DatabasePath()), before);
+    EXPECT_EQ(support::ReadFile(win::ToFilesystemPath(DatabasePath())), before);
 }
 
 TEST_F(BackupRestoreTest, ADamagedBackupIsRefusedAndChangesNothing)
 {
     ASSERT_EQ(Backup(backupPath_), "backed up");
-    const std::string whole = support::ReadFile(backupPath_);
+    const std::string whole = support::ReadFile(win::ToFilesystemPath(backupPath_));
     // A copy cut short by its last page, as an interrupted copy leaves it, and one with that page overwritten: both
     // still begin like a database and name their user.
     std::string scrambled = whole;
@@ -187,18 +190,18 @@ TEST_F(BackupRestoreTest, ADamagedBackupIsRefusedAndChangesNothing)
         {"cut.krd", whole.substr(0, whole.size() - Page)},
         {"scrambled.krd", scrambled},
     };
-    const std::string before = support::ReadFile(DatabasePath());
+    const std::string before = support::ReadFile(win::ToFilesystemPath(DatabasePath()));
     Front().CloseUser();
     for (const auto& [name, content] : damaged) {
         SCOPED_TRACE(name);
         const auto path = folder_ / name;
         support::WriteFile(path, content);
-        EXPECT_EQ(Restore(guid_, L"Ann", path.wstring(), RestoreMode_t::Replace), "restore failed 1");
-        EXPECT_EQ(Restore(guid_, L"Ann", path.wstring(), RestoreMode_t::CreateNew), "restore failed 1");
+        EXPECT_EQ(Restore(guid_, L"Ann", win::FromFilesystemPath(path), RestoreMode_t::Replace), "restore failed 1");
+        EXPECT_EQ(Restore(guid_, L"Ann", win::FromFilesystemPath(path), RestoreMode_t::CreateNew), "restore failed 1");
     }
     Front().Reload();
     EXPECT_EQ(Front().GetAllUsers().size(), 1u);
-    EXPECT_EQ(support::ReadFile(DatabasePath()), before);
+    EXPECT_EQ(support::ReadFile(win::ToFilesystemPath(DatabasePath())), before);
 }
 
 /// The objects of one type in the schema of a file, by name.
@@ -213,12 +216,12 @@ TEST_F(BackupRestoreTest, ABackupThatLacksATableIsRefusedAndTheAccountsStayAsThe
 {
     ASSERT_EQ(Backup(backupPath_), "backed up");
     sql::Database_t{backupPath_}.ExecuteScript("drop table FolderWeekNotes;");
-    const std::string before = support::ReadFile(DatabasePath());
+    const std::string before = support::ReadFile(win::ToFilesystemPath(DatabasePath()));
     Front().CloseUser();
     EXPECT_EQ(Restore(guid_, L"Ann", backupPath_, RestoreMode_t::Replace), "restore failed 1");
     EXPECT_EQ(Restore(guid_, L"Ann", backupPath_, RestoreMode_t::CreateNew), "restore failed 1");
     EXPECT_EQ(fdi::DatabaseManager_t::Instance().GetSummary().GetGoodDatabases().size(), 1u);
-    EXPECT_EQ(support::ReadFile(DatabasePath()), before);
+    EXPECT_EQ(support::ReadFile(win::ToFilesystemPath(DatabasePath())), before);
 }
 
 TEST_F(BackupRestoreTest, WhatABackupBringsOfItsOwnSchemaIsDroppedBeforeItBecomesTheAccount)
@@ -246,7 +249,7 @@ TEST_F(BackupRestoreTest, WhatABackupBringsOfItsOwnSchemaIsDroppedBeforeItBecome
 TEST_F(BackupRestoreTest, ABackupWithObjectsUnderNamesThatSqliteKeepsForItselfIsRefused)
 {
     ASSERT_EQ(Backup(backupPath_), "backed up");
-    const std::string before = support::ReadFile(DatabasePath());
+    const std::string before = support::ReadFile(win::ToFilesystemPath(DatabasePath()));
     Front().CloseUser();
     // Only a schema written behind SQLite's back can hold them; SQLite itself refuses to make them.
     const char* hostile[] = {
@@ -257,17 +260,18 @@ TEST_F(BackupRestoreTest, ABackupWithObjectsUnderNamesThatSqliteKeepsForItselfIs
     for (const char* row : hostile) {
         SCOPED_TRACE(row);
         const auto path = folder_ / "hostile.krd";
-        std::filesystem::copy_file(backupPath_, path, std::filesystem::copy_options::overwrite_existing);
-        sql::Database_t{path.wstring()}.ExecuteScript(std::string{"pragma writable_schema = on;"} +
-                                                      "insert into sqlite_master values (" + row +
-                                                      "); pragma writable_schema = off;");
-        EXPECT_EQ(Restore(guid_, L"Ann", path.wstring(), RestoreMode_t::Replace), "restore failed 1");
-        EXPECT_EQ(Restore(guid_, L"Ann", path.wstring(), RestoreMode_t::CreateNew), "restore failed 1");
+        std::filesystem::copy_file(win::ToFilesystemPath(backupPath_), path,
+                                   std::filesystem::copy_options::overwrite_existing);
+        sql::Database_t{win::FromFilesystemPath(path)}.ExecuteScript(std::string{"pragma writable_schema = on;"} +
+                                                                     "insert into sqlite_master values (" + row +
+                                                                     "); pragma writable_schema = off;");
+        EXPECT_EQ(Restore(guid_, L"Ann", win::FromFilesystemPath(path), RestoreMode_t::Replace), "restore failed 1");
+        EXPECT_EQ(Restore(guid_, L"Ann", win::FromFilesystemPath(path), RestoreMode_t::CreateNew), "restore failed 1");
     }
     Front().Reload();
     EXPECT_EQ(Front().GetAllUsers().size(), 1u);
     // Compared whole, so that a failure does not print the pages.
-    EXPECT_TRUE(support::ReadFile(DatabasePath()) == before);
+    EXPECT_TRUE(support::ReadFile(win::ToFilesystemPath(DatabasePath())) == before);
 
     // The statistics that an analysis leaves are SQLite's own, and dropped like anything else the program never makes.
     sql::Database_t{backupPath_}.ExecuteScript("analyze;");
@@ -289,9 +293,10 @@ TEST_F(BackupRestoreTest, ABackupOfAnEarlierReleaseComesBackWithItsDataAndTheFol
           "drop index Folders_ind1; create index Folders_ind1 on Folders (ParentId, Name);"}) {
         SCOPED_TRACE(earlier);
         const auto path = folder_ / "earlier.krd";
-        std::filesystem::copy_file(backupPath_, path, std::filesystem::copy_options::overwrite_existing);
-        sql::Database_t{path.wstring()}.ExecuteScript(earlier);
-        EXPECT_EQ(Restore(guid_, L"Ann", path.wstring(), RestoreMode_t::Replace), "restored " + guid_);
+        std::filesystem::copy_file(win::ToFilesystemPath(backupPath_), path,
+                                   std::filesystem::copy_options::overwrite_existing);
+        sql::Database_t{win::FromFilesystemPath(path)}.ExecuteScript(earlier);
+        EXPECT_EQ(Restore(guid_, L"Ann", win::FromFilesystemPath(path), RestoreMode_t::Replace), "restored " + guid_);
         Front().Reload();
         EXPECT_THAT(NamesBelow(fdi::folder_id::MyActivities), ::testing::Contains(L"Hills"));
         EXPECT_THAT(sql::Database_t{DatabasePath()}.SelectValues<std::string>(

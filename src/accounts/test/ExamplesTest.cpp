@@ -2,6 +2,7 @@
 
 #include "fdb/course/CourseData.h"
 #include "fdb/workout/collection/WorkoutData.h"
+#include "glo/win/Path.h"
 #include "support/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +24,8 @@ protected:
     {
         TreeNodePtr_t node;
         const ImportResult_t result = path.extension() == ".fit"
-                                          ? Database_t::ImportFitActivities(path.wstring(), node)
-                                          : Database_t::ImportKwxActivities(path.wstring(), node);
+                                          ? Database_t::ImportFitActivities(win::FromFilesystemPath(path), node)
+                                          : Database_t::ImportKwxActivities(win::FromFilesystemPath(path), node);
         EXPECT_EQ(result, ImportResult_t::Stored) << path;
         return node ? Front().GetFitnessData(node) : fdb::History_t{};
     }
@@ -68,8 +69,8 @@ TEST_F(Examples_t, TheRunTheRideAndTheWalkComeInWithTheirLaps)
 
 TEST_F(Examples_t, TheHistoryFileHoldsARunAWorkoutAndACourse)
 {
-    const std::wstring path = PathOf("history.kwx").wstring();
-    ExpectActivity(ImportActivities(path), ftx::Sport_t::Running, 9, true, "history");
+    const std::wstring path = win::FromFilesystemPath(PathOf("history.kwx"));
+    ExpectActivity(ImportActivities(PathOf("history.kwx")), ftx::Sport_t::Running, 9, true, "history");
 
     TreeNodePtr_t workouts;
     ASSERT_EQ(Database_t::ImportKwxWorkouts(path, workouts), ImportResult_t::Stored);

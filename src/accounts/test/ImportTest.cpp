@@ -14,6 +14,7 @@
 #include "glo/Clock.h"
 #include "glo/Encoding.h"
 #include "glo/bin/memstream.h"
+#include "glo/win/Path.h"
 #include "ioa/UnitTime.h"
 #include "kwx/write/Writers.h"
 #include "sql/SqlException.h"
@@ -40,10 +41,10 @@ protected:
 
     std::wstring WriteText(const std::string& name, std::string_view text) const
     {
-        return support::WriteFile(folder_ / name, text).wstring();
+        return win::FromFilesystemPath(support::WriteFile(folder_ / name, text));
     }
 
-    std::wstring PathOf(const std::string& name) const { return (folder_ / name).wstring(); }
+    std::wstring PathOf(const std::string& name) const { return win::FromFilesystemPath(folder_ / name); }
 
     static Database_t::Names_t Imported(fds::Id_t systemFolder)
     {

@@ -4,6 +4,7 @@
 #include "accounts/test/PhaseRecorder.h"
 #include "accounts/testing/LegacyFiles.h"
 #include "fdb/legacy/Input.h"
+#include "glo/win/Path.h"
 #include "support/Sandbox.h"
 #include "thr/MessageLoop.h"
 
@@ -74,7 +75,10 @@ private:
 class MergeAccountTest : public FrontTest_t {
 protected:
     /// The accounts found in the legacy folder.
-    std::vector<fdb::LegacyUser_t> Accounts() const { return fdb::FindLegacyUsers(legacy_.wstring())->GetUsers(); }
+    std::vector<fdb::LegacyUser_t> Accounts() const
+    {
+        return fdb::FindLegacyUsers(win::FromFilesystemPath(legacy_))->GetUsers();
+    }
 
     /// Merges every account found.
     void Merge(RecordingClient_t& client, bool cancel = false)
@@ -141,10 +145,11 @@ TEST_F(MergeAccountTest, ADamagedOrRefusedFileKeepsWhatWasReadButFails)
     // A file that became too new since the account was found is refused; the others are still merged.
     const auto tooNew = legacy_ / "3" / "CourseTree.bin";
     testing::WriteLegacyTooNew(tooNew, fdb::CourseTreeId);
-    fdb::LegacyUser_t account{.folderPath = (legacy_ / "3").wstring(), .folderName = L"3"};
-    account.courseTree = fdb::LegacyUser_t::File_t{tooNew.wstring(), L"CourseTree.bin"};
+    fdb::LegacyUser_t account{.folderPath = win::FromFilesystemPath(legacy_ / "3"), .folderName = L"3"};
+    account.courseTree = fdb::LegacyUser_t::File_t{win::FromFilesystemPath(tooNew), L"CourseTree.bin"};
     testing::WriteLegacyWorkouts(legacy_ / "3" / "WorkoutTree.bin", {L"Tempo"});
-    account.workoutTree = fdb::LegacyUser_t::File_t{(legacy_ / "3" / "WorkoutTree.bin").wstring(), L"WorkoutTree.bin"};
+    account.workoutTree =
+        fdb::LegacyUser_t::File_t{win::FromFilesystemPath(legacy_ / "3" / "WorkoutTree.bin"), L"WorkoutTree.bin"};
     RecordingClient_t refused;
     refused.accounts = {account};
     refused.Run();

@@ -17,6 +17,7 @@
 #include "fds/users/NewUser.h"
 #include "glo/Clock.h"
 #include "glo/win/DebugServer.h"
+#include "glo/win/Path.h"
 #include "glo/win/RegValue.h"
 #include "sql/Database.h"
 #include "support/Environment.h"
@@ -97,8 +98,9 @@ protected:
     {
         guid_ = fds::Database_t::Instance().CreateUser({.name = L"Ann", .profile = {}});
         Front().Initialize();
-        win::RegValue_t<std::wstring>{win::ApplicationSettingsKey(), L"BackupFilePath"}.Set(backups_.wstring());
-        fdb::LegacyDBPathValue().Set(legacy_.wstring());
+        win::RegValue_t<std::wstring>{win::ApplicationSettingsKey(), L"BackupFilePath"}.Set(
+            win::FromFilesystemPath(backups_));
+        fdb::LegacyDBPathValue().Set(win::FromFilesystemPath(legacy_));
     }
     ~BackupDialogsTest() override { Front().CloseUser(); }
 
@@ -122,7 +124,7 @@ TEST_F(BackupDialogsTest, ABackupIsNamedByTheTimeAndEqualsTheDatabase)
     script
         .Then<BackupUserDialog_t>([&](BackupUserDialog_t& dialog) {
             EXPECT_EQ(TextOf(dialog, "label"), L"Backup \"Ann\" to this folder:");
-            EXPECT_EQ(TextOf(dialog, "folder"), backups_.wstring() + L"/");
+            EXPECT_EQ(TextOf(dialog, "folder"), win::FromFilesystemPath(backups_) + L"/");
             EXPECT_TRUE(Find<QCheckBox>(dialog, "prependDate").isChecked());
             SavePicture(dialog, "backup-choice");
             Click(dialog, "ok");
@@ -133,7 +135,7 @@ TEST_F(BackupDialogsTest, ABackupIsNamedByTheTimeAndEqualsTheDatabase)
 
     const auto file = backups_ / "20110305-140709_Ann_kodatabasebackup.krd";
     ASSERT_TRUE(std::filesystem::exists(file));
-    EXPECT_EQ(support::ReadFile(file), support::ReadFile(DatabasePath(guid_)));
+    EXPECT_EQ(support::ReadFile(file), support::ReadFile(win::ToFilesystemPath(DatabasePath(guid_))));
     EXPECT_TRUE(Front().IsUserOpen());
 }
 
@@ -144,7 +146,8 @@ TEST_F(BackupDialogsTest, AbortShowsTheBackupNotCompletedAndKeepsTheEarlierOne)
     ModalScript_t script;
     script.Then<BackupRestoreDialog_t>(
         [](BackupRestoreDialog_t& dialog) { CloseWhenFinished(dialog, "backup-aborted", L"Backup Not Completed"); });
-    AbortedAtOnce_t dialog{Front().GetCurrentUser(), BackupRestoreDialog_t::Mode_t::Backup, earlier.wstring()};
+    AbortedAtOnce_t dialog{Front().GetCurrentUser(), BackupRestoreDialog_t::Mode_t::Backup,
+                           win::FromFilesystemPath(earlier)};
     EXPECT_EQ(dialog.DoModal(), afx::DialogResult_t::Ok);
     EXPECT_EQ(support::ReadFile(earlier), "earlier");
 }
@@ -177,15 +180,16 @@ TEST_F(BackupDialogsTest, ABackupOrRestoreThatCannotWriteItsFileNamesItAndSaysWh
     const std::wstring account = DatabasePath(guid_);
     const auto backup = backups_ / "Ann_kodatabasebackup.krd";
     std::filesystem::create_directories(backups_);
-    std::filesystem::copy_file(account, backup);
-    const auto size = std::filesystem::file_size(account);
+    std::filesystem::copy_file(win::ToFilesystemPath(account), backup);
+    const auto size = std::filesystem::file_size(win::ToFilesystemPath(account));
     const std::wstring tooLarge = L"could not be written: File too large.";
 
     ModalScript_t script;
     script
         .Then<BackupRestoreDialog_t>([&](BackupRestoreDialog_t& dialog) {
             WaitUntil([&] { return dialog.IsFinished(); });
-            EXPECT_EQ(TextOf(dialog, "detail"), L"\"" + (backups_ / "new.krd").wstring() + L"\" " + tooLarge);
+            EXPECT_EQ(TextOf(dialog, "detail"),
+                      L"\"" + win::FromFilesystemPath(backups_ / "new.krd") + L"\" " + tooLarge);
             CloseWhenFinished(dialog, "backup-not-written", L"Backup Not Completed");
         })
         .Then<BackupRestoreDialog_t>([&](BackupRestoreDialog_t& dialog) {
@@ -195,20 +199,20 @@ TEST_F(BackupDialogsTest, ABackupOrRestoreThatCannotWriteItsFileNamesItAndSaysWh
         });
     const ScopedFileSizeLimit_t limit{static_cast<rlim_t>(size - 1)};
     BackupRestoreDialog_t{Front().GetCurrentUser(), BackupRestoreDialog_t::Mode_t::Backup,
-                          (backups_ / "new.krd").wstring()}
+                          win::FromFilesystemPath(backups_ / "new.krd")}
         .DoModal();
     EXPECT_FALSE(std::filesystem::exists(backups_ / "new.krd"));
-    BackupRestoreDialog_t{Front().GetCurrentUser(), BackupRestoreDialog_t::Mode_t::Restore, backup.wstring(),
-                          RestoreMode_t::Replace}
+    BackupRestoreDialog_t{Front().GetCurrentUser(), BackupRestoreDialog_t::Mode_t::Restore,
+                          win::FromFilesystemPath(backup), RestoreMode_t::Replace}
         .DoModal();
-    EXPECT_EQ(std::filesystem::file_size(account), size);
+    EXPECT_EQ(std::filesystem::file_size(win::ToFilesystemPath(account)), size);
 }
 
 TEST_F(BackupDialogsTest, AFolderThatCannotBeMadeIsToldAndTheDialogStays)
 {
     support::WriteFile(backups_ / "blocked", "x");
     win::RegValue_t<std::wstring>{win::ApplicationSettingsKey(), L"BackupFilePath"}.Set(
-        (backups_ / "blocked" / "inner").wstring());
+        win::FromFilesystemPath(backups_ / "blocked" / "inner"));
     ModalScript_t script;
     script.Then<BackupUserDialog_t>([](BackupUserDialog_t& dialog) { Click(dialog, "ok"); })
         .Answer(QMessageBox::Ok)
@@ -221,7 +225,7 @@ TEST_F(BackupDialogsTest, AFolderThatCannotBeMadeIsToldAndTheDialogStays)
 TEST_F(BackupDialogsTest, AFolderTooDeepForAPathIsRefusedAtOnceWithTheReason)
 {
     // Made a level at a time, each looked up from the root, it held the window for minutes.
-    std::wstring deep = backups_.wstring() + L"/";
+    std::wstring deep = win::FromFilesystemPath(backups_) + L"/";
     for (int level = 0; level < 10'000; ++level)
         deep += L"a/";
     win::RegValue_t<std::wstring>{win::ApplicationSettingsKey(), L"BackupFilePath"}.Set(deep);
@@ -249,14 +253,16 @@ TEST_F(BackupDialogsTest, TheRestoreListOffersWhatEachBackupAllows)
     fds::Database_t& store = fds::Database_t::Instance();
     const std::string ben = store.CreateUser({.name = L"Ben", .profile = {}});
     std::filesystem::create_directories(backups_ / "old");
-    std::filesystem::copy_file(DatabasePath(ben), backups_ / "b.krd");
+    std::filesystem::copy_file(win::ToFilesystemPath(DatabasePath(ben)), backups_ / "b.krd");
     const std::string cleo = store.CreateUser({.name = L"Cleo", .profile = {}});
-    std::filesystem::copy_file(DatabasePath(cleo), backups_ / "old" / "c.krd");
+    std::filesystem::copy_file(win::ToFilesystemPath(DatabasePath(cleo)), backups_ / "old" / "c.krd");
     store.DeleteUserDatabase(cleo);
     Front().OpenUser(guid_);
     // A name as long as those that a backup is given, beside the longest column title.
-    std::filesystem::copy_file(DatabasePath(guid_), backups_ / "z-20261229-211455_kodatabasebackup.krd");
-    std::filesystem::copy_file(DatabasePath(guid_), backups_ / "old" / "z-20261229-211455_kodatabasebackup.krd");
+    std::filesystem::copy_file(win::ToFilesystemPath(DatabasePath(guid_)),
+                               backups_ / "z-20261229-211455_kodatabasebackup.krd");
+    std::filesystem::copy_file(win::ToFilesystemPath(DatabasePath(guid_)),
+                               backups_ / "old" / "z-20261229-211455_kodatabasebackup.krd");
     support::WriteFile(backups_ / "notes.txt", "no database");
 
     ModalScript_t script;
@@ -299,8 +305,8 @@ TEST_F(BackupDialogsTest, ABackupThatLacksATableIsListedAsDamagedAndCannotBeChos
 {
     std::filesystem::create_directories(backups_);
     const auto damaged = backups_ / "Ann_kodatabasebackup.krd";
-    std::filesystem::copy_file(DatabasePath(guid_), damaged);
-    sql::Database_t{damaged.wstring()}.ExecuteScript("drop table Folders;");
+    std::filesystem::copy_file(win::ToFilesystemPath(DatabasePath(guid_)), damaged);
+    sql::Database_t{win::FromFilesystemPath(damaged)}.ExecuteScript("drop table Folders;");
 
     ModalScript_t script;
     script.Then<RestoreUserDialog_t>([](RestoreUserDialog_t& dialog) {
@@ -322,7 +328,7 @@ TEST_F(BackupDialogsTest, ABackupThatLacksATableIsListedAsDamagedAndCannotBeChos
 TEST_F(BackupDialogsTest, RestoringAsNewOpensTheRestoredAccount)
 {
     std::filesystem::create_directories(backups_);
-    std::filesystem::copy_file(DatabasePath(guid_), backups_ / "Ann_kodatabasebackup.krd");
+    std::filesystem::copy_file(win::ToFilesystemPath(DatabasePath(guid_)), backups_ / "Ann_kodatabasebackup.krd");
     ModalScript_t script;
     script
         .Then<RestoreUserDialog_t>([](RestoreUserDialog_t& dialog) {
@@ -344,7 +350,7 @@ TEST_F(BackupDialogsTest, RestoringAsNewOpensTheRestoredAccount)
 TEST_F(BackupDialogsTest, RestoringOverTheOpenAccountAsksFirst)
 {
     std::filesystem::create_directories(backups_);
-    std::filesystem::copy_file(DatabasePath(guid_), backups_ / "Ann_kodatabasebackup.krd");
+    std::filesystem::copy_file(win::ToFilesystemPath(DatabasePath(guid_)), backups_ / "Ann_kodatabasebackup.krd");
     Front().AddFolder(Front().MakeTreeNode(fdi::folder_id::MyActivities, fds::NodeType_t::Folder), L"Later");
     ModalScript_t script;
     script
@@ -365,7 +371,7 @@ TEST_F(BackupDialogsTest, ReplacingTheOpenAccountReadsItsTreesAfresh)
 {
     std::filesystem::create_directories(backups_);
     const auto backup = backups_ / "Ann_kodatabasebackup.krd";
-    std::filesystem::copy_file(DatabasePath(guid_), backup);
+    std::filesystem::copy_file(win::ToFilesystemPath(DatabasePath(guid_)), backup);
     Front().AddFolder(Front().MakeTreeNode(fdi::folder_id::MyActivities, fds::NodeType_t::Folder), L"Later");
     RecordingViews_t views;
     Front().SetViews(&views);
@@ -378,7 +384,7 @@ TEST_F(BackupDialogsTest, ReplacingTheOpenAccountReadsItsTreesAfresh)
         CloseWhenFinished(dialog, "restore-replaced", L"Restore Completed");
     });
     BackupRestoreDialog_t dialog{
-        {.name = L"Ann", .guid = guid_}, BackupRestoreDialog_t::Mode_t::Restore, backup.wstring()};
+        {.name = L"Ann", .guid = guid_}, BackupRestoreDialog_t::Mode_t::Restore, win::FromFilesystemPath(backup)};
     dialog.DoModal();
     Front().SetViews(nullptr);
     ASSERT_TRUE(Front().IsUserOpen());
@@ -398,7 +404,7 @@ TEST_F(BackupDialogsTest, AFileThatIsNoBackupIsRefusedWithAMessage)
     });
     BackupRestoreDialog_t dialog{{.name = L"Ann", .guid = guid_},
                                  BackupRestoreDialog_t::Mode_t::Restore,
-                                 fake.wstring(),
+                                 win::FromFilesystemPath(fake),
                                  RestoreMode_t::Replace};
     dialog.DoModal();
     ASSERT_TRUE(Front().IsUserOpen());
@@ -445,7 +451,7 @@ TEST_F(BackupDialogsTest, AFailedMergeSaysSoAndKeepsWhatWasStored)
         SavePicture(dialog, "merge-failed");
         Click(dialog, "cancel");
     });
-    MergeAccountDialog_t dialog{fdb::FindLegacyUsers(legacy_.wstring())->GetUsers()};
+    MergeAccountDialog_t dialog{fdb::FindLegacyUsers(win::FromFilesystemPath(legacy_))->GetUsers()};
     EXPECT_EQ(dialog.DoModal(), afx::DialogResult_t::Ok);
     EXPECT_EQ(CountRows("Activities"), 1);
     EXPECT_EQ(dialog.GetAllFolders().count(TreeKind_t::History), 1u);
@@ -583,7 +589,7 @@ TEST_F(BackupDialogsTest, CancellingAMergeEndsTheDialogWithCancelAndStoresNothin
     for (std::size_t run = 0; run < starts.size(); ++run)
         starts[run] = static_cast<int>(run) * 86'400;
     testing::WriteLegacyHistory(legacy_ / "1" / "HistoryTree.bin", starts);
-    CancelledAtOnce_t dialog{fdb::FindLegacyUsers(legacy_.wstring())->GetUsers()};
+    CancelledAtOnce_t dialog{fdb::FindLegacyUsers(win::FromFilesystemPath(legacy_))->GetUsers()};
     EXPECT_EQ(dialog.DoModal(), afx::DialogResult_t::Cancel);
     EXPECT_TRUE(dialog.GetAllFolders().empty());
     EXPECT_EQ(CountRows("Activities"), 0);
@@ -610,7 +616,7 @@ TEST_F(BackupDialogsTest, CancellingAMigrationDuringItsSecondAccountKeepsBothUse
         starts[run] = static_cast<int>(run) * 86'400;
     testing::WriteLegacyHistory(legacy_ / "2" / "HistoryTree.bin", starts);
     InProcessWithDebugLog([&] {
-        CancelledAtSecond_t dialog{fdb::FindLegacyUsers(legacy_.wstring())->GetUsers()};
+        CancelledAtSecond_t dialog{fdb::FindLegacyUsers(win::FromFilesystemPath(legacy_))->GetUsers()};
         EXPECT_EQ(dialog.DoModal(), afx::DialogResult_t::Cancel);
         ASSERT_TRUE(dialog.GetLastUser());
         std::vector<std::wstring> names;
@@ -656,7 +662,7 @@ TEST_F(BackupDialogsTest, EachLineOfAMergeComesWholeToTheDebugLogWhileOtherThrea
                 win::DebugServer_t::Instance() << "Other_t: a line of another thread\n";
         }};
         {
-            CancelledTwice_t dialog{fdb::FindLegacyUsers(legacy_.wstring())->GetUsers()};
+            CancelledTwice_t dialog{fdb::FindLegacyUsers(win::FromFilesystemPath(legacy_))->GetUsers()};
             EXPECT_EQ(dialog.DoModal(), afx::DialogResult_t::Cancel);
         }
         done = true;

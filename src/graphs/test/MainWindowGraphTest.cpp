@@ -8,6 +8,7 @@
 #include "fds/users/NewUser.h"
 #include "glo/Encoding.h"
 #include "glo/win/DebugServer.h"
+#include "glo/win/Path.h"
 #include "glo/win/RegKey.h"
 #include "glo/win/Registry.h"
 #include "graphs/ComparePicker.h"
@@ -54,7 +55,7 @@ protected:
     GraphsInMainWindow()
     {
         // Accounts of their own, also for a test that runs again in a process of its own.
-        win::ApplicationSettingsKey().WriteString(L"DbBasePath", support::MakeFolder().wstring());
+        win::ApplicationSettingsKey().WriteString(L"DbBasePath", win::FromFilesystemPath(support::MakeFolder()));
         RegisterGraphs();
         Registry_t& settings = Registry_t::Instance();
         for (auto* value : {&settings.leftScale, &settings.rightScale, &settings.rideRightScale, &settings.bottomScale})
@@ -165,7 +166,8 @@ TEST_F(GraphsInMainWindow, TheDebugLogTimesEachStepOfShowingTheSelectedItemsGrap
     support::InFreshProcess([this] {
         SelectLast(fds::NodeType_t::Activity);
         const std::string name = glo::ToUtf8(Tree().GetSelectedNode()->GetNode()->GetName());
-        const std::string log = support::WithoutLineTimes(support::ReadFile(win::DebugServer_t::MakeFilePath({})));
+        const std::string log =
+            support::WithoutLineTimes(support::ReadFile(win::ToFilesystemPath(win::DebugServer_t::MakeFilePath({}))));
         EXPECT_THAT(log, ::testing::ContainsRegex("ko::GraphView_t::OnUpdate\n"
                                                   "ko::GraphView_t::Update\n"
                                                   "ko::GraphView_t::Done CurrentNodeData: ElapsedTime: [0-9]+ ms\n"

@@ -9,6 +9,7 @@
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "glo/Optional.h"
+#include "glo/win/Error.h"
 #include "glo/win/Folders.h"
 #include "glo/win/MessageBox.h"
 #include "glo/win/SmartTempFile.h"
@@ -228,7 +229,7 @@ void ExportSelection()
         } catch (const glo::Exception_t& error) {
             failure = error.GetMessage();
         } catch (const std::exception& error) {
-            failure = glo::ToWide(error.what(), glo::DefaultCodePage);
+            failure = win::FromSystemText(error.what());
         }
         frame.statusBar()->clearMessage();
     }

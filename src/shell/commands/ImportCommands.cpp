@@ -7,7 +7,9 @@
 #include "glo/NoCase.h"
 #include "glo/Optional.h"
 #include "glo/win/DebugServer.h"
+#include "glo/win/Error.h"
 #include "glo/win/MessageBox.h"
+#include "glo/win/Path.h"
 #include "ko2/KorrimoDatabase.h"
 #include "kwx/document/KorrimoDatabaseDocument.h"
 #include "nlf1/ClientProfile.h"
@@ -51,7 +53,7 @@ struct ImportKind_t {
 
 bool IsFitFile(const std::wstring& path)
 {
-    return glo::EqualsIgnoringCase(std::filesystem::path{path}.extension().wstring(), L".fit");
+    return glo::EqualsIgnoringCase(win::FromFilesystemPath(win::ToFilesystemPath(path).extension()), L".fit");
 }
 
 /// A value of the file beyond what it may hold leaves nothing of it to import; the log says which value.
@@ -241,7 +243,7 @@ private:
         } catch (const glo::Exception_t& error) {
             file.failure = error.GetMessage();
         } catch (const std::exception& error) {
-            file.failure = glo::ToWide(error.what(), glo::DefaultCodePage);
+            file.failure = win::FromSystemText(error.what());
         }
     }
 
@@ -435,7 +437,7 @@ void ImportNewLeaf()
         } catch (const glo::Exception_t& error) {
             failure = error.GetMessage();
         } catch (const std::exception& error) {
-            failure = glo::ToWide(error.what(), glo::DefaultCodePage);
+            failure = win::FromSystemText(error.what());
         }
     }
     if (failure) {

@@ -6,6 +6,7 @@
 #include "fds/Database.h"
 #include "fds/users/NewUser.h"
 #include "glo/Encoding.h"
+#include "glo/win/Path.h"
 #include "glo/win/RegKey.h"
 #include "shell/Application.h"
 #include "shell/frame/MainFrame.h"
@@ -40,20 +41,20 @@ Account_t MakeAccount()
     auto& store = fds::Database_t::Instance();
     store.CreateUser({.name = L"Ann", .profile = {}});
     const auto database = fdi::DatabaseManager_t::Instance().GetCurrentDatabase();
-    Account_t account{database->path, database->guid};
+    Account_t account{win::ToFilesystemPath(database->path), database->guid};
     fdi::DatabaseManager_t::Instance().ForgetCurrentDatabase();
     return account;
 }
 
 void Execute(const fs::path& account, const std::string& script)
 {
-    sql::Database_t connection{account.wstring()};
+    sql::Database_t connection{win::FromFilesystemPath(account)};
     connection.ExecuteScript(script);
 }
 
 std::int64_t RootPage(const fs::path& account, const std::string& table)
 {
-    sql::Database_t connection{account.wstring()};
+    sql::Database_t connection{win::FromFilesystemPath(account)};
     const auto query = connection.CreateQuery("select rootpage from sqlite_master where name = '" + table + "'");
     return query->Next() ? query->GetInt64("rootpage") : 0;
 }
@@ -145,7 +146,8 @@ TEST_P(DamagedAccount, StartsWithAWindowAndNamesTheFileBeforeMakingAnything)
     int filesWhenTold = -1;
     script.Then<QMessageBox>([&](QMessageBox& box) {
         filesWhenTold = accountFiles();
-        EXPECT_THAT(box.text().toStdWString(), HasSubstr(account.wstring())) << "the message names the file";
+        EXPECT_THAT(box.text().toStdWString(), HasSubstr(win::FromFilesystemPath(account)))
+            << "the message names the file";
         EXPECT_THAT(box.text().toStdWString(), HasSubstr(GetParam().cause));
         box.button(QMessageBox::Ok)->click();
     });
@@ -195,7 +197,7 @@ TEST_P(DamagedAccount, IsNamedEvenWhenTheSettingsNameNoAccount)
     application.ExitInstance();
     if (told) {
         ASSERT_EQ(script.GetMessages().size(), 1u);
-        EXPECT_THAT(script.GetMessages()[0], HasSubstr(account.wstring()));
+        EXPECT_THAT(script.GetMessages()[0], HasSubstr(win::FromFilesystemPath(account)));
         EXPECT_THAT(script.GetMessages()[0], HasSubstr(GetParam().cause));
     }
     Application_t::StartWithoutUserFlow().Set(flow);

@@ -6,6 +6,7 @@
 #include "fdi/testing/DatabaseTest.h"
 #include "fds/Database.h"
 #include "fds/users/NewUser.h"
+#include "glo/win/Path.h"
 #include "glo/win/RegValue.h"
 #include "glo/win/Registry.h"
 #include "glo/win/testing/Uncommitted.h"
@@ -102,11 +103,13 @@ TEST_F(ForeignFiles, SurviveStartsBackupsAndExportsInTheFoldersThatTheUserChose)
     const fs::path home{std::getenv("HOME")};
     const fs::path documents = home / "Documents";
     const fs::path exports = home / "Exports";
-    win::RegValue_t<std::wstring>{win::ApplicationSettingsKey(), L"BackupFilePath"}.Set(documents.wstring());
+    win::RegValue_t<std::wstring>{win::ApplicationSettingsKey(), L"BackupFilePath"}.Set(
+        win::FromFilesystemPath(documents));
     const OtherProgramsFiles_t others{documents, exports};
     others.Place();
     // What a backup of ours that was killed before its end left, which the next start removes.
-    const fs::path ours = win::testing::LeaveUncommitted((documents / "Ann_kodatabasebackup.krd").wstring());
+    const fs::path ours = win::ToFilesystemPath(
+        win::testing::LeaveUncommitted(win::FromFilesystemPath(documents / "Ann_kodatabasebackup.krd")));
     ASSERT_TRUE(fs::exists(ours));
 
     fds::Database_t::Instance().CreateUser({.name = L"Ann", .profile = {}});
@@ -144,7 +147,7 @@ TEST_F(ForeignFiles, SurviveStartsBackupsAndExportsInTheFoldersThatTheUserChose)
         others.Place();
         {
             afx::testing::ModalScript_t script;
-            script.ChooseFile((exports / exported).wstring());
+            script.ChooseFile(win::FromFilesystemPath(exports / exported));
             RunCommand(commands::Export);
         }
         EXPECT_TRUE(fs::exists(exports / exported));

@@ -7,6 +7,7 @@
 #include "fds/Database.h"
 #include "fds/users/NewUser.h"
 #include "glo/Encoding.h"
+#include "glo/win/Path.h"
 #include "kwx/testing/KwxText.h"
 #include "shell/Application.h"
 #include "shell/Registry.h"
@@ -56,7 +57,7 @@ TEST_F(KmlExport, WritesACourseWithItsTrackAndPointsStylesFirst)
     const fdb::History_t none;
     const auto path = folder_ / "temp.kml";
 
-    ASSERT_TRUE(WriteKml(none, courses, GetKmlBox(none, courses), path.wstring()));
+    ASSERT_TRUE(WriteKml(none, courses, GetKmlBox(none, courses), win::FromFilesystemPath(path)));
 
     const std::string text = support::ReadFile(path);
     for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
@@ -84,7 +85,7 @@ TEST_F(KmlExport, AFileThatCannotBeWrittenIsToldAndNotHandedOn)
     for (const std::filesystem::path& path : paths) {
         afx::testing::ModalScript_t script;
         script.Answer(QMessageBox::Ok);
-        EXPECT_FALSE(WriteKml(none, courses, GetKmlBox(none, courses), path.wstring())) << path;
+        EXPECT_FALSE(WriteKml(none, courses, GetKmlBox(none, courses), win::FromFilesystemPath(path))) << path;
         EXPECT_THAT(script.GetMessages(), ::testing::ElementsAre(L"There was an error viewing in Google Earth"))
             << path;
     }
@@ -106,7 +107,7 @@ TEST_F(KmlExport, SaysSoWhenNothingSelectedHasAPosition)
 
     afx::testing::ModalScript_t script;
     script.Answer(QMessageBox::Ok);
-    EXPECT_FALSE(WriteKml(history, none, GetKmlBox(history, none), path.wstring()));
+    EXPECT_FALSE(WriteKml(history, none, GetKmlBox(history, none), win::FromFilesystemPath(path)));
     EXPECT_THAT(script.GetMessages(), ::testing::ElementsAre(L"Google Earth is only used to display data that has "
                                                              L"GPS positional information."));
     EXPECT_FALSE(std::filesystem::exists(path));

@@ -3,6 +3,7 @@
 #include "fdi/testing/DatabaseTest.h"
 #include "fds/Database.h"
 #include "fds/users/NewUser.h"
+#include "glo/win/Path.h"
 #include "shell/Application.h"
 #include "shell/frame/MainFrame.h"
 #include "sql/Database.h"
@@ -45,7 +46,7 @@ void PutU32(char* bytes, std::uint32_t value)
 /// Grows the database to `size` bytes of free pages, which stays a sound database to SQLite.
 void PadWithFreePages(const fs::path& database, std::uint64_t size)
 {
-    sql::Database_t{database.wstring()}.ExecuteScript("vacuum;");
+    sql::Database_t{win::FromFilesystemPath(database)}.ExecuteScript("vacuum;");
     std::string header(100, '\0');
     std::fstream file{database, std::ios::in | std::ios::out | std::ios::binary};
     file.read(header.data(), static_cast<std::streamsize>(header.size()));
@@ -94,7 +95,7 @@ TEST_F(LargeAccount, PastFourGiBItOpensAtTheStartAndIsBackedUpAndRestored)
 {
     auto& store = fds::Database_t::Instance();
     const std::string guid = store.CreateUser({.name = L"Ann", .profile = {}});
-    const fs::path account = fdi::DatabaseManager_t::Instance().GetCurrentDatabase()->path;
+    const fs::path account = win::ToFilesystemPath(fdi::DatabaseManager_t::Instance().GetCurrentDatabase()->path);
     fdi::DatabaseManager_t::Instance().ForgetCurrentDatabase();
     const fs::path backups = support::MakeFolder();
     const fs::path backup = backups / "Ann_kodatabasebackup.krd";
@@ -127,7 +128,10 @@ TEST_F(LargeAccount, PastFourGiBItOpensAtTheStartAndIsBackedUpAndRestored)
     PadWithFreePages(account, PaddedSize);
     ASSERT_GE(fs::file_size(account), PaddedSize);
     ASSERT_LT(BytesOnDisk(account), 100'000'000u) << "the padded account keeps its holes";
-    EXPECT_EQ(sql::Database_t{account.wstring()}.SelectValue<std::string>("pragma integrity_check(1)").GetOr({}), "ok");
+    EXPECT_EQ(sql::Database_t{win::FromFilesystemPath(account)}
+                  .SelectValue<std::string>("pragma integrity_check(1)")
+                  .GetOr({}),
+              "ok");
 
     {
         // Were the account refused, the start would say so and ask for another account: the script fails the test
@@ -152,19 +156,19 @@ TEST_F(LargeAccount, PastFourGiBItOpensAtTheStartAndIsBackedUpAndRestored)
 
     thr::Progress_t progress;
     const thr::CancelRequestedFunctor_t never;
-    ASSERT_TRUE(store.BackupUserDatabase(guid, backup.wstring(), progress, never));
+    ASSERT_TRUE(store.BackupUserDatabase(guid, win::FromFilesystemPath(backup), progress, never));
     EXPECT_EQ(fs::file_size(backup), fs::file_size(account));
     EXPECT_EQ(progress.GetCurrent(), progress.GetTotal());
     EXPECT_LT(BytesOnDisk(backup), 100'000'000u) << "the copy keeps the holes";
 
     const fds::RestoreResult_t restored =
-        store.RestoreUserDatabase(guid, L"Ann", backup.wstring(), progress, never, true);
+        store.RestoreUserDatabase(guid, L"Ann", win::FromFilesystemPath(backup), progress, never, true);
     ASSERT_TRUE(restored.succeeded);
     const auto copy = fdi::DatabaseManager_t::Instance().GetSummary().FindByGuid(restored.guid);
     ASSERT_TRUE(copy);
-    remove.accounts.push_back(copy->path);
-    EXPECT_GE(fs::file_size(copy->path), PaddedSize);
-    EXPECT_LT(BytesOnDisk(copy->path), 100'000'000u);
+    remove.accounts.push_back(win::ToFilesystemPath(copy->path));
+    EXPECT_GE(fs::file_size(win::ToFilesystemPath(copy->path)), PaddedSize);
+    EXPECT_LT(BytesOnDisk(win::ToFilesystemPath(copy->path)), 100'000'000u);
     ASSERT_TRUE(store.SelectUserDatabase(restored.guid));
     EXPECT_EQ(store.GetCurrentUser().name, L"Ann");
     EXPECT_EQ(store.GetUserNames().size(), 2u);

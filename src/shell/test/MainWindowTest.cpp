@@ -174,22 +174,21 @@ std::wstring WriteGpx(int seconds = 30, const std::filesystem::path& path = {}, 
     for (int second = 0; second < seconds; ++second)
         points += "<trkpt lat='" + std::to_string(46 + second * 1e-4) + "' lon='7'><ele>500</ele><time>" +
                   kwx::testing::TimeText(start + glo::TimeSpan_t(second)) + "</time></trkpt>";
-    return support::WriteFile(path.empty() ? support::MakeFolder() / "evening ride.gpx" : path,
-                              "<?xml version='1.0'?><gpx version='1.1' creator='phone' "
-                              "xmlns='http://www.topografix.com/GPX/1/1'><trk><name>Evening</name><trkseg>" +
-                                  points + "</trkseg></trk></gpx>")
-        .wstring();
+    return win::FromFilesystemPath(
+        support::WriteFile(path.empty() ? support::MakeFolder() / "evening ride.gpx" : path,
+                           "<?xml version='1.0'?><gpx version='1.1' creator='phone' "
+                           "xmlns='http://www.topografix.com/GPX/1/1'><trk><name>Evening</name><trkseg>" +
+                               points + "</trkseg></trk></gpx>"));
 }
 
 std::wstring WriteKwx()
 {
     using namespace kwx::testing;
-    return support::WriteFile(support::MakeFolder() / "long run.kwx",
-                              DatabaseText("<Activities>" +
-                                           ActivityText(KwxStart, LapText(KwxStart, 20) +
-                                                                      LapText(KwxStart + glo::TimeSpan_t{60}, 20)) +
-                                           "</Activities>"))
-        .wstring();
+    return win::FromFilesystemPath(support::WriteFile(
+        support::MakeFolder() / "long run.kwx",
+        DatabaseText("<Activities>" +
+                     ActivityText(KwxStart, LapText(KwxStart, 20) + LapText(KwxStart + glo::TimeSpan_t{60}, 20)) +
+                     "</Activities>")));
 }
 
 TEST_F(MainWindow, ShowsImportedFilesUnderTheirWeeksWithLapsAndTotals)
@@ -201,10 +200,10 @@ TEST_F(MainWindow, ShowsImportedFilesUnderTheirWeeksWithLapsAndTotals)
         Import(commands::ImportHistory, path);
         // The tree shows the new folder, named after the file, below "Imported Activities".
         ASSERT_EQ(SelectedType(), fds::NodeType_t::Folder);
-        EXPECT_THAT(Selected(), HasSubstr(std::filesystem::path{path}.stem().wstring()));
+        EXPECT_THAT(Selected(), HasSubstr(win::FromFilesystemPath(win::ToFilesystemPath(path).stem())));
         SelectDown(fds::NodeType_t::Week);
         SelectDown(fds::NodeType_t::Activity);
-        EXPECT_TRUE(ShowsArrow(Tree().currentItem())) << "laps of " << std::filesystem::path{path}.filename();
+        EXPECT_TRUE(ShowsArrow(Tree().currentItem())) << "laps of " << win::ToFilesystemPath(path).filename();
         // The activity's own row, then one for each lap, with its distance.
         ASSERT_GE(TotalsList().topLevelItemCount(), 2);
         EXPECT_FALSE(TotalsList().topLevelItem(0)->text(1).isEmpty());
@@ -362,7 +361,8 @@ TEST_F(MainWindow, AListSheetTakesTheMapPageWithItWhenItGoes)
 
 TEST_F(MainWindow, RefusesABrokenFileNamingItAndGoesOn)
 {
-    const std::wstring path = support::WriteFile(support::MakeFolder() / "broken.kwx", "<nothing").wstring();
+    const std::wstring path =
+        win::FromFilesystemPath(support::WriteFile(support::MakeFolder() / "broken.kwx", "<nothing"));
     ModalScript_t script;
     script.ChooseFile(path).Answer(QMessageBox::Ok);
     Run(commands::ImportHistory);
@@ -379,14 +379,12 @@ TEST_F(MainWindow, RefusesAFileWhoseEntityWouldGrowANoteToMillionsOfCharacters)
     std::string uses;
     for (int count = 0; count < 90; ++count)
         uses += "&e;";
-    const std::wstring path =
-        support::WriteFile(
-            support::MakeFolder() / "bomb.kwx",
-            "<!DOCTYPE KorrimoDatabase [<!ENTITY e '" + std::string(2'000'000, 'x') + "'>]>\n" +
-                DatabaseText("<Activities>" +
-                             ActivityText(KwxStart, LapText(KwxStart, 20) + "<Notes>" + uses + "</Notes>") +
-                             "</Activities>"))
-            .wstring();
+    const std::wstring path = win::FromFilesystemPath(support::WriteFile(
+        support::MakeFolder() / "bomb.kwx",
+        "<!DOCTYPE KorrimoDatabase [<!ENTITY e '" + std::string(2'000'000, 'x') + "'>]>\n" +
+            DatabaseText("<Activities>" +
+                         ActivityText(KwxStart, LapText(KwxStart, 20) + "<Notes>" + uses + "</Notes>") +
+                         "</Activities>")));
     ModalScript_t script;
     script.ChooseFile(path).Answer(QMessageBox::Ok);
     Run(commands::ImportHistory);
@@ -420,8 +418,8 @@ TEST_F(MainWindow, AfterImportingManyFilesSaysInOneBoxHowManyCameInAndWhyEachOth
     testing::WriteFitFile(folder / "morning.fit", testing::MakeFitRun(testing::SampleStart, 600, 200));
     testing::WriteFitFile(folder / "evening.fit",
                           testing::MakeFitRun(glo::Time_t{testing::SampleStart.GetSeconds() + 36000}, 600, 200));
-    const std::wstring broken = support::WriteFile(folder / "broken.kwx", "<nothing").wstring();
-    const std::wstring empty = support::WriteFile(folder / "empty.fit", "").wstring();
+    const std::wstring broken = win::FromFilesystemPath(support::WriteFile(folder / "broken.kwx", "<nothing"));
+    const std::wstring empty = win::FromFilesystemPath(support::WriteFile(folder / "empty.fit", ""));
     ModalScript_t script;
     ChooseFiles(script, folder, {"morning.fit", "broken.kwx", "evening.fit", "empty.fit"});
     script.Answer(QMessageBox::Ok);
@@ -567,11 +565,12 @@ TEST_F(MainWindow, AnImportAddsItsFoldersInTheStoresOrderAndLeavesTheRestOfTheTr
 TEST_F(MainWindow, TakesANewLeafAssessmentIntoTheProfileForTheNextSend)
 {
     const auto folder = support::MakeFolder();
-    const std::wstring assessment = (folder / "ada.nlf").wstring();
-    std::filesystem::copy_file(
-        support::SourceFolder() / "libs/formats/kwx_registry/testing/samples/ClientProfilev1.xml", assessment);
-    const std::wstring other = (folder / "plain.nlf").wstring();
-    std::filesystem::copy_file(WriteKwx(), other);
+    const std::wstring assessment = win::FromFilesystemPath(folder / "ada.nlf");
+    std::filesystem::copy_file(support::SourceFolder() /
+                                   "libs/formats/kwx_registry/testing/samples/ClientProfilev1.xml",
+                               win::ToFilesystemPath(assessment));
+    const std::wstring other = win::FromFilesystemPath(folder / "plain.nlf");
+    std::filesystem::copy_file(win::ToFilesystemPath(WriteKwx()), win::ToFilesystemPath(other));
     {
         // A KWX file without an assessment is refused, naming it, and changes nothing.
         ModalScript_t script;
@@ -618,7 +617,7 @@ TEST_F(MainWindow, CallsACourseFileInvalidWhoseLapsRunPastTheEndOfTheClock)
     const auto folder = support::MakeFolder();
     // The refusal names the value, and the element where the file has one.
     const std::pair<std::wstring, std::wstring> files[] = {
-        {support::WriteFile(folder / "endless.kwx", kwx).wstring(), L"TotalTimeSeconds 5000000000"},
+        {win::FromFilesystemPath(support::WriteFile(folder / "endless.kwx", kwx)), L"TotalTimeSeconds 5000000000"},
         {testing::WriteFitFile(folder / "endless.fit", testing::MakeFitCourse("Endless", lastDay, FortyDays)),
          L"2150853247"}};
     for (const auto& [path, value] : files) {
@@ -647,21 +646,20 @@ TEST_F(MainWindow, AnInvalidHistoryFileIsRefusedWithWhatWasWrong)
                             TimeText(KwxStart) +
                             "</Time><HeartRateBpm><Value>1e300</Value></HeartRateBpm></Trackpoint></Track></Lap>";
     const std::pair<std::wstring, std::wstring> files[] = {
-        {support::WriteFile(folder / "racing heart.kwx",
-                            DatabaseText("<Activities>" + ActivityText(KwxStart, lap) + "</Activities>"))
-             .wstring(),
+        {win::FromFilesystemPath(
+             support::WriteFile(folder / "racing heart.kwx",
+                                DatabaseText("<Activities>" + ActivityText(KwxStart, lap) + "</Activities>"))),
          L"'1e300'"},
-        {support::WriteFile(folder / "cut short.gpx", "<?xml version='1.0'?><gpx version='1.1' creator='phone' "
-                                                      "xmlns='http://www.topografix.com/GPX/1/1'><trk><trkseg>")
-             .wstring(),
+        {win::FromFilesystemPath(support::WriteFile(folder / "cut short.gpx",
+                                                    "<?xml version='1.0'?><gpx version='1.1' creator='phone' "
+                                                    "xmlns='http://www.topografix.com/GPX/1/1'><trk><trkseg>")),
          L"last tag started is 'trkseg'"},
-        {support::WriteFile(
+        {win::FromFilesystemPath(support::WriteFile(
              folder / "far ahead.kwx",
              DatabaseText("<Activities>" +
                           ActivityText(KwxStart, Replaced(Replaced(lap, "1e300", "130"), "<Time>" + TimeText(KwxStart),
                                                           "<Time>2200-01-01T00:00:00Z")) +
-                          "</Activities>"))
-             .wstring(),
+                          "</Activities>"))),
          L"2200"},
         {testing::WriteFitFile(folder / "later.fit", laterProtocol),
          L"It is written in version 2.0 of the FIT protocol, which is later than this program reads."}};
@@ -683,9 +681,10 @@ TEST_F(MainWindow, SaysThatANewLeafImportFailedWhateverItsFailureSays)
     for (const char* change : {"insert", "update", "delete"})
         fdi::GetConnection()->Execute(std::string{"create trigger Refuse"} + change + " before " + change +
                                       " on Profiles begin select raise(abort, ''); end");
-    const std::wstring path = (support::MakeFolder() / "ada.nlf").wstring();
-    std::filesystem::copy_file(
-        support::SourceFolder() / "libs/formats/kwx_registry/testing/samples/ClientProfilev1.xml", path);
+    const std::wstring path = win::FromFilesystemPath(support::MakeFolder() / "ada.nlf");
+    std::filesystem::copy_file(support::SourceFolder() /
+                                   "libs/formats/kwx_registry/testing/samples/ClientProfilev1.xml",
+                               win::ToFilesystemPath(path));
     ModalScript_t script;
     script.ChooseFile(path).Answer(QMessageBox::Ok);
     Run(commands::ImportNewLeaf);
@@ -817,9 +816,8 @@ std::wstring WriteThreeRuns()
         const glo::Time_t start = KwxStart + glo::TimeSpan_t{hour * glo::SecondsPerHour};
         runs += ActivityText(start, LapText(start, 10));
     }
-    return support::WriteFile(support::MakeFolder() / "three runs.kwx",
-                              DatabaseText("<Activities>" + runs + "</Activities>"))
-        .wstring();
+    return win::FromFilesystemPath(support::WriteFile(support::MakeFolder() / "three runs.kwx",
+                                                      DatabaseText("<Activities>" + runs + "</Activities>")));
 }
 
 TEST_F(MainWindow, ADeleteSelectsTheItemAfterTheDeletedOneElseTheOneBeforeElseWhatHeldIt)
@@ -854,7 +852,8 @@ TEST_F(MainWindow, ADeleteSelectsTheItemAfterTheDeletedOneElseTheOneBeforeElseWh
 TEST_F(MainWindow, RestoringTheOpenAccountSelectsAgainWhatEachTreeHadSelected)
 {
     const auto backups = support::MakeFolder() / "Backups";
-    win::RegValue_t<std::wstring>{win::ApplicationSettingsKey(), L"BackupFilePath"}.Set(backups.wstring());
+    win::RegValue_t<std::wstring>{win::ApplicationSettingsKey(), L"BackupFilePath"}.Set(
+        win::FromFilesystemPath(backups));
     Import(commands::ImportHistory, WriteThreeRuns());
     SelectTop(L"Imported Activities");
     SelectDown(fds::NodeType_t::Activity);
@@ -921,7 +920,7 @@ TEST_F(MainWindow, ExportsToKwxAndGpxAndTheKwxImportsAgain)
 
     {
         ModalScript_t script;
-        script.ChooseFile((folder / "run").wstring());
+        script.ChooseFile(win::FromFilesystemPath(folder / "run"));
         Run(commands::Export);
     }
     ASSERT_TRUE(std::filesystem::exists(folder / "run.kwx"));
@@ -930,7 +929,7 @@ TEST_F(MainWindow, ExportsToKwxAndGpxAndTheKwxImportsAgain)
         gpx.Then<QFileDialog>([&](QFileDialog& dialog) {
             afx::testing::Choose(dialog, "fileTypeCombo", L"GPX Files (*.gpx)");
             afx::testing::Find<QLineEdit>(dialog, "fileNameEdit")
-                .setText(QString::fromStdWString((folder / "run").wstring()));
+                .setText(QString::fromStdWString(win::FromFilesystemPath(folder / "run")));
             static_cast<QDialog&>(dialog).accept();
         });
         Run(commands::Export);
@@ -942,7 +941,7 @@ TEST_F(MainWindow, ExportsToKwxAndGpxAndTheKwxImportsAgain)
     // The file that exists once its extension is added is confirmed before it is replaced.
     {
         ModalScript_t again;
-        again.ChooseFile((folder / "run").wstring()).Answer(QMessageBox::No).ChooseFile(L"");
+        again.ChooseFile(win::FromFilesystemPath(folder / "run")).Answer(QMessageBox::No).ChooseFile(L"");
         Run(commands::Export);
         EXPECT_THAT(again.GetMessages().at(0), HasSubstr(std::wstring{L"run.gpx"}));
     }
@@ -956,7 +955,7 @@ TEST_F(MainWindow, ExportsToKwxAndGpxAndTheKwxImportsAgain)
     }
     EXPECT_TRUE(
         fds::Database_t::Instance().GetActivityNodesBetween(glo::Time_t{0}, glo::Time_t{2'000'000'000}).empty());
-    Import(commands::ImportHistory, (folder / "run.kwx").wstring());
+    Import(commands::ImportHistory, win::FromFilesystemPath(folder / "run.kwx"));
     EXPECT_EQ(fds::Database_t::Instance().GetActivityNodesBetween(glo::Time_t{0}, glo::Time_t{2'000'000'000}).size(),
               1u);
 }
@@ -972,10 +971,10 @@ TEST_F(MainWindow, SaysThatAnExportFailedWhateverItsFailureSays)
     ASSERT_EQ(Selected(), L"Endless");
     const auto path = support::MakeFolder() / "endless.kwx";
     ModalScript_t script;
-    script.ChooseFile(path.wstring()).Answer(QMessageBox::Ok);
+    script.ChooseFile(win::FromFilesystemPath(path)).Answer(QMessageBox::Ok);
     Run(commands::Export);
     ASSERT_EQ(script.GetMessages().size(), 1u);
-    EXPECT_THAT(script.GetMessages()[0], HasSubstr(path.wstring() + L" could not be written."));
+    EXPECT_THAT(script.GetMessages()[0], HasSubstr(win::FromFilesystemPath(path) + L" could not be written."));
     EXPECT_THAT(script.GetMessages()[0], HasSubstr(L"Value 72000 is outside the range 0 to 65535"));
     EXPECT_FALSE(std::filesystem::exists(path));
 }
@@ -992,7 +991,7 @@ TEST_F(MainWindow, WritesTheTypeWhoseExtensionTheNameWasTypedWith)
     // "Files of type" stays on KWX.
     for (const char* name : {"ride.gpx", "loud.GPX"}) {
         ModalScript_t script;
-        script.ChooseFile((folder / name).wstring());
+        script.ChooseFile(win::FromFilesystemPath(folder / name));
         Run(commands::Export);
         EXPECT_THAT(support::ReadFile(folder / name), HasSubstr("<trkpt")) << name;
     }
@@ -1008,7 +1007,7 @@ TEST_F(MainWindow, SaysSoInsteadOfWritingAnEmptyGpxFileForAnActivityWithoutPosit
     for (const fds::NodeType_t type : {fds::NodeType_t::Week, fds::NodeType_t::Activity}) {
         SelectDown(type);
         ModalScript_t script;
-        script.ChooseFile((folder / "trainer.gpx").wstring()).Answer(QMessageBox::Ok);
+        script.ChooseFile(win::FromFilesystemPath(folder / "trainer.gpx")).Answer(QMessageBox::Ok);
         Run(commands::Export);
         ASSERT_EQ(script.GetMessages().size(), 1u);
         EXPECT_THAT(script.GetMessages().at(0), HasSubstr(std::wstring{L"has no GPS positions"}));

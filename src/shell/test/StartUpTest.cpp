@@ -159,8 +159,9 @@ void StartWithSettingsThatAreAFolder()
     Application_t application;
     ASSERT_TRUE(application.InitInstance({}));
     ASSERT_EQ(script.GetMessages().size(), 1u);
-    EXPECT_THAT(script.GetMessages()[0], ::testing::StartsWith(L"The settings are not read from " + settings.wstring() +
-                                                               L": it is not a file."));
+    EXPECT_THAT(script.GetMessages()[0],
+                ::testing::StartsWith(L"The settings are not read from " + win::FromFilesystemPath(settings) +
+                                      L": it is not a file."));
     ASSERT_TRUE(MainFrame_t::Exists());
     EXPECT_TRUE(MainFrame_t::Instance().isVisible());
     application.ExitInstance();

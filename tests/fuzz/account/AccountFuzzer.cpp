@@ -5,6 +5,7 @@
 #include "fdi/files/SchemaCheck.h"
 #include "fds/Database.h"
 #include "fds/users/NewUser.h"
+#include "glo/win/Path.h"
 #include "sql/Database.h"
 #include "support/Fuzz.h"
 #include "support/Sandbox.h"
@@ -41,7 +42,7 @@ const Account_t& FreshAccount()
     static const Account_t account = [] {
         fds::Database_t::Instance().CreateUser({.name = L"Ann", .profile = {}});
         const auto database = fdi::DatabaseManager_t::Instance().GetCurrentDatabase();
-        Account_t made{database->path, database->guid, {}};
+        Account_t made{win::ToFilesystemPath(database->path), database->guid, {}};
         fdi::DatabaseManager_t::Instance().ForgetCurrentDatabase();
         made.bytes = support::ReadFile(made.path);
         return made;
@@ -72,7 +73,7 @@ void Damage(const Account_t& account, std::string_view recipe)
     support::WriteFile(account.path, bytes);
     if (what == 2 || what == 3) {
         support::Refusing([&] {
-            sql::Database_t connection{account.path.wstring()};
+            sql::Database_t connection{win::FromFilesystemPath(account.path)};
             if (what == 3) {
                 connection.ExecuteScript(std::string{rest});
                 return;
@@ -93,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Damage(account, support::AsText(data, size));
     fdi::SetLastDatabaseUsed(account.guid);
 
-    support::Refusing([&] { fdi::DatabaseSummary_t::ReadDatabaseFile(account.path.wstring()); });
+    support::Refusing([&] { fdi::DatabaseSummary_t::ReadDatabaseFile(win::FromFilesystemPath(account.path)); });
     support::Refusing([&] {
         auto& front = ko::Database_t::Instance();
         if (!fds::Database_t::Instance().SelectUserDatabase(account.guid))
@@ -105,6 +106,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     });
     support::Refusing([&] { ko::Database_t::Instance().CloseUser(); });
     fdi::DatabaseManager_t::Instance().ForgetCurrentDatabase();
-    fdi::PrepareRestoredCopy(account.path.wstring());
+    fdi::PrepareRestoredCopy(win::FromFilesystemPath(account.path));
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "fit/testing/FileBuilder.h"
 #include "glo/Assert.h"
 #include "glo/Encoding.h"
+#include "glo/win/Path.h"
 #include "support/Fuzz.h"
 #include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
@@ -82,7 +83,7 @@ void WriteCapabilities(const fs::path& unit)
 bool LiesBelow(const fs::path& root, const std::wstring& path)
 {
     std::error_code error;
-    const fs::path real = fs::weakly_canonical(fs::path{glo::ToUtf8(path)}, error);
+    const fs::path real = fs::weakly_canonical(win::ToFilesystemPath(path), error);
     const std::string inside = fs::canonical(root).string() + "/";
     return !error && (real.string() + "/").starts_with(inside);
 }

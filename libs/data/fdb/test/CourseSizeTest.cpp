@@ -4,6 +4,7 @@
 #include "fdb/testing/SampleCourses.h"
 #include "fit/File.h"
 #include "glo/Encoding.h"
+#include "glo/win/Path.h"
 #include "glo/win/SafeFile.h"
 #include "glo/win/testing/TestFolder.h"
 #include "thr/CancelRequested.h"
@@ -57,9 +58,9 @@ TEST_F(CourseFiles, AreOneForEachCourseAndGoWithIt)
     const std::wstring path = courses.Find(L"a/b")->GetKwxFilePath();
     EXPECT_EQ(courses.Find(L"ab")->GetKwxSize(), 200U);
     EXPECT_EQ(courses.Find(L"..")->GetKwxSize(), 200U);
-    EXPECT_EQ(std::filesystem::file_size(path), 300U);
+    EXPECT_EQ(std::filesystem::file_size(win::ToFilesystemPath(path)), 300U);
     courses.Clear();
-    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(std::filesystem::exists(win::ToFilesystemPath(path)));
 }
 
 TEST_F(CourseFiles, AreChosenPastOneThatIsTooLarge)

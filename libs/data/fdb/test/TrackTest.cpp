@@ -10,6 +10,7 @@
 #include "glo/bin/stringstream.h"
 #include "glo/doc/VersionedStream.h"
 #include "glo/win/DebugServer.h"
+#include "glo/win/Path.h"
 #include "support/Environment.h"
 #include "support/FreshProcess.h"
 #include "support/Sandbox.h"
@@ -447,7 +448,7 @@ FitnessTrack_t TrackWith(const std::vector<std::vector<std::pair<int, TrackPoint
 std::vector<std::string> ComparisonLines()
 {
     std::vector<std::string> lines;
-    std::istringstream log{support::ReadFile(win::DebugServer_t::MakeFilePath({}))};
+    std::istringstream log{support::ReadFile(win::ToFilesystemPath(win::DebugServer_t::MakeFilePath({})))};
     for (std::string line; std::getline(log, line);) {
         for (const char* text : {"Compare Fitness Track", "Segment Number", "Fitness Track Point", "Position not",
                                  "Altitude not", "HeartRate not", "Cadence not", "Speed not", "Source Sensor not"}) {

@@ -46,7 +46,7 @@ protected:
     }
 
     DatabaseManager_t& manager = DatabaseManager_t::Instance();
-    const fs::path folder = GetUserDataFolder();
+    const fs::path folder = win::ToFilesystemPath(GetUserDataFolder());
 };
 
 TEST_F(DatabaseFilesTest, AnAccountThatAnotherProcessHasIsNeitherMadeCurrentNorDeleted)
@@ -66,7 +66,7 @@ TEST_F(DatabaseFilesTest, AnAccountThatAnotherProcessHasIsNeitherMadeCurrentNorD
         EXPECT_THROW(manager.SelectDatabase(ada), AccountInUse_t);
         EXPECT_EQ(manager.GetCurrentDatabase()->guid, ben) << "nothing changed";
         EXPECT_FALSE(manager.DeleteDatabase(ada));
-        EXPECT_TRUE(fs::exists(adaPath));
+        EXPECT_TRUE(fs::exists(win::ToFilesystemPath(adaPath)));
         EXPECT_EQ(win::FileLock_t::ReadNote(GetAccountLockPath(adaPath)), "elsewhere");
         manager.ForgetCurrentDatabase();
         SetLastDatabaseUsed(ada);
@@ -105,7 +105,7 @@ TEST_F(DatabaseFilesTest, EveryStrayFileGetsItsStatusAndIsLeftUntouched)
     manager.ResetConnection();
     const auto copy = [&](const char* name, const std::string& script) {
         fs::copy_file(folder / "KRDB.krd", folder / name);
-        sql::Database_t{(folder / name).wstring()}.ExecuteScript(script);
+        sql::Database_t{win::FromFilesystemPath(folder / name)}.ExecuteScript(script);
     };
     copy("newer", "update FitnessDatabaseVersion set VersionNumber = 2");
     copy("no version row", "delete from FitnessDatabaseVersion");
@@ -130,8 +130,11 @@ TEST_F(DatabaseFilesTest, EveryStrayFileGetsItsStatusAndIsLeftUntouched)
 
     std::map<std::string, DatabaseFileStatus_t> found;
     for (const auto& file : summary.GetBadDatabases()) {
-        found[fs::path{file->path}.filename()] = file->status;
-        EXPECT_EQ(before.at(file->path), fs::is_regular_file(file->path) ? support::ReadFile(file->path) : "");
+        found[win::ToFilesystemPath(file->path).filename()] = file->status;
+        EXPECT_EQ(before.at(win::ToFilesystemPath(file->path)),
+                  fs::is_regular_file(win::ToFilesystemPath(file->path))
+                      ? support::ReadFile(win::ToFilesystemPath(file->path))
+                      : "");
     }
     EXPECT_EQ(found, (std::map<std::string, DatabaseFileStatus_t>{{"newer", NewerVersion},
                                                                   {"no version row", VersionTableEmpty},
@@ -146,10 +149,11 @@ TEST_F(DatabaseFilesTest, EveryStrayFileGetsItsStatusAndIsLeftUntouched)
                                                                   {"KRDB_7.krd", NotAFile},
                                                                   {"fifo", NotAFile},
                                                                   {"device", NotAFile}}));
-    EXPECT_EQ(DatabaseInfo_t::MakeNewFileName(), (folder / "KRDB_2.krd").wstring()) << "a folder takes its name";
+    EXPECT_EQ(DatabaseInfo_t::MakeNewFileName(), win::FromFilesystemPath(folder / "KRDB_2.krd"))
+        << "a folder takes its name";
     ASSERT_EQ(summary.GetGoodDatabases().size(), 1u);
     EXPECT_EQ(summary.GetFirstGood()->Describe(),
-              L"Good DB : Path=" + (folder / "KRDB.krd").wstring() + L" UserName=Ada\n");
+              L"Good DB : Path=" + win::FromFilesystemPath(folder / "KRDB.krd") + L" UserName=Ada\n");
 }
 
 TEST_F(DatabaseFilesTest, FilesAreReadInTheirOrderAndAFoldersOwnBeforeThoseOfItsSubFolders)
@@ -160,7 +164,7 @@ TEST_F(DatabaseFilesTest, FilesAreReadInTheirOrderAndAFoldersOwnBeforeThoseOfIts
     const DatabaseSummary_t summary = manager.GetSummary();
     std::vector<std::string> found;
     for (const auto& file : summary.GetBadDatabases())
-        found.push_back(fs::path{file->path}.lexically_relative(folder).string());
+        found.push_back(win::ToFilesystemPath(file->path).lexically_relative(folder).string());
     EXPECT_THAT(found, ElementsAre("a.krd", "b.krd", "later/f.krd", "sub/c.krd", "sub/d.krd", "sub/deeper/e.krd"));
 }
 
@@ -180,7 +184,7 @@ TEST_F(DatabaseFilesTest, StartTakesTheLastUsedAccountElseTheFirstByName)
     const auto missing = manager.GetSummary().GetLastUsedDatabase();
     EXPECT_EQ(missing->status, LastUsedMissing);
     EXPECT_EQ(missing->userName, L"bob");
-    EXPECT_EQ(DatabaseInfo_t::MakeNewFileName(), (folder / "KRDB.krd").wstring());
+    EXPECT_EQ(DatabaseInfo_t::MakeNewFileName(), win::FromFilesystemPath(folder / "KRDB.krd"));
 
     Restart();
     EXPECT_EQ(GetUserName(), L"alice");
@@ -203,8 +207,9 @@ TEST_F(DatabaseFilesTest, CopiedFileBecomesAnotherAccountWithItsDevices)
     manager.ResetConnection();
     fs::copy_file(folder / "KRDB.krd", folder / "copy.krd");
 
-    EXPECT_TRUE(WriteUserToDatabaseFile((folder / "copy.krd").wstring(), L"Grace", "another"));
-    EXPECT_FALSE(WriteUserToDatabaseFile(support::WriteFile(folder / "text", "no database").wstring(), L"Grace", "x"));
+    EXPECT_TRUE(WriteUserToDatabaseFile(win::FromFilesystemPath(folder / "copy.krd"), L"Grace", "another"));
+    EXPECT_FALSE(WriteUserToDatabaseFile(win::FromFilesystemPath(support::WriteFile(folder / "text", "no database")),
+                                         L"Grace", "x"));
 
     const auto grace = manager.GetSummary().FindByGuid("another");
     EXPECT_EQ(grace->userName, L"Grace");
@@ -216,12 +221,12 @@ TEST_F(DatabaseFilesTest, AWholeCopyThatASafeSaveLeftBesideAnAccountIsNoAccount)
     const std::string guid = AddUser(L"Ada");
     manager.ResetConnection();
     // As a restore leaves it when the program ends after the copy and before the rename.
-    win::SafeFile_t restore{(folder / "KRDB.krd").wstring()};
+    win::SafeFile_t restore{win::FromFilesystemPath(folder / "KRDB.krd")};
     fs::copy_file(folder / "KRDB.krd", win::ToSystemPath(restore.GetPath()), fs::copy_options::overwrite_existing);
 
     const auto summary = manager.GetSummary();
     ASSERT_EQ(summary.GetGoodDatabases().size(), 1u);
-    EXPECT_EQ(summary.FindByGuid(guid)->path, (folder / "KRDB.krd").wstring());
+    EXPECT_EQ(summary.FindByGuid(guid)->path, win::FromFilesystemPath(folder / "KRDB.krd"));
 }
 
 TEST_F(DatabaseFilesTest, FileThatClaimsVersionZeroKeepsItsActivities)
@@ -353,11 +358,11 @@ TEST_F(DatabaseFilesTest, AnAccountFileOfTheLastReleaseOpensWithItsDataAndGainsT
     Unpack(support::SourceFolder() / "libs/data/fdi/test/data/EarlierRelease.krd.gz", path);
     std::vector<std::string> written;
     {
-        sql::Database_t file{path.wstring()};
+        sql::Database_t file{win::FromFilesystemPath(path)};
         written = DumpDatabase(file);
         ASSERT_FALSE(file.HasRow("select 1 from sqlite_master where type = 'index' and tbl_name = 'Folders'"));
     }
-    const auto earlier = DatabaseSummary_t::ReadDatabaseFile(path.wstring());
+    const auto earlier = DatabaseSummary_t::ReadDatabaseFile(win::FromFilesystemPath(path));
     ASSERT_EQ(earlier->status, Good) << earlier->Describe();
     EXPECT_EQ(earlier->userName, L"Ada");
 

@@ -12,6 +12,7 @@
 #include "fdi/testing/SampleRecords.h"
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
+#include "glo/win/Path.h"
 #include "glo/win/ResourceModule.h"
 #include "glo/win/VersionInfo.h"
 #include "sql/SqlException.h"
@@ -141,7 +142,7 @@ TEST_F(FoldersTest, SystemFoldersFollowTheLanguageInUseAndTheUsersFoldersKeepThe
     const std::string version = glo::ToUtf8(win::VersionInfo_t::Get().GetFileVersion().ToString());
     const auto russian = support::WriteFile(support::MakeFolder() / "russian",
                                             "FileVersion=" + version + "\r\nLanguage=1049\r\n26609=Мои занятия\r\n");
-    ASSERT_TRUE(win::SetResourceModule(russian.wstring()));
+    ASSERT_TRUE(win::SetResourceModule(win::FromFilesystemPath(russian)));
     RenameSystemFolders(*GetConnection());
     win::SetResourceModule();
     EXPECT_EQ(nameOf(MyActivities), L"Мои занятия");

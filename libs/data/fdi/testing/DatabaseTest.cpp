@@ -4,6 +4,7 @@
 #include "fdi/files/DatabaseManager.h"
 #include "fdi/folders/Filing.h"
 #include "glo/win/DebugServer.h"
+#include "glo/win/Path.h"
 #include "glo/win/RegKey.h"
 #include "glo/win/Registry.h"
 #include "sql/Query.h"
@@ -14,7 +15,7 @@ namespace fdi {
 DatabaseTest_t::DatabaseTest_t()
 {
     const win::RegKey_t settings = win::ApplicationSettingsKey();
-    settings.WriteString(L"DbBasePath", support::MakeFolder().wstring());
+    settings.WriteString(L"DbBasePath", win::FromFilesystemPath(support::MakeFolder()));
     for (const wchar_t* name : {L"LastDatabaseUsed", L"LastDatabaseUsedUser"}) {
         if (settings.HasValue(name))
             settings.DeleteValue(name);
@@ -46,7 +47,7 @@ Id_t DatabaseTest_t::FileActivity(Activity_t activity, Id_t folderId)
 
 std::string DatabaseTest_t::ReadDebugLog()
 {
-    return support::ReadFile(win::DebugServer_t::MakeFilePath({}));
+    return support::ReadFile(win::ToFilesystemPath(win::DebugServer_t::MakeFilePath({})));
 }
 
 std::vector<std::string> DatabaseTest_t::DumpDatabase()

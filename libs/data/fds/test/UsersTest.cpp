@@ -10,6 +10,7 @@
 #include "fds/users/BuiltInWorkouts.h"
 #include "fds/users/NewUser.h"
 #include "glo/bin/memstream.h"
+#include "glo/win/Path.h"
 #include "glo/win/SafeFile.h"
 #include "support/FreshProcess.h"
 #include "support/OwnMounts.h"
@@ -50,11 +51,11 @@ TEST_F(UsersTest, ARestoreOverTheUserBringsBackTheDataOfTheBackup)
 {
     const std::string guid = NameCurrentUser(L"Ann");
     Store().AddActivities(sample::MakeRun(0), false);
-    const std::wstring backup = (support::MakeFolder() / "Ann.bak").wstring();
+    const std::wstring backup = win::FromFilesystemPath(support::MakeFolder() / "Ann.bak");
     thr::Progress_t progress;
     const thr::CancelRequestedFunctor_t never;
     ASSERT_TRUE(Store().BackupUserDatabase(guid, backup, progress, never));
-    EXPECT_EQ(progress.GetCurrent(), std::filesystem::file_size(backup));
+    EXPECT_EQ(progress.GetCurrent(), std::filesystem::file_size(win::ToFilesystemPath(backup)));
 
     Store().AddActivities(sample::MakeRun(5000), false);
     ASSERT_EQ(CountRows("Activities"), 2);
@@ -70,7 +71,7 @@ TEST_F(UsersTest, ARestoreAsANewUserOrOfADeletedOneMakesAnAccountThatCanBeSelect
 {
     const std::string guid = NameCurrentUser(L"Ann");
     Store().AddActivities(sample::MakeRun(0), false);
-    const std::wstring backup = (support::MakeFolder() / "Ann.bak").wstring();
+    const std::wstring backup = win::FromFilesystemPath(support::MakeFolder() / "Ann.bak");
     thr::Progress_t progress;
     const thr::CancelRequestedFunctor_t never;
     ASSERT_TRUE(Store().BackupUserDatabase(guid, backup, progress, never));
@@ -96,7 +97,7 @@ TEST_F(UsersTest, ARestoreAsANewUserOntoADiskWithRoomForTheCopyButNotItsJournalS
 {
     const std::string guid = NameCurrentUser(L"Ann");
     Store().AddActivities(sample::MakeRun(0), false);
-    const std::wstring backup = (support::MakeFolder() / "Ann.bak").wstring();
+    const std::wstring backup = win::FromFilesystemPath(support::MakeFolder() / "Ann.bak");
     thr::Progress_t progress;
     const thr::CancelRequestedFunctor_t never;
     ASSERT_TRUE(Store().BackupUserDatabase(guid, backup, progress, never));
@@ -105,8 +106,8 @@ TEST_F(UsersTest, ARestoreAsANewUserOntoADiskWithRoomForTheCopyButNotItsJournalS
         // The accounts' folder on a disk that holds the copy to its last block, leaving none for the journal that
         // naming the new account writes.
         constexpr std::uint64_t Block = 4096;
-        const std::uint64_t blocks = (std::filesystem::file_size(backup) + Block - 1) / Block;
-        ASSERT_TRUE(support::MountSmallDisk(fdi::GetUserDataFolder(), blocks * Block));
+        const std::uint64_t blocks = (std::filesystem::file_size(win::ToFilesystemPath(backup)) + Block - 1) / Block;
+        ASSERT_TRUE(support::MountSmallDisk(win::ToFilesystemPath(fdi::GetUserDataFolder()), blocks * Block));
 
         const RestoreResult_t result = Store().RestoreUserDatabase(guid, L"Ann's copy", backup, progress, never, true);
         EXPECT_FALSE(result.succeeded);
@@ -114,7 +115,8 @@ TEST_F(UsersTest, ARestoreAsANewUserOntoADiskWithRoomForTheCopyButNotItsJournalS
         EXPECT_FALSE(result.failure->reading);
         EXPECT_TRUE(result.failure->path.starts_with(fdi::GetUserDataFolder())) << "the account's file";
         EXPECT_EQ(result.failure->reason, L"database or disk is full");
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator{fdi::GetUserDataFolder()}, {}), 0)
+        EXPECT_EQ(
+            std::distance(std::filesystem::directory_iterator{win::ToFilesystemPath(fdi::GetUserDataFolder())}, {}), 0)
             << "nothing is left of the copy";
     });
 }
@@ -126,9 +128,9 @@ TEST_F(UsersTest, ACancelledOrFailedBackupLeavesTheEarlierFileAsItWas)
     thr::Progress_t progress;
     const CancelDuringCopy_t cancel{progress};
 
-    EXPECT_FALSE(Store().BackupUserDatabase(guid, backup.wstring(), progress, cancel));
+    EXPECT_FALSE(Store().BackupUserDatabase(guid, win::FromFilesystemPath(backup), progress, cancel));
     EXPECT_EQ(support::ReadFile(backup), "the earlier backup");
-    EXPECT_FALSE(Store().BackupUserDatabase("no such guid", backup.wstring(), progress, cancel));
+    EXPECT_FALSE(Store().BackupUserDatabase("no such guid", win::FromFilesystemPath(backup), progress, cancel));
     EXPECT_EQ(support::ReadFile(backup), "the earlier backup");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator{backup.parent_path()}, {}), 1);
 }
@@ -144,12 +146,12 @@ TEST(CopyStream, AnInputThatEndsBeforeItsSizeIsAFailureAndNotTheEnd)
     } cases[] = {{bytes.size(), true}, {bytes.size() + 1, false}};
     for (const auto& each : cases) {
         bin::imemstream in{bytes.data(), bytes.size()};
-        win::SafeFile_t out{target.wstring()};
+        win::SafeFile_t out{win::FromFilesystemPath(target)};
         thr::Progress_t progress;
         progress.SetTotal(static_cast<std::uint32_t>(each.size));
         EXPECT_EQ(CopyStream(in, each.size, out, progress, never, 3), each.copied) << each.size;
         EXPECT_EQ(progress.GetCurrent(), bytes.size());
-        EXPECT_EQ(support::ReadFile(out.GetPath()), bytes);
+        EXPECT_EQ(support::ReadFile(win::ToFilesystemPath(out.GetPath())), bytes);
     }
     EXPECT_EQ(support::ReadFile(target), "before");
 }
@@ -163,7 +165,7 @@ TEST(CopyStream, KeepsTheHolesOfASparseFileAndCountsPastFourGiBInTheProgress)
     const std::filesystem::path target = support::MakeFolder() / "copy";
     const thr::CancelRequestedFunctor_t never;
     bin::imemstream in{bytes.data(), bytes.size()};
-    win::SafeFile_t out{target.wstring()};
+    win::SafeFile_t out{win::FromFilesystemPath(target)};
     thr::Progress_t progress;
     ASSERT_TRUE(CopyStream(in, bytes.size(), out, progress, never, 2 * Block));
     out.Commit();
@@ -181,7 +183,7 @@ TEST_F(UsersTest, ACancelledRestoreChangesNothing)
 {
     const std::string guid = NameCurrentUser(L"Ann");
     Store().AddActivities(sample::MakeRun(0), false);
-    const std::wstring backup = (support::MakeFolder() / "Ann.bak").wstring();
+    const std::wstring backup = win::FromFilesystemPath(support::MakeFolder() / "Ann.bak");
     thr::Progress_t progress;
     const thr::CancelRequestedFunctor_t never;
     ASSERT_TRUE(Store().BackupUserDatabase(guid, backup, progress, never));

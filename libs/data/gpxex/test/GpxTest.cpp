@@ -1,5 +1,6 @@
 #include "glo/Encoding.h"
 #include "glo/win/DebugServer.h"
+#include "glo/win/Path.h"
 #include "glo/win/SmartTempFile.h"
 #include "gpxex/Documents.h"
 #include "gpxex/Elements.h"
@@ -49,7 +50,7 @@ std::filesystem::path WriteGpx(std::string_view body, std::string_view head = Gp
 
 void Read(const std::filesystem::path& path, zgb::Database_t& store)
 {
-    const DocumentPtr_t document = DocumentFactory::Open(path.wstring());
+    const DocumentPtr_t document = DocumentFactory::Open(win::FromFilesystemPath(path));
     ASSERT_TRUE(document);
     document->ToDatabase(store);
 }
@@ -220,7 +221,7 @@ TEST(GpxReading, AWaypointTakesItsPictureOnlyFromAnImageInsideTheFilesFolder)
         Read(folders.gpx, store);
 
         const zgb::Thumbnail_t& inside = Waypoint(store, L"A").GetThumbnail();
-        EXPECT_EQ(inside.GetSourcePath(), (folders.folder / "pics/inside.png").wstring()) << head;
+        EXPECT_EQ(inside.GetSourcePath(), win::FromFilesystemPath(folders.folder / "pics/inside.png")) << head;
         EXPECT_TRUE(inside.HasBitmap());
         const zgb::Waypoint_t& beside = Waypoint(store, L"B");
         EXPECT_TRUE(beside.GetThumbnail().GetSourcePath().empty()) << head;
@@ -240,7 +241,8 @@ TEST(GpxReading, APictureNameThatHoldsAFifoOrAFolderIsNoPictureAndHoldsNothingUp
         std::filesystem::create_directory(folders.folder / "shelf.png");
         zgb::Database_t store = MakeStore();
         Read(folders.gpx, store);
-        EXPECT_EQ(Waypoint(store, L"A").GetThumbnail().GetSourcePath(), (folders.folder / "pics/inside.png").wstring());
+        EXPECT_EQ(Waypoint(store, L"A").GetThumbnail().GetSourcePath(),
+                  win::FromFilesystemPath(folders.folder / "pics/inside.png"));
         EXPECT_TRUE(Waypoint(store, L"A").GetThumbnail().HasBitmap());
         EXPECT_TRUE(Waypoint(store, L"B").GetThumbnail().GetSourcePath().empty());
         EXPECT_EQ(Waypoint(store, L"B").GetLinks().front(), L"shelf.png");
@@ -264,7 +266,7 @@ TEST(GpxReading, TheDebugLogNamesAPictureThatLiesOutsideTheFilesFolder)
     const PictureFolders_t folders{R"(<wpt lat="1" lon="1"><name>Far</name><link href="http://a.example/b.png"/>
   <link href="/etc/c.png"/><link href="pics/inside.png"/></wpt>)"};
     EXPECT_EXIT(ReadWithTheLogOn(folders.gpx), ::testing::ExitedWithCode(0), "");
-    const std::string log = support::ReadFile(win::DebugServer_t::MakeFilePath({}));
+    const std::string log = support::ReadFile(win::ToFilesystemPath(win::DebugServer_t::MakeFilePath({})));
     EXPECT_THAT(log, ::testing::HasSubstr("Log: The picture /etc/c.png of the waypoint Far is not read: it is not a "
                                           "file in the folder of the GPX file\n"));
     EXPECT_THAT(log, ::testing::Not(::testing::HasSubstr("a.example"))) << "a web address is no file";
@@ -401,11 +403,11 @@ TEST(Gpx11Reading, SegmentsJoinAndNamesStayUnique)
 TEST(GpxFactory, OnlyTheNamespaceTellsTheVersion)
 {
     const auto other = support::WriteFile(support::MakeFolder() / "other.gpx", "<gpx xmlns=\"urn:other\"/>");
-    EXPECT_FALSE(DocumentFactory::Open(other.wstring()));
+    EXPECT_FALSE(DocumentFactory::Open(win::FromFilesystemPath(other)));
     const auto none = support::WriteFile(support::MakeFolder() / "none.gpx", "<gpx version=\"1.1\" creator=\"x\"/>");
-    EXPECT_FALSE(DocumentFactory::Open(none.wstring()));
+    EXPECT_FALSE(DocumentFactory::Open(win::FromFilesystemPath(none)));
     const auto old = WriteGpx("", R"(<gpx xmlns="http://www.topografix.com/GPX/1/0" version="1.0" creator="x">)");
-    const DocumentPtr_t document = DocumentFactory::Open(old.wstring());
+    const DocumentPtr_t document = DocumentFactory::Open(win::FromFilesystemPath(old));
     ASSERT_TRUE(document);
     EXPECT_TRUE(dynamic_cast<Document10_t*>(document.get()));
 
@@ -413,16 +415,16 @@ TEST(GpxFactory, OnlyTheNamespaceTellsTheVersion)
     const auto claims11 = WriteGpx(R"(<wpt lat="1" lon="2"><name>Old</name></wpt>)",
                                    R"(<gpx xmlns="http://www.topografix.com/GPX/1/0" version="1.1" creator="x">)");
     zgb::Database_t store = MakeStore();
-    const DocumentPtr_t read10 = DocumentFactory::Open(claims11.wstring());
+    const DocumentPtr_t read10 = DocumentFactory::Open(win::FromFilesystemPath(claims11));
     ASSERT_TRUE(dynamic_cast<Document10_t*>(read10.get()));
     read10->ToDatabase(store);
     EXPECT_NO_THROW(Waypoint(store, L"Old"));
     const auto claims10 = WriteGpx(R"(<wpt lat="1" lon="2"><name>New</name></wpt>)",
                                    R"(<gpx xmlns="http://www.topografix.com/GPX/1/1" version="1.0" creator="x">)");
-    const DocumentPtr_t read11 = DocumentFactory::Open(claims10.wstring());
+    const DocumentPtr_t read11 = DocumentFactory::Open(win::FromFilesystemPath(claims10));
     ASSERT_TRUE(dynamic_cast<Document11_t*>(read11.get()));
     Document11_t loaded;
-    EXPECT_NO_THROW(loaded.Load(xml::IFileStream_t{claims10.wstring()}));
+    EXPECT_NO_THROW(loaded.Load(xml::IFileStream_t{win::FromFilesystemPath(claims10)}));
 
     // The stream form tells the same as the file form: another namespace, or none, is no document and no error.
     EXPECT_FALSE(DocumentFactory::Parse(xml::IStringStream_t{"<gpx xmlns=\"urn:other\"/>"}));
@@ -433,7 +435,8 @@ TEST(GpxFactory, InvalidCharactersAreDroppedInTheDeclaredEncoding)
 {
     const auto tempFiles = [] {
         int count = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(win::SmartTempFile_t::GetFolder()))
+        for (const auto& entry :
+             std::filesystem::directory_iterator(win::ToFilesystemPath(win::SmartTempFile_t::GetFolder())))
             count += entry.path().filename().string().starts_with("gpx");
         return count;
     };
@@ -455,15 +458,17 @@ TEST(GpxFactory, InvalidCharactersAreDroppedInTheDeclaredEncoding)
 
     const auto broken = WriteGpx("<wpt lat=\"1\" lon=\"1\"><name>x\x01</name></wpt><wpt>\n");
     try {
-        DocumentFactory::Open(broken.wstring());
+        DocumentFactory::Open(win::FromFilesystemPath(broken));
         FAIL();
     } catch (const InvalidGpxFile_t& error) {
-        EXPECT_NE(error.GetMessage().find(broken.wstring()), std::wstring::npos) << "the error names the file";
+        EXPECT_NE(error.GetMessage().find(win::FromFilesystemPath(broken)), std::wstring::npos)
+            << "the error names the file";
         const std::wstring copy = win::SmartTempFile_t::GetFolder();
         EXPECT_EQ(error.GetMessage().find(copy), std::wstring::npos)
             << "and not the cleaned copy, which is gone: " << glo::ToUtf8(error.GetMessage());
     }
-    EXPECT_THROW(DocumentFactory::Open(WriteGpx("<wpt lat=\"95\" lon=\"1\"/>").wstring()), InvalidGpxFile_t);
+    EXPECT_THROW(DocumentFactory::Open(win::FromFilesystemPath(WriteGpx("<wpt lat=\"95\" lon=\"1\"/>"))),
+                 InvalidGpxFile_t);
 }
 
 TEST(GpxFactory, AFileOfZerosIsRefusedWithWhatWasFound)
@@ -473,10 +478,11 @@ TEST(GpxFactory, AFileOfZerosIsRefusedWithWhatWasFound)
         const auto zeros = support::WriteFile(support::MakeFolder() / "zeros.gpx", "");
         std::filesystem::resize_file(zeros, size);
         try {
-            DocumentFactory::Open(zeros.wstring());
+            DocumentFactory::Open(win::FromFilesystemPath(zeros));
             ADD_FAILURE() << "no error";
         } catch (const InvalidGpxFile_t& error) {
-            EXPECT_EQ(error.GetMessage(), zeros.wstring() + L": Fatal Error: \nFile Path: " + zeros.wstring() +
+            EXPECT_EQ(error.GetMessage(), win::FromFilesystemPath(zeros) + L": Fatal Error: \nFile Path: " +
+                                              win::FromFilesystemPath(zeros) +
                                               L", line: 1, char: 1\nMessage: invalid document structure");
         }
     }
@@ -491,11 +497,12 @@ TEST(GpxFactory, AFileLargerThanTheComputerCanHoldAsADocumentIsRefusedBeforeItIs
     const auto large = WriteGpx("");
     std::filesystem::resize_file(large, largest + 1);
     try {
-        DocumentFactory::Open(large.wstring());
+        DocumentFactory::Open(win::FromFilesystemPath(large));
         ADD_FAILURE() << "no error";
     } catch (const InvalidGpxFile_t& error) {
-        EXPECT_EQ(error.GetMessage(), large.wstring() + L": the file of " + std::to_wstring(largest + 1) +
-                                          L" bytes is larger than the " + std::to_wstring(largest) +
+        EXPECT_EQ(error.GetMessage(), win::FromFilesystemPath(large) + L": the file of " +
+                                          std::to_wstring(largest + 1) + L" bytes is larger than the " +
+                                          std::to_wstring(largest) +
                                           L" bytes that this computer can read into the waypoints, routes and tracks");
     }
 }
@@ -591,19 +598,20 @@ TEST(Gpx11Writing, AFileIsReplacedWholeOrNotAtAll)
     const auto path = support::WriteFile(support::MakeFolder() / "unit.gpx", "old");
     thr::CancelRequestedFunctor_t cancel;
     cancel.RequestCancel();
-    EXPECT_FALSE(WriteGpxFile(path.wstring(), store, cancel, true));
+    EXPECT_FALSE(WriteGpxFile(win::FromFilesystemPath(path), store, cancel, true));
     EXPECT_EQ(support::ReadFile(path), "old");
 
     zgb::Waypoint_t odd;
     odd.symbol = zgb::Symbol_t{300};
     store.InsertWaypoint(zgb::WaypointId_t{zgb::KeyName_t{L"Odd"}, 0}, odd);
-    EXPECT_THROW(WriteGpxFile(path.wstring(), store, true), glo::OutOfRange_t);
+    EXPECT_THROW(WriteGpxFile(win::FromFilesystemPath(path), store, true), glo::OutOfRange_t);
     EXPECT_EQ(support::ReadFile(path), "old");
     store.EraseWaypoint(zgb::WaypointId_t{zgb::KeyName_t{L"Odd"}, 0});
 
-    EXPECT_TRUE(WriteGpxFile(path.wstring(), store, true));
+    EXPECT_TRUE(WriteGpxFile(win::FromFilesystemPath(path), store, true));
     EXPECT_NE(support::ReadFile(path).find("<name>Home</name>"), std::string::npos);
-    EXPECT_THROW(WriteGpxFile((path.parent_path() / "missing" / "x.gpx").wstring(), store, false), glo::Exception_t);
+    EXPECT_THROW(WriteGpxFile(win::FromFilesystemPath(path.parent_path() / "missing" / "x.gpx"), store, false),
+                 glo::Exception_t);
 }
 
 TEST(Gpx10Writing, AStoreWritesAValidGpx10File)
@@ -653,14 +661,14 @@ TEST(Gpx11Writing, GeocachesGoThroughTheStylesheetWholeOrNotAtAll)
     cache.SetGeocache(listing);
     store.InsertWaypoint(zgb::WaypointId_t{zgb::KeyName_t{L"GC9"}, 0}, cache);
     const auto path = support::MakeFolder() / "unit.gpx";
-    EXPECT_TRUE(WriteGpxFile(path.wstring(), store, true));
-    TransformGpxFile(path.wstring());
+    EXPECT_TRUE(WriteGpxFile(win::FromFilesystemPath(path), store, true));
+    TransformGpxFile(win::FromFilesystemPath(path));
     zgb::Database_t again = MakeStore();
     Read(path, again);
     EXPECT_TRUE(Waypoint(again, L"GC9").GetGeocache());
 
     const auto broken = support::WriteFile(support::MakeFolder() / "broken.gpx", "<gpx");
-    EXPECT_THROW(TransformGpxFile(broken.wstring()), glo::XsltException_t);
+    EXPECT_THROW(TransformGpxFile(win::FromFilesystemPath(broken)), glo::XsltException_t);
     EXPECT_EQ(support::ReadFile(broken), "<gpx");
 }
 

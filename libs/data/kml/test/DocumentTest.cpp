@@ -1,5 +1,6 @@
 #include "kml/Document.h"
 
+#include "glo/win/Path.h"
 #include "support/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ Path_t MakePath(std::wstring name)
 std::string Write(const Folder_t& root, const geo::Box_t& box = {})
 {
     const auto path = support::MakeFolder() / "out.kml";
-    Document_t document{box, path.wstring()};
+    Document_t document{box, win::FromFilesystemPath(path)};
     document.WriteFolder(root, true);
     EXPECT_TRUE(document.Close());
     return support::ReadFile(path);
@@ -139,7 +140,7 @@ TEST(KmlDocument, EmptyFoldersGetNoElementButKeepWhatTheirChildrenHold)
 TEST(KmlDocument, RefusesAnOutputThatCannotBeOpened)
 {
     const auto folder = support::MakeFolder();
-    const std::wstring path = (folder / "missing" / "out.kml").wstring();
+    const std::wstring path = win::FromFilesystemPath(folder / "missing" / "out.kml");
     EXPECT_THROW((Document_t{{}, path}), FileOpenError_t);
     try {
         Document_t{{}, path};

@@ -55,11 +55,12 @@ fs::path MakePackage(const std::string& kml, const std::vector<std::string>& ima
 {
     const fs::path folder = support::MakeFolder();
     support::WriteFile(folder / "doc.kml", kml);
-    zip::ZipFile_t archive{(folder / name).wstring()};
-    archive.AddFile((folder / "doc.kml").wstring());
+    zip::ZipFile_t archive{win::FromFilesystemPath(folder / name)};
+    archive.AddFile(win::FromFilesystemPath(folder / "doc.kml"));
     for (const std::string& image : images) {
         WriteImage(folder / image);
-        archive.AddFile((folder / image).wstring(), fs::path{image}.parent_path().wstring());
+        archive.AddFile(win::FromFilesystemPath(folder / image),
+                        win::FromFilesystemPath(fs::path{image}.parent_path()));
     }
     archive.Create();
     return folder / name;
@@ -91,7 +92,8 @@ TEST(KmzImport, APackageBecomesOneSetWithOneDrawOrderAndOnlyItsUsedImages)
         {"files/a.png", "files/b.png", "files/unused.png"}, "Maps.kmz");
     const fs::path unpack = support::MakeFolder() / "Maps/";
     zgb::Database_t store = MakeStore();
-    const auto messages = LoadOverlays(package.wstring(), L"KmlOverlays", store, unpack.wstring());
+    const auto messages =
+        LoadOverlays(win::FromFilesystemPath(package), L"KmlOverlays", store, win::FromFilesystemPath(unpack));
 
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], L"GroundOverlay:North:Invalid LatLonBox.");
@@ -109,10 +111,11 @@ TEST(KmzImport, APackageBecomesOneSetWithOneDrawOrderAndOnlyItsUsedImages)
     GroundOverlays_t set;
     store.GetGroundOverlays(store.GetKmlOverlays().begin()->second.groundOverlays, set);
     const fs::path saved = support::MakeFolder() / "Copy.kmz";
-    SaveKmz(set, saved.wstring());
+    SaveKmz(set, win::FromFilesystemPath(saved));
     zgb::Database_t again = MakeStore();
-    EXPECT_TRUE(
-        LoadOverlays(saved.wstring(), L"KmlOverlays", again, (support::MakeFolder() / "Copy/").wstring()).empty());
+    EXPECT_TRUE(LoadOverlays(win::FromFilesystemPath(saved), L"KmlOverlays", again,
+                             win::FromFilesystemPath(support::MakeFolder() / "Copy/"))
+                    .empty());
     EXPECT_EQ(Boxes(again, L"Copy"), Boxes(store, L"Maps"));
     for (const auto& [id, overlay] : again.GetGroundOverlayMap())
         EXPECT_TRUE(const_cast<zgb::KmlGroundOverlay_t&>(overlay).ImageExists());
@@ -123,11 +126,11 @@ TEST(KmzImport, ASecondImportUnderTheSameNameFailsAndLeavesTheFirst)
     const fs::path package = MakePackage(Kml21(Overlay("One", "files/a.png", "")), {"files/a.png"}, "Set.kmz");
     const fs::path unpack = support::MakeFolder() / "Set/";
     zgb::Database_t store = MakeStore();
-    LoadOverlays(package.wstring(), L"KmlOverlays", store, unpack.wstring());
+    LoadOverlays(win::FromFilesystemPath(package), L"KmlOverlays", store, win::FromFilesystemPath(unpack));
     fs::remove(package);
     const fs::path other = MakePackage(Kml21(Overlay("Two", "files/c.png", "")), {"files/c.png"}, "set.kmz");
     try {
-        LoadOverlays(other.wstring(), L"KmlOverlays", store, unpack.wstring());
+        LoadOverlays(win::FromFilesystemPath(other), L"KmlOverlays", store, win::FromFilesystemPath(unpack));
         FAIL();
     } catch (const InvalidKmlFile_t& error) {
         EXPECT_EQ(error.GetMessage(), L"File could not be imported.");
@@ -146,7 +149,8 @@ TEST(KmzImport, ImagesOutsideTheFileAndLinksElsewhereAreNotTaken)
                                          Overlay("In", "inside.png", "<drawOrder>0</drawOrder>") +
                                          "<NetworkLink><Link><href>file:///etc/hosts</href></Link></NetworkLink>"));
     zgb::Database_t store = MakeStore();
-    const auto messages = LoadOverlays(kml.wstring(), L"KmlOverlays", store, (folder / "unused/").wstring());
+    const auto messages =
+        LoadOverlays(win::FromFilesystemPath(kml), L"KmlOverlays", store, win::FromFilesystemPath(folder / "unused/"));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], L"Unable to load NetworkLink: file:///etc/hosts");
     int withImages = 0;
@@ -154,7 +158,7 @@ TEST(KmzImport, ImagesOutsideTheFileAndLinksElsewhereAreNotTaken)
         EXPECT_EQ(*overlay.drawOrder, 1);
         if (overlay.GetIcon() && overlay.GetIcon()->reference) {
             ++withImages;
-            EXPECT_EQ(overlay.GetImagePath(), (folder / "maps/inside.png").wstring());
+            EXPECT_EQ(overlay.GetImagePath(), win::FromFilesystemPath(folder / "maps/inside.png"));
         }
     }
     EXPECT_EQ(withImages, 1);
@@ -162,7 +166,7 @@ TEST(KmzImport, ImagesOutsideTheFileAndLinksElsewhereAreNotTaken)
     const fs::path web =
         support::WriteFile(folder / "Web.kml", Kml21(Overlay("Web", "http://tiles.example/a/..%2F..%2Fx.png", "") +
                                                      Overlay("Dots", "https://tiles.example/..", "")));
-    LoadOverlays(web.wstring(), L"KmlOverlays", store, (folder / "unused/").wstring());
+    LoadOverlays(win::FromFilesystemPath(web), L"KmlOverlays", store, win::FromFilesystemPath(folder / "unused/"));
     int remote = 0;
     for (auto& [id, overlay] : const_cast<zgb::Database_t::GroundOverlays_t&>(store.GetGroundOverlayMap())) {
         if (!overlay.IsRemote())
@@ -184,7 +188,7 @@ TEST(KmzImport, FilesThatHoldNoOverlaysAreRefused)
     const auto refused = [&](const std::string& name, const std::string& text) {
         const fs::path file = support::WriteFile(folder / name, text);
         try {
-            LoadOverlays(file.wstring(), L"KmlOverlays", store, (folder / "x/").wstring());
+            LoadOverlays(win::FromFilesystemPath(file), L"KmlOverlays", store, win::FromFilesystemPath(folder / "x/"));
         } catch (const InvalidKmlFile_t& error) {
             return error.GetMessage();
         }
@@ -203,7 +207,7 @@ TEST(KmzImport, FilesThatHoldNoOverlaysAreRefused)
     std::string outOfRange = Kml21(Overlay("A", "a.png", ""));
     outOfRange.replace(outOfRange.find("48.2"), 4, "200");
     const std::wstring invalid = refused("range.kml", outOfRange);
-    EXPECT_NE(invalid.find((folder / "range.kml").wstring()), std::wstring::npos) << glo::ToUtf8(invalid);
+    EXPECT_NE(invalid.find(win::FromFilesystemPath(folder / "range.kml")), std::wstring::npos) << glo::ToUtf8(invalid);
     EXPECT_EQ(invalid.find(L"tmp2"), std::wstring::npos)
         << "the copy that was parsed is gone: " << glo::ToUtf8(invalid);
     EXPECT_TRUE(store.GetKmlOverlays().empty());
@@ -229,7 +233,7 @@ TEST(KmlReading, ElementsOfOtherVocabulariesAreReadAsKml22)
             "<o:GroundOverlay><name>Foreign</name><gx:LatLonQuad><gx:coordinates>1,2</gx:coordinates></gx:LatLonQuad>"
             "<o:LatLonBox><north>2</north><south>1</south><east>2</east><west>1</west></o:LatLonBox></o:GroundOverlay>"
             "</o:Document></kml>\n");
-    const DocumentPtr_t document = ReadKmlFile(kml.wstring(), folder.wstring() + L"/");
+    const DocumentPtr_t document = ReadKmlFile(win::FromFilesystemPath(kml), win::FromFilesystemPath(folder) + L"/");
     ASSERT_TRUE(document);
     EXPECT_EQ(document->GetName(), L"Mixed");
     EXPECT_THAT(OverlayNames(*document), ::testing::ElementsAre(L"Plain", L"Foreign"));
@@ -241,14 +245,14 @@ TEST(KmlReading, ASavedFileAndAFileOfOneGroundOverlayReadBack)
 {
     const fs::path folder = support::MakeFolder();
     const fs::path kml = support::WriteFile(folder / "Two.kml", Kml21(Overlay("A", "", "") + Overlay("B", "", "")));
-    const DocumentPtr_t read = ReadKmlFile(kml.wstring(), folder.wstring() + L"/");
+    const DocumentPtr_t read = ReadKmlFile(win::FromFilesystemPath(kml), win::FromFilesystemPath(folder) + L"/");
     ASSERT_TRUE(read);
     const fs::path saved = folder / "Saved.kml";
-    read->Save(saved.wstring());
+    read->Save(win::FromFilesystemPath(saved));
     const std::string text = support::ReadFile(saved);
     EXPECT_THAT(text, ::testing::HasSubstr("<Document xmlns=\"http://www.opengis.net/kml/2.2\""));
     EXPECT_EQ(text.find("<kml"), std::string::npos) << "the root is the document, with no name";
-    const DocumentPtr_t again = ReadKmlFile(saved.wstring(), folder.wstring() + L"/");
+    const DocumentPtr_t again = ReadKmlFile(win::FromFilesystemPath(saved), win::FromFilesystemPath(folder) + L"/");
     ASSERT_TRUE(again);
     EXPECT_THAT(OverlayNames(*again), ::testing::ElementsAre(L"A", L"B"));
     EXPECT_EQ(again->GetName(), L"Saved") << "a document without a name takes the file's";
@@ -256,7 +260,7 @@ TEST(KmlReading, ASavedFileAndAFileOfOneGroundOverlayReadBack)
 
     const fs::path one = support::WriteFile(
         folder / "One.kml", "<GroundOverlay xmlns='http://www.opengis.net/kml/2.2'><name>Alone</name></GroundOverlay>");
-    const DocumentPtr_t alone = ReadKmlFile(one.wstring(), folder.wstring() + L"/");
+    const DocumentPtr_t alone = ReadKmlFile(win::FromFilesystemPath(one), win::FromFilesystemPath(folder) + L"/");
     ASSERT_TRUE(alone);
     EXPECT_THAT(OverlayNames(*alone), ::testing::ElementsAre(L"Alone"));
 
@@ -264,7 +268,7 @@ TEST(KmlReading, ASavedFileAndAFileOfOneGroundOverlayReadBack)
     const fs::path unfit = support::WriteFile(
         folder / "Unfit.kml", "<Document xmlns='http://www.opengis.net/kml/2.2'><name>&lt;\t|&gt;</name>" +
                                   Overlay("A", "", "") + "</Document>");
-    const DocumentPtr_t renamed = ReadKmlFile(unfit.wstring(), folder.wstring() + L"/");
+    const DocumentPtr_t renamed = ReadKmlFile(win::FromFilesystemPath(unfit), win::FromFilesystemPath(folder) + L"/");
     ASSERT_TRUE(renamed);
     EXPECT_EQ(renamed->GetName(), L"Unfit");
 }
@@ -297,7 +301,7 @@ TEST(KmlNetworkLinks, LinkedPackagesBringTheirOverlaysAndImagesAndLoopsEnd)
               "</href></Link></NetworkLink><NetworkLink><Link><href>" + glo::ToUtf8(server.GetUrl("/missing.kmz")) +
               "</href></Link></NetworkLink>"));
 
-    const DocumentPtr_t document = ReadKmlFile(kml.wstring(), folder.wstring() + L"/");
+    const DocumentPtr_t document = ReadKmlFile(win::FromFilesystemPath(kml), win::FromFilesystemPath(folder) + L"/");
     ASSERT_TRUE(document);
     ASSERT_EQ(document->GetOverlays().size(), 2u);
     EXPECT_EQ(*document->GetOverlays()[1].name, L"Linked") << "linked overlays follow the file's own";
@@ -334,11 +338,11 @@ TEST(KmlNetworkLinks, LinksAreFollowedOnlySoManyAndLeaveNoDownloadBehind)
 
     const fs::path folder = support::MakeFolder();
     const fs::path kml = support::WriteFile(folder / "Main.kml", links("/l"));
-    const DocumentPtr_t document = ReadKmlFile(kml.wstring(), folder.wstring() + L"/");
+    const DocumentPtr_t document = ReadKmlFile(win::FromFilesystemPath(kml), win::FromFilesystemPath(folder) + L"/");
     ASSERT_TRUE(document);
     EXPECT_EQ(server.GetRequests().size(), std::size_t{MaxNetworkLinks});
     EXPECT_EQ(document->GetOverlays().size(), 1u + MaxNetworkLinks);
-    const fs::path transit = fs::path{win::GetMakerAppDataFolder(L"Korrimo")} / "KmlOverlays";
+    const fs::path transit = win::ToFilesystemPath(win::GetMakerAppDataFolder(L"Korrimo")) / "KmlOverlays";
     EXPECT_TRUE(!fs::exists(transit) || fs::is_empty(transit)) << "a link's download goes once it is read";
 }
 
@@ -349,7 +353,7 @@ TEST(KmlNetworkLinks, ThePackagesOfAllLinksTogetherUnpackNoMoreThanTheReadMay)
     const fs::path linked = MakePackage(Kml21(Overlay("Linked", "files/n.png", "")), {"files/n.png"}, "linked.kmz");
     server.Answer("/linked.kmz", {{.body = support::ReadFile(linked)}});
     const fs::path unpacked = support::MakeFolder();
-    ExtractKmz(linked.wstring(), unpacked.wstring());
+    ExtractKmz(win::FromFilesystemPath(linked), win::FromFilesystemPath(unpacked));
     std::uint64_t bytes = 0;
     for (const auto& entry : fs::recursive_directory_iterator{unpacked})
         bytes += entry.is_regular_file() ? entry.file_size() : 0;
@@ -360,8 +364,8 @@ TEST(KmlNetworkLinks, ThePackagesOfAllLinksTogetherUnpackNoMoreThanTheReadMay)
             "<NetworkLink><Link><href>" + glo::ToUtf8(server.GetUrl("/linked.kmz")) + "</href></Link></NetworkLink>";
     const fs::path folder = support::MakeFolder();
     const fs::path kml = support::WriteFile(folder / "Main.kml", Kml21(links));
-    const DocumentPtr_t document =
-        ReadKmlFile(kml.wstring(), folder.wstring() + L"/", 0, {.unpackedBytes = 2 * bytes + bytes / 2});
+    const DocumentPtr_t document = ReadKmlFile(win::FromFilesystemPath(kml), win::FromFilesystemPath(folder) + L"/", 0,
+                                               {.unpackedBytes = 2 * bytes + bytes / 2});
     ASSERT_TRUE(document);
     EXPECT_EQ(document->GetOverlays().size(), 2u);
     EXPECT_THAT(document->GetMessages(), testing::ElementsAre(testing::HasSubstr(L"Unable to load NetworkLink"),
@@ -390,7 +394,8 @@ TEST(KmlNetworkLinks, ServersThatNeverAnswerHoldTheReadNoLongerThanItsTimeForLin
     const fs::path kml = support::WriteFile(folder / "Main.kml", Kml21(Overlay("Own", "", "") + link + link));
     constexpr std::chrono::seconds LinkTime{2};
     const auto began = std::chrono::steady_clock::now();
-    const DocumentPtr_t document = ReadKmlFile(kml.wstring(), folder.wstring() + L"/", 0, {.linkTime = LinkTime});
+    const DocumentPtr_t document =
+        ReadKmlFile(win::FromFilesystemPath(kml), win::FromFilesystemPath(folder) + L"/", 0, {.linkTime = LinkTime});
     const auto took = std::chrono::steady_clock::now() - began;
     ASSERT_TRUE(document);
     EXPECT_EQ(document->GetOverlays().size(), 1u);
@@ -405,9 +410,9 @@ TEST(KmzImport, APackageOrFileBeyondItsBoundIsRefusedAndLeavesNothing)
     // A small package of a large image, and a file of an overlay and 17 MB of blanks.
     support::WriteFile(folder / "doc.kml", Kml21(Overlay("One", "files/a.png", "")));
     support::WriteFile(folder / "files/a.png", std::string(std::size_t{40} << 20, '\0'));
-    zip::ZipFile_t archive{(folder / "Bomb.kmz").wstring()};
-    archive.AddFile((folder / "doc.kml").wstring());
-    archive.AddFile((folder / "files/a.png").wstring(), L"files");
+    zip::ZipFile_t archive{win::FromFilesystemPath(folder / "Bomb.kmz")};
+    archive.AddFile(win::FromFilesystemPath(folder / "doc.kml"));
+    archive.AddFile(win::FromFilesystemPath(folder / "files/a.png"), L"files");
     archive.Create();
     EXPECT_LT(fs::file_size(folder / "Bomb.kmz"), std::uintmax_t{1} << 20);
     std::string padded = Kml21(Overlay("One", "", ""));
@@ -418,7 +423,9 @@ TEST(KmzImport, APackageOrFileBeyondItsBoundIsRefusedAndLeavesNothing)
         SCOPED_TRACE(file.string());
         zgb::Database_t store = MakeStore();
         const fs::path unpack = support::MakeFolder() / "Set/";
-        EXPECT_THROW(LoadOverlays(file.wstring(), L"KmlOverlays", store, unpack.wstring()), InvalidKmlFile_t);
+        EXPECT_THROW(
+            LoadOverlays(win::FromFilesystemPath(file), L"KmlOverlays", store, win::FromFilesystemPath(unpack)),
+            InvalidKmlFile_t);
         EXPECT_FALSE(fs::exists(unpack));
         EXPECT_TRUE(store.GetKmlOverlays().empty());
     }
@@ -432,7 +439,7 @@ TEST(KmzImport, APackageOrFileBeyondItsBoundIsRefusedAndLeavesNothing)
     const support::ScopedVariable_t home{"XDG_CONFIG_HOME", config};
     zgb::Database_t store = MakeStore();
     try {
-        LoadOverlays(path, L"KmlOverlays", store, (support::MakeFolder() / "unpack/").wstring());
+        LoadOverlays(path, L"KmlOverlays", store, win::FromFilesystemPath(support::MakeFolder() / "unpack/"));
     } catch (const InvalidKmlFile_t&) {
     }
     std::_Exit(0);
@@ -446,7 +453,7 @@ TEST(KmlImport, TheDebugLogSaysWhyAFileWasNotImportedInTheCharactersOfItsMessage
         support::WriteFile(support::SandboxFolder() / "\xD0\x96\xC3\xA9.kml", "<?xml version='1.0'?>\n<kml><Document>");
     EXPECT_EXIT(ImportWithTheLogOn(win::FromSystemPath(kml.native())), ::testing::ExitedWithCode(0), "");
     // The reader's message names the file: a name past the narrow code page comes out whole.
-    EXPECT_THAT(support::ReadFile(win::DebugServer_t::MakeFilePath({})),
+    EXPECT_THAT(support::ReadFile(win::ToFilesystemPath(win::DebugServer_t::MakeFilePath({}))),
                 ::testing::HasSubstr("Log: Error importing file " + kml.string() + ": " + kml.string() + "\n"));
 }
 
@@ -458,7 +465,7 @@ TEST(KmlNetworkLinks, TheDebugLogSaysWhyALinkWasNotFollowed)
                            Kml21("<NetworkLink><Link><href>file:///etc/hosts</href></Link></NetworkLink>"));
     EXPECT_EXIT(ImportWithTheLogOn(win::FromSystemPath(kml.native())), ::testing::ExitedWithCode(0), "");
     EXPECT_THAT(
-        support::ReadFile(win::DebugServer_t::MakeFilePath({})),
+        support::ReadFile(win::ToFilesystemPath(win::DebugServer_t::MakeFilePath({}))),
         ::testing::HasSubstr("Log: Network link file:///etc/hosts not followed: not an http or https address\n"));
 }
 

@@ -1,5 +1,6 @@
 #include "kwx/convert/Conversion.h"
 
+#include "glo/win/Path.h"
 #include "ko2/KorrimoDatabase.h"
 #include "kwx/convert/Stylesheets.h"
 #include "kwx/testing/KwxText.h"
@@ -222,7 +223,7 @@ TEST(Conversion, ExportedGpxHasWaypointsFirstAndOnlyPointsWithAPosition)
                  ElementIn(testing::LapText(Start + glo::TimeSpan_t{7}, 1), "Track") + "</Transition>");
     const std::wstring output = MakeFile("");
     xsl::TransformXml(MakeFile(withTransitionTrack), output, stylesheets::ToGpx);
-    const std::string gpx = support::ReadFile(output);
+    const std::string gpx = support::ReadFile(win::ToFilesystemPath(output));
 
     EXPECT_LT(gpx.find("<wpt "), gpx.find("<trk>"));
     EXPECT_THAT(gpx, HasSubstr("<desc>Water here</desc>"));

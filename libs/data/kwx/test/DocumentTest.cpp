@@ -11,6 +11,7 @@
 #include "glo/Exception.h"
 #include "glo/win/DebugServer.h"
 #include "glo/win/MessageBox.h"
+#include "glo/win/Path.h"
 #include "glo/win/Registry.h"
 #include "glo/win/SmartTempFile.h"
 #include "ko2/KorrimoDatabase.h"
@@ -55,7 +56,7 @@ const glo::Time_t Start{2009, 3, 7, 10, 0, 0};
 
 std::wstring OutputPath(const char* name)
 {
-    return (support::MakeFolder() / name).wstring();
+    return win::FromFilesystemPath(support::MakeFolder() / name);
 }
 
 fdb::BinaryActivitiesFolder_t ReadHistoryOf(const std::wstring& path)
@@ -99,7 +100,7 @@ TEST(Documents, AHistoryIsWrittenValidAndReadsBackAsTheSameTree)
     const fdb::BinaryActivitiesFolder_t& again = *reread.GetSubfolders()[0];
     const std::wstring rewritten = OutputPath("again.kwx");
     WriteHistoryFile(rewritten, again);
-    EXPECT_EQ(support::ReadFile(rewritten), support::ReadFile(written));
+    EXPECT_EQ(support::ReadFile(win::ToFilesystemPath(rewritten)), support::ReadFile(win::ToFilesystemPath(written)));
 
     const auto& running = Subfolder(again, L"Running");
     EXPECT_EQ(running.GetFolder().GetNotes(), L"All runs");
@@ -395,7 +396,7 @@ TEST(Documents, AGpxTrackImportsUnderItsOwnFileNameAndLeavesNoTemporaryFile)
         "</t:TrackPointExtension></extensions></trkpt>"
         "<trkpt lat='45.001' lon='6'><time>2009-03-07T10:01:40Z</time></trkpt></trkseg></trk></gpx>";
     const std::wstring path = MakeFile(gpx);
-    const std::filesystem::path temporary{win::SmartTempFile_t::GetFolder()};
+    const std::filesystem::path temporary = win::ToFilesystemPath(win::SmartTempFile_t::GetFolder());
     const auto countTemporary = [&] {
         return std::filesystem::exists(temporary) ? std::distance(std::filesystem::directory_iterator{temporary}, {})
                                                   : 0;
@@ -479,7 +480,7 @@ TEST(Documents, CoursesWhoseNamesShareTheirFirst15CharactersStayTwo)
 
     const std::wstring gpxPath = OutputPath("courses.gpx");
     xsl::TransformXml(written, gpxPath, stylesheets::ToGpx);
-    const std::string gpx = support::ReadFile(gpxPath);
+    const std::string gpx = support::ReadFile(win::ToFilesystemPath(gpxPath));
     EXPECT_LT(gpx.find("<wpt "), gpx.find("<trk>"));
     EXPECT_THAT(gpx, HasSubstr("<name>Top</name>"));
 }
@@ -524,7 +525,7 @@ TEST(Documents, AWeekNoteStaysWithAnActivityOfItsFirstMorning)
 
     const std::wstring path = OutputPath("week.kwx");
     WriteHistoryFile(path, root);
-    EXPECT_THAT(support::ReadFile(path), HasSubstr("Monday note"));
+    EXPECT_THAT(support::ReadFile(win::ToFilesystemPath(path)), HasSubstr("Monday note"));
 }
 
 TEST(Documents, WorkoutFilesOfEachFormatAreSavedAsKwxV2WithOneQuestionEach)
@@ -614,7 +615,7 @@ TEST(Documents, TheProfileAndTheGoalsTravelAsExtensionsOfAnEmptyDatabase)
     ASSERT_EQ(database.extensions->elements.size(), 1u);
     EXPECT_TRUE(database.extensions->elements[0].Is<ag1::ActivityGoals_t>());
     // Only the goal of a custom period says how many days it has.
-    const std::string text = support::ReadFile(goalsPath);
+    const std::string text = support::ReadFile(win::ToFilesystemPath(goalsPath));
     EXPECT_EQ(text.find("DaysPerPeriod"), text.rfind("DaysPerPeriod"));
 }
 
@@ -637,7 +638,7 @@ TEST(Documents, TheModelWritesEachWorkoutAndCourseAsAFileOfItsOwn)
     fdb::IncludeSchedule_t include{true};
     file.ReadWorkoutLibrary(library, include);
     ASSERT_EQ(library.CountWorkouts(), 1u);
-    EXPECT_THAT(support::ReadFile(workout.GetKwxFile()), HasSubstr("<ScheduledOn>"));
+    EXPECT_THAT(support::ReadFile(win::ToFilesystemPath(workout.GetKwxFile())), HasSubstr("<ScheduledOn>"));
 
     const KorrimoDatabaseDocument_t course{courses.begin()->GetKwxFilePath()};
     fdb::CourseData_t again;
@@ -655,7 +656,10 @@ TEST(Documents, AFileThatDoesNotReadLeavesFourLinesInTheDebugLogAndAMissingOneNo
     } const debugOn;
     support::InFreshProcess([] {
         const std::wstring log = win::DebugServer_t::MakeFilePath({});
-        const auto logged = [&] { return std::filesystem::exists(log) ? support::ReadFile(log) : std::string{}; };
+        const auto logged = [&] {
+            const std::filesystem::path file = win::ToFilesystemPath(log);
+            return std::filesystem::exists(file) ? support::ReadFile(file) : std::string{};
+        };
         ASSERT_TRUE(win::DebugServer_t::Instance().IsEnabled());
 
         EXPECT_FALSE(CourseDocument_t{OutputPath("none.kwx")}.Exists());
@@ -732,9 +736,9 @@ TEST(Documents, AFailedExportLeavesTheOldFile)
     courses.Add(std::move(nameless));
 
     const std::wstring path = OutputPath("courses.kwx");
-    support::WriteFile(path, "old");
+    support::WriteFile(win::ToFilesystemPath(path), "old");
     EXPECT_THROW(WriteCoursesFile(path, courses), glo::Exception_t);
-    EXPECT_EQ(support::ReadFile(path), "old");
+    EXPECT_EQ(support::ReadFile(win::ToFilesystemPath(path)), "old");
 }
 
 TEST(Documents, EachKindOfFileReadsOnlyTheSchemasThatMayOccurInIt)

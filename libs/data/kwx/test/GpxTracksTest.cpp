@@ -1,6 +1,7 @@
 #include "kwx/convert/Conversion.h"
 
 #include "glo/Exception.h"
+#include "glo/win/Path.h"
 #include "glo/win/SmartTempFile.h"
 #include "ko2/KorrimoDatabase.h"
 #include "kwx/convert/DistinctKeys.h"
@@ -195,7 +196,7 @@ TEST(GpxTracks, GiveWhatTheStylesheetGaveForTheSampleFilesAndALongRide)
                                          {"tests/fuzz/gpx/corpus/units.gpx", true},
                                          {"tests/fuzz/gpx/corpus/geocaches.gpx", false},
                                          {"tests/fuzz/gpx/corpus/entity.gpx", false}})
-        cases.push_back({(support::SourceFolder() / file).wstring(), readable});
+        cases.push_back({win::FromFilesystemPath(support::SourceFolder() / file), readable});
     for (const auto& [path, readable] : cases) {
         const std::string read = AsRead(path);
         EXPECT_EQ(read, ByStylesheet(path)) << glo::ToUtf8(path);
@@ -209,7 +210,7 @@ TEST(GpxTracks, ReportTheBytesReadAndStopOnACancel)
     thr::Progress_t progress;
     const auto root = ReadConverting(path, RegisterAllFactories(), Gpx_t::Convert, {.progress = &progress});
     EXPECT_EQ(root.Get<ko2::KorrimoDatabase_t>().activities->activities.at(0).laps.size(), 6u);
-    EXPECT_EQ(progress.GetTotal(), std::filesystem::file_size(path) / 1024 + 1);
+    EXPECT_EQ(progress.GetTotal(), std::filesystem::file_size(win::ToFilesystemPath(path)) / 1024 + 1);
     EXPECT_GT(progress.GetCurrent(), progress.GetTotal() * 9 / 10);
 
     thr::CancelRequestedFunctor_t cancel;

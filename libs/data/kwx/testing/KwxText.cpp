@@ -2,6 +2,7 @@
 
 #include "glo/Encoding.h"
 #include "glo/Host.h"
+#include "glo/win/Path.h"
 #include "support/Sandbox.h"
 
 #include <fmt/format.h>
@@ -53,7 +54,7 @@ std::string DatabaseText(std::string_view content)
 std::wstring MakeFile(std::string_view text)
 {
     // "#" and "%" would mean something else to a reader that took the path for a URI.
-    return support::WriteFile(support::MakeFolder() / "file #1 100%.xml", text).wstring();
+    return win::FromFilesystemPath(support::WriteFile(support::MakeFolder() / "file #1 100%.xml", text));
 }
 
 } // namespace kwx::testing

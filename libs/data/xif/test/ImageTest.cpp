@@ -1,4 +1,5 @@
 #include "xif/Image.h"
+#include "glo/win/Path.h"
 #include "support/Sandbox.h"
 
 #include <QImage>
@@ -49,7 +50,7 @@ std::filesystem::path MakePhoto(const glo::Optional_t<Tags_t>& tags, const std::
 
 glo::Optional_t<geo::Position_t> PositionOf(const Tags_t& tags)
 {
-    return Image_t{MakePhoto(tags).wstring()}.GetPosition();
+    return Image_t{win::FromFilesystemPath(MakePhoto(tags))}.GetPosition();
 }
 
 TEST(PhotoPosition, DegreesMinutesAndSecondsBecomeSemicircles)
@@ -71,7 +72,7 @@ TEST(PhotoPosition, DegreesMinutesAndSecondsBecomeSemicircles)
 TEST(PhotoPosition, TagsWithoutTheGpsVersionGiveNoPosition)
 {
     EXPECT_FALSE(PositionOf({.version = ""}));
-    EXPECT_FALSE(Image_t{MakePhoto({}).wstring()}.GetPosition()) << "a photo without Exif data";
+    EXPECT_FALSE(Image_t{win::FromFilesystemPath(MakePhoto({}))}.GetPosition()) << "a photo without Exif data";
 }
 
 TEST(PhotoPosition, BadTagsAndFilesRaiseTheModulesErrors)
@@ -93,22 +94,23 @@ TEST(PhotoPosition, BadTagsAndFilesRaiseTheModulesErrors)
     for (const Tags_t& tags : bad) {
         const auto photo = MakePhoto(tags);
         try {
-            const Image_t image{photo.wstring()};
+            const Image_t image{win::FromFilesystemPath(photo)};
             ADD_FAILURE() << "no error for " << tags.latitudeRef << " " << tags.latitude << " " << tags.longitudeRef
                           << " " << tags.longitude;
         } catch (const InvalidExifData_t& error) {
-            EXPECT_NE(error.GetMessage().find(photo.wstring()), std::wstring::npos) << "the error names the photo";
+            EXPECT_NE(error.GetMessage().find(win::FromFilesystemPath(photo)), std::wstring::npos)
+                << "the error names the photo";
         }
     }
 
-    EXPECT_THROW(Image_t{(support::MakeFolder() / "missing.jpg").wstring()}, UnknownImage_t);
+    EXPECT_THROW(Image_t{win::FromFilesystemPath(support::MakeFolder() / "missing.jpg")}, UnknownImage_t);
     const auto text = support::WriteFile(support::MakeFolder() / "notes.jpg", "not a picture");
-    EXPECT_THROW(Image_t{text.wstring()}, UnknownImage_t);
+    EXPECT_THROW(Image_t{win::FromFilesystemPath(text)}, UnknownImage_t);
     std::string cut = support::ReadFile(MakePhoto(Tags_t{}));
     cut.resize(cut.size() / 3);
     const auto damaged = support::WriteFile(support::MakeFolder() / "cut.jpg", cut);
     try {
-        Image_t{damaged.wstring()};
+        Image_t{win::FromFilesystemPath(damaged)};
     } catch (const Exception_t&) {
         SUCCEED() << "a damaged photo raises one of the module's errors, or none";
     }

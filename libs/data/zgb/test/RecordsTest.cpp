@@ -140,7 +140,7 @@ TEST(WaypointTest, AGivenCommentLosesItsTrailingBlanksAndTakesTheMixedCaseOfMapL
 TEST(KmlGroundOverlayTest, DeletingTheImageTakesOnlyTheProgramsOwnCopy)
 {
     const std::wstring own = L"KmlOverlays/Lake/own.png";
-    const std::wstring user = (support::SandboxFolder() / "user.png").wstring();
+    const std::wstring user = win::FromFilesystemPath(support::SandboxFolder() / "user.png");
     Touch(GetApplicationDataFolder() + own);
     Touch(user);
     KmlGroundOverlay_t ours;
@@ -157,7 +157,7 @@ TEST(KmlGroundOverlayTest, DeletingTheImageTakesOnlyTheProgramsOwnCopy)
 TEST(WaypointEraseTest, DiscardDeletesOnlyPhotosOfTheProgramsOwnFolder)
 {
     const std::wstring ownPhoto = GetGeotaggedPhotosFolder() + L"own.jpg";
-    const std::wstring userPhoto = (support::SandboxFolder() / "user.jpg").wstring();
+    const std::wstring userPhoto = win::FromFilesystemPath(support::SandboxFolder() / "user.jpg");
     Touch(ownPhoto);
     Touch(userPhoto);
     Database_t store{KeyName_t{L""}, 32};

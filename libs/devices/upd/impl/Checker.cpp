@@ -6,6 +6,7 @@
 #include "glo/Optional.h"
 #include "glo/Time.h"
 #include "glo/win/Drives.h"
+#include "glo/win/Error.h"
 #include "glo/win/FileSystem.h"
 #include "glo/win/Path.h"
 #include "glo/win/StructuredException.h"
@@ -157,7 +158,7 @@ void SoftwareUpdateChecker_t::Guard(const std::function<void()>& check)
     } catch (const glo::Exception_t& failure) {
         report(FromException(ErrorKind_t::Unknown, failure));
     } catch (const std::exception& failure) {
-        report(ErrorResponse_t{ErrorKind_t::Unknown, glo::ToWide(failure.what(), glo::DefaultCodePage)});
+        report(ErrorResponse_t{ErrorKind_t::Unknown, win::FromSystemText(failure.what())});
     } catch (...) {
         // The checker's thread may not end by a throw: a failure of no known type is reported as unknown.
         report(ErrorResponse_t{ErrorKind_t::Unknown});

@@ -3,6 +3,7 @@
 #include "glo/Clock.h"
 #include "glo/Encoding.h"
 #include "glo/win/FileSystem.h"
+#include "glo/win/Path.h"
 #include "net/testing/LoopbackConnection.h"
 #include "support/Environment.h"
 #include "support/Sandbox.h"
@@ -37,7 +38,7 @@ constexpr std::int64_t Day = 24 * 60 * 60;
 
 bool Exists(const std::wstring& path)
 {
-    return std::filesystem::exists(std::filesystem::path{path});
+    return std::filesystem::exists(win::ToFilesystemPath(path));
 }
 
 class Manager : public ::testing::Test {
@@ -71,7 +72,7 @@ TEST_F(Manager, AsksForEveryVariantOfThePartNumberAndDownloadsTheNewestRelease)
     OfferThree();
     service_.ServeInstaller();
     // A read-only installer of an earlier download makes way.
-    const std::filesystem::path old{GetApplicationInstallerPath()};
+    const std::filesystem::path old = win::ToFilesystemPath(GetApplicationInstallerPath());
     support::WriteFile(old, "old");
     std::filesystem::permissions(old, std::filesystem::perms::owner_read);
     manager_->StartManualCheck(true);
@@ -98,7 +99,7 @@ TEST_F(Manager, AsksForEveryVariantOfThePartNumberAndDownloadsTheNewestRelease)
     EXPECT_EQ(manager_->GetChangeDescription(), L"Faster maps.\r\nNew watch faces.");
     EXPECT_EQ(manager_->GetPhase(), net::Phase_t::UpdateReady);
     EXPECT_TRUE(GetApplicationUpdateFilePath().ends_with(L"/Velmor Software Updates/Korrimo.udr"));
-    EXPECT_EQ(support::ReadFile(std::filesystem::path{GetApplicationInstallerPath()}), testing::InstallerBody);
+    EXPECT_EQ(support::ReadFile(win::ToFilesystemPath(GetApplicationInstallerPath())), testing::InstallerBody);
     EXPECT_TRUE(Registry_t::Instance().lastCheckForUpdate.IsPresent());
 
     // The next start offers it again without asking the service.
@@ -133,8 +134,8 @@ TEST_F(Manager, StartsTheReadyInstallerAfterMakingItExecutable)
     // A file that is not the user's own, or a link, is never started.
     const auto starter = SetInstallerStarter([](const std::wstring&) { return true; });
     const std::wstring installer = GetApplicationInstallerPath();
-    std::filesystem::rename(installer, installer + L".real");
-    std::filesystem::create_symlink(installer + L".real", installer);
+    std::filesystem::rename(win::ToFilesystemPath(installer), win::ToFilesystemPath(installer + L".real"));
+    std::filesystem::create_symlink(win::ToFilesystemPath(installer + L".real"), win::ToFilesystemPath(installer));
     EXPECT_THROW(manager_->LaunchUpdate(), UpdateLaunchException_t);
     SetInstallerStarter(starter);
 }
@@ -266,7 +267,7 @@ TEST_F(Manager, AnInstallerOfAnotherSizeThanTheOfferIsRefusedBeforeItCanBeStarte
     service_.ServeInstaller();
     manager_->StartManualCheck(true);
     PumpUntil([&] { return manager_->IsUpdateReady(); });
-    support::WriteFile(std::filesystem::path{GetApplicationInstallerPath()}, std::string(4096, '#'));
+    support::WriteFile(win::ToFilesystemPath(GetApplicationInstallerPath()), std::string(4096, '#'));
     manager_ = std::make_unique<SoftwareUpdateManager_t>(MakeProgram());
     Registry_t::Instance().autoCheckForUpdates.Set(false);
     manager_->OnStartup();
@@ -277,8 +278,8 @@ TEST_F(Manager, AnInstallerOfAnotherSizeThanTheOfferIsRefusedBeforeItCanBeStarte
 
 TEST_F(Manager, AStartRemovesWhatKilledDownloadsLeftAndNothingElse)
 {
-    const std::filesystem::path folder{GetDownloadPath(L"")};
-    const std::filesystem::path units{GetUnitUpdateFolder()};
+    const std::filesystem::path folder = win::ToFilesystemPath(GetDownloadPath(L""));
+    const std::filesystem::path units = win::ToFilesystemPath(GetUnitUpdateFolder());
     // Of a download killed a moment ago, before the next start.
     const auto left = support::WriteFile(folder / ".0badcafe.tmp", "half an installer");
     const auto unitLeft = support::WriteFile(units / ".1badcafe.tmp", "half a unit's software");
@@ -361,8 +362,8 @@ TEST_F(Manager, KeepsNothingInADownloadFolderThatIsALink)
     std::wstring folder = GetDownloadPath(L"");
     folder.pop_back();
     const auto elsewhere = support::MakeFolder();
-    std::filesystem::remove_all(std::filesystem::path{folder});
-    std::filesystem::create_directory_symlink(elsewhere, std::filesystem::path{folder});
+    std::filesystem::remove_all(win::ToFilesystemPath(folder));
+    std::filesystem::create_directory_symlink(elsewhere, win::ToFilesystemPath(folder));
     EXPECT_THROW(GetApplicationUpdateFilePath(), UpdateFailure_t);
 
     manager_->StartManualCheck(true);
@@ -370,7 +371,7 @@ TEST_F(Manager, KeepsNothingInADownloadFolderThatIsALink)
     EXPECT_THAT(recorder_.heard, ElementsAre("Failed"));
     EXPECT_EQ(manager_->GetLastError()->kind, ErrorKind_t::LocalFile);
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
-    std::filesystem::remove(std::filesystem::path{folder});
+    std::filesystem::remove(win::ToFilesystemPath(folder));
 }
 
 TEST_F(Manager, ChecksTheRoomForTheInstallerInBytes)

@@ -1,5 +1,6 @@
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
+#include "glo/win/Path.h"
 #include "support/Sandbox.h"
 #include "upd/ErrorResponse.h"
 #include "upd/Exceptions.h"
@@ -159,11 +160,11 @@ TEST(Protocol, ChoosesTheNewestSuitableEntryOfTheMostParticularAnswer)
 
 TEST(Protocol, ASavedAnswerCountsOnlyForThisProgramAndANewerVersion)
 {
-    const std::wstring file = (support::MakeFolder() / "Korrimo.udr").wstring();
-    const std::wstring installer = (support::MakeFolder() / "Korrimo.exe").wstring();
+    const std::wstring file = win::FromFilesystemPath(support::MakeFolder() / "Korrimo.udr");
+    const std::wstring installer = win::FromFilesystemPath(support::MakeFolder() / "Korrimo.exe");
     const auto save = [&](const std::vector<updpc2::Response_t>& responses) {
-        support::WriteFile(file, testing::ToText(responses));
-        support::WriteFile(installer, testing::InstallerBody);
+        support::WriteFile(win::ToFilesystemPath(file), testing::ToText(responses));
+        support::WriteFile(win::ToFilesystemPath(installer), testing::InstallerBody);
     };
     UpdateRequestor_t requestor{MakeProgram()};
 
@@ -183,16 +184,16 @@ TEST(Protocol, ASavedAnswerCountsOnlyForThisProgramAndANewerVersion)
     requestor.LoadSavedUpdate(file);
     EXPECT_FALSE(requestor.GetFoundUpdate());
 
-    support::WriteFile(file, "<not xml");
+    support::WriteFile(win::ToFilesystemPath(file), "<not xml");
     requestor.LoadSavedUpdate(file);
     EXPECT_FALSE(requestor.GetFoundUpdate());
 
     // An update without its installer is forgotten, with its file.
     save({MakeResponse(L"100-A0001-00", {MakeUpdate({3, 10, 0, 0})})});
-    std::filesystem::remove(installer);
+    std::filesystem::remove(win::ToFilesystemPath(installer));
     requestor.VerifyDownloadedUpdate(file, installer);
     EXPECT_FALSE(requestor.GetFoundUpdate() || requestor.ReadyInstallerPath());
-    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_FALSE(std::filesystem::exists(win::ToFilesystemPath(file)));
 }
 
 TEST(Protocol, EachKindOfFailureHasItsMessage)

@@ -3,6 +3,7 @@
 #include "glo/Encoding.h"
 #include "glo/PercentEncoding.h"
 #include "glo/win/Md5.h"
+#include "glo/win/Path.h"
 #include "support/Sandbox.h"
 #include "thr/Object.h"
 #include "upd/Exceptions.h"
@@ -171,18 +172,18 @@ protected:
 TEST_F(UnitCheck, DownloadsTheFileWhoseDigestMatchesAndItsLicence)
 {
     const std::wstring good =
-        win::CreateMD5Sum((support::WriteFile(support::MakeFolder() / "f", "firmware")).wstring());
+        win::CreateMD5Sum(win::FromFilesystemPath(support::WriteFile(support::MakeFolder() / "f", "firmware")));
     std::wstring upper = good;
     std::transform(upper.begin(), upper.end(), upper.begin(), ::towupper);
     Offer({MakeUnitResponse(L"006-B1234-00",
                             {MakeUnitUpdate(14, 3, 5, L"https://velmor.example/units/main.rgn", upper)})});
     Check(L"006-B1234-00", {3, 4, 9, 9});
     ASSERT_THAT(reports_.heard, ElementsAre("Unit"));
-    EXPECT_EQ(support::ReadFile(std::filesystem::path{reports_.files.at(0)}), "firmware");
+    EXPECT_EQ(support::ReadFile(win::ToFilesystemPath(reports_.files.at(0))), "firmware");
     EXPECT_TRUE(reports_.files.at(0).ends_with(L"/Korrimo/006-B1234-00.rgn"));
     EXPECT_EQ(GetUnitFileLocalName(L"006-b1234-00", reports_.files.at(1)), L"006-b1234-00.rgn");
     EXPECT_EQ(GetUnitLicenceLocalName(L"006-B1234-00", reports_.files.at(1)), L"006-B1234-00.txt");
-    EXPECT_EQ(support::ReadFile(std::filesystem::path{reports_.files.at(2)}), std::string("Use it well.\r\n\0", 15));
+    EXPECT_EQ(support::ReadFile(win::ToFilesystemPath(reports_.files.at(2))), std::string("Use it well.\r\n\0", 15));
 
     // The saved answer stands in for the service from now on.
     const auto queries = [&] {
@@ -207,7 +208,7 @@ TEST_F(UnitCheck, AFileWithTheWrongDigestFailsTheDownload)
     Check(L"006-B7777-00", {3, 4, 0, 0});
     EXPECT_THAT(reports_.heard, ElementsAre("Failed 6"));
     EXPECT_EQ(reports_.detail, L"The unit's update did not come whole from https://velmor.example/units/main.rgn");
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path{GetUnitDownloadPath(L"006-B7777-00.rgn")}));
+    EXPECT_FALSE(std::filesystem::exists(win::ToFilesystemPath(GetUnitDownloadPath(L"006-B7777-00.rgn"))));
 }
 
 TEST_F(UnitCheck, AnAnswerThatIsNoResponsesCarriesNeitherTheQueryNorTheAnswer)

@@ -3,6 +3,7 @@
 #include "glo/Encoding.h"
 #include "glo/Host.h"
 #include "glo/PercentEncoding.h"
+#include "glo/win/Path.h"
 #include "glo/win/RegKey.h"
 #include "thr/MessageLoop.h"
 #include "upd/Paths.h"
@@ -134,7 +135,7 @@ void ForgetUpdates()
             key.DeleteValue(name);
     }
     Registry_t::Reload();
-    const std::filesystem::path folder = std::filesystem::path{GetDownloadPath(L"")};
+    const std::filesystem::path folder = win::ToFilesystemPath(GetDownloadPath(L""));
     std::filesystem::remove_all(folder);
 }
 

@@ -1,6 +1,7 @@
 #include "zdx/readers/VelmorDeviceFile.h"
 
 #include "devicexml/testing/Samples.h"
+#include "glo/win/Path.h"
 #include "support/Sandbox.h"
 #include "xml/testing/Texts.h"
 #include "zdx/Exception.h"
@@ -51,7 +52,7 @@ protected:
         return VelmorDeviceFileFactory_t{}.Read(devicexml::testing::WriteUnit(Folder(), text));
     }
 
-    std::wstring Folder() const { return folder_.wstring() + L"/"; }
+    std::wstring Folder() const { return win::FromFilesystemPath(folder_) + L"/"; }
 
     std::filesystem::path folder_ = support::MakeFolder();
 };

@@ -2,6 +2,7 @@
 
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
+#include "glo/win/Path.h"
 #include "glo/win/ResourceModule.h"
 #include "glo/win/VersionInfo.h"
 #include "ioa/Exception.h"
@@ -157,7 +158,7 @@ TEST(GpsUnit, IsDescribedOnUsbWithTheUnitIdInTheLanguageInUse)
                                            "FileVersion=" + version + "\r\nLanguage=1031\r\n5852=Geraete-Nr.\r\n");
     PluggedUnit_t f{{.descriptions = {"Trail 300"},
                      .protocols = std::vector<simunit::Protocol_t>{{'L', 1}, {'A', 10}, {'A', 100}, {'D', 108}}}};
-    ASSERT_TRUE(win::SetResourceModule(german.wstring()));
+    ASSERT_TRUE(win::SetResourceModule(win::FromFilesystemPath(german)));
     const DevicePtr_t device = f.Find();
     win::SetResourceModule();
     ASSERT_TRUE(device);
@@ -473,7 +474,7 @@ TEST(SerialGpsFinder, FindsTheUnitThatAnswersAndNotTheSilentPort)
     silent.GoSilent();
     const auto started = std::chrono::steady_clock::now();
     // The port that is missing is a device file in the sandbox, not one of the machine's.
-    const std::wstring missing = (support::SandboxFolder() / "ttyS-missing").wstring();
+    const std::wstring missing = win::FromFilesystemPath(support::SandboxFolder() / "ttyS-missing");
     SerialGpsFinder_t finder{true, {glo::FromUtf8(path), glo::FromUtf8(silentPath), missing}};
     Devices_t devices;
     Messages_t messages;

@@ -1,3 +1,4 @@
+#include "glo/win/Path.h"
 #include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
 #include "thr/PhasedProgress.h"
@@ -29,9 +30,9 @@ void MakePackage(const fs::path& path, const std::string& name)
     image.fill(Qt::red);
     ASSERT_TRUE(image.save(QString::fromStdString((folder / "files" / "map.png").string()), "PNG"));
     fs::create_directories(path.parent_path());
-    zip::ZipFile_t archive{path.wstring()};
-    archive.AddFile((folder / "doc.kml").wstring());
-    archive.AddFile((folder / "files" / "map.png").wstring(), L"files");
+    zip::ZipFile_t archive{win::FromFilesystemPath(path)};
+    archive.AddFile(win::FromFilesystemPath(folder / "doc.kml"));
+    archive.AddFile(win::FromFilesystemPath(folder / "files" / "map.png"), L"files");
     archive.Create();
 }
 

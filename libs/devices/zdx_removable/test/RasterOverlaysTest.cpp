@@ -1,4 +1,5 @@
 #include "glo/Exception.h"
+#include "glo/win/Path.h"
 #include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
 #include "thr/PhasedProgress.h"
@@ -96,7 +97,7 @@ TEST(RasterOverlays, AUnitWithoutAnOverlayPlaceReceivesNothingAndCannotBeSentTo)
     EXPECT_EQ(progress.GetPhase(), DevicePhase_t{ioa::Phase_t::Finished});
 
     zgb::ZjxOverlayData_t overlay;
-    overlay.filePath = support::WriteFile(support::MakeFolder() / "a.zjx", ZjxFile("r33a")).wstring();
+    overlay.filePath = win::FromFilesystemPath(support::WriteFile(support::MakeFolder() / "a.zjx", ZjxFile("r33a")));
     store.InsertZjxOverlay(zgb::ZjxOverlayDataId_t{zgb::KeyName_t{L"A"}}, overlay);
     testing::RecordingMessageBox_t messageBox;
     EXPECT_THROW(unit.GetDevice().SendZjxOverlays(store, cancel, progress, messageBox), MSTORException_t);
@@ -128,7 +129,7 @@ TEST(RasterOverlays, ACardsFilesAreImportedAndSentWithoutEmptyingTheCardsCopies)
 
     // One file imported by name.
     zgb::Database_t single = testing::MakeStore();
-    card.ImportZjxOverlayFile(single, progress, (first / "Velmor" / "Hovrin" / "Moor.zjx").wstring());
+    card.ImportZjxOverlayFile(single, progress, win::FromFilesystemPath(first / "Velmor" / "Hovrin" / "Moor.zjx"));
     EXPECT_EQ(single.GetZjxOverlays().size(), 1u);
     EXPECT_EQ(single.GetChangeMask(), 0u);
 }

@@ -6,6 +6,7 @@
 #include "dsk/Sizing.h"
 #include "glo/Exception.h"
 #include "glo/fil/File.h"
+#include "glo/win/Path.h"
 #include "glo/win/SmartTempFile.h"
 #include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
@@ -255,8 +256,10 @@ TEST_F(RemovableMedia, TheMapSetFileComesOutOfAMapImageByItsExactName)
     EXPECT_FALSE(std::filesystem::exists(win::ToSystemPath(local.GetPath())));
 
     support::WriteFile(image, std::string(4096, 'x'));
-    EXPECT_THAT([&] { card_->ExtractMapSetFile(win::FromSystemPath(image.native()), local.GetPath(), cancel); },
-                ::testing::ThrowsMessage<MSTORBadStream_t>(::testing::HasSubstr("The map image " + image.string())));
+    EXPECT_THAT(
+        [&] { card_->ExtractMapSetFile(win::FromSystemPath(image.native()), local.GetPath(), cancel); },
+        ::testing::Throws<MSTORBadStream_t>(::testing::Property(
+            &MSTORBadStream_t::GetMessage, ::testing::HasSubstr(L"The map image " + win::FromFilesystemPath(image)))));
 }
 
 TEST_F(RemovableMedia, AReceiveReadsTheMapsOfTheCardsImageAndSaysSoWhenItHasNone)

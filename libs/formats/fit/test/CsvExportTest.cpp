@@ -23,14 +23,14 @@ TEST(CsvExport, HandsThePathsToJavaAsTheyAreAndAppendsToTheLog)
     const support::ScopedVariable_t searchPath{"PATH", folder};
 
     support::WriteFile(converter, "");
-    EXPECT_FALSE(ExportToCsv(fitFile.wstring())) << "without Java";
+    EXPECT_FALSE(ExportToCsv(win::FromFilesystemPath(fitFile))) << "without Java";
 
     support::WriteFile(folder / "java", "#!/bin/sh\nprintf '%s\\n' \"$@\"\necho failed >&2\nexit 1\n");
     fs::permissions(folder / "java", fs::perms::owner_all);
-    EXPECT_TRUE(ExportToCsv(fitFile.wstring()));
+    EXPECT_TRUE(ExportToCsv(win::FromFilesystemPath(fitFile)));
 
     fs::remove(converter);
-    EXPECT_FALSE(ExportToCsv(fitFile.wstring())) << "without the converter";
+    EXPECT_FALSE(ExportToCsv(win::FromFilesystemPath(fitFile))) << "without the converter";
 
     const fs::path csvFile = fs::path{fitFile}.replace_extension(".csv");
     EXPECT_EQ(support::ReadFile(log), "earlier\n-jar\n" + converter.string() + "\n-b\n" + fitFile.string() + "\n" +

@@ -1,6 +1,7 @@
 #include "fit/testing/DeviceFiles.h"
 
 #include "fit/testing/FileBuilder.h"
+#include "glo/win/Path.h"
 
 #include <fstream>
 #include <stdexcept>
@@ -145,7 +146,7 @@ std::wstring WriteFitFile(const std::filesystem::path& path, const glo::Bytes_t&
     out.close();
     if (!out)
         throw std::runtime_error{"cannot write " + path.string()};
-    return path.wstring();
+    return win::FromFilesystemPath(path);
 }
 
 } // namespace fit::testing

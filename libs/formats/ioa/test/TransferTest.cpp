@@ -3,6 +3,7 @@
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "glo/bin/memstream.h"
+#include "glo/win/Path.h"
 #include "ioa/FileTransfer.h"
 #include "ioa/RegionInfo.h"
 #include "ioa/RegionUpload.h"
@@ -60,7 +61,7 @@ TEST(FileTransfer, WritesEachPieceOnceUntilAShortOne)
                   {{91, Bytes_t{}.U32(2)}, {90, full}, {90, full}, {90, Bytes_t{}.U8(1).Text("end")}});
     ioa::Channel_t channel{f.link};
     const auto file = support::MakeFolder() / "products.xml";
-    channel.ReceiveFile({1, 10, L"products.xml"}, file.wstring());
+    channel.ReceiveFile({1, 10, L"products.xml"}, win::FromFilesystemPath(file));
     EXPECT_EQ(ReadFile(file), std::string(254, 'a') + "end" + '\0');
     const auto request = f.unit.GetPackets().back();
     EXPECT_EQ(request.data, (Bytes_t{}.U16(0).U16(1).U16(10).Text("products.xml").bytes));
@@ -73,15 +74,15 @@ TEST(FileTransfer, ReportsTheUnitsErrorAndRefusesAnUnknownCode)
     const auto folder = support::MakeFolder();
     f.unit.Answer(ZftpRequest_t::Id, {{92, Bytes_t{}.U16(2).Text("")}});
     try {
-        channel.ReceiveFile({}, (folder / "a").wstring());
+        channel.ReceiveFile({}, win::FromFilesystemPath(folder / "a"));
         FAIL();
     } catch (const ZftpTransferError_t& error) {
         EXPECT_EQ(error.GetCode(), 2u);
         EXPECT_EQ(error.GetMessage(), L"Code: 2");
     }
     f.unit.Answer(ZftpRequest_t::Id, {{92, Bytes_t{}.U16(6).Text("odd")}});
-    EXPECT_THROW(channel.ReceiveFile({}, (folder / "b").wstring()), iol::BadFrame_t);
-    EXPECT_THROW(channel.ReceiveFile({}, (folder / "missing" / "c").wstring()), ZftpLocalFileError_t);
+    EXPECT_THROW(channel.ReceiveFile({}, win::FromFilesystemPath(folder / "b")), iol::BadFrame_t);
+    EXPECT_THROW(channel.ReceiveFile({}, win::FromFilesystemPath(folder / "missing" / "c")), ZftpLocalFileError_t);
 }
 
 TEST(FileTransfer, RequestsRefuseSelectorsOutOfRange)

@@ -1,6 +1,7 @@
 #include "net/BinaryDownloader.h"
 
 #include "glo/Encoding.h"
+#include "glo/win/Path.h"
 #include "net/Exception.h"
 #include "net/testing/LoopbackServer.h"
 #include "support/Sandbox.h"
@@ -51,14 +52,14 @@ TEST_F(Downloader, FailedItemIsTriedAgainAfterTheOthers)
     {
         BinaryDownloader_t downloader{
             {{.expectedSize = 5, .url = server_.GetUrl("/a?v=1"), .expectedMd5 = std::wstring{Md5OfHello}},
-             {300000, server_.GetUrl("/b", Security_t::Secure), target_.wstring()}}};
+             {300000, server_.GetUrl("/b", Security_t::Secure), win::FromFilesystemPath(target_)}}};
         thr::PhasedProgress_t<Phase_t> progress;
         downloader.Download(cancel_, &progress, 7);
         EXPECT_EQ(progress.GetPhase(), Phase_t::Downloading);
         EXPECT_EQ(progress.GetCurrent(), 300005u);
         EXPECT_EQ(downloader.GetCompletedItems().size(), 2u);
         ASSERT_EQ(downloader.GetTemporaryFiles().size(), 1u);
-        temporary = downloader.GetTemporaryFiles()[0]->GetPath();
+        temporary = win::ToFilesystemPath(downloader.GetTemporaryFiles()[0]->GetPath());
         EXPECT_EQ(ReadFile(temporary), "hello");
     }
     EXPECT_FALSE(fs::exists(temporary));
@@ -90,7 +91,7 @@ TEST_F(Downloader, EachFailureHasItsCodeAndLeavesTheTargetAlone)
     };
     for (const auto& [url, md5, attempts, code] : cases) {
         SCOPED_TRACE(glo::ToUtf8(url));
-        BinaryDownloader_t downloader{DownloadItem_t{0, url, target_.wstring(), md5}};
+        BinaryDownloader_t downloader{DownloadItem_t{0, url, win::FromFilesystemPath(target_), md5}};
         downloader.AddListener(this);
         downloader.Download(cancel_);
         EXPECT_EQ(std::exchange(attempts_, 0), attempts);
@@ -107,7 +108,7 @@ TEST_F(Downloader, ALongerFileThanItsBoundFailsAtOnce)
     for (const char* path : {"/large", "/said"}) {
         SCOPED_TRACE(path);
         BinaryDownloader_t downloader{
-            DownloadItem_t{.url = server_.GetUrl(path), .targetPath = target_.wstring(), .maxSize = 5}};
+            DownloadItem_t{.url = server_.GetUrl(path), .targetPath = win::FromFilesystemPath(target_), .maxSize = 5}};
         downloader.AddListener(this);
         downloader.Download(cancel_);
         EXPECT_EQ(std::exchange(attempts_, 0), 1);
@@ -115,7 +116,7 @@ TEST_F(Downloader, ALongerFileThanItsBoundFailsAtOnce)
         ExpectTargetUntouched();
     }
     BinaryDownloader_t fits{
-        DownloadItem_t{.url = server_.GetUrl("/said"), .targetPath = target_.wstring(), .maxSize = 6}};
+        DownloadItem_t{.url = server_.GetUrl("/said"), .targetPath = win::FromFilesystemPath(target_), .maxSize = 6}};
     fits.Download(cancel_);
     EXPECT_EQ(ReadFile(target_), "hello!");
 }
@@ -132,7 +133,7 @@ TEST_F(Downloader, CancelEndsAStalledTransfer)
     } progress;
 
     server_.Answer("/slow", {{.body = "hello", .fault = Stall}});
-    BinaryDownloader_t downloader{DownloadItem_t{5, server_.GetUrl("/slow"), target_.wstring()}};
+    BinaryDownloader_t downloader{DownloadItem_t{5, server_.GetUrl("/slow"), win::FromFilesystemPath(target_)}};
     EXPECT_THROW(downloader.Download(progress.cancel, &progress), glo::Terminate_t);
     ExpectTargetUntouched();
     EXPECT_THROW(downloader.Download(progress.cancel), DownloadAborted_t);
@@ -146,7 +147,7 @@ TEST_F(Downloader, ProgressWithoutAStepAdvancesWithEveryKilobyteRead)
     } progress;
 
     server_.Answer("/k", {{.body = std::string(5000, 'k')}});
-    BinaryDownloader_t downloader{DownloadItem_t{5000, server_.GetUrl("/k"), target_.wstring()}};
+    BinaryDownloader_t downloader{DownloadItem_t{5000, server_.GetUrl("/k"), win::FromFilesystemPath(target_)}};
     downloader.Download(cancel_, &progress);
     EXPECT_THAT(progress.steps, testing::Each(testing::Le(1024u)));
     EXPECT_EQ(std::accumulate(progress.steps.begin(), progress.steps.end(), 0u), 5000u);

@@ -2,6 +2,7 @@
 
 #include "glo/PercentEncoding.h"
 #include "glo/win/DebugServer.h"
+#include "glo/win/Path.h"
 #include "glo/win/RegValue.h"
 #include "glo/win/VersionInfo.h"
 #include "net/Exception.h"
@@ -55,7 +56,7 @@ TEST_F(Session, EveryKindOfLineEndBecomesOne)
     EXPECT_EQ(Get(L"notes now"), "a\n\nb\nc\n\nd\n");
 
     const auto file = support::MakeFolder() / "notes.txt";
-    session_.GetTextToFile(L"/notes now", file.wstring());
+    session_.GetTextToFile(L"/notes now", win::FromFilesystemPath(file));
     EXPECT_EQ(support::ReadFile(file), "a\r\n\r\nb\r\nc\r\n\r\nd\r\n\0"s);
 
     const auto request = server_.GetRequests().back();
@@ -217,7 +218,7 @@ TEST_F(Session, DocumentsArePostedSecurelyAsForms)
     EXPECT_THAT(requests[0].body, testing::MatchesRegex("req=[^&+=]+"));
     EXPECT_THAT(glo::PercentDecode(requests[0].body), HasSubstr("1+1=2 &amp; more"));
     EXPECT_THAT(requests[1].body, StartsWith("subject=A%26B 2.0&body=%3c"));
-    EXPECT_TRUE(std::filesystem::is_empty(win::DebugServer_t::GetFolder()));
+    EXPECT_TRUE(std::filesystem::is_empty(win::ToFilesystemPath(win::DebugServer_t::GetFolder())));
 }
 
 TEST_F(Session, AnswerThatIsNoDocumentSaysWhoseFaultItIs)
@@ -275,7 +276,7 @@ TEST(ServerSettings, APortOfTheWrongFormIsLogged)
         std::_Exit(GetServerSettings().webServer.port == HttpPort ? 0 : 1);
     };
     EXPECT_EXIT(read(), ::testing::ExitedWithCode(0), "");
-    EXPECT_THAT(support::ReadFile(win::DebugServer_t::MakeFilePath({})),
+    EXPECT_THAT(support::ReadFile(win::ToFilesystemPath(win::DebugServer_t::MakeFilePath({}))),
                 HasSubstr("The setting ServerPort of HKEY_LOCAL_MACHINE\\Software\\Velmor\\Korrimo is no port"));
 }
 

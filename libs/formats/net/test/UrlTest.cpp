@@ -62,7 +62,8 @@ TEST(Desktop, OpenerGetsTheUrlAsOneArgument)
 
     const auto pipe = folder / "argument";
     ASSERT_EQ(::mkfifo(pipe.c_str(), S_IRWXU), 0);
-    ::chmod(support::WriteFile(folder / "xdg-open", "#!/bin/sh\necho \"$1\" > " + pipe.string()).c_str(), S_IRWXU);
+    ::chmod(support::WriteFile(folder / "xdg-open", "#!/bin/sh\necho \"$1\" > '" + pipe.string() + "'").c_str(),
+            S_IRWXU);
     EXPECT_THROW(OpenUrl(L"--help"), URLOpenFailure_t);
 
     OpenUrl(L"http://h/a b;$(exit)");

@@ -16,6 +16,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -157,6 +158,17 @@ TEST(SerialPort, TakesAnyRateAndFailsForAMissingPort)
         EXPECT_EQ(error.GetCode(), ENOENT);
         EXPECT_EQ(error.GetSubId(), std::to_string(ENOENT));
     }
+}
+
+TEST(SerialPort, TellsTheSystemsTextInTheLocalesLanguageAndEncoding)
+{
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    for (const char* locale : {"de_DE.UTF-8", "de_DE.ISO-8859-1"}) {
+        ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr) << locale;
+        EXPECT_EQ(CommFileError_t{EINVAL}.GetMessage(), L"System Error Code: 22\nDas Argument ist ung\u00FCltig")
+            << locale;
+    }
+    std::setlocale(LC_ALL, before.c_str());
 }
 
 /// Another program, which sleeps until it is ended; with a device, it has it open as its standard input.

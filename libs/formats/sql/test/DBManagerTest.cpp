@@ -1,4 +1,5 @@
 #include "sql/DBManager.h"
+#include "glo/win/Path.h"
 #include "sql/Database.h"
 #include "sql/SqlException.h"
 #include "support/Sandbox.h"
@@ -15,7 +16,7 @@ class NotesManager_t : public DBManager_t {
 public:
     explicit NotesManager_t(const std::string& existingFile) : DBManager_t({"Notes", "Notes", 3})
     {
-        Database_t{path.wstring()}.ExecuteScript(existingFile);
+        Database_t{win::FromFilesystemPath(path)}.ExecuteScript(existingFile);
     }
 
     const std::filesystem::path path = support::MakeFolder() / "notes.db";
@@ -23,7 +24,7 @@ public:
     std::vector<int> upgradesFrom;
 
 private:
-    std::wstring GetDatabasePath() override { return path.wstring(); }
+    std::wstring GetDatabasePath() override { return win::FromFilesystemPath(path); }
 
     void UpgradeSchema(DatabaseIntf_t& connection, int fromVersion) override
     {

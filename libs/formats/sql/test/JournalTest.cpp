@@ -1,3 +1,4 @@
+#include "glo/win/Path.h"
 #include "sql/Savepoint.h"
 #include "sql/SqlException.h"
 #include "sql/impl/JournalScript.h"
@@ -33,7 +34,7 @@ protected:
         return plain.SelectValue<std::string>("select group_concat(Id || '=' || quote(V), ' ') from T").GetOr("");
     }
 
-    const std::wstring path = (support::MakeFolder() / "test.db").wstring();
+    const std::wstring path = win::FromFilesystemPath(support::MakeFolder() / "test.db");
     Database_t plain{path};
 };
 
@@ -137,7 +138,7 @@ protected:
     enum class Store_t { ByTrigger, UnderNewParents, UnderEachParent };
 
     struct Journal_t {
-        const std::wstring path = (support::MakeFolder() / "children.db").wstring();
+        const std::wstring path = win::FromFilesystemPath(support::MakeFolder() / "children.db");
         glo::AutoPtr_t<JournalingDatabase_t> connection;
 
         Journal_t()

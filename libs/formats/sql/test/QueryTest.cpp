@@ -1,4 +1,6 @@
+#include "glo/Encoding.h"
 #include "glo/win/DebugServer.h"
+#include "glo/win/Path.h"
 #include "sql/Database.h"
 #include "sql/Savepoint.h"
 #include "sql/SqlException.h"
@@ -39,7 +41,7 @@ protected:
     int CountRows() { return *database.SelectValue<int>("select count(*) from T"); }
 
     const std::filesystem::path path = support::MakeFolder() / "test.db";
-    Database_t database{path.wstring()};
+    Database_t database{win::FromFilesystemPath(path)};
 };
 
 TEST_F(QueryTest, ValuesKeepTheirStoredForm)
@@ -107,7 +109,7 @@ TEST_F(QueryTest, AValueTakenAsUnsetIsNamedInTheDebugLog)
         database.ExecuteScript("insert into T (V) values (70000), ('abc')");
         database.ForEachRow("select V from T order by Id", {},
                             [](const Query_t& row) { row.GetOptional<std::uint8_t>("V"); });
-        const std::string log = support::ReadFile(win::DebugServer_t::MakeFilePath({}));
+        const std::string log = support::ReadFile(win::ToFilesystemPath(win::DebugServer_t::MakeFilePath({})));
         EXPECT_THAT(log, HasSubstr("Stored T.V taken as unset: value 70000 out of range\n"));
         EXPECT_THAT(log, HasSubstr("Stored T.V taken as unset: no number\n"));
     });
@@ -258,11 +260,13 @@ TEST_F(QueryTest, FailedStepReportsItsWholeContextAndCanBeRunAgain)
     insert->Bind({{"@V", std::wstring{L"a text that is gone by then"}}, {"@W", glo::Time_t{60}}, {"@Id", {}}});
 
     EXPECT_THAT([&] { insert->Execute(); },
-                testing::ThrowsMessage<SqlException_t>(
-                    "DATABASE:" + path.string() +
-                    "\nMESSAGE:Cannot step\nRETURN CODE=19\n"
-                    "SQLITE MESSAGE=CHECK constraint failed: W < 10\nSQLITE ERROR CODE=19\nSQL:" +
-                    sqlText + "\nPARAMETERS:\n@V=a text that is gone by then\n@W=1970-01-01T00:01:00Z\n@Id=NULL\n"));
+                testing::Throws<SqlException_t>(testing::Property(
+                    &SqlException_t::GetMessage,
+                    L"DATABASE:" + win::FromFilesystemPath(path) +
+                        L"\nMESSAGE:Cannot step\nRETURN CODE=19\n"
+                        L"SQLITE MESSAGE=CHECK constraint failed: W < 10\nSQLITE ERROR CODE=19\nSQL:" +
+                        glo::FromUtf8(sqlText) +
+                        L"\nPARAMETERS:\n@V=a text that is gone by then\n@W=1970-01-01T00:01:00Z\n@Id=NULL\n")));
 
     insert->Bind("@W", 1);
     EXPECT_EQ(insert->Execute(), 1);
@@ -283,7 +287,7 @@ TEST_F(QueryTest, MisuseIsNamed)
     EXPECT_THAT([&] { row->GetTime("Negative"); }, FailsWith("Invalid value in a time column"));
     EXPECT_THAT([&] { row->Bind("@Id", 1); }, FailsWith("Parameter '@Id' is invalid"));
     EXPECT_THAT([&] { database.CreateQuery("select * from Nowhere"); }, FailsWith("Cannot Prepare"));
-    EXPECT_THROW(Database_t{(path / "below a file").wstring()}.TableExists("T"), SqlOpenException_t);
+    EXPECT_THROW(Database_t{win::FromFilesystemPath(path / "below a file")}.TableExists("T"), SqlOpenException_t);
 }
 
 TEST_F(QueryTest, InnerSavepointRollsBackAlone)
@@ -296,7 +300,7 @@ TEST_F(QueryTest, InnerSavepointRollsBackAlone)
     }
     outer.Release();
 
-    EXPECT_THAT(Database_t{path.wstring()}.SelectValues<int>("select V from T"), ElementsAre(1));
+    EXPECT_THAT(Database_t{win::FromFilesystemPath(path)}.SelectValues<int>("select V from T"), ElementsAre(1));
 }
 
 TEST_F(QueryTest, FailedRollbackDoesNotHideTheFirstError)

@@ -1,5 +1,6 @@
 #include "xml/Binding.h"
 
+#include "glo/win/Path.h"
 #include "support/Sandbox.h"
 #include "xml/Document.h"
 #include "xml/Exception.h"
@@ -173,7 +174,7 @@ TEST(Reader, ErrorsSayWhatAndWhere)
     EXPECT_THAT(ParseErrorOf(Boxed.substr(0, Boxed.size() - 9), Shelves), StartsWith("Fatal Error: "));
     EXPECT_THAT(ParseErrorOf("", Shelves), StartsWith("Fatal Error: "));
     EXPECT_THROW(Reader_t{IFileStream_t{L"/no/such.xml"}}, ParseException_t);
-    EXPECT_THROW(Reader_t{IFileStream_t{support::MakeFolder().wstring()}}, Exception_t);
+    EXPECT_THROW(Reader_t{IFileStream_t{win::FromFilesystemPath(support::MakeFolder())}}, Exception_t);
 }
 
 TEST(Reader, ReadsNothingButItsStream)
@@ -263,7 +264,7 @@ TEST(Document, KeepsItsRootAndCodePageThroughAFailedRead)
 TEST(OFileStream, AFailedWriteRaisesAndSparesTheOldFile)
 {
     const std::filesystem::path folder = support::MakeFolder();
-    const std::wstring path = folder.wstring() + L"/50% #l\u00E4uft.xml";
+    const std::wstring path = win::FromFilesystemPath(folder) + L"/50% #l\u00E4uft.xml";
     Shelf_t shelf = Read(Boxed, Shelves).Get<Shelf_t>();
     OFileStream_t file{path};
     shelf.WriteDocument(file);
@@ -298,10 +299,10 @@ TEST(OFileStream, ALongDocumentReachesTheFileWholeAndInOrder)
     shelf.WriteDocument(text);
     ASSERT_GT(text.GetText().size(), 1'000'000U);
 
-    const std::wstring path = support::MakeFolder().wstring() + L"/long.xml";
+    const std::wstring path = win::FromFilesystemPath(support::MakeFolder()) + L"/long.xml";
     OFileStream_t file{path};
     shelf.WriteDocument(file);
-    EXPECT_EQ(support::ReadFile(path), text.GetText());
+    EXPECT_EQ(support::ReadFile(win::ToFilesystemPath(path)), text.GetText());
 }
 
 TEST(Dom, FindsChildrenOfTheParentsNamespaceAndRefusesBadNames)

@@ -5,6 +5,7 @@
 #include "glo/ProcessMemory.h"
 #include "glo/testing/Thrown.h"
 #include "glo/win/Error.h"
+#include "glo/win/Path.h"
 #include "support/Environment.h"
 #include "support/Sandbox.h"
 
@@ -46,7 +47,7 @@ TEST(Exception, ASystemErrorCarriesCodeTextAndPath)
 TEST(Exception, AnAssertionComesWithABacktrace)
 {
     const Assert_t failure;
-    EXPECT_THAT(support::ReadFile(failure.GetMiniDumpPath()), HasSubstr("glo_test"));
+    EXPECT_THAT(support::ReadFile(win::ToFilesystemPath(failure.GetMiniDumpPath())), HasSubstr("glo_test"));
 }
 
 TEST(Exception, AnAssertionSurvivesHavingNowhereToDump)

@@ -12,6 +12,10 @@ namespace win {
 /// The system's description of an `errno` value, in English and ending in a line feed.
 std::wstring FormatSystemMessage(int code);
 
+/// A text that the C or C++ library made, such as `strerror`, `std::exception::what()` or
+/// `std::error_code::message()`: in the encoding of the locale, which translates it.
+std::wstring FromSystemText(std::string_view text);
+
 /// A failed system call. The message holds the code and its description, the sub-id the code alone.
 class Error_t : public glo::Exception_t {
 public:

@@ -225,4 +225,14 @@ std::wstring FromSystemPath(std::string_view path)
     return glo::impl::DecodeUtf8(path, glo::impl::StrayBytes_t::Keep);
 }
 
+fs::path ToFilesystemPath(std::wstring_view path)
+{
+    return fs::path{Encode(path)};
+}
+
+std::wstring FromFilesystemPath(const fs::path& path)
+{
+    return FromSystemPath(path.native());
+}
+
 } // namespace win

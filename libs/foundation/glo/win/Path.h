@@ -2,6 +2,7 @@
 
 #include "glo/Optional.h"
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
@@ -88,5 +89,12 @@ std::string ToSystemPathForWriting(std::wstring_view path);
 
 /// Bytes that are not UTF-8 survive the trip back through `ToSystemPath`.
 std::wstring FromSystemPath(std::string_view path);
+
+/// The path, as written, for the standard library's file functions and streams. Made from wide text by the
+/// library itself, a path with a character outside ASCII throws; this one holds the bytes of `ToSystemPath`.
+std::filesystem::path ToFilesystemPath(std::wstring_view path);
+
+/// The way back, which every wide name of a `std::filesystem::path` takes. Bytes that are not UTF-8 survive it.
+std::wstring FromFilesystemPath(const std::filesystem::path& path);
 
 } // namespace win

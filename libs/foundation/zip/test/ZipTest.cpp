@@ -1,3 +1,4 @@
+#include "glo/win/Path.h"
 #include "glo/win/testing/FolderListings.h"
 #include "support/Environment.h"
 #include "support/Sandbox.h"
@@ -9,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -38,8 +40,13 @@ std::string MakeArchive(const std::vector<std::string>& names)
     std::string entries;
     std::string directory;
     for (const std::string& name : names) {
-        const std::string header = number(10, 2) + number(0, 4) + number(SummerDay, 4) + number(CrcOfHello, 4) +
-                                   number(5, 4) + number(5, 4) + number(name.size(), 2) + number(0, 2);
+        // A name outside ASCII is marked as UTF-8, as an archive made here marks it; unmarked, it would be read in the
+        // user's code page.
+        constexpr std::size_t Utf8Name = 0x0800;
+        const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return (c & 0x80) == 0; });
+        const std::string header = number(10, 2) + number(ascii ? 0 : Utf8Name, 4) + number(SummerDay, 4) +
+                                   number(CrcOfHello, 4) + number(5, 4) + number(5, 4) + number(name.size(), 2) +
+                                   number(0, 2);
         directory += "PK\1\2" + number(10, 2) + header + std::string(10, '\0') + number(entries.size(), 4) + name;
         entries += "PK\3\4" + header + name + "hello";
     }
@@ -80,17 +87,17 @@ protected:
 
     std::wstring Source(const fs::path& name, const std::string& content)
     {
-        return WriteFile(root_ / name, content).wstring();
+        return win::FromFilesystemPath(WriteFile(root_ / name, content));
     }
-    void Extract() { unzip_.ExtractTo(out_.wstring()); }
+    void Extract() { unzip_.ExtractTo(win::FromFilesystemPath(out_)); }
 
     const support::ScopedTimeZone_t zone_{"Europe/Berlin"};
     const fs::path root_ = support::MakeFolder();
     const fs::path archive_ = root_ / "archive.zip";
     const fs::path out_ = root_ / "out";
     Monitor_t monitor_;
-    ZipFile_t zip_{archive_.wstring()};
-    UnzipFile_t unzip_{archive_.wstring()};
+    ZipFile_t zip_{win::FromFilesystemPath(archive_)};
+    UnzipFile_t unzip_{win::FromFilesystemPath(archive_)};
 };
 
 TEST_F(Zip, FilesComeBackWithTheirFoldersNamesAndTimes)
@@ -100,8 +107,8 @@ TEST_F(Zip, FilesComeBackWithTheirFoldersNamesAndTimes)
     SetFileTimesFromDos(document, SummerDay);
     WriteFile(root_ / "карта.png", "image");
     zip_.AddFile(document);
-    zip_.AddFile(root_.wstring() + L"/карта.png", L"files\\");
-    zip_.AddFile(root_.wstring() + L"/missing");
+    zip_.AddFile(win::FromFilesystemPath(root_) + L"/карта.png", L"files\\");
+    zip_.AddFile(win::FromFilesystemPath(root_) + L"/missing");
     zip_.SetSkipMissingFiles(true);
     zip_.Create();
     EXPECT_THAT(monitor_.log, ElementsAre("2/40005", "finished"));
@@ -221,14 +228,14 @@ TEST_F(Zip, AnArchiveThatAnotherToolEncryptedOpensWithItsPassword)
 TEST_F(Zip, BadPathsAreToldApart)
 {
     EXPECT_THROW(Extract(), InvalidZipFileException_t);
-    EXPECT_THROW(ZipFile_t{out_.wstring()}.Create(), InvalidZipFileException_t);
-    EXPECT_THROW(ZipFile_t{(root_ / "none/a.zip").wstring()}.Create(), InvalidZipFileException_t);
+    EXPECT_THROW(ZipFile_t{win::FromFilesystemPath(out_)}.Create(), InvalidZipFileException_t);
+    EXPECT_THROW(ZipFile_t{win::FromFilesystemPath(root_ / "none/a.zip")}.Create(), InvalidZipFileException_t);
 
     WriteFile(archive_, MakeArchive({"a", "a/b"}));
-    EXPECT_THROW(unzip_.ExtractTo((root_ / "none").wstring()), InvalidOutputDirectoryException_t);
+    EXPECT_THROW(unzip_.ExtractTo(win::FromFilesystemPath(root_ / "none")), InvalidOutputDirectoryException_t);
     EXPECT_THROW(Extract(), CreateDirectoryException_t);
     EXPECT_THROW(zip_.Create(), FileAlreadyExistsException_t);
-    zip_.AddFile((root_ / "missing").wstring());
+    zip_.AddFile(win::FromFilesystemPath(root_ / "missing"));
     EXPECT_THROW(zip_.Create(), InvalidFileException_t);
 }
 
@@ -261,7 +268,7 @@ TEST_F(Zip, CancelKeepsTheEntriesWrittenSoFar)
 TEST_F(Zip, ACancelBeforeAnyEntryIsNoFailureEvenWithASourceGone)
 {
     zip_.AddFile(Source("a", "1"));
-    zip_.AddFile((root_ / "missing").wstring());
+    zip_.AddFile(win::FromFilesystemPath(root_ / "missing"));
     monitor_.entriesLeft = 0;
     zip_.Create();
     EXPECT_THAT(monitor_.log, ElementsAre("0/0"));

@@ -563,7 +563,7 @@ TEST(NearestLines, OnlyTheNearestDepthContourWithADepthIsReportedAndANumberedRoa
 TEST(NearestOnTheTown, EveryPointOfInterestIsFoundAtItsPlaceWithItsName)
 {
     const auto folder = support::SourceFolder() / "tests/maps/seldwyla";
-    mpl::Map_t map{1, mpl::OpenImageDatabase((folder / "63240001.img").wstring()), "63240001"};
+    mpl::Map_t map{1, mpl::OpenImageDatabase(win::FromFilesystemPath(folder / "63240001.img")), "63240001"};
     QFile file{QString::fromStdString((folder / "expected.json").string())};
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QJsonArray pois = QJsonDocument::fromJson(file.readAll()).object()["pois"].toArray();

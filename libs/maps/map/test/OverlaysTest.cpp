@@ -1,4 +1,5 @@
 #include "map/Overlays.h"
+#include "glo/win/Path.h"
 #include "map/GroundOverlay.h"
 
 #include "gdi/DibSection.h"
@@ -84,11 +85,11 @@ protected:
 
     static std::wstring WritePicture(const std::string& name, int width)
     {
-        const auto path = std::filesystem::path{win::GetApplicationTempDirectory()} / name;
+        const auto path = win::ToFilesystemPath(win::GetApplicationTempDirectory()) / name;
         QImage picture{width, 4, QImage::Format_ARGB32};
         picture.fill(Qt::red);
         picture.save(QString::fromStdString(path.string()), "PNG");
-        return path.wstring();
+        return win::FromFilesystemPath(path);
     }
 
     OverlayManager_t& manager_ = OverlayManager_t::Instance();
@@ -171,15 +172,15 @@ TEST_F(OverlaysTest, GroundOverlaysLoadTheirPictureOnceAndTheCacheKeepsTheRecent
     } catch (const zgb::InvalidOverlay_t& error) {
         EXPECT_EQ(error.GetMessage(), L"Image not found: " + path + L".gone");
     }
-    const auto bad = std::filesystem::path{win::GetApplicationTempDirectory()} / "bad.png";
+    const auto bad = win::ToFilesystemPath(win::GetApplicationTempDirectory()) / "bad.png";
     std::ofstream{bad} << "not a picture";
-    GroundOverlay_t broken{bad.wstring(), Square(0, 0)};
+    GroundOverlay_t broken{win::FromFilesystemPath(bad), Square(0, 0)};
     EXPECT_THROW(broken.LoadImage(), zgb::InvalidOverlay_t);
     EXPECT_FALSE(broken.IsImageLoaded());
 
     // A broken picture is passed over; each picture drawn stays loaded in the cache.
     manager_.AddGroundOverlay(zgb::KmlGroundOverlayId_t{"broken"},
-                              glo::MakeSmart<GroundOverlay_t>(bad.wstring(), Square(0, 0, 2), 1));
+                              glo::MakeSmart<GroundOverlay_t>(win::FromFilesystemPath(bad), Square(0, 0, 2), 1));
     std::vector<glo::SmartPtr_t<GroundOverlay_t>> grounds;
     for (int i = 0; i < 102; ++i) {
         // Pictures of different widths differ in resolution, so that none of them counts as another.

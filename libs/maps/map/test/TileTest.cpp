@@ -3,6 +3,7 @@
 #include "gdi/Layer.h"
 #include "glo/bin/fstream.h"
 #include "glo/bin/stringstream.h"
+#include "glo/win/Path.h"
 #include "map/TileIndex.h"
 #include "map/testing/GeneratedMap.h"
 
@@ -279,7 +280,7 @@ TEST_F(TileFileTest, ATileReadsBackWithPixelsAndLabels)
     ASSERT_EQ(tile.GetLabeler().GetCount(), 1u);
     tile.SaveToDiskCache();
 
-    bin::ifstream file{MakeTileFileName(tile.GetDescriptor()).wstring()};
+    bin::ifstream file{win::FromFilesystemPath(MakeTileFileName(tile.GetDescriptor()))};
     Tile_t read{TileLayerFactory_t::Instance()};
     read.Read(file);
     ASSERT_TRUE(file);

@@ -1,3 +1,4 @@
+#include "glo/win/Path.h"
 #include "mdb/Labels.h"
 #include "mdb/Roads.h"
 #include "mdb/Searches.h"
@@ -276,7 +277,7 @@ TEST(ExitLabels, TheExitPrefixOfTheLanguageInUseTakesTheCodePageOfTheMapsLabels)
         support::WriteFile(support::MakeFolder() / "portuguese", "FileVersion=" + version +
                                                                      "\r\nLanguage=2070\r\n6524=SA\xC3\x8D"
                                                                      "DA \r\n");
-    ASSERT_TRUE(win::SetResourceModule(portuguese.wstring()));
+    ASSERT_TRUE(win::SetResourceModule(win::FromFilesystemPath(portuguese)));
     mdb::testing::MemoryTile_t map;
     map.tile.levels = {{24, 1, 1}, {18, 1, 1}};
     map.tile.labelCoding = 9;

@@ -1,5 +1,6 @@
 #include "zjx/File.h"
 #include "glo/testing/Thrown.h"
+#include "glo/win/Path.h"
 #include "support/Sandbox.h"
 #include "zjx/Exceptions.h"
 #include "zjx/testing/ZjxFile.h"
@@ -18,7 +19,7 @@ using testing::Spec_t;
 
 std::wstring WriteFile(const Spec_t& spec)
 {
-    return support::WriteFile(support::MakeFolder() / "overlay.zjx", testing::Write(spec)).wstring();
+    return win::FromFilesystemPath(support::WriteFile(support::MakeFolder() / "overlay.zjx", testing::Write(spec)));
 }
 
 std::vector<std::int32_t> Tile(std::int32_t north)
@@ -83,7 +84,7 @@ TEST(FileTest, TheEndMarkerIsRequiredFromVersionThree)
     EXPECT_EQ(old.GetHeader().version4Value, 15);
     EXPECT_EQ(old.GetLevelTiles().size(), 3u);
 
-    const std::wstring tiny = support::WriteFile(support::MakeFolder() / "t.zjx", "Hov").wstring();
+    const std::wstring tiny = win::FromFilesystemPath(support::WriteFile(support::MakeFolder() / "t.zjx", "Hov"));
     EXPECT_THROW(File_t{}.Load(tiny), InvalidFileException_t);
 }
 
@@ -124,7 +125,7 @@ TEST(FileTest, BadFilesFailWithTheirPath)
             EXPECT_EQ(failure.GetPath(), path);
         }
     }
-    const std::wstring missing = (support::MakeFolder() / "none.zjx").wstring();
+    const std::wstring missing = win::FromFilesystemPath(support::MakeFolder() / "none.zjx");
     EXPECT_EQ(glo::testing::Thrown<FileOpenException_t>([&] { File_t{}.Load(missing); }).GetPath(), missing);
 }
 

@@ -1,6 +1,7 @@
 #include "zjx/Import.h"
 #include "glo/fil/FileError.h"
 #include "glo/win/FileSystem.h"
+#include "glo/win/Path.h"
 #include "support/Sandbox.h"
 #include "zgb/Database.h"
 #include "zgb/Folders.h"
@@ -30,11 +31,11 @@ Spec_t OneLevel(std::vector<std::pair<std::int32_t, std::int32_t>> infos, std::s
 struct Import_t : ::testing::Test {
     zgb::Database_t store{zgb::KeyName_t{L"WPT"}, 30};
     fs::path folder = support::MakeFolder();
-    std::wstring local = (folder / "local").wstring() + L"/";
+    std::wstring local = win::FromFilesystemPath(folder / "local") + L"/";
 
     std::wstring Source(const Spec_t& spec, const std::string& name = "Lake.zjx")
     {
-        return support::WriteFile(folder / name, testing::Write(spec)).wstring();
+        return win::FromFilesystemPath(support::WriteFile(folder / name, testing::Write(spec)));
     }
     const zgb::ZjxOverlayData_t* Find(const std::wstring& name)
     {
@@ -52,7 +53,8 @@ TEST_F(Import_t, AFileIsCopiedOnceAndEnteredUnderItsNameOrAGivenOneMadeUnique)
     const zgb::ZjxOverlayData_t* overlay = Find(L"Lake");
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(overlay->filePath.Get(), local + L"lake.zjx");
-    EXPECT_EQ(support::ReadFile(local + L"lake.zjx"), support::ReadFile(path));
+    EXPECT_EQ(support::ReadFile(win::ToFilesystemPath(local + L"lake.zjx")),
+              support::ReadFile(win::ToFilesystemPath(path)));
     EXPECT_EQ(overlay->identifier, L"lake");
     EXPECT_EQ(overlay->third, L"third");
     EXPECT_EQ(overlay->fileValue, 5);
@@ -66,10 +68,11 @@ TEST_F(Import_t, AFileIsCopiedOnceAndEnteredUnderItsNameOrAGivenOneMadeUnique)
     EXPECT_EQ(store.GetChangeMask(), 0u); // the transaction is ended
 
     // Again: the copy is found, and the key exists.
-    fs::remove(path);
-    support::WriteFile(path, testing::Write(OneLevel({})));
+    fs::remove(win::ToFilesystemPath(path));
+    support::WriteFile(win::ToFilesystemPath(path), testing::Write(OneLevel({})));
     EXPECT_FALSE(LoadFileIntoDatabase(path, store, local).IsPresent());
-    EXPECT_EQ(support::ReadFile(local + L"lake.zjx"), testing::Write(OneLevel({{0, 4}, {1, 3}})));
+    EXPECT_EQ(support::ReadFile(win::ToFilesystemPath(local + L"lake.zjx")),
+              testing::Write(OneLevel({{0, 4}, {1, 3}})));
 
     const auto named = LoadFileIntoDatabase(path, store, local, std::wstring{L"Lake"});
     ASSERT_TRUE(named.IsPresent());
@@ -129,11 +132,11 @@ TEST_F(Import_t, BadFilesAndIdentifiersEnterNothingAndWriteNothing)
     }
     EXPECT_TRUE(store.GetZjxOverlays().empty());
     EXPECT_FALSE(fs::exists(folder / "x.zjx"));
-    EXPECT_FALSE(fs::exists(local));
+    EXPECT_FALSE(fs::exists(win::ToFilesystemPath(local)));
 
     // A copy that fails enters no record.
-    const std::wstring blocked = (folder / "file").wstring();
-    support::WriteFile(blocked, "not a folder");
+    const std::wstring blocked = win::FromFilesystemPath(folder / "file");
+    support::WriteFile(win::ToFilesystemPath(blocked), "not a folder");
     EXPECT_FALSE(LoadFileIntoDatabase(Source(OneLevel({})), store, blocked + L"/").IsPresent());
     EXPECT_TRUE(store.GetZjxOverlays().empty());
 }
@@ -142,13 +145,13 @@ TEST_F(Import_t, TheStoredCopyGoesToATransferAndAFailedCopyIsAnError)
 {
     ASSERT_TRUE(LoadFileIntoDatabase(Source(OneLevel({})), store, local).IsPresent());
     const zgb::ZjxOverlayData_t& overlay = *Find(L"Lake");
-    const std::wstring target = (folder / "send.zjx").wstring();
+    const std::wstring target = win::FromFilesystemPath(folder / "send.zjx");
     EXPECT_TRUE(CopyOverlayFileForTransfer(overlay, target));
-    EXPECT_EQ(support::ReadFile(target), testing::Write(OneLevel({})));
+    EXPECT_EQ(support::ReadFile(win::ToFilesystemPath(target)), testing::Write(OneLevel({})));
 
     EXPECT_FALSE(CopyOverlayFileForTransfer(zgb::ZjxOverlayData_t{}, target));
     zgb::ZjxOverlayData_t gone = overlay;
-    gone.filePath = std::wstring{(folder / "gone.zjx").wstring()};
+    gone.filePath = std::wstring{win::FromFilesystemPath(folder / "gone.zjx")};
     EXPECT_THROW(CopyOverlayFileForTransfer(gone, target), fil::FileError_t);
 }
 

@@ -11,6 +11,7 @@
 #include "afx/testing/ModalScript.h"
 #include "afx/testing/User.h"
 #include "glo/win/MessageBox.h"
+#include "glo/win/Path.h"
 #include "glo/win/Rect.h"
 #include "glo/win/RegValue.h"
 #include "glo/win/VersionInfo.h"
@@ -391,7 +392,7 @@ TEST(PropertySheet, APageCanRefuseToBeLeft)
 
 TEST(FileDialog, ChangingTheTypeChangesOnlyTheExtension)
 {
-    const std::wstring folder = support::MakeFolder().wstring();
+    const std::wstring folder = win::FromFilesystemPath(support::MakeFolder());
     FileDialog_t dialog{FileDialog_t::Mode_t::Save, L"kwx", L"ride 1.2.kwx",
                         L"Korrimo (*.kwx)|*.kwx|GPX|*.gpx;*.xml||"};
     dialog.SetInitialFolder(folder);
@@ -415,7 +416,7 @@ TEST(FileDialog, ListsEveryFileOfALargeFolderAndLetsAllBeChosen)
         support::WriteFile(
             folder / ("2026-06-01 morning ride along the river, part " + std::to_string(number) + ".gpx"), "");
     FileDialog_t dialog{FileDialog_t::Mode_t::OpenMany, L"", L"", L"GPX (*.gpx)|*.gpx||"};
-    dialog.SetInitialFolder(folder.wstring());
+    dialog.SetInitialFolder(win::FromFilesystemPath(folder));
     int listed = 0;
     ModalScript_t script;
     script.Then<QFileDialog>([&](QFileDialog& window) {
@@ -440,7 +441,7 @@ TEST(FileDialog, ItsNameFieldAndOpenFollowWhatIsChosenInTheListOrTyped)
         support::WriteFile(folder / name, "");
     std::filesystem::create_directory(folder / "older.gpx");
     FileDialog_t dialog{FileDialog_t::Mode_t::OpenMany, L"", L"", L"GPX (*.gpx)|*.gpx||"};
-    dialog.SetInitialFolder(folder.wstring());
+    dialog.SetInitialFolder(win::FromFilesystemPath(folder));
     ModalScript_t script;
     script.Then<QFileDialog>([&](QFileDialog& window) {
         auto& list = Find<QListView>(window, "listView");
@@ -471,7 +472,7 @@ TEST(FileDialog, ItsNameFieldAndOpenFollowWhatIsChosenInTheListOrTyped)
         static_cast<QDialog&>(window).accept();
     });
     ASSERT_EQ(dialog.DoModal(), DialogResult_t::Ok);
-    EXPECT_THAT(dialog.GetPathNames(), ElementsAre(folder.wstring() + L"/b.gpx"));
+    EXPECT_THAT(dialog.GetPathNames(), ElementsAre(win::FromFilesystemPath(folder) + L"/b.gpx"));
 }
 
 TEST(FileDialog, AFolderTypedAndOpenedIsEnteredWithNothingChosenAndOpenDisabled)
@@ -480,9 +481,10 @@ TEST(FileDialog, AFolderTypedAndOpenedIsEnteredWithNothingChosenAndOpenDisabled)
     std::filesystem::create_directory(folder / "rides");
     support::WriteFile(folder / "rides" / "a.gpx", "");
     for (const auto mode : {FileDialog_t::Mode_t::Open, FileDialog_t::Mode_t::OpenMany}) {
-        for (const std::wstring& typed : {(folder / "rides").wstring(), (folder / "rides").wstring() + L"/"}) {
+        for (const std::wstring& typed :
+             {win::FromFilesystemPath(folder / "rides"), win::FromFilesystemPath(folder / "rides") + L"/"}) {
             FileDialog_t dialog{mode, L"", L"", L"GPX (*.gpx)|*.gpx||"};
-            dialog.SetInitialFolder(folder.wstring());
+            dialog.SetInitialFolder(win::FromFilesystemPath(folder));
             ModalScript_t script;
             script.Then<QFileDialog>([&](QFileDialog& window) {
                 auto& list = Find<QListView>(window, "listView");
@@ -493,7 +495,8 @@ TEST(FileDialog, AFolderTypedAndOpenedIsEnteredWithNothingChosenAndOpenDisabled)
                 Focus(window, "fileNameEdit");
                 PressKey(window, Qt::Key_Return);
                 EXPECT_TRUE(window.isVisible());
-                EXPECT_EQ(window.directory().absolutePath(), QString::fromStdWString((folder / "rides").wstring()));
+                EXPECT_EQ(window.directory().absolutePath(),
+                          QString::fromStdWString(win::FromFilesystemPath(folder / "rides")));
                 EXPECT_EQ(name.text(), "");
                 EXPECT_FALSE(open.isEnabled()) << "nothing is chosen in the folder entered";
 
@@ -505,7 +508,7 @@ TEST(FileDialog, AFolderTypedAndOpenedIsEnteredWithNothingChosenAndOpenDisabled)
                 static_cast<QDialog&>(window).accept();
             });
             ASSERT_EQ(dialog.DoModal(), DialogResult_t::Ok);
-            EXPECT_THAT(dialog.GetPathNames(), ElementsAre((folder / "rides" / "a.gpx").wstring()));
+            EXPECT_THAT(dialog.GetPathNames(), ElementsAre(win::FromFilesystemPath(folder / "rides" / "a.gpx")));
         }
     }
 }
@@ -515,7 +518,7 @@ TEST(FileDialog, ItsDetailsShowEachFilesSizeTypeAndDateWhole)
     const auto folder = support::MakeFolder();
     support::WriteFile(folder / "2026-06-01 morning ride along the river.gpx", std::string(193, ' '));
     FileDialog_t dialog{FileDialog_t::Mode_t::Open, L"", L"", L"GPX (*.gpx)|*.gpx||"};
-    dialog.SetInitialFolder(folder.wstring());
+    dialog.SetInitialFolder(win::FromFilesystemPath(folder));
     ModalScript_t script;
     script.Then<QFileDialog>([&](QFileDialog& window) {
         window.setViewMode(QFileDialog::Detail);
@@ -538,7 +541,7 @@ TEST(FileDialog, ItsDetailsShowEachFilesSizeTypeAndDateWhole)
 
 TEST(FileDialog, BrowsesForAFolder)
 {
-    const std::wstring folder = support::MakeFolder().wstring();
+    const std::wstring folder = win::FromFilesystemPath(support::MakeFolder());
     ModalScript_t script;
     script.ChooseFile(folder + L"/").ChooseFile(L"");
     EXPECT_EQ(BrowseForFolder(nullptr, L"", L"Backup"), folder);
@@ -547,7 +550,8 @@ TEST(FileDialog, BrowsesForAFolder)
 
 TEST(TextWindow, ShowsTheFileOrSaysThatItIsMissing)
 {
-    const std::wstring path = support::WriteFile(support::MakeFolder() / "notice.txt", "caf\xE9\r\nnext").wstring();
+    const std::wstring path =
+        win::FromFilesystemPath(support::WriteFile(support::MakeFolder() / "notice.txt", "caf\xE9\r\nnext"));
     std::vector<std::wstring> shown;
     const auto read = [&](QWidget& window) {
         shown.push_back(TextOf(window, "text"));

@@ -6,6 +6,7 @@
 #include "afx/testing/User.h"
 #include "glo/Encoding.h"
 #include "glo/win/MessageBox.h"
+#include "glo/win/Path.h"
 #include "glo/win/ResourceModule.h"
 #include "glo/win/VersionInfo.h"
 #include "support/Environment.h"
@@ -49,7 +50,7 @@ TEST(Language, TakesTheClosestFileAndRefusesOneOfAnotherVersion)
 {
     const support::ScopedLocale_t german{"de_DE"};
     const auto folder = support::MakeFolder();
-    const std::wstring base = (folder / "Korrimo").wstring();
+    const std::wstring base = win::FromFilesystemPath(folder / "Korrimo");
     ModalScript_t script;
     EXPECT_TRUE(InitLanguageResources(base));
 

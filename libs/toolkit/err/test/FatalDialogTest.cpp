@@ -3,6 +3,7 @@
 #include "err/InstalledProducts.h"
 #include "err_log/LogFile.h"
 #include "glo/win/Error.h"
+#include "glo/win/Path.h"
 #include "support/Sandbox.h"
 
 #include <gmock/gmock.h>
@@ -52,7 +53,7 @@ TEST_F(FatalDialog, LogsAndShowsTheErrorWithAFreshDump)
 TEST_F(FatalDialog, ShowsThePlainFactsWhenTheLogIsUnusable)
 {
     LogFile_t::SetFolderName(L"Blocked");
-    support::WriteFile(std::filesystem::path{LogFile_t::GetPath()}.parent_path(), "a file where the folder should be");
+    support::WriteFile(win::ToFilesystemPath(LogFile_t::GetPath()).parent_path(), "a file where the folder should be");
     const glo::Exception_t noDisk{L"no disk", "28"};
     const FatalDialog_t told{noDisk};
     EXPECT_EQ(report, L"");

@@ -5,6 +5,7 @@
 #include "err/ReportService.h"
 #include "err_log/LogFile.h"
 #include "glo/Encoding.h"
+#include "glo/win/Path.h"
 #include "net/ServerSettings.h"
 #include "net/Url.h"
 #include "net/testing/LoopbackServer.h"
@@ -92,7 +93,7 @@ TEST_F(OldErrDlg, AnAcceptedReportClosesTheDialogAndDeletesTheLog)
     EXPECT_TRUE(request.secure);
     EXPECT_THAT(request.body, StartsWith("subject=Korrimo "));
     EXPECT_THAT(net::DecodeText(glo::FromUtf8(request.body)), HasSubstr(L"<UserEmail>kim@velmor.example<"));
-    EXPECT_FALSE(std::filesystem::exists(LogFile_t::GetPath()));
+    EXPECT_FALSE(std::filesystem::exists(win::ToFilesystemPath(LogFile_t::GetPath())));
 }
 
 TEST_F(OldErrDlg, ARefusedReportOffersTheLogForCopyingAndKeepsOnlyTheDescription)

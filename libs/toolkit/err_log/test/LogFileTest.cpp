@@ -4,6 +4,7 @@
 #include "err_log/Nonfatal.h"
 #include "glo/Clock.h"
 #include "glo/Nonfatal.h"
+#include "glo/win/Path.h"
 #include "support/Sandbox.h"
 #include "zip/UnzipFile.h"
 
@@ -36,7 +37,7 @@ class LogFile : public ::testing::Test {
 protected:
     LogFile() { LogFile_t{}.Clear(); }
 
-    const std::filesystem::path path = LogFile_t::GetPath();
+    const std::filesystem::path path = win::ToFilesystemPath(LogFile_t::GetPath());
     glo::FixedClock_t clock{glo::Time_t{2009, 3, 8, 17, 5, 9}};
 };
 
@@ -85,8 +86,8 @@ TEST_F(LogFile, AnAttachedDumpComesBackOutOfTheLog)
     const auto folder = support::MakeFolder();
     const auto dump = support::WriteFile(folder / "crash.dmp", "frames of the crash");
     Attachments_t attachments{{L"Gone", L"/missing"}};
-    AttachMinidump(dump.wstring(), attachments);
-    AttachMinidump((folder / "none.dmp").wstring(), attachments);
+    AttachMinidump(win::FromFilesystemPath(dump), attachments);
+    AttachMinidump(win::FromFilesystemPath(folder / "none.dmp"), attachments);
     EXPECT_FALSE(exists(dump));
     LogFile_t{}.AppendError(MakeEntry(1, L"text", attachments));
 
@@ -100,7 +101,7 @@ TEST_F(LogFile, AnAttachedDumpComesBackOutOfTheLog)
     const auto& files = entry.GetError().exception.extra->elements.at(0).Get<bf1::BinaryFile_t>().files;
     ASSERT_EQ(files.size(), 1u);
     const auto archive = support::WriteFile(folder / "received.zip", glo::AsText(files[0].binary.Get()));
-    zip::UnzipFile_t{archive.wstring()}.ExtractTo(folder.wstring());
+    zip::UnzipFile_t{win::FromFilesystemPath(archive)}.ExtractTo(win::FromFilesystemPath(folder));
     EXPECT_EQ(support::ReadFile(dump), "frames of the crash");
 }
 

@@ -8,6 +8,7 @@
 #include "gdi/test/Pixels.h"
 #include "glo/bin/stringstream.h"
 #include "glo/win/Error.h"
+#include "glo/win/Path.h"
 #include "support/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -21,12 +22,12 @@ std::wstring Saved(const QImage& image, const char* format)
 {
     const std::filesystem::path file = support::MakeFolder() / "picture";
     EXPECT_TRUE(image.save(file.c_str(), format));
-    return file.wstring();
+    return win::FromFilesystemPath(file);
 }
 
 std::wstring Written(const std::string& bytes)
 {
-    return support::WriteFile(support::MakeFolder() / "picture", bytes).wstring();
+    return win::FromFilesystemPath(support::WriteFile(support::MakeFolder() / "picture", bytes));
 }
 
 QImage OnePixel(QImage::Format format, QRgb color)
@@ -129,7 +130,7 @@ TEST(ImageCodec, DamagedOrHugeFileIsNoImage)
 TEST(ImageCodec, ImagesTravelThroughFilesAndStreams)
 {
     const DibSection_t image = Filled(3, 2, Red.WithAlpha(128));
-    const std::wstring file = (support::MakeFolder() / "saved.png").wstring();
+    const std::wstring file = win::FromFilesystemPath(support::MakeFolder() / "saved.png");
     image.SaveFile(file, ImageFormat_t::Png);
     EXPECT_EQ(CountPixels(DibSection_t{file}, Red.WithAlpha(128)), 6);
     EXPECT_THROW(image.SaveFile(L"/no/such/folder/saved.png", ImageFormat_t::Png), win::FileError_t);

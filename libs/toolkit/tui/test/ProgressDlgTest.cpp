@@ -159,6 +159,29 @@ TEST(ProgressDlg, TakesAWorkersFatalErrorsAndEndsWithoutBeforeEnd)
     EXPECT_TRUE(reported[2].miniDumpPath.empty());
 }
 
+TEST(ProgressDlg, AWorkerThatThrowsWhatItDidNotForeseeEndsItWithTheReason)
+{
+    struct Reporter_t : err::FatalDialogIntf_t {
+        void Report(const err::Failure_t& failure) override { messages.push_back(failure.message); }
+        std::vector<std::wstring> messages;
+    };
+    const std::vector<std::function<void()>> throws{
+        [] { throw std::runtime_error{"Ung\xC3\xBCltiges Argument"}; },
+        [] { throw glo::Exception_t{L"torn"}; },
+        [] { throw 7; },
+    };
+    std::vector<std::wstring> told;
+    for (const auto& raise : throws) {
+        auto reporter = glo::MakeAuto<Reporter_t>();
+        const std::vector<std::wstring>& messages = reporter->messages;
+        Job_t job{[&](Window_t, Stop_t) { raise(); }, {.fatalDialog = std::move(reporter)}};
+        EXPECT_EQ(job.DoModal(), DialogResult_t::Cancel);
+        ASSERT_EQ(messages.size(), 1u);
+        told.push_back(messages.front());
+    }
+    EXPECT_THAT(told, ::testing::ElementsAre(L"Ung\u00FCltiges Argument", L"torn", L"Caught unknown exception"));
+}
+
 TEST(ProgressDlg, AfterItsDelayItAppearsOnlyIfMuchIsLeftToDo)
 {
     for (const auto& [position, appears] : {std::pair{49, true}, std::pair{50, false}}) {

@@ -13,6 +13,7 @@
 #include "fdb_records/RunWorkout.h"
 #include "glo/bin/stringstream.h"
 #include "glo/doc/FileHeader.h"
+#include "glo/win/Path.h"
 #include "support/Environment.h"
 #include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
@@ -386,7 +387,8 @@ TEST(LegacyInput, RecognisesEachKindByNameAndId)
         fileHeader.headerVersion = header;
         doc::WriteFileHeader(stream, fileHeader);
         const auto& bytes = stream.GetBytes();
-        return support::WriteFile(folder / name, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}).wstring();
+        return win::FromFilesystemPath(
+            support::WriteFile(folder / name, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}));
     };
     const std::wstring history = write("historytree.BIN", HistoryTreeId, 102, 114);
     EXPECT_EQ(ClassifyLegacyFile(history, L"historytree.BIN"), LegacyFileKind_t::HistoryTree);
@@ -407,15 +409,15 @@ TEST(LegacyInput, RecognisesEachKindByNameAndId)
     }
     // A missing profile is a new user's; a file of another kind is damage.
     UserProfileData_t profile;
-    Input_t missing{(folder / "UserProfile.bin").wstring(), UserProfileId, doc::CurrentHeaderVersion,
+    Input_t missing{win::FromFilesystemPath(folder / "UserProfile.bin"), UserProfileId, doc::CurrentHeaderVersion,
                     MaxLegacyDataVersion()};
     ReadUserProfileFromInput(missing, profile);
     EXPECT_EQ(profile, MakeDefaultUserProfile());
     Input_t foreign{history, UserProfileId, doc::CurrentHeaderVersion, MaxLegacyDataVersion()};
     EXPECT_THROW(ReadUserProfileFromInput(foreign, profile), BadStream_t);
 
-    const std::wstring shortFile = support::WriteFile(folder / "short.bin", "rTsH").wstring();
-    for (const std::wstring& path : {shortFile, (folder / "missing.bin").wstring()}) {
+    const std::wstring shortFile = win::FromFilesystemPath(support::WriteFile(folder / "short.bin", "rTsH"));
+    for (const std::wstring& path : {shortFile, win::FromFilesystemPath(folder / "missing.bin")}) {
         const Input_t input{path, HistoryTreeId, doc::CurrentHeaderVersion, MaxLegacyDataVersion()};
         EXPECT_FALSE(input.IsOpen() || input.IsRightKind() || input.IsTooNew());
     }

@@ -2,6 +2,7 @@
 #include "glo/bin/stringstream.h"
 #include "glo/doc/VersionedStream.h"
 #include "glo/win/CodePage.h"
+#include "glo/win/Path.h"
 #include "support/Sandbox.h"
 
 #include <gmock/gmock.h>
@@ -53,7 +54,7 @@ TEST(LegacyUsers, AreFoundInTheirFoldersAndNamedByTheListOrTheirOwnFile)
     support::WriteFile(folder / "9" / "HistoryTree.bin", "");
     WriteLegacyFile(folder / "WorkoutTree.bin", WorkoutTreeId);
 
-    const auto explorer = FindLegacyUsers(folder.wstring() + L"\\");
+    const auto explorer = FindLegacyUsers(win::FromFilesystemPath(folder) + L"\\");
     const auto& users = explorer->GetUsers();
     ASSERT_EQ(users.size(), 3u);
 
@@ -78,17 +79,17 @@ TEST(LegacyUsers, AreFoundInTheirFoldersAndNamedByTheListOrTheirOwnFile)
     EXPECT_FALSE(users[2].OpenWorkoutTree());
     EXPECT_THAT(ReadLegacyUserEntries(users[2]), ElementsAre(Pair(7u, L"Anna")));
 
-    EXPECT_EQ(FindLegacyUsers(folder.wstring())->GetUsers(), users);
+    EXPECT_EQ(FindLegacyUsers(win::FromFilesystemPath(folder))->GetUsers(), users);
 }
 
 TEST(LegacyUsers, ACutDataFileGivesTheNamesBeforeTheCut)
 {
     const auto folder = support::MakeFolder();
     WriteUserData(folder / "1" / "UserData.bin", L"Dora", 3);
-    const auto explorer = FindLegacyUsers(folder.wstring());
+    const auto explorer = FindLegacyUsers(win::FromFilesystemPath(folder));
     ASSERT_EQ(explorer->GetUsers().size(), 1u);
     EXPECT_THAT(ReadLegacyUserEntries(explorer->GetUsers()[0]), ElementsAre(Pair(3u, L"Three")));
-    EXPECT_TRUE(FindLegacyUsers((folder / "missing").wstring())->GetUsers().empty());
+    EXPECT_TRUE(FindLegacyUsers(win::FromFilesystemPath(folder / "missing"))->GetUsers().empty());
 }
 
 } // namespace

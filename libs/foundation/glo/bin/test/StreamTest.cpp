@@ -1,6 +1,7 @@
 #include "glo/bin/fstream.h"
 #include "glo/bin/memstream.h"
 #include "glo/bin/record.h"
+#include "glo/win/Path.h"
 #include "glo/win/testing/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -125,7 +126,7 @@ TEST(FileStream, ALargeReadGetsTheBytesThatFollowAndAFileCutShortMakesItBad)
 
     // The stream knows the size that the file had when it opened.
     ifstream cut{path};
-    std::filesystem::resize_file(std::filesystem::path{path}, ifstream::DirectReadSize);
+    std::filesystem::resize_file(win::ToFilesystemPath(path), ifstream::DirectReadSize);
     EXPECT_FALSE(cut.Read(large.data(), large.size()));
     EXPECT_TRUE(cut.IsBad());
 }

@@ -3,6 +3,7 @@
 #include "glo/win/DebugServer.h"
 #include "glo/win/FileSystem.h"
 #include "glo/win/MiniDump.h"
+#include "glo/win/Path.h"
 #include "glo/win/ScopedTrace.h"
 #include "glo/win/StructuredException.h"
 #include "glo/win/VersionInfo.h"
@@ -38,7 +39,7 @@ TEST(DebugLog, StampsEachLineOnce)
 {
     const glo::FixedClock_t clock{glo::Time_t{2009, 3, 8, 17, 4, 5}};
     DebugServer_t{L"Link", true} << "first\n" << L"é " << 12 << '\n' << "last";
-    EXPECT_EQ(support::ReadFile(DebugServer_t::MakeFilePath(L"Link")),
+    EXPECT_EQ(support::ReadFile(win::ToFilesystemPath(DebugServer_t::MakeFilePath(L"Link"))),
               "17:04:05: 3/8/2009***************** New Run ****************************\n"
               "first\n17:04:05: é 12\n17:04:05: last");
 
@@ -58,7 +59,7 @@ TEST(DebugLog, ATraceWritesItsStartAndItsEndWithTheTimeTaken)
         ScopedTrace_t found{"Start Find\n", "End Find: Elapsed Time: ", " ms\n", log};
         found.End(" ms, Points: ", 3, "\n");
     }
-    const std::string text = support::ReadFile(DebugServer_t::MakeFilePath(L"Trace"));
+    const std::string text = support::ReadFile(win::ToFilesystemPath(DebugServer_t::MakeFilePath(L"Trace")));
     EXPECT_NE(text.find("Start Load\n17:04:05: working\n17:04:05: End Load: Elapsed Time: "), text.npos);
     EXPECT_NE(text.find(" ms\n17:04:05: Start Find\n17:04:05: End Find: Elapsed Time: "), text.npos);
     EXPECT_TRUE(text.ends_with(" ms, Points: 3\n")) << text;
@@ -102,7 +103,7 @@ TEST(DebugLog, ATraceTimesItsStepsAndEndsAsItsOutcomeSays)
         } catch (const std::runtime_error&) {
         }
     }
-    std::string text = support::ReadFile(DebugServer_t::MakeFilePath(L"Steps"));
+    std::string text = support::ReadFile(win::ToFilesystemPath(DebugServer_t::MakeFilePath(L"Steps")));
     for (const char digit : "0123456789")
         std::erase(text, digit);
     EXPECT_TRUE(text.ends_with("Start Load #\n::: Read: \n::: Checked: \n::: End Load #: \n"
@@ -132,7 +133,7 @@ protected:
 TEST_F(FreshProcess, TheLogGetsOneLineForAnExceptionAndNoneForItsCopy)
 {
     EXPECT_EXIT(RaiseWithLogOn(), ExitedWithCode(0), "");
-    EXPECT_THAT(support::ReadFile(DebugServer_t::MakeFilePath({})),
+    EXPECT_THAT(support::ReadFile(win::ToFilesystemPath(DebugServer_t::MakeFilePath({}))),
                 ContainsRegex("\\*\nError: [^\n]*DiagnosticsTest.cpp [0-9]+ SubId: 7 Ж\n$"));
 }
 
@@ -196,7 +197,8 @@ TEST_F(FreshProcess, AFaultLeavesADumpAndEndsTheProcess)
         *static_cast<volatile char*>(mmap(nullptr, 1, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)) = 1;
     };
     EXPECT_EXIT(writeToProtectedPage(), KilledBySignal(SIGSEGV), "access violation at data address");
-    EXPECT_THAT(support::ReadFile(MakeMiniDumpPath()), ContainsRegex("access violation.*glo_test"));
+    EXPECT_THAT(support::ReadFile(win::ToFilesystemPath(MakeMiniDumpPath())),
+                ContainsRegex("access violation.*glo_test"));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "glo/win/Folders.h"
 #include "glo/win/FoundFile.h"
 #include "glo/win/Md5.h"
+#include "glo/win/Path.h"
 #include "glo/win/ReadOnlyFile.h"
 #include "glo/win/SafeFile.h"
 #include "glo/win/SmartTempFile.h"
@@ -56,7 +57,7 @@ TEST_F(Files, AFolderIsMadeInTimeWithItsDepthAndOneTooDeepForAPathIsRefused)
     for (std::size_t level = 0; level < room / 2 - 1; ++level)
         deep += L"a/";
     EXPECT_TRUE(CreateDirectories(deep));
-    EXPECT_TRUE(fs::is_directory(fs::path{deep}));
+    EXPECT_TRUE(fs::is_directory(win::ToFilesystemPath(deep)));
     EXPECT_FALSE(CreateDirectories(deep));
 
     // One that no path could name is refused before anything is made.
@@ -76,7 +77,7 @@ TEST_F(Files, DeletingATreeFollowsNoLinkAndCountsHugeFiles)
 {
     constexpr std::uint64_t Huge = 5ull << 30;
     folder.Write("kept/file");
-    fs::resize_file(folder.Write("tree/sub/huge"), Huge);
+    fs::resize_file(win::ToFilesystemPath(folder.Write("tree/sub/huge")), Huge);
     fs::create_symlink("../kept", folder.Native("tree/link"));
     fs::create_symlink("kept", folder.Native("top-link"));
 
@@ -138,7 +139,7 @@ TEST_F(Files, ASafeFileReplacesItsTargetOnlyAtTheCommit)
     EXPECT_THAT(folder.List(), ElementsAre("data"));
 
     SafeFile_t file{target};
-    support::WriteFile(file.GetPath(), "new");
+    support::WriteFile(win::ToFilesystemPath(file.GetPath()), "new");
     EXPECT_EQ(folder.Read("data"), "old");
     file.Commit();
     EXPECT_EQ(folder.Read("data"), "new");
@@ -159,7 +160,7 @@ TEST_F(Files, TheFileBesideATargetIsToldFromOthers)
 testing::TestFolder_t MakeOwnFolder()
 {
     static int count = 0;
-    return testing::TestFolder_t{fs::path{GetMakerAppDataFolder(L"Sweep")} / std::to_string(++count)};
+    return testing::TestFolder_t{win::ToFilesystemPath(GetMakerAppDataFolder(L"Sweep")) / std::to_string(++count)};
 }
 
 TEST_F(Files, WhatAWriterCutShortLeftBesideItsTargetGoesAtTheNextWriteUnlessItIsInUse)
@@ -169,18 +170,18 @@ TEST_F(Files, WhatAWriterCutShortLeftBesideItsTargetGoesAtTheNextWriteUnlessItIs
     // A copy that a process killed in its middle left, an hour ago, and another like it that one still writes.
     const std::wstring left = own.Write(".0badcafe.tmp", std::string(1 << 20, 'x'));
     const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours{1};
-    fs::last_write_time(fs::path{left}, anHourAgo);
+    fs::last_write_time(win::ToFilesystemPath(left), anHourAgo);
     SafeFile_t busy{own.Path("other.krd")};
-    fs::last_write_time(fs::path{busy.GetPath()}, anHourAgo);
+    fs::last_write_time(win::ToFilesystemPath(busy.GetPath()), anHourAgo);
     const std::wstring young = own.Write(".1badcafe.tmp", "a writer that has only just made it");
     const std::wstring notOurs = own.Write(".0badcafe.krd", "the user's");
-    fs::last_write_time(fs::path{notOurs}, anHourAgo);
+    fs::last_write_time(win::ToFilesystemPath(notOurs), anHourAgo);
 
     WriteFileSafely(target, "new");
-    EXPECT_FALSE(fs::exists(fs::path{left}));
-    EXPECT_TRUE(fs::exists(fs::path{busy.GetPath()})) << "a file that a writer holds is never removed";
-    EXPECT_TRUE(fs::exists(fs::path{young}));
-    EXPECT_TRUE(fs::exists(fs::path{notOurs}));
+    EXPECT_FALSE(fs::exists(win::ToFilesystemPath(left)));
+    EXPECT_TRUE(fs::exists(win::ToFilesystemPath(busy.GetPath()))) << "a file that a writer holds is never removed";
+    EXPECT_TRUE(fs::exists(win::ToFilesystemPath(young)));
+    EXPECT_TRUE(fs::exists(win::ToFilesystemPath(notOurs)));
     EXPECT_EQ(own.Read("backup.krd"), "new");
 }
 
@@ -191,21 +192,21 @@ TEST_F(Files, AFolderIsSweptOfLeftoversOnceAMinuteAndAtOnceWhenNoOtherWriterCanB
     const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours{1};
     WriteFileSafely(own.Path("first"), "swept");
     const std::wstring left = own.Write(".0badcafe.tmp", "left an hour ago");
-    fs::last_write_time(fs::path{left}, anHourAgo);
+    fs::last_write_time(win::ToFilesystemPath(left), anHourAgo);
     for (int file = 0; file < 3; ++file)
         WriteFileSafely(own.Path("entry" + std::to_string(file)), "x");
-    EXPECT_TRUE(fs::exists(fs::path{left})) << "swept again within the minute";
+    EXPECT_TRUE(fs::exists(win::ToFilesystemPath(left))) << "swept again within the minute";
 
     const std::wstring young = own.Write(".1badcafe.tmp", "left by a process killed just now");
     // A file system may date a file written a moment ago a little ahead of the clock.
     const std::wstring ahead = own.Write(".2badcafe.tmp", "dated ahead of the clock");
-    fs::last_write_time(fs::path{ahead}, fs::file_time_type::clock::now() + std::chrono::seconds{5});
+    fs::last_write_time(win::ToFilesystemPath(ahead), fs::file_time_type::clock::now() + std::chrono::seconds{5});
     const SafeFile_t busy{own.Path("other")};
     RemoveUncommittedFiles(own.Path());
-    EXPECT_FALSE(fs::exists(fs::path{left}));
-    EXPECT_FALSE(fs::exists(fs::path{young}));
-    EXPECT_FALSE(fs::exists(fs::path{ahead}));
-    EXPECT_TRUE(fs::exists(fs::path{busy.GetPath()})) << "a file that a writer holds is never removed";
+    EXPECT_FALSE(fs::exists(win::ToFilesystemPath(left)));
+    EXPECT_FALSE(fs::exists(win::ToFilesystemPath(young)));
+    EXPECT_FALSE(fs::exists(win::ToFilesystemPath(ahead)));
+    EXPECT_TRUE(fs::exists(win::ToFilesystemPath(busy.GetPath()))) << "a file that a writer holds is never removed";
     EXPECT_EQ(own.Read("entry2"), "x");
     EXPECT_NO_THROW(RemoveUncommittedFiles(own.Path("missing")));
 }
@@ -219,7 +220,7 @@ TEST_F(Files, WhatSqliteLeftBesideACopyCutShortGoesWithItAndOnlyThen)
                                          own.Write(".0badcafe.tmp-wal", "its log")};
     const SafeFile_t busy{own.Path("other")};
     const std::vector<std::wstring> kept{
-        own.Write(fs::path{busy.GetPath()}.filename().string() + "-journal",
+        own.Write(win::ToFilesystemPath(busy.GetPath()).filename().string() + "-journal",
                   "the journal of a copy that a writer holds"),
         // Without its copy, a journal may be another program's hot journal.
         own.Write(".3badcafe.tmp-wal", "of a copy that is gone"),
@@ -227,9 +228,9 @@ TEST_F(Files, WhatSqliteLeftBesideACopyCutShortGoesWithItAndOnlyThen)
         own.Write(".0badcafe.krd-journal", "the user's"), own.Write(".4badcafe.tmp-old", "the user's")};
     RemoveUncommittedFiles(own.Path());
     for (const std::wstring& path : left)
-        EXPECT_FALSE(fs::exists(fs::path{path})) << glo::ToUtf8(path);
+        EXPECT_FALSE(fs::exists(win::ToFilesystemPath(path))) << glo::ToUtf8(path);
     for (const std::wstring& path : kept)
-        EXPECT_TRUE(fs::exists(fs::path{path})) << glo::ToUtf8(path);
+        EXPECT_TRUE(fs::exists(win::ToFilesystemPath(path))) << glo::ToUtf8(path);
 }
 
 TEST_F(Files, AnotherProgramsFilesOfOurNamesSurviveInAFolderThatIsNotOurs)
@@ -240,40 +241,44 @@ TEST_F(Files, AnotherProgramsFilesOfOurNamesSurviveInAFolderThatIsNotOurs)
         folder.Write(".deadbeef.tmp", std::string(1 << 16, 'x')), folder.Write(".0badcafe.tmp", "another program's"),
         folder.Write(".0badcafe.tmp-wal", "its log"), folder.Write(".12345678.tmp-journal", "a hot journal")};
     for (const std::wstring& path : others)
-        fs::last_write_time(fs::path{path}, anHourAgo);
+        fs::last_write_time(win::ToFilesystemPath(path), anHourAgo);
 
     // Ours, left by a writer killed before its commit, with the journal that a restore's open left beside it.
     const std::wstring ours = testing::LeaveUncommitted(folder.Path("backup.krd"));
     ASSERT_TRUE(IsUncommittedSafeFile(ours)) << glo::ToUtf8(ours);
-    const std::wstring journal = folder.Write(fs::path{ours}.filename().string() + "-journal", "its journal");
+    const std::wstring journal =
+        folder.Write(win::ToFilesystemPath(ours).filename().string() + "-journal", "its journal");
     // And one that its writer left, whose name another file took after it was gone.
     const std::wstring renamed = testing::LeaveUncommitted(folder.Path("export.kwx"));
-    fs::rename(folder.Write("new", "another program's, by chance of our name"), fs::path{renamed});
+    fs::rename(win::ToFilesystemPath(folder.Write("new", "another program's, by chance of our name")),
+               win::ToFilesystemPath(renamed));
 
     WriteFileSafely(folder.Path("backup.krd"), "new");
     RemoveUncommittedFiles(folder.Path());
-    EXPECT_TRUE(fs::exists(fs::path{ours})) << "younger than a minute";
+    EXPECT_TRUE(fs::exists(win::ToFilesystemPath(ours))) << "younger than a minute";
     RemoveNotedUncommittedFiles();
     for (const std::wstring& path : others)
-        EXPECT_TRUE(fs::exists(fs::path{path})) << glo::ToUtf8(path);
-    EXPECT_FALSE(fs::exists(fs::path{ours}));
-    EXPECT_FALSE(fs::exists(fs::path{journal}));
-    EXPECT_EQ(folder.Read(fs::path{renamed}.filename().string()), "another program's, by chance of our name");
+        EXPECT_TRUE(fs::exists(win::ToFilesystemPath(path))) << glo::ToUtf8(path);
+    EXPECT_FALSE(fs::exists(win::ToFilesystemPath(ours)));
+    EXPECT_FALSE(fs::exists(win::ToFilesystemPath(journal)));
+    EXPECT_EQ(folder.Read(win::ToFilesystemPath(renamed).filename().string()),
+              "another program's, by chance of our name");
     EXPECT_EQ(folder.Read("backup.krd"), "new");
-    EXPECT_TRUE(fs::is_empty(fs::path{GetMakerAppDataFolder(L"Uncommitted")})) << "every note is gone with its file";
+    EXPECT_TRUE(fs::is_empty(win::ToFilesystemPath(GetMakerAppDataFolder(L"Uncommitted"))))
+        << "every note is gone with its file";
 }
 
 TEST_F(Files, ASafeFileRespectsLinksAndPermissions)
 {
     constexpr fs::perms Private = fs::perms::owner_read | fs::perms::owner_write;
     const std::wstring target = folder.Write("data", "old");
-    fs::permissions(target, Private);
+    fs::permissions(win::ToFilesystemPath(target), Private);
     fs::create_symlink("data", folder.Native("link"));
     WriteFileSafely(folder.Path("link"), "new");
     EXPECT_EQ(folder.Read("data"), "new");
-    EXPECT_EQ(fs::status(target).permissions(), Private);
+    EXPECT_EQ(fs::status(win::ToFilesystemPath(target)).permissions(), Private);
 
-    fs::permissions(target, fs::perms::owner_read);
+    fs::permissions(win::ToFilesystemPath(target), fs::perms::owner_read);
     for (const std::wstring& refused : {target, folder.Path(), folder.Path("missing/data")})
         EXPECT_THROW(WriteFileSafely(refused, "x"), FileError_t);
 }
@@ -348,13 +353,13 @@ TEST_F(Files, Md5ReportsEachBlockAndCanBeCancelled)
 TEST_F(Files, TheTemporaryFolderIsPrivateEvenWhenItsNameWasTaken)
 {
     const support::ScopedVariable_t temp{"TMPDIR", folder.Native()};
-    const fs::path usual = fs::path{GetTempDirectory()}.parent_path();
+    const fs::path usual = win::ToFilesystemPath(GetTempDirectory()).parent_path();
     EXPECT_EQ(fs::status(usual).permissions(), fs::perms::owner_all);
 
     fs::remove(usual);
     fs::create_symlink(support::MakeFolder(), usual);
     EXPECT_FALSE(GetTempDirectory().starts_with(folder.Path()));
-    EXPECT_EQ(fs::status(GetTempDirectory()).permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(win::ToFilesystemPath(GetTempDirectory())).permissions(), fs::perms::owner_all);
 }
 
 TEST_F(Files, DataFoldersAreMadeBelowTheDesktopsOwn)

@@ -82,6 +82,23 @@ TEST(Path, NamesThatAreNotUtf8CanBeFoundAndOpened)
     EXPECT_EQ(GetFileSize(FoundFile_t{folder.Path("*.fit")}.GetPath()), 3u);
 }
 
+TEST(Path, WideNamesOutsideAsciiMakeStandardPathsBothWays)
+{
+    const testing::TestFolder_t folder;
+    for (const std::wstring name :
+         {L"Lauf \u00E4\u00F6\u00FC\u00DF \u0130\u0131\u015F \u011F\u00E5\u00E9 \U0001F6B4.fit", L"plain.fit"}) {
+        const std::wstring path = folder.Path("J\u00FCrgen/") + name;
+        const fs::path standard = ToFilesystemPath(path);
+        EXPECT_EQ(standard.native(), ToSystemPath(path));
+        EXPECT_EQ(FromFilesystemPath(standard), path);
+        EXPECT_EQ(FromFilesystemPath(standard.filename()), name);
+    }
+    // A name on disk that is not UTF-8 comes back to the same bytes.
+    const fs::path stray = folder.Native("caf\xE9.fit");
+    EXPECT_EQ(ToFilesystemPath(FromFilesystemPath(stray)), stray);
+    EXPECT_EQ(ToFilesystemPath(std::wstring{L"a\0b", 3}), fs::path{}) << "a zero would name another file";
+}
+
 TEST(Path, AConfinedPathCannotLeaveItsRoot)
 {
     const testing::TestFolder_t folder;

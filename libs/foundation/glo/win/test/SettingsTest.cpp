@@ -90,7 +90,7 @@ TEST_F(Settings, AValueOfAnotherTypeOrSizeIsNamedInTheDebugLog)
         (void)ConstRegValue_t<int>{key, L"Zoom"};
         (void)ConstRegValue_t<short>{key, L"ZOOM"};
         (void)RegValue_t<std::wstring>{key, L"Name", std::wstring{}};
-        const std::string log = support::ReadFile(DebugServer_t::MakeFilePath({}));
+        const std::string log = support::ReadFile(win::ToFilesystemPath(DebugServer_t::MakeFilePath({})));
         EXPECT_THAT(log, HasSubstr("Setting HKEY_CURRENT_USER\\Software\\Velmor\\Korrimo\\Settings\\Zoom taken as "
                                    "missing: a dword, not 4 bytes\n"));
         EXPECT_THAT(log, HasSubstr("\\ZOOM taken as missing: a dword, not 2 bytes\n"));
@@ -193,7 +193,7 @@ TEST_F(Settings, AFileThatCannotBeReadIsKeptAsideOnceAndTheSettingsStartAgain)
         EXPECT_EQ(TakeKeptAsideSettings(), L"") << "told once";
         EXPECT_EQ(aside.substr(aside.rfind(L'/') + 1).substr(0, 21), L"settings.conf.damaged");
         EXPECT_THAT(folder.Read(FileName), HasSubstr("Fresh=hex:01"));
-        EXPECT_EQ(folder.Read(std::filesystem::path{aside}.lexically_relative(folder.Native()).string()),
+        EXPECT_EQ(folder.Read(win::ToFilesystemPath(aside).lexically_relative(folder.Native()).string()),
                   "[Software\\Velmor\\Korrimo\\Settings]\n" + text)
             << "nothing of the damaged file is lost";
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "glo/win/Path.h"
 #include "support/Sandbox.h"
 
 #include <filesystem>
@@ -22,13 +23,13 @@ public:
     }
 
     /// With no name, the folder itself and its final "/".
-    std::wstring Path(std::string_view name = {}) const { return Native(name).wstring(); }
+    std::wstring Path(std::string_view name = {}) const { return win::FromFilesystemPath(Native(name)); }
     std::filesystem::path Native(std::string_view name = {}) const { return folder_ / name; }
 
     /// Makes the folders on the way, and returns the file's path.
     std::wstring Write(std::string_view name, std::string_view bytes = {}) const
     {
-        return support::WriteFile(Native(name), bytes).wstring();
+        return win::FromFilesystemPath(support::WriteFile(Native(name), bytes));
     }
 
     std::string Read(std::string_view name) const { return support::ReadFile(Native(name)); }
