@@ -23,7 +23,8 @@ struct MapView_t {
 /// `win::RegError_t`. For the user-interface thread.
 class ProductSettings_t : glo::NonCopyable_t {
 public:
-    /// Throws `win::RegError_t` when the stored last product is not a number.
+    /// A stored last product that is not a number counts as none stored: the settings file is text that people
+    /// edit, and a value gone wrong there must not keep the program from starting.
     static ProductSettings_t& Instance();
 
     /// The last product until one is stored, which names no product that was ever shown.

@@ -20,7 +20,8 @@ namespace tdb {
 namespace {
 
 /// The milliseconds that the end of an entry gives: its decimal digits after any white space, as far as they go,
-/// so that "0x1F4" is 0. Absent when no digit comes first or the number does not fit.
+/// so that "0x1F4" is 0. Absent when no digit comes first or the number does not fit; a negative time, which no
+/// timer can wait, is thus absent too, and the slide shows for the usual time rather than for ever.
 glo::Optional_t<int> ReadDelay(std::wstring_view text)
 {
     std::size_t at = 0;

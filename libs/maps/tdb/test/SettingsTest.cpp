@@ -4,8 +4,12 @@
 #include "tdb/ProductSettings.h"
 #include "tdb/testing/DescriptionFile.h"
 
+#include "glo/Encoding.h"
 #include "glo/bin/memstream.h"
 #include "glo/win/RegKey.h"
+#include "glo/win/ResourceModule.h"
+#include "glo/win/VersionInfo.h"
+#include "support/Sandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +145,21 @@ TEST(Selection, OnlyAChangeIsTold)
     selection.SelectProduct(0);
     EXPECT_EQ(counter.changes, 1);
     EXPECT_EQ(selection.GetProduct().GetName(), L"No Map");
+    EXPECT_EQ(GetLanguageAbbreviation(), L"ENU");
+}
+
+TEST(Language, TheAbbreviationIsThatOfTheLanguageOfTheTexts)
+{
+    const std::string version = glo::ToUtf8(win::VersionInfo_t::Get().GetFileVersion().ToString());
+    for (const auto& [language, abbreviation] :
+         {std::pair{1031, L"DEU"}, std::pair{1034, L"ESP"}, std::pair{1055, L"TRK"}}) {
+        const auto file =
+            support::WriteFile(support::MakeFolder() / "texts",
+                               "FileVersion=" + version + "\r\nLanguage=" + std::to_string(language) + "\r\n");
+        ASSERT_TRUE(win::SetResourceModule(file.wstring()));
+        EXPECT_EQ(GetLanguageAbbreviation(), abbreviation) << language;
+    }
+    win::SetResourceModule();
     EXPECT_EQ(GetLanguageAbbreviation(), L"ENU");
 }
 
