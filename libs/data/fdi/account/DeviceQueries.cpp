@@ -8,6 +8,8 @@ namespace {
 
 constexpr Id_t UnknownManufacturerId = 0;
 
+/// An unlisted maker becomes "Unknown" rather than no maker: a data source must name one, so leaving the column empty
+/// would refuse the row, and with it the activity, course or workout that it came with.
 template <class Row>
 void ReplaceUnlistedManufacturer(Row& row)
 {
