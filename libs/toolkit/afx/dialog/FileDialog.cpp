@@ -151,30 +151,6 @@ void ChooseManyAtOnce(QFileDialog& dialog)
             });
 }
 
-/// When a folder typed into the name field is opened, Qt's dialog enters it and empties the field, and then takes the
-/// empty field for the name of the folder that it now shows and chooses that folder in the list, so that Open stayed
-/// enabled with nothing chosen, and opened the same folder again. After each change of the field, rows outside the
-/// shown folder are let go; what was typed still decides, as Qt's own answer to the field reads it.
-void ChooseOnlyInTheShownFolder(QFileDialog& dialog)
-{
-    auto* list = dialog.findChild<QListView*>("listView");
-    auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
-    QItemSelectionModel* selection = list ? list->selectionModel() : nullptr;
-    if (!name || !selection)
-        return;
-    // After the dialog's own answers to the change, which were connected first.
-    Connect(*name, &QLineEdit::textChanged, dialog, [&dialog, list, selection] {
-        QItemSelection outside;
-        for (const QModelIndex& row : selection->selectedRows())
-            if (row.parent() != list->rootIndex())
-                outside.select(row, row);
-        if (outside.isEmpty())
-            return;
-        selection->select(outside, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
-        QMetaObject::invokeMethod(&dialog, "_q_updateOkButton");
-    });
-}
-
 } // namespace
 
 FileDialog_t::FileDialog_t(Mode_t mode, std::wstring defaultExtension, std::wstring initialName,
@@ -229,8 +205,6 @@ void FileDialog_t::Prepare(QFileDialog& dialog) const
         dialog.setAcceptMode(QFileDialog::AcceptSave);
     else
         dialog.setFileMode(mode_ == Mode_t::Open ? QFileDialog::ExistingFile : QFileDialog::ExistingFiles);
-    if (mode_ != Mode_t::Save)
-        ChooseOnlyInTheShownFolder(dialog);
     if (mode_ == Mode_t::OpenMany)
         ChooseManyAtOnce(dialog);
 

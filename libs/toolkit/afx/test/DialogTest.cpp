@@ -475,44 +475,6 @@ TEST(FileDialog, ItsNameFieldAndOpenFollowWhatIsChosenInTheListOrTyped)
     EXPECT_THAT(dialog.GetPathNames(), ElementsAre(win::FromFilesystemPath(folder) + L"/b.gpx"));
 }
 
-TEST(FileDialog, AFolderTypedAndOpenedIsEnteredWithNothingChosenAndOpenDisabled)
-{
-    const auto folder = support::MakeFolder();
-    std::filesystem::create_directory(folder / "rides");
-    support::WriteFile(folder / "rides" / "a.gpx", "");
-    for (const auto mode : {FileDialog_t::Mode_t::Open, FileDialog_t::Mode_t::OpenMany}) {
-        for (const std::wstring& typed :
-             {win::FromFilesystemPath(folder / "rides"), win::FromFilesystemPath(folder / "rides") + L"/"}) {
-            FileDialog_t dialog{mode, L"", L"", L"GPX (*.gpx)|*.gpx||"};
-            dialog.SetInitialFolder(win::FromFilesystemPath(folder));
-            ModalScript_t script;
-            script.Then<QFileDialog>([&](QFileDialog& window) {
-                auto& list = Find<QListView>(window, "listView");
-                auto& name = Find<QLineEdit>(window, "fileNameEdit");
-                QPushButton& open = *Find<QDialogButtonBox>(window, "buttonBox").button(QDialogButtonBox::Open);
-                Type(window, "fileNameEdit", typed);
-                EXPECT_TRUE(open.isEnabled()) << "Open enters the folder";
-                Focus(window, "fileNameEdit");
-                PressKey(window, Qt::Key_Return);
-                EXPECT_TRUE(window.isVisible());
-                EXPECT_EQ(window.directory().absolutePath(),
-                          QString::fromStdWString(win::FromFilesystemPath(folder / "rides")));
-                EXPECT_EQ(name.text(), "");
-                EXPECT_FALSE(open.isEnabled()) << "nothing is chosen in the folder entered";
-
-                // A file of that folder chosen in the list can be opened.
-                WaitUntil([&] { return list.model()->rowCount(list.rootIndex()) == 1; });
-                auto& shown = Find<QAbstractItemView>(window, list.isVisible() ? "listView" : "treeView");
-                shown.setCurrentIndex(list.model()->index(0, 0, list.rootIndex()));
-                EXPECT_TRUE(open.isEnabled());
-                static_cast<QDialog&>(window).accept();
-            });
-            ASSERT_EQ(dialog.DoModal(), DialogResult_t::Ok);
-            EXPECT_THAT(dialog.GetPathNames(), ElementsAre(win::FromFilesystemPath(folder / "rides" / "a.gpx")));
-        }
-    }
-}
-
 TEST(FileDialog, ItsDetailsShowEachFilesSizeTypeAndDateWhole)
 {
     const auto folder = support::MakeFolder();
