@@ -1142,7 +1142,7 @@ MDB_status_type MDB_get_place_names(MDB_map_directory_type* d, std::uint32_t map
     if (forceCity || (cityBit < 32 && (reference >> cityBit & 1)))
         return MDB_get_index_city_names(d, mapIndex, cityBit < 32 ? reference & ~(1u << cityBit) : reference, city,
                                         region, country, forceCity);
-    if (reference == 0)
+    if (reference == 0 || ((reference & 0x4000) && (reference & 0x3FFF) == 0))
         return MDB_ok;
     if (reference & 0x4000)
         return MDB_get_country_name(reference & 0x3FFF, mapIndex, d, country);

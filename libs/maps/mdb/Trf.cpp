@@ -63,6 +63,8 @@ MDB_status_type MDB_read_trf_header(MDB_trf_type* t)
     if (t->mapRecordSize == 0)
         return MDB_ok;
     const std::uint32_t bytes = std::uint32_t{t->mapCount} * t->mapRecordSize;
+    // A map table cut short by the file's end is refused: a read running past the end would succeed and leave the
+    // rest of the buffer uninitialised, and its bytes would then pass for map ids and info offsets.
     if (std::uint64_t{t->mapTable} + bytes > FileSize(file))
         return MDB_error;
     void* table = nullptr;

@@ -121,6 +121,10 @@ TEST(SearchIndex, RecordsInNameOrderWithTheirStrings)
     EXPECT_EQ(index.Text(&region, 6), "WESTSHIRE");
     ASSERT_EQ(MDB_get_place_names(&d, 1, 0, &cityName, &region, &country, false), MDB_ok);
     EXPECT_EQ(country, 0u);
+    // A country reference whose id is 0 names no place either.
+    ASSERT_EQ(MDB_get_place_names(&d, 1, 0x4000, &cityName, &region, &country, false), MDB_ok);
+    EXPECT_EQ(country, 0u);
+    EXPECT_EQ(region, 0u);
     // Labels in maps need a map to read them from.
     const MDB_mdr_map_label_type label{1, 0x120};
     EXPECT_EQ(index.Text(&label, 7), "(failed)");
