@@ -179,5 +179,43 @@ TEST_F(TreesTest, TheStartOfTheWeekRegroupsTheActivities)
     EXPECT_EQ((*std::prev(Store().GetChildren(*myActivities).end()))->GetName(), L"6/1/2021 - 6/7/2021");
 }
 
+TEST_F(TreesTest, ALegIsReadAsOneRunAndWhatHoldsNoActivityIsToldInTheDebugLog)
+{
+    InProcessWithDebugLog([] {
+        const Id_t id = Store().AddActivities(sample::MakeTriathlon(0), false);
+        const NodeSet_t parts = Store().GetChildren(*Store().GetNode(id, NodeType_t::MultisportSession));
+        const NodePtr_t& leg = *parts.begin();
+        const NodePtr_t& transition = *parts.rbegin();
+        ASSERT_EQ(leg->GetType(), NodeType_t::MultisportActivity);
+        ASSERT_EQ(transition->GetType(), NodeType_t::MultisportTransition);
+        const NodePtr_t lap = *Store().GetChildren(*leg).begin();
+
+        const fdb::History_t legHistory = Store().GetFitnessData(*leg);
+        EXPECT_EQ(legHistory.CountActivities(), 1U);
+        EXPECT_TRUE(legHistory.Sessions().empty()) << "the leg alone, not its session";
+        for (const Node_t* nothing : {transition.Get(), lap.Get()})
+            EXPECT_TRUE(Store().GetFitnessData(*nothing).IsEmpty());
+        const Activity_t gone{4711, {}, sample::At(0), ftx::Sport_t::Running};
+        EXPECT_TRUE(Store().GetFitnessData(gone).IsEmpty());
+        EXPECT_TRUE(Store().GetDataView(gone).totals.empty());
+        EXPECT_TRUE(Store().GetWorkoutData(*leg).IsEmpty());
+        EXPECT_TRUE(Store().GetAllWorkoutData().IsEmpty());
+
+        const std::string log = ReadDebugLog();
+        using testing::HasSubstr;
+        EXPECT_THAT(log, HasSubstr("fds::Database_t::GetFitnessData(fds::Node_t) - No-op: Node is a Transition\n"));
+        EXPECT_THAT(log, HasSubstr("fds::Database_t::GetFitnessData(fds::Node_t) - No-op: Node is a Lap\n"));
+        EXPECT_THAT(log, HasSubstr("fds::Database_t::Start call to fdi::LoadActivity"));
+        EXPECT_THAT(
+            log, testing::ContainsRegex(
+                     "fds::Database_t::End call to fdi::LoadActivity, No Activity Loaded: Elapsed Time: [0-9]+ ms\n"));
+        EXPECT_THAT(log, testing::ContainsRegex("End Activity Data View, No View Found: Elapsed Time: [0-9]+ ms\n"));
+        EXPECT_THAT(log, HasSubstr("fds::Database_t::GetWorkoutData(fds::Node_t) - Unhandled case: type: 4\n"));
+        EXPECT_THAT(log, testing::ContainsRegex("fds::Database_t: Start Get WorkoutIds from DB\n.*fds::Database_t: End "
+                                                "Get WorkoutIds from DB: elapsed time: [0-9]+ ms\n$"))
+            << "no workout: only the lines of the list of ids";
+    });
+}
+
 } // namespace
 } // namespace fds
