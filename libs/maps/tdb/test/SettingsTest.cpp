@@ -6,6 +6,7 @@
 
 #include "glo/Encoding.h"
 #include "glo/bin/memstream.h"
+#include "glo/win/Path.h"
 #include "glo/win/RegKey.h"
 #include "glo/win/ResourceModule.h"
 #include "glo/win/VersionInfo.h"
@@ -156,7 +157,7 @@ TEST(Language, TheAbbreviationIsThatOfTheLanguageOfTheTexts)
         const auto file =
             support::WriteFile(support::MakeFolder() / "texts",
                                "FileVersion=" + version + "\r\nLanguage=" + std::to_string(language) + "\r\n");
-        ASSERT_TRUE(win::SetResourceModule(file.wstring()));
+        ASSERT_TRUE(win::SetResourceModule(win::FromFilesystemPath(file)));
         EXPECT_EQ(GetLanguageAbbreviation(), abbreviation) << language;
     }
     win::SetResourceModule();
