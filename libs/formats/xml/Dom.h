@@ -33,7 +33,8 @@ public:
     void AppendCopy(DomElement_t source) const;
     void AppendText(std::wstring_view text) const;
 
-    /// Sets an attribute without a namespace. Setting it again to another value fails an assertion.
+    /// Sets an attribute without a namespace, or a namespace declaration ("xmlns", "xmlns:p"). Setting it again to
+    /// another value fails an assertion.
     void SetAttribute(std::wstring_view name, std::wstring_view value) const;
     /// Sets "xsi:" + localName and declares that prefix on the document element.
     void SetInstanceAttribute(std::wstring_view localName, std::wstring_view value) const;
