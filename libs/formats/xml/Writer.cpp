@@ -1,5 +1,6 @@
 #include "xml/Writer.h"
 
+#include "glo/Assert.h"
 #include "xml/Exception.h"
 #include "xml/impl/DomErrorHandler.h"
 #include "xml/impl/Xerces.h"
@@ -98,15 +99,19 @@ void SchemaLocations_t::Add(std::wstring_view namespaceUri, const std::wstring& 
 
 void SchemaLocations_t::WriteTo(DomElement_t element) const
 {
+    const auto writeOnce = [&](std::wstring_view localName, const std::wstring& value) {
+        glo::Assert(!FindAttribute(element, L"xsi:" + std::wstring{localName}));
+        element.SetInstanceAttribute(localName, value);
+    };
     std::wstring pairs;
     for (const auto& [namespaceUri, location] : locations_) {
-        if (namespaceUri.empty())
-            element.SetInstanceAttribute(L"noNamespaceSchemaLocation", location);
-        else
+        if (!namespaceUri.empty())
             pairs += (pairs.empty() ? L"" : L" ") + namespaceUri + L" " + location;
     }
     if (!pairs.empty())
-        element.SetInstanceAttribute(L"schemaLocation", pairs);
+        writeOnce(L"schemaLocation", pairs);
+    if (const auto noNamespace = locations_.find(L""); noNamespace != locations_.end())
+        writeOnce(L"noNamespaceSchemaLocation", noNamespace->second);
 }
 
 } // namespace xml

@@ -334,5 +334,19 @@ TEST(Dom, ANamespaceDeclarationSetTwiceWithOneValueIsSetOnce)
                 HasSubstr("<Root xmlns=\"urn:a\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"/>"));
 }
 
+TEST(SchemaLocations, AreWrittenOnceInNamespaceOrder)
+{
+    const DomDocument_t document{L"urn:a", L"", L"Root"};
+    SchemaLocations_t locations;
+    locations.Add(L"urn:z", L"Z.xsd");
+    locations.Add(L"urn:b", L"Old.xsd");
+    locations.Add(L"urn:b", L"B.xsd");
+    locations.Add(L"urn:c", L"");
+    locations.WriteTo(document.GetDocumentElement());
+
+    EXPECT_EQ(FindAttribute(document.GetDocumentElement(), L"xsi:schemaLocation"), L"urn:b B.xsd urn:z Z.xsd");
+    EXPECT_THROW(locations.WriteTo(document.GetDocumentElement()), glo::Assert_t);
+}
+
 } // namespace
 } // namespace xml
