@@ -42,6 +42,8 @@ void AppendBase64Group(const std::uint8_t* bytes, std::size_t count, std::wstrin
         text += i <= count ? Base64Alphabet[bits >> (18 - 6 * i) & 0x3F] : Padding;
 }
 
+// The refusals say what is wrong with the text: they reach the user with the file that held it, where an empty
+// message would leave nothing to go on.
 void ReadBase64Group(std::wstring_view group, glo::Bytes_t& bytes)
 {
     std::uint32_t bits = 0;

@@ -83,6 +83,7 @@ void Writer_t::Write(OStream_t& stream, const DomDocument_t& document) const
             output->setEncoding(u"UTF-8");
             output->setByteStream(&pieces);
 
+            // A document that the serializer could not write whole is a failure, not a file with a part left out.
             const bool written = serializer->write(&Native_t::Of(document), output.get());
             pieces.Finish();
             if (!written || errors.HasFailed())
