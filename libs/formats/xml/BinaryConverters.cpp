@@ -18,13 +18,16 @@ constexpr std::size_t GroupBytes = 3;
 constexpr std::size_t GroupCharacters = 4;
 constexpr std::size_t LineBytes = 19 * GroupBytes;
 
+/// Reads a pair as a number is read: white space before it is skipped, and reading stops at the first character
+/// that is not a hexadecimal digit, so that "1g" gives 1 and "g1" gives 0.
 std::uint8_t ReadHexByte(std::wstring_view pair)
 {
+    pair.remove_prefix(std::min(pair.find_first_not_of(L" \t\r\n"), pair.size()));
     std::size_t value = 0;
     for (const wchar_t c : pair) {
         const std::size_t digit = HexDigits.find(static_cast<wchar_t>(std::towlower(c)));
         if (digit == std::wstring_view::npos)
-            return 0;
+            break;
         value = value * HexDigits.size() + digit;
     }
     return static_cast<std::uint8_t>(value);
@@ -39,6 +42,8 @@ void AppendBase64Group(const std::uint8_t* bytes, std::size_t count, std::wstrin
         text += i <= count ? Base64Alphabet[bits >> (18 - 6 * i) & 0x3F] : Padding;
 }
 
+// The refusals say what is wrong with the text: they reach the user with the file that held it, where an empty
+// message would leave nothing to go on.
 void ReadBase64Group(std::wstring_view group, glo::Bytes_t& bytes)
 {
     std::uint32_t bits = 0;

@@ -74,7 +74,7 @@ struct dateTimeConverter_t {
     static glo::Time_t FromString(std::wstring_view text);
 };
 
-/// Two digits a byte, written in lower case. A pair that is not hexadecimal reads as 0.
+/// Two digits a byte, written in lower case. A pair is read as far as it is hexadecimal: "1g" as 1, "g1" as 0.
 struct hexBinaryConverter_t {
     using Value_t = glo::Bytes_t;
     static std::wstring ToString(const glo::Bytes_t& value);

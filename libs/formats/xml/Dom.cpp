@@ -170,7 +170,9 @@ void DomElement_t::AppendText(std::wstring_view text) const
 
 void DomElement_t::SetAttribute(std::wstring_view name, std::wstring_view value) const
 {
-    SetOnce(Native_t::Of(*this), nullptr, ToXerces(name), ToXerces(value));
+    // A namespace declaration belongs to the namespace of declarations; the DOM refuses it in none.
+    const bool declaration = name == L"xmlns" || name.starts_with(L"xmlns:");
+    SetOnce(Native_t::Of(*this), declaration ? XMLUni::fgXMLNSURIName : nullptr, ToXerces(name), ToXerces(value));
 }
 
 void DomElement_t::SetInstanceAttribute(std::wstring_view localName, std::wstring_view value) const

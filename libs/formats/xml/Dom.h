@@ -33,13 +33,18 @@ public:
     void AppendCopy(DomElement_t source) const;
     void AppendText(std::wstring_view text) const;
 
-    /// Sets an attribute without a namespace. Setting it again to another value fails an assertion.
+    /// Sets an attribute without a namespace, or a namespace declaration ("xmlns", "xmlns:p"). Setting it again to
+    /// another value fails an assertion.
     void SetAttribute(std::wstring_view name, std::wstring_view value) const;
     /// Sets "xsi:" + localName and declares that prefix on the document element.
     void SetInstanceAttribute(std::wstring_view localName, std::wstring_view value) const;
-    /// Sets "xsi:type" to a type of this element's namespace.
+    /// Sets "xsi:type" to a type of this element's namespace. The value is a qualified name, resolved against the
+    /// prefixes in scope, so it carries the element's prefix: a bare name under a prefixed element would name a type
+    /// of the default namespace, or of none, and the written file would break its schema.
     void SetTypeName(std::wstring_view localName) const;
     /// The local part of "xsi:type", whatever the prefixes. Raises ParseException_t for a type of another namespace.
+    /// The attribute and its value are matched by namespace, not by the prefixes "xsi" and none: a document may bind
+    /// them under any prefix, and the validating parser has then checked the type under that binding.
     glo::Optional_t<std::wstring> GetTypeName() const;
 
     bool operator==(const DomElement_t&) const = default;
@@ -75,11 +80,13 @@ private:
     std::unique_ptr<void, Release_t> native_;
 };
 
-/// The first child of that local name in the parent's namespace.
+/// The first child of that local name in the parent's namespace. Children are matched by namespace, not by the
+/// parent's prefix, for the reason given at ChildElements_t.
 glo::Optional_t<DomElement_t> FindChildElement(DomElement_t parent, std::wstring_view localName);
 /// Every child of that local name in the parent's namespace, in document order.
 std::vector<DomElement_t> FindChildElements(DomElement_t parent, std::wstring_view localName);
-/// The value of an attribute. One that only a schema's default supplied counts as absent.
+/// The value of an attribute. One that only a schema's default supplied counts as absent, so that a file read and
+/// written back gains no attribute that it did not have, and a caller can tell the file's value from the schema's.
 glo::Optional_t<std::wstring> FindAttribute(DomElement_t element, std::wstring_view name);
 
 /// The text and CDATA pieces directly inside an element, in document order.

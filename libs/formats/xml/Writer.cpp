@@ -1,5 +1,6 @@
 #include "xml/Writer.h"
 
+#include "glo/Assert.h"
 #include "xml/Exception.h"
 #include "xml/impl/DomErrorHandler.h"
 #include "xml/impl/Xerces.h"
@@ -82,6 +83,7 @@ void Writer_t::Write(OStream_t& stream, const DomDocument_t& document) const
             output->setEncoding(u"UTF-8");
             output->setByteStream(&pieces);
 
+            // A document that the serializer could not write whole is a failure, not a file with a part left out.
             const bool written = serializer->write(&Native_t::Of(document), output.get());
             pieces.Finish();
             if (!written || errors.HasFailed())
@@ -98,15 +100,19 @@ void SchemaLocations_t::Add(std::wstring_view namespaceUri, const std::wstring& 
 
 void SchemaLocations_t::WriteTo(DomElement_t element) const
 {
+    const auto writeOnce = [&](std::wstring_view localName, const std::wstring& value) {
+        glo::Assert(!FindAttribute(element, L"xsi:" + std::wstring{localName}));
+        element.SetInstanceAttribute(localName, value);
+    };
     std::wstring pairs;
     for (const auto& [namespaceUri, location] : locations_) {
-        if (namespaceUri.empty())
-            element.SetInstanceAttribute(L"noNamespaceSchemaLocation", location);
-        else
+        if (!namespaceUri.empty())
             pairs += (pairs.empty() ? L"" : L" ") + namespaceUri + L" " + location;
     }
     if (!pairs.empty())
-        element.SetInstanceAttribute(L"schemaLocation", pairs);
+        writeOnce(L"schemaLocation", pairs);
+    if (const auto noNamespace = locations_.find(L""); noNamespace != locations_.end())
+        writeOnce(L"noNamespaceSchemaLocation", noNamespace->second);
 }
 
 } // namespace xml

@@ -21,6 +21,7 @@ public:
     /// The last location of a namespace counts; an empty location is ignored.
     void Add(std::wstring_view namespaceUri, const std::wstring& location);
     /// Sets "xsi:schemaLocation", in namespace order, and "xsi:noNamespaceSchemaLocation", as far as needed.
+    /// Asserts that the element has neither yet.
     void WriteTo(DomElement_t element) const;
 
 private:

@@ -7,6 +7,7 @@
 #include "xml/OStream.h"
 #include "xml/Reader.h"
 #include "xml/UnknownWildcard.h"
+#include "xml/Writer.h"
 #include "xml/testing/Texts.h"
 
 #include <gmock/gmock.h>
@@ -315,6 +316,36 @@ TEST(Dom, FindsChildrenOfTheParentsNamespaceAndRefusesBadNames)
     EXPECT_EQ(FindChildElement(root, L"Child"), own);
     EXPECT_THAT([&] { root.AppendChild(L"no name"); },
                 ::testing::ThrowsMessage<DomException_t>(StartsWith("Dom Exception code is: ")));
+}
+
+TEST(Dom, ANamespaceDeclarationSetTwiceWithOneValueIsSetOnce)
+{
+    const DomDocument_t document{L"urn:a", L"", L"Root"};
+    const DomElement_t root = document.GetDocumentElement();
+    constexpr std::wstring_view Instance = L"http://www.w3.org/2001/XMLSchema-instance";
+    root.SetAttribute(L"xmlns:xsi", Instance);
+    root.SetAttribute(L"xmlns:xsi", Instance);
+
+    EXPECT_EQ(FindAttribute(root, L"xmlns:xsi"), std::wstring{Instance});
+    EXPECT_THROW(root.SetAttribute(L"xmlns:xsi", L"urn:other"), glo::Assert_t);
+    OStringStream_t text;
+    Writer_t{}.Write(text, document);
+    EXPECT_THAT(text.GetText(),
+                HasSubstr("<Root xmlns=\"urn:a\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"/>"));
+}
+
+TEST(SchemaLocations, AreWrittenOnceInNamespaceOrder)
+{
+    const DomDocument_t document{L"urn:a", L"", L"Root"};
+    SchemaLocations_t locations;
+    locations.Add(L"urn:z", L"Z.xsd");
+    locations.Add(L"urn:b", L"Old.xsd");
+    locations.Add(L"urn:b", L"B.xsd");
+    locations.Add(L"urn:c", L"");
+    locations.WriteTo(document.GetDocumentElement());
+
+    EXPECT_EQ(FindAttribute(document.GetDocumentElement(), L"xsi:schemaLocation"), L"urn:b B.xsd urn:z Z.xsd");
+    EXPECT_THROW(locations.WriteTo(document.GetDocumentElement()), glo::Assert_t);
 }
 
 } // namespace

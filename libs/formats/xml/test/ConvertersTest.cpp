@@ -92,7 +92,8 @@ TEST(Converters, BinaryTextsReadLeniently)
     };
     EXPECT_NE(refusal(L"TWF").find(L"of 3 characters, expected a multiple of 4"), std::wstring::npos);
     EXPECT_NE(refusal(L"TW*u").find(L"U+002A"), std::wstring::npos);
-    ExpectRewritten<hexBinaryConverter_t>({{L"00AB", L"00ab"}, {L"zz1f7", L"001f07"}});
+    ExpectRewritten<hexBinaryConverter_t>(
+        {{L"00AB", L"00ab"}, {L"zz1f7", L"001f07"}, {L"1g2 ", L"0102"}, {L" 1", L"01"}});
 }
 
 TEST(SchemaBuiltIn, LengthIsCountedAsTheValidatorCountsIt)
