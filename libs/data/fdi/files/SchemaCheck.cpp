@@ -24,9 +24,16 @@ using Schema_t = std::map<std::pair<std::string, std::string>, std::string>;
 /// (data, from which no statement runs).
 constexpr const char* ConnectionTables[] = {"fitnessdatabaseversion", "fitness_undocachesql"};
 
+/// SQL folds the case of ASCII letters alone, whatever the locale: under a Turkish one the C library would leave "I"
+/// as it is, so that a schema read then would differ from the reference made once under another.
+char LowerAscii(unsigned char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
+}
+
 std::string Lowered(std::string text)
 {
-    std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::ranges::transform(text, text.begin(), [](unsigned char c) { return LowerAscii(c); });
     return text;
 }
 
@@ -44,7 +51,7 @@ std::string Normalized(const std::string& statement)
         if (space && !result.empty() && !punctuation && result.back() != '(' && result.back() != ',')
             result += ' ';
         space = false;
-        result += static_cast<char>(std::tolower(c));
+        result += LowerAscii(c);
     }
     while (!result.empty() && result.back() == ';')
         result.pop_back();

@@ -18,6 +18,7 @@
 #include "glo/win/SafeFile.h"
 #include "sql/Database.h"
 #include "sql/Query.h"
+#include "support/Environment.h"
 #include "support/Sandbox.h"
 
 #include <gmock/gmock.h>
@@ -188,6 +189,18 @@ TEST_F(DatabaseFilesTest, StartTakesTheLastUsedAccountElseTheFirstByName)
 
     Restart();
     EXPECT_EQ(GetUserName(), L"alice");
+}
+
+TEST_F(DatabaseFilesTest, AnAccountIsGoodUnderATurkishLocaleAfterOneWasReadUnderAnother)
+{
+    const std::string first = AddUser(L"Ann");
+    ASSERT_TRUE(manager.GetSummary().FindByGuid(first));
+    const support::ScopedLocale_t turkish{"tr_TR"};
+    const std::string second = AddUser(L"Irmak");
+    const DatabaseSummary_t summary = manager.GetSummary();
+    EXPECT_TRUE(summary.FindByGuid(first));
+    EXPECT_TRUE(summary.FindByGuid(second));
+    EXPECT_THAT(summary.GetBadDatabases(), ::testing::IsEmpty());
 }
 
 TEST_F(DatabaseFilesTest, RunningOutOfFileNamesIsAnError)
