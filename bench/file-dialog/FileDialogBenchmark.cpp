@@ -18,7 +18,7 @@ namespace {
 /// A folder of `count` empty files, named as a season of rides is.
 std::filesystem::path MakeSeason(int count)
 {
-    const auto folder = support::MakeFolder();
+    auto folder = support::MakeFolder();
     for (int number = 0; number < count; ++number)
         support::WriteFile(folder / ("2026-06-01 morning ride, part " + std::to_string(number) + ".fit"), "");
     return folder;

@@ -221,7 +221,9 @@ TEST_F(ProfileTest, TheRestingHeartRateIsCheckedAgainstTheMaximaAndTheFirstZones
 TEST_F(ProfileTest, AStoredZoneBeyondTheRangeShownIsTakenAsShown)
 {
     fdb::UserProfileData_t profile = fdb::MakeDefaultUserProfile();
-    const auto zones = [](std::vector<std::uint8_t> boundaries) { return fdb::HeartRateZones_t{boundaries}; };
+    const auto zones = [](std::vector<std::uint8_t> boundaries) {
+        return fdb::HeartRateZones_t{std::move(boundaries)};
+    };
     auto& running = profile.GetActivities().Get(ftx::Sport_t::Running);
     running.heartRateZones = zones({100, 120, 140, 160, 180, 250});
     running.heartRateType = fdb::HRType_t::BeatsPerMinute;

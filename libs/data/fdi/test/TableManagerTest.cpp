@@ -277,6 +277,7 @@ TEST_F(TableManagerTest, ManyNewRowsOfATableThatCountsItsIdsSkipTheIdsOfRowsGone
     connection->Execute("delete from Folders where FolderId = @Id", {{"@Id", gone}});
     std::vector<FolderData_t> folders(70, {.name = L"Run"});
     std::vector<Row_t*> rows;
+    rows.reserve(folders.size());
     for (FolderData_t& folder : folders)
         rows.push_back(&folder);
 

@@ -125,7 +125,9 @@ void DatabaseImpl_t::ReturnStatement(std::unique_ptr<QueryImpl_t> statement) noe
         return;
     try {
         statement->Recycle();
-        idle_.emplace(statement->GetText(), Idle_t{std::move(statement), ++useCounter_});
+        // The key is taken before the statement moves into the entry.
+        auto text = statement->GetText();
+        idle_.emplace(std::move(text), Idle_t{std::move(statement), ++useCounter_});
         if (idle_.size() > IdleStatementLimit)
             DropOldestIdle();
     } catch (const std::exception&) {
