@@ -50,7 +50,7 @@ std::size_t CountActivities()
 
 fs::path WriteRun(const std::string& extension)
 {
-    const fs::path path = support::MakeFolder() / Folder / (Name + extension);
+    fs::path path = support::MakeFolder() / Folder / (Name + extension);
     if (extension == ".fit") {
         testing::WriteFitFile(path, testing::MakeFitRun(testing::SampleStart, 300, 100));
         return path;

@@ -487,6 +487,7 @@ TEST_F(MainWindow, AbortPressedWhileOneOfManyFilesIsStoredStopsTheImportOnceThat
     constexpr int Files = 300;
     const auto folder = support::MakeFolder();
     std::vector<std::wstring> paths;
+    paths.reserve(Files);
     for (int index = 0; index < Files; ++index)
         paths.push_back(WriteGpx(600, folder / ("ride " + std::to_string(index) + ".gpx"),
                                  GpxStart + glo::TimeSpan_t(index * 3600)));
