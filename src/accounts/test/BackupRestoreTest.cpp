@@ -29,7 +29,7 @@ class RecordingClient_t : public BackupRestoreClient_t {
 public:
     /// Asked for as soon as the worker is there, as the dialog does.
     std::function<void(BackupRestoreWorkerIntf_t&)> start;
-    /// After the operation was asked for, in the same call: an Abort that comes at once.
+    /// An Abort that comes as the worker begins, before it has copied anything.
     bool abortAtOnce = false;
 
     std::vector<std::string> results;
@@ -38,9 +38,10 @@ public:
     void SetWorker(const BackupRestoreWorkerPtr_t& worker) override
     {
         BackupRestoreClient_t::SetWorker(worker);
-        start(*worker);
+        // Asked for after the operation from this thread, the Abort could come after a small copy was done.
         if (abortAtOnce)
-            worker->RequestExit();
+            progress_.atFirstPhase = [worker = worker.Get()] { worker->RequestExit(); };
+        start(*worker);
     }
     void BackupSucceeded() override { results.push_back("backed up"); }
     void BackupFailed(BackupFailure_t reason, const std::wstring&) override

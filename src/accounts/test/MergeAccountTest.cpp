@@ -56,9 +56,11 @@ public:
 private:
     void MergeNext()
     {
-        GetWorker()->MergeUserAccount(accounts[results.size()], GetProgressReporter(), L"Merged");
+        // A cancel asked for from this thread after the merge could come after a small merge was done: it comes
+        // from the worker's thread as the merge begins.
         if (cancelAtOnce)
-            GetWorker()->RequestExit();
+            progress_.atFirstPhase = [worker = GetWorker().Get()] { worker->RequestExit(); };
+        GetWorker()->MergeUserAccount(accounts[results.size()], GetProgressReporter(), L"Merged");
     }
     void End(std::string result, const MergeAccountResults_t& made)
     {
