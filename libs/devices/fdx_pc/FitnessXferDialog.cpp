@@ -6,6 +6,7 @@
 #include "fdx/transfer/ProgressAdapter.h"
 #include "glo/Exception.h"
 #include "glo/Nonfatal.h"
+#include "glo/Quietly.h"
 #include "glo/win/RegKey.h"
 #include "glo/win/VersionInfo.h"
 #include "thr/CancelRequested.h"
@@ -44,34 +45,17 @@ void FitnessXferDialog_t::OnInitDialog()
     StartWorker([this](const dio::UIAccessPoint_t& window, const win::Event_t& stop) { Work(window, stop); });
 }
 
-namespace {
-
-/// Runs a step of a failure's handling, whose own failure nobody is left to hear of but the log.
-template <class Step>
-void Quietly(Step step) noexcept
-{
-    try {
-        step();
-    } catch (const glo::Exception_t& failure) {
-        glo::LogNonfatalException(failure);
-    } catch (...) {
-        glo::LogCurrentException();
-    }
-}
-
-} // namespace
-
 void FitnessXferDialog_t::Work(const dio::UIAccessPoint_t& window, const win::Event_t& stop)
 {
     tui::ProxyProgressDlg_t progress{window};
     const auto tell = [&](const auto& text, win::Icon_t icon) {
-        Quietly([&] {
+        glo::RunQuietly([&] {
             tui::ProxyMessageBox_t{window}.Show(text(), win::Buttons_t::Ok, icon);
             progress.End();
         });
     };
     const auto report = [&](const auto& failure) {
-        Quietly([&] {
+        glo::RunQuietly([&] {
             const err::ProxyFatalDialog_t shown{window, failure};
             progress.End();
         });
@@ -94,7 +78,7 @@ void FitnessXferDialog_t::Work(const dio::UIAccessPoint_t& window, const win::Ev
         adapter.SetPhase(ftx::Phase_t::Complete, 0);
     } catch (const glo::ExitThread_t&) {
         // The user has been told why already.
-        Quietly([&] { progress.End(); });
+        glo::RunQuietly([&] { progress.End(); });
     } catch (const glo::Terminate_t&) {
     } catch (const dio::Exception_t& failure) {
         // The dialog has gone, and no window may open on this thread: nobody is left to tell but the log.

@@ -3,6 +3,7 @@
 #include "dio/Exception.h"
 #include "err/ProxyFatalDialog.h"
 #include "glo/Nonfatal.h"
+#include "glo/Quietly.h"
 #include "glo/win/ResourceString.h"
 #include "tui/MessageBox.h"
 #include "tui/ProgressDlgIntf.h"
@@ -14,34 +15,17 @@
 
 namespace zdx {
 
-namespace {
-
-/// Runs a step of the ladder, whose failure only the log can take.
-template <class Step>
-void Quietly(Step step) noexcept
-{
-    try {
-        step();
-    } catch (const glo::Exception_t& failure) {
-        glo::LogNonfatalException(failure);
-    } catch (...) {
-        // The step's caller is noexcept, and what is neither ours nor the library's has no message to log.
-    }
-}
-
-} // namespace
-
 void RunTransferLadder(const dio::UIAccessPoint_t& window, tui::ProgressDlgIntf_t& dialog,
                        tui::MessageBoxIntf_t& messageBox, const std::function<void()>& job) noexcept
 {
     const auto tell = [&](const std::wstring& text) {
-        Quietly([&] {
+        glo::RunQuietly([&] {
             messageBox.Show(text, win::Buttons_t::Ok, win::Icon_t::Warning);
             dialog.End();
         });
     };
     const auto report = [&](const auto& failure, auto... where) {
-        Quietly([&] {
+        glo::RunQuietly([&] {
             const err::ProxyFatalDialog_t shown{window, where..., failure};
             dialog.End();
         });
@@ -49,7 +33,7 @@ void RunTransferLadder(const dio::UIAccessPoint_t& window, tui::ProgressDlgIntf_
     try {
         job();
     } catch (const glo::ExitThread_t&) {
-        Quietly([&] { dialog.End(); });
+        glo::RunQuietly([&] { dialog.End(); });
     } catch (const glo::Terminate_t&) {
     } catch (const dio::Exception_t& failure) {
         // The dialog has gone; no window may open on this thread.
@@ -72,7 +56,7 @@ void RunTransferLadder(const dio::UIAccessPoint_t& window, tui::ProgressDlgIntf_
     } catch (const glo::Exception_t& failure) {
         report(failure);
     } catch (const std::exception& failure) {
-        Quietly([&] {
+        glo::RunQuietly([&] {
             const err::ProxyFatalDialog_t shown{window, failure};
             dialog.End();
         });
