@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <compare>
 #include <cstdint>
 #include <string>
@@ -33,9 +34,25 @@ public:
     void Read(ReadContext_t& context);
 
     friend bool operator==(const KeyName_t& a, const KeyName_t& b) { return a.folded_ == b.folded_; }
-    friend std::strong_ordering operator<=>(const KeyName_t& a, const KeyName_t& b) { return a.folded_ <=> b.folded_; }
+    /// Orders as the folded texts' UTF-16 code units would, which the store's files and other programs that read
+    /// them order by: a character beyond U+FFFF, two units of which the first lies below U+E000, comes before
+    /// U+E000 to U+FFFF, where the wide characters' own values would put it after them.
+    friend std::strong_ordering operator<=>(const KeyName_t& a, const KeyName_t& b)
+    {
+        return std::lexicographical_compare_three_way(
+            a.folded_.begin(), a.folded_.end(), b.folded_.begin(), b.folded_.end(),
+            [](wchar_t x, wchar_t y) { return Utf16Rank(x) <=> Utf16Rank(y); });
+    }
 
 private:
+    /// A character's place in the order of UTF-16 code units: below U+D800 and beyond U+FFFF its own value, since a
+    /// surrogate pair orders among its kind by the character's value; U+D800 to U+FFFF after every one of those.
+    static constexpr std::uint32_t Utf16Rank(wchar_t character)
+    {
+        const auto value = static_cast<std::uint32_t>(static_cast<char32_t>(character));
+        return value >= 0xD800 && value <= 0xFFFF ? value + 0x110000 : value;
+    }
+
     std::wstring text_;
     std::wstring folded_;
 };

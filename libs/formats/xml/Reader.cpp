@@ -15,6 +15,9 @@ Reader_t::Reader_t(const IStream_t& stream, const SchemaList_t& schemas)
     EnsurePlatform();
     document_ = Guarded([&] {
         LSParser_t parser{schemas.empty() ? nullptr : &GetGrammarPool(schemas)};
+        // Without schemas nothing is validated, not even against a document's own DOCTYPE: validating whenever a
+        // grammar is found would refuse a file whose internal subset declares only an entity or two, for every
+        // element that it leaves undeclared ("no declaration found for element 'gpx'"), and such files read today.
         if (!schemas.empty())
             parser.EnableSchemaValidation(schemas);
         return parser.Parse(stream);

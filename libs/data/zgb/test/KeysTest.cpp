@@ -52,6 +52,14 @@ TEST(KeyNameTest, OrdersByFoldedCodeUnits)
     EXPECT_LT(KeyName_t{L"zebra"}, KeyName_t{L"_first"});
     EXPECT_LT(WaypointId_t(KeyName_t{L"Alpha"}, 3), WaypointId_t(KeyName_t{L"beta"}, 0));
     EXPECT_EQ(WaypointId_t(KeyName_t{L"home"}, 3), WaypointId_t(KeyName_t{L"HOME"}, 0));
+
+    // Beyond U+FFFF a character is two units, the first below U+E000: it orders before the private-use letters and
+    // the half-width forms, and among its own kind by its code.
+    EXPECT_LT(KeyName_t{L"\U0001F6B4"}, KeyName_t{L"\uE000"});
+    EXPECT_LT(KeyName_t{L"\U0001F6B4"}, KeyName_t{L"\uFF21"});
+    EXPECT_LT(KeyName_t{L"\uD7FB"}, KeyName_t{L"\U00010000"});
+    EXPECT_LT(KeyName_t{L"\U00010000"}, KeyName_t{L"\U0001F6B4"});
+    EXPECT_LT(KeyName_t{L"A\U0001F6B4"}, KeyName_t{L"A\uFFFD"});
 }
 
 TEST(KeyTest, DefaultRouteKeyIsAutomaticAndNamedOnesAreNot)
