@@ -119,6 +119,78 @@ TEST(Documents, AHistoryIsWrittenValidAndReadsBackAsTheSameTree)
     EXPECT_EQ(sessions.GetTransitions(sessionStart).size(), 1u);
 }
 
+TEST(Documents, TheQuestionsCountOnlyEntriesAndSubfoldersAndEveryReaderEmptiesItsTargetFirst)
+{
+    const std::string sample = Sample("KorrimoDatabasev2");
+    const std::smatch session = [&] {
+        std::smatch found;
+        std::regex_search(sample, found, std::regex{"<MultiSportSession>[^]*?</MultiSportSession>"});
+        return found;
+    }();
+    const std::string ns = "<KorrimoDatabase xmlns=\"" GLO_SCHEMA_ROOT "KorrimoDatabase/v2\" "
+                           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">";
+    struct Case_t {
+        const char* what;
+        std::string text;
+        // Activities, history folders, workouts, workout folders, courses, course folders.
+        std::array<bool, 6> answers;
+    };
+    const Case_t cases[] = {
+        // The course folder names a course but holds no folder of its own.
+        {"the sample", sample, {true, true, true, true, true, false}},
+        {"only a multisport session",
+         ns + "<Activities>" + session.str() + "</Activities></KorrimoDatabase>",
+         {true, false, false, false, false, false}},
+        {"history folders with references alone",
+         std::regex_replace(sample, std::regex{"<Folder Name=\"2009\">[^]*?</Folder>\\s*</Folder>"}, ""),
+         {true, false, true, true, true, false}},
+        {"empty lists", ns + "<Activities/><Workouts/><Courses/></KorrimoDatabase>", {}},
+        {"a course folder below the top one",
+         Replaced(sample, "<CourseFolder Name=\"Courses\">", "<CourseFolder Name=\"Courses\"><Folder Name=\"Alps\"/>"),
+         {true, true, true, true, true, true}},
+        {"a profile", Sample("UserProfilev2"), {}},
+    };
+    for (const auto& [what, text, answers] : cases) {
+        SCOPED_TRACE(what);
+        const KorrimoDatabaseDocument_t document{MakeFile(text)};
+        ASSERT_TRUE(document.GetRoot());
+        EXPECT_EQ((std::array{document.HasActivities(), document.HasHistoryFolders(), document.HasWorkouts(),
+                              document.HasWorkoutFolders(), document.HasCourses(), document.HasCourseFolders()}),
+                  answers);
+    }
+
+    // Twice into one target gives what once gives; a root of another kind leaves every target empty.
+    const KorrimoDatabaseDocument_t full{MakeFile(sample)};
+    const KorrimoDatabaseDocument_t profile{MakeFile(Sample("UserProfilev2"))};
+    fdb::History_t activities;
+    fdb::BinaryActivitiesFolder_t history;
+    fdb::CourseData_t courses;
+    fdb::BinaryCoursesFolder_t courseLibrary;
+    fdb::WorkoutData_t workouts;
+    fdb::WorkoutFolder_t workoutLibrary;
+    const auto readAll = [&](const KorrimoDatabaseDocument_t& document) {
+        document.ReadActivities(activities);
+        document.ReadHistory(history);
+        document.ReadCourses(courses);
+        document.ReadCourseLibrary(courseLibrary);
+        document.ReadWorkouts(workouts);
+        document.ReadWorkoutLibrary(workoutLibrary);
+        return std::array{activities.CountActivities(), history.CountItems(), courses.size(),
+                          courseLibrary.CountItems(),   workouts.GetCount(),  workoutLibrary.CountItems()};
+    };
+    const auto once = readAll(full);
+    EXPECT_THAT(once, ::testing::Each(::testing::Gt(0u)));
+    EXPECT_EQ(readAll(full), once);
+    // A folder's name stays when it is emptied, and would count: the root of another kind is read into new ones.
+    activities = {};
+    history = {};
+    courses = {};
+    courseLibrary = {};
+    workouts = {};
+    workoutLibrary = {};
+    EXPECT_THAT(readAll(profile), ::testing::Each(0u));
+}
+
 TEST(Documents, AnActivityIsFoundByItsIdAndKeepsTheLapsOfItsOwnStart)
 {
     const glo::Time_t id = Start - glo::TimeSpan_t{3600};
