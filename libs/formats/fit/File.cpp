@@ -127,6 +127,7 @@ std::wstring File_t::GetDisplayName() const
 
 void File_t::RequireEntry(std::source_location where) const
 {
+    // Named, as the failure of a stream is, so that a log of it tells what went wrong.
     if (!entry_)
         throw BadStream_t{L"The FIT file holds no data", where};
 }

@@ -64,6 +64,7 @@ glo::Bytes_t ReadRest(bin::istream& stream)
     if (stream.Available() > 0)
         bytes = stream.ReadBytes(stream.Available());
     if (!stream) {
+        // The text says where the stream failed, for a log or a caller that shows it: an empty one would tell nothing.
         const std::int64_t offset = stream.TellG();
         throw BadStream_t{offset < 0
                               ? std::wstring{L"The stream of the FIT file is unreadable"}

@@ -147,6 +147,8 @@ StepList_t ReadSteps(doc::VersionedIstream_t& document, int depth)
 
 } // namespace
 
+// A kind byte that names no class fails the stream and throws here, rather than handing back nothing for the caller's
+// check of the stream to throw: every caller would do just that, and none has to test for a missing object.
 glo::AutoPtr_t<Duration_t> DurationFactory::Read(doc::VersionedIstream_t& document)
 {
     using enum DurationKind_t;
