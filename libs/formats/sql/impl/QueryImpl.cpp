@@ -110,6 +110,16 @@ void QueryImpl_t::Bind(int parameterIndex, const Value_t& value)
     staleValues_[word] &= ~bit;
 }
 
+void QueryImpl_t::Bind(std::string_view name, const Value_t& value)
+{
+    const int index = sqlite3_bind_parameter_index(statement_.get(), std::string{name}.c_str());
+    if (index != 0)
+        return Bind(index, value);
+    Reset();
+    log_.AddUnknown(name, value);
+    Fail(fmt::format("Parameter '{}' is invalid", name));
+}
+
 QueryImpl_t::ParameterBit_t QueryImpl_t::GetParameterBit(int parameterIndex)
 {
     const auto position = static_cast<std::size_t>(parameterIndex - 1);
