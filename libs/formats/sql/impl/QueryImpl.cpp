@@ -51,6 +51,8 @@ QueryImpl_t::QueryImpl_t(DatabaseImpl_t& file, std::string_view sqlText)
     file_.WatchForTableChanges();
     const int result = sqlite3_prepare_v2(handle_, sqlText_.c_str(), -1, &statement, nullptr);
     statement_.reset(statement);
+    // A text without a statement, a comment alone for instance, prepares to nothing: a caller's mistake that fails
+    // here, where the text is named, rather than as a misuse at the first step.
     if (result != SQLITE_OK || !statement)
         Fail("Cannot Prepare", result);
     changesTables_ = file_.SawTableChange();
