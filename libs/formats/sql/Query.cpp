@@ -113,7 +113,7 @@ Query_t::~Query_t()
 
 void Query_t::Bind(std::string_view name, const Value_t& value)
 {
-    Bind(GetParameterIndex(name), value);
+    statement_->Bind(name, value);
 }
 
 void Query_t::Bind(Bindings_t bindings)

@@ -78,6 +78,8 @@ sqlite3* DatabaseImpl_t::Open()
     // The UTF-16 call gives a new file UTF-16 text, which is part of the format and decides how names sort.
     sqlite3* opened = nullptr;
     const int result = sqlite3_open16(glo::ToUtf16(win::ResolvePath(path_)).c_str(), &opened);
+    // A handle that failed to open is good for nothing but its error message: it is closed as the exception leaves,
+    // and a later statement tries the file afresh, failing the same way while the file stays unusable.
     Handle_t handle{opened};
     if (result != SQLITE_OK)
         ThrowSqlOpenException(MakeErrorText({"Cannot open database", result}, path_, opened));

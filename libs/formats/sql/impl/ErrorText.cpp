@@ -9,6 +9,7 @@ namespace sql {
 
 std::string MakeErrorText(const Failure_t& failure, const std::wstring& path, sqlite3* handle)
 {
+    // UTF-8 throughout, so that a path or a value outside ASCII reaches the message whole, not as question marks.
     std::string text = fmt::format("DATABASE:{}\nMESSAGE:{}\n", glo::ToUtf8(path), failure.message);
     if (failure.returnCode)
         text += fmt::format("RETURN CODE={}\n", *failure.returnCode);

@@ -24,6 +24,18 @@ create index temp.JournalEntries_ind1 on JournalEntries ( PageId );
 Insert into JournalControl (PageId) values (0);
 )";
 
+/// What the script that the file keeps adds: other programs that run it write each entry through the view, whose
+/// trigger stamps it with the current page and notes it as the last one, which is how they tell that a write recorded
+/// something.
+constexpr std::string_view EntryViewScript =
+    R"(create temp view JournalEntries_vw as select ItemId, PageId, Sql from JournalEntries;
+CREATE TEMP TRIGGER JournalEntries_it INSTEAD OF INSERT ON JournalEntries_vw BEGIN insert into JournalEntries ( PageId, Sql ) select PageId, new.Sql from temp.JournalControl; update JournalControl set LastJournalEntryRowId = last_insert_rowid(); END;
+)";
+
+/// Where a table's trigger writes its entry: straight into the entries on this connection, through the view in the
+/// script that the file keeps.
+enum class Entry_t { Direct, ThroughView };
+
 std::string Enclose(std::string_view text, char quote)
 {
     std::string quoted{quote};
@@ -94,18 +106,21 @@ std::string DropTrigger(const std::string& table, std::string_view suffix)
 }
 
 std::string CreateTriggerOnly(const std::string& table, std::string_view suffix, std::string_view event,
-                              const std::string& reverse, const std::string& condition = {})
+                              const std::string& reverse, const std::string& condition, Entry_t entry)
 {
-    return fmt::format("CREATE TEMP TRIGGER if not exists {0} AFTER {1} ON main.{2} {4}"
-                       "BEGIN insert into JournalEntries ( PageId, Sql ) select PageId, {3} "
-                       "from temp.JournalControl; END;\n",
-                       Identifier(table + std::string{suffix}), event, Identifier(table), reverse, condition);
+    const std::string body =
+        entry == Entry_t::Direct
+            ? fmt::format("insert into JournalEntries ( PageId, Sql ) select PageId, {} from temp.JournalControl;",
+                          reverse)
+            : fmt::format("insert into JournalEntries_vw ( Sql ) values ( {} );", reverse);
+    return fmt::format("CREATE TEMP TRIGGER if not exists {} AFTER {} ON main.{} {}BEGIN {} END;\n",
+                       Identifier(table + std::string{suffix}), event, Identifier(table), condition, body);
 }
 
 std::string CreateTrigger(const std::string& table, std::string_view suffix, std::string_view event,
-                          const std::string& reverse, const std::string& condition = {})
+                          const std::string& reverse, const std::string& condition, Entry_t entry)
 {
-    return DropTrigger(table, suffix) + CreateTriggerOnly(table, suffix, event, reverse, condition);
+    return DropTrigger(table, suffix) + CreateTriggerOnly(table, suffix, event, reverse, condition, entry);
 }
 
 /// The cascades that undo can count on: only while the connection enforces foreign keys, and on one column each.
@@ -201,34 +216,37 @@ std::vector<std::string> GetTableColumns(DatabaseIntf_t& connection, const std::
     return connection.CreateQuery("Select * from main." + Identifier(table))->GetColumnNames();
 }
 
-std::string CreateOtherTriggers(DatabaseIntf_t& connection, const std::string& table)
+std::string CreateOtherTriggers(const std::string& table, const std::vector<std::string>& columns, Entry_t entry)
 {
-    const auto columns = GetTableColumns(connection, table);
-    return CreateTrigger(table, "_jut", "UPDATE", ReverseOfUpdate(table, columns)) +
-           CreateTrigger(table, "_jdt", "DELETE", ReverseOfDelete(table, columns));
+    return CreateTrigger(table, "_jut", "UPDATE", ReverseOfUpdate(table, columns), {}, entry) +
+           CreateTrigger(table, "_jdt", "DELETE", ReverseOfDelete(table, columns), {}, entry);
 }
 
 } // namespace
 
 JournalScript_t BuildJournalScript(DatabaseIntf_t& connection, const std::vector<std::string>& tables)
 {
-    JournalScript_t journal{.script = std::string{SetUpScript}, .connectionScript = std::string{SetUpScript}};
+    JournalScript_t journal{.script = std::string{SetUpScript} + std::string{EntryViewScript},
+                            .connectionScript = std::string{SetUpScript}};
     std::map<std::string, std::string> parents;
     for (const std::string& table : tables) {
         const std::vector<Cascade_t> cascades = GetCascades(connection, table, tables);
         for (const Cascade_t& cascade : cascades)
             parents.emplace(cascade.parent, cascade.parentColumn);
-        const std::string insert =
-            CreateTrigger(table, "_jit", "INSERT", ReverseOfInsert(table), SkipWhenParentIsNew(cascades));
-        const std::string others = CreateOtherTriggers(connection, table);
-        journal.script += insert + others;
+        const auto columns = GetTableColumns(connection, table);
+        const std::string condition = SkipWhenParentIsNew(cascades);
+        journal.script +=
+            CreateTrigger(table, "_jit", "INSERT", ReverseOfInsert(table), condition, Entry_t::ThroughView) +
+            CreateOtherTriggers(table, columns, Entry_t::ThroughView);
+        const std::string others = CreateOtherTriggers(table, columns, Entry_t::Direct);
         if (cascades.empty()) {
-            journal.connectionScript += insert + others;
+            journal.connectionScript +=
+                CreateTrigger(table, "_jit", "INSERT", ReverseOfInsert(table), condition, Entry_t::Direct) + others;
             continue;
         }
         const auto number = static_cast<std::int64_t>(journal.childInserts.size());
         journal.connectionScript += CreateTrigger(table, "_jit", "INSERT", ReverseOfInsert(table),
-                                                  SkipWhenSetAsideOrParentIsNew(number, cascades)) +
+                                                  SkipWhenSetAsideOrParentIsNew(number, cascades), Entry_t::Direct) +
                                     others;
         journal.childInserts.emplace(table, MakeChildInserts(table, cascades, number));
     }

@@ -40,6 +40,12 @@ void ParameterLog_t::Add(int parameterIndex, const Value_t& value)
         value.Get());
 }
 
+void ParameterLog_t::AddUnknown(std::string_view name, const Value_t& value)
+{
+    const std::string_view text{texts_.emplace_front(Format(value.Get()))};
+    entries_.emplace_back(0, text).name = texts_.emplace_front(name);
+}
+
 void ParameterLog_t::Clear()
 {
     entries_.clear();
@@ -50,8 +56,13 @@ std::string ParameterLog_t::GetText(sqlite3_stmt* statement) const
 {
     std::string text;
     for (const Entry_t& entry : entries_) {
-        const char* name = sqlite3_bind_parameter_name(statement, entry.parameterIndex);
-        text += fmt::format("{}={}\n", name ? name : "?", Format(entry.value));
+        const char* name =
+            entry.parameterIndex != 0 ? sqlite3_bind_parameter_name(statement, entry.parameterIndex) : nullptr;
+        text += fmt::format("{}={}\n",
+                            name                 ? std::string_view{name}
+                            : entry.name.empty() ? "?"
+                                                 : entry.name,
+                            Format(entry.value));
     }
     return text;
 }

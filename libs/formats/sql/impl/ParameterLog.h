@@ -4,6 +4,7 @@
 
 #include <forward_list>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,8 @@ namespace sql {
 class ParameterLog_t {
 public:
     void Add(int parameterIndex, const Value_t& value);
+    /// A value for a name that the statement does not have, which is what its error then reports.
+    void AddUnknown(std::string_view name, const Value_t& value);
     void Clear();
 
     /// A line "name=value" for each value, in the order of binding.
@@ -32,6 +35,8 @@ private:
 
         int parameterIndex;
         Value_t::Variant_t value;
+        /// Only for a name that the statement does not have, whose index is 0.
+        std::string_view name{};
     };
 
     std::vector<Entry_t> entries_;

@@ -51,6 +51,8 @@ QueryImpl_t::QueryImpl_t(DatabaseImpl_t& file, std::string_view sqlText)
     file_.WatchForTableChanges();
     const int result = sqlite3_prepare_v2(handle_, sqlText_.c_str(), -1, &statement, nullptr);
     statement_.reset(statement);
+    // A text without a statement, a comment alone for instance, prepares to nothing: a caller's mistake that fails
+    // here, where the text is named, rather than as a misuse at the first step.
     if (result != SQLITE_OK || !statement)
         Fail("Cannot Prepare", result);
     changesTables_ = file_.SawTableChange();
@@ -108,6 +110,16 @@ void QueryImpl_t::Bind(int parameterIndex, const Value_t& value)
     }
     boundValues_[word] = isNull ? boundValues_[word] & ~bit : boundValues_[word] | bit;
     staleValues_[word] &= ~bit;
+}
+
+void QueryImpl_t::Bind(std::string_view name, const Value_t& value)
+{
+    const int index = sqlite3_bind_parameter_index(statement_.get(), std::string{name}.c_str());
+    if (index != 0)
+        return Bind(index, value);
+    Reset();
+    log_.AddUnknown(name, value);
+    Fail(fmt::format("Parameter '{}' is invalid", name));
 }
 
 QueryImpl_t::ParameterBit_t QueryImpl_t::GetParameterBit(int parameterIndex)

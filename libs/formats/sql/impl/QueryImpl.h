@@ -30,6 +30,8 @@ public:
 
     int GetParameterIndex(std::string_view name) const;
     void Bind(int parameterIndex, const Value_t& value);
+    /// Like the index form; a name that the statement does not have fails with the value in the report.
+    void Bind(std::string_view name, const Value_t& value);
     int Execute();
     bool Next();
     std::int64_t GetLastInsertRowId() const;

@@ -104,6 +104,7 @@ void JournalingDatabase_t::CacheUndoSql(const std::vector<std::string>& tables, 
     const std::string& script = journal.script;
     const std::string cache = databaseName + "_UndoCacheSql";
     DefineSetAsideFunction();
+    // A journal that cannot be installed fails the connection here, rather than leaving it to fail at every write.
     Savepoint_t savepoint{*inner_};
     if (upgraded || !inner_->TableExists(cache)) {
         inner_->Execute("create table if not exists " + cache + " ( Sql varchar )");
@@ -261,6 +262,8 @@ void JournalingDatabase_t::DropEmptyUndoPages()
 
 void JournalingDatabase_t::ReverseTopPage(PageStack_t& from, PageStack_t& to)
 {
+    // A replay that fails is rolled back and its error goes to the caller, with the page left where it was: passed
+    // over in silence it would drop the user's step and look as if it had been undone.
     const int reverse = NewPage();
     ReplayPage(from.back());
     from.pop_back();

@@ -310,6 +310,22 @@ TEST_F(ChildJournalTest, AFailedInsertLeavesNothingAndTheTriggerInPlace)
     EXPECT_EQ(journal.Rows(), "");
 }
 
+TEST_F(JournalTest, TheScriptThatTheFileKeepsNotesEachEntryAsOlderProgramsRead)
+{
+    // Another program that opens the file runs this script, and tells a new write from the entry it notes last.
+    Open().Reset();
+    plain.ExecuteScript(*plain.SelectValue<std::string>("select Sql from Test_UndoCacheSql"));
+    plain.Execute("update JournalControl set PageId = 5");
+    plain.Execute("insert into T values (1, 'a')");
+    plain.Execute("update T set V = 'b'");
+
+    EXPECT_THAT(plain.SelectValues<std::string>("select PageId || ' ' || Sql from JournalEntries_vw order by ItemId"),
+                testing::ElementsAre("5 DELETE FROM \"T\" WHERE rowid=1",
+                                     "5 UPDATE \"T\" set \"Id\"=1,\"V\"='a' WHERE rowid=1"));
+    EXPECT_EQ(plain.SelectValue<std::int64_t>("select LastJournalEntryRowId from JournalControl"),
+              plain.SelectValue<std::int64_t>("select max(ItemId) from JournalEntries"));
+}
+
 TEST_F(JournalTest, JournalThatCannotBeInstalledIsAnError)
 {
     plain.Execute("create view Unwritable as select 1");

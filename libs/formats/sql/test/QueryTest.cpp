@@ -272,6 +272,18 @@ TEST_F(QueryTest, FailedStepReportsItsWholeContextAndCanBeRunAgain)
     EXPECT_EQ(insert->Execute(), 1);
 }
 
+TEST_F(QueryTest, AnUnknownParameterIsReportedWithTheValueMeantForIt)
+{
+    const auto insert = database.CreateQuery("insert into T (V, W) values (@V, @W)");
+    insert->Bind("@V", 1);
+
+    EXPECT_THAT([&] { insert->Bind("@Value", 2.5); }, FailsWith("MESSAGE:Parameter '@Value' is invalid\n"));
+    EXPECT_THAT([&] { insert->Bind("@Value", 2.5); }, FailsWith("PARAMETERS:\n@V=1\n@Value=2.5\n"));
+    // The statement starts afresh, as for any value bound after a run.
+    insert->Execute();
+    EXPECT_THAT([&] { insert->Bind({{"@W", 3}, {"@Value", 2.5}}); }, FailsWith("PARAMETERS:\n@W=3\n@Value=2.5\n"));
+}
+
 TEST_F(QueryTest, MisuseIsNamed)
 {
     const auto row = database.CreateQuery("select 'maybe' as Word, null as Missing, -1 as Negative");
