@@ -253,6 +253,16 @@ TEST(ProfileAssessment, RaisesAMaximumThatItsZonesExceedAndTakesTheCalorieTable)
     high.ApplyAssessment(assessment);
     EXPECT_EQ(high.maximumHeartRate, std::uint8_t{190});
 
+    // Beyond their fields, values stay at the top rather than wrap to a small one.
+    assessment.hrZones.zone5Hi = 300;
+    assessment.calorieBurnData[0].totalKCalMin = 7000;
+    assessment.calorieBurnData[0].fatKCalMin = 30;
+    UserProfileActivity_t beyond;
+    beyond.ApplyAssessment(assessment);
+    EXPECT_THAT(beyond.heartRateZones.GetBoundaries(), ElementsAre(95, 110, 125, 140, 155, 255));
+    EXPECT_EQ(beyond.calorieBurn->at(0).total, 65535);
+    EXPECT_EQ(beyond.calorieBurn->at(0).fat, 255);
+
     assessment.calorieBurnData.pop_back();
     EXPECT_THAT(
         [&] { UserProfileActivity_t{}.ApplyAssessment(assessment); },
