@@ -10,7 +10,8 @@
 namespace fdb {
 namespace {
 
-/// What is too high for a byte becomes its greatest value.
+/// What is too high for a byte becomes its greatest value. Its low eight bits alone would make a limit of 300 beats
+/// one of 44, a zone that looks sound and is wrong; the calorie rates below are kept in their fields the same way.
 std::uint8_t ToBeats(std::uint32_t heartRate)
 {
     return glo::Round<std::uint8_t>(heartRate);

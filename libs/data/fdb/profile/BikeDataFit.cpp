@@ -45,7 +45,8 @@ fit::Message_t BikeData_t::ToFit() const
 {
     // A value too large for its field goes as the field's largest, which FIT reads as no value, where its low bits
     // alone would give a unit a size, an odometer or a weight that looks sound and is wrong: a wheel of 70,000 mm
-    // would ride as one of 4,464 mm.
+    // would ride as one of 4,464 mm. A long name ends, likewise, before the character that its 16 bytes cannot hold
+    // whole.
     return fit::Message_t{fit::MessageNumber_t::BikeProfile}
         .SetText(field::Name, name, fit::Terminator_t::Optional)
         .Set(field::Odometer, glo::Round<std::uint32_t>(odometer * CentimetersPerMeter))

@@ -72,6 +72,9 @@ std::vector<Zone> ZoneSet_t<Boundary, Zone, Count>::GetZones() const
     return zones;
 }
 
+// Boundaries are compared by their values alone. Were the names of speed zones to decide whether two different speeds
+// count as one, a set that ends at 2 m/s could pass for one that ends at 3 m/s, and a zone changed on a unit or in the
+// account would not be taken over by the other side.
 template <class Boundary, class Zone, std::size_t Count>
 bool ZoneSet_t<Boundary, Zone, Count>::Matches(const ZoneSet_t& other) const
 {

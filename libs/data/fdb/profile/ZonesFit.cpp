@@ -29,6 +29,8 @@ void SpeedZones_t::AppendFitMessages(std::vector<fit::Message_t>& messages) cons
     AppendBoundaries(
         messages, GetBoundaries(), fit::speed_zone::MessageIndex,
         [](fit::Message_t& message, const SpeedBoundary_t& boundary) {
+            // A name longer than the field's 16 bytes ends before the character that would not fit whole: its first
+            // bytes alone would leave the unit a name that is not text.
             message.Set(fit::speed_zone::HighValue, glo::Round<std::uint16_t>(boundary.GetMillimetersPerSecond()))
                 .SetText(fit::speed_zone::Name, boundary.name, fit::Terminator_t::Optional);
         });

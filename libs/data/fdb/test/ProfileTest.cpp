@@ -253,10 +253,48 @@ TEST(ProfileAssessment, RaisesAMaximumThatItsZonesExceedAndTakesTheCalorieTable)
     high.ApplyAssessment(assessment);
     EXPECT_EQ(high.maximumHeartRate, std::uint8_t{190});
 
+    // Beyond their fields, values stay at the top rather than wrap to a small one.
+    assessment.hrZones.zone5Hi = 300;
+    assessment.calorieBurnData[0].totalKCalMin = 7000;
+    assessment.calorieBurnData[0].fatKCalMin = 30;
+    UserProfileActivity_t beyond;
+    beyond.ApplyAssessment(assessment);
+    EXPECT_THAT(beyond.heartRateZones.GetBoundaries(), ElementsAre(95, 110, 125, 140, 155, 255));
+    EXPECT_EQ(beyond.calorieBurn->at(0).total, 65535);
+    EXPECT_EQ(beyond.calorieBurn->at(0).fat, 255);
+
     assessment.calorieBurnData.pop_back();
     EXPECT_THAT(
         [&] { UserProfileActivity_t{}.ApplyAssessment(assessment); },
         ::testing::ThrowsMessage<glo::OutOfRange_t>(::testing::StrEq("A calorie table of 20 bands, expected 21")));
+}
+
+TEST(ZoneSets, MatchByTheirValuesWhateverTheNames)
+{
+    const auto speeds = [](std::initializer_list<std::pair<float, const wchar_t*>> boundaries) {
+        std::vector<SpeedBoundary_t> list;
+        list.reserve(boundaries.size());
+        for (const auto& [value, name] : boundaries)
+            list.push_back({value, name});
+        return SpeedZones_t{std::move(list)};
+    };
+    const struct {
+        const char* what;
+        SpeedZones_t a;
+        SpeedZones_t b;
+        bool matches;
+    } cases[] = {
+        {"one speed, other names", speeds({{1, L"A"}, {3, L"A"}}), speeds({{1, L"A"}, {3, L"B"}}), true},
+        {"the same to the thousandth", speeds({{1, L""}, {2.0004F, L""}}), speeds({{1, L""}, {2.0001F, L""}}), true},
+        {"lower speed, earlier name", speeds({{1, L"A"}, {2, L"A"}}), speeds({{1, L"A"}, {3, L"B"}}), false},
+        {"lower speed, later name", speeds({{1, L"A"}, {2, L"B"}}), speeds({{1, L"A"}, {3, L"A"}}), false},
+        {"one zone more", speeds({{1, L""}, {2, L""}}), speeds({{1, L""}, {2, L""}, {3, L""}}), false},
+        {"an empty set", SpeedZones_t{}, speeds({{1, L""}, {2, L""}}), true},
+    };
+    for (const auto& test : cases) {
+        EXPECT_EQ(test.a.Matches(test.b), test.matches) << test.what;
+        EXPECT_EQ(test.b.Matches(test.a), test.matches) << test.what;
+    }
 }
 
 template <class T>

@@ -29,6 +29,8 @@ ftx::Sport_t GetFitSport(const fit::MessageParser_t& workoutFile)
 } // namespace
 
 /// The files of one workout, for all the schedules with which it has been tried. Only a KWX file holds the dates.
+/// The FIT files stay in memory, where the transfer takes them to write onto the unit under names of its own, so no
+/// temporary copy is left behind under the workout's name.
 class FitWorkoutData_t::Files_t {
 public:
     struct KwxFile_t {
