@@ -57,6 +57,9 @@ void KO2WorkoutDatabase_t::ReadWorkoutLibrary(fdb::WorkoutFolder_t& library,
     if (!root_->workouts)
         return;
 
+    // A KWX v2 workout keeps the dates that its file schedules, whatever the caller answered: a folder's entries are
+    // built as the entries of the workout list are, which take a workout's dates with it. Only the older formats ask
+    // whether to take them, as each of their folders is read.
     if (root_->folders && root_->folders->workouts) {
         ReadFolderTree(library, *root_->folders->workouts, root_->workouts->workouts);
     } else {
