@@ -483,7 +483,7 @@ void ScreenMapCache_t::Recompute(const ScreenLayering_t& layering, std::uint8_t 
     }
 
     chartFrames_.reset();
-    if (layering.layered && layering.kind == 3) {
+    if (layering.kind == 3) {
         geo::ScreenRegion_t frames;
         for (auto& map : maps_) {
             if (!map->visible)
