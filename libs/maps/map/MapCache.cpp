@@ -151,6 +151,9 @@ mpl::MapReference_t* MapCache_t::OpenMap(const tdb::Product_t& product, std::uin
     if (auto* reference = caching_->Reactivate(mapId)) {
         for (auto* listener : listeners_)
             listener->OnMapAdded(*reference);
+        // Referenced at once, as a newly opened map is: a map reactivated by a query, between two updates, would
+        // otherwise stay pending at the next `Prepare`, and `Update` would open it a second time beside the active
+        // reference, which `Reactivate` no longer offers.
         references_.insert(reference);
         return reference;
     }
@@ -480,7 +483,7 @@ void ScreenMapCache_t::Recompute(const ScreenLayering_t& layering, std::uint8_t 
     }
 
     chartFrames_.reset();
-    if (layering.layered && layering.kind == 3) {
+    if (layering.kind == 3) {
         geo::ScreenRegion_t frames;
         for (auto& map : maps_) {
             if (!map->visible)

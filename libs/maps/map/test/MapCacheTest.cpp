@@ -50,6 +50,24 @@ mapfixture::Product_t LayeredProduct()
     return product;
 }
 
+/// One tile whose chart frame (type 134 subtype 19) spans (0.08, 0.08) to (0.12, 0.12).
+constexpr std::uint32_t ChartedId = 312u << 16 | 1;
+
+mapfixture::Product_t ChartedProduct()
+{
+    auto product = mapfixture::GridProduct(1, 1);
+    product.folderName = "Charted.zmap";
+    product.familyId = 312;
+    product.familyName = "Charted Maps";
+    mapfixture::Feature_t frame;
+    frame.kind = mapfixture::Kind_t::ExtendedArea;
+    frame.type = 0x86;
+    frame.subtype = 19;
+    frame.points = {{0.08, 0.08}, {0.08, 0.12}, {0.12, 0.12}, {0.12, 0.08}};
+    product.tiles[0].features.push_back(frame);
+    return product;
+}
+
 fs::path InstallProduct()
 {
     const fs::path bundle{win::ToSystemPath(win::GetMakerAppDataFolder(L"Maps"))};
@@ -57,6 +75,8 @@ fs::path InstallProduct()
         mapfixture::WriteProduct(mapfixture::GridProduct(4, 1), bundle);
     if (!fs::exists(bundle / "DrawnLast.zmap"))
         mapfixture::WriteProduct(LayeredProduct(), bundle);
+    if (!fs::exists(bundle / "Charted.zmap"))
+        mapfixture::WriteProduct(ChartedProduct(), bundle);
     return bundle / "Fixture.zmap";
 }
 
@@ -291,6 +311,38 @@ TEST_F(MapCacheTest, AMapDrawnLastHidesNothingAndBelowItsLevelShowsNothing)
             EXPECT_TRUE(maps[0]->visible);
             EXPECT_EQ(maps[0]->visiblePart, nullptr);
         }
+    });
+}
+
+TEST_F(MapCacheTest, ChartFramesAreTheScreenOutsideTheFramesOfTheMapsOfABandedProduct)
+{
+    support::InFreshProcess([] {
+        auto factory = mpl::MapFactory_t::GetThreadState();
+        factory.SetProduct(ChartedId);
+        MapCache_t cache{factory, MapCache_t::TileKind};
+        // 400 by 100 pixels over 0.2 degrees east by 0.05 north, centred on the tile.
+        const CosProjector_t projector{2147483648.0 / 180 * 0.2 / 400, Degrees(0.1, 0.1), {0, 0, 400, 100}};
+        ScreenMapCache_t screen{cache, projector, false};
+        MapCachingTile_t owner{factory};
+        auto data = factory.GetMapIndex()[1];
+        ASSERT_EQ(data.mapId, 20000000u);
+        data.band = 24;
+        const auto tile = std::make_unique<mpl::MapReference_t>(owner, ChartedId, data, 24);
+        screen.OnMapAdded(*tile);
+        // The chart frames are those of a banded product, whether or not its maps' visibility is layered.
+        for (const bool layered : {true, false}) {
+            SCOPED_TRACE(layered);
+            screen.Recompute({layered, 3}, 24);
+            const auto* outside = screen.GetChartFrames();
+            ASSERT_NE(outside, nullptr);
+            const auto frame = screen.GetChartFrames()->GetBounds();
+            EXPECT_NEAR(frame.width, 400, 1);
+            EXPECT_TRUE(outside->Contains({10, 50}));
+            EXPECT_FALSE(outside->Contains({200, 50})) << "inside the frame";
+        }
+        screen.Recompute({true, 0}, 24);
+        EXPECT_EQ(screen.GetChartFrames(), nullptr) << "a product of another kind has none";
+        screen.OnCleared();
     });
 }
 

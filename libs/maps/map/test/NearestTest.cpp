@@ -583,3 +583,59 @@ TEST(NearestOnTheTown, EveryPointOfInterestIsFoundAtItsPlaceWithItsName)
 
 } // namespace
 } // namespace map
+
+namespace map {
+namespace {
+
+/// A pond (type 60, level 5 of the draw order), a bed of type 131 (level 11), and the marine areas 77 and 147/8,
+/// all under (0.3, 0.3); the last two are of extended types.
+mpl::Map_t MarineAreas()
+{
+    auto tile = testing::RoadTile(44, {});
+    const std::vector<Degrees_t> square{{0.25, 0.25}, {0.25, 0.35}, {0.35, 0.35}, {0.35, 0.25}};
+    const auto add = [&](Kind_t kind, std::uint32_t type, std::int32_t subtype, std::string label) {
+        auto feature = testing::Feature(kind, type, std::move(label), square);
+        feature.subtype = subtype;
+        tile.features.push_back(std::move(feature));
+    };
+    add(Kind_t::Area, 0x3C, -1, "Pond");
+    add(Kind_t::Area, 0x4D, -1, "Seabed");
+    add(Kind_t::ExtendedArea, 0x93, 8, "harbour zone");
+    add(Kind_t::ExtendedArea, 0x83, 0, "Bed");
+    return testing::OpenTile(tile);
+}
+
+TEST(NearestAreas, TheMarineAreasFollowTheTopAreaAndALevelOfExtendedTypesFindsItsAreas)
+{
+    auto map = MarineAreas();
+    NearestSearch_t search(At(0.3, 0.3), 2000, {NearestMap_t{map}}, 24);
+    const auto names = [&](const mpl::Criteria_t& criteria) {
+        std::vector<std::wstring> found;
+        for (const auto& area : search.FindAreas(criteria))
+            found.push_back(area.name);
+        return found;
+    };
+    using mpl::Criteria_t;
+    using mpl::TypeFilter_t;
+    struct Case_t {
+        const char* what;
+        Criteria_t criteria;
+        std::vector<std::wstring> names;
+    };
+    const Case_t cases[] = {
+        {"no filters", Criteria_t{}, {L"Pond", L"Seabed", L"HARBOUR ZONE"}},
+        {"no filters, include mode", Criteria_t{Criteria_t::Include}, {L"Pond", L"Seabed", L"HARBOUR ZONE"}},
+        {"ponds switched off", Criteria_t{TypeFilter_t{60}, Criteria_t::Exclude}, {L"Bed", L"Seabed", L"HARBOUR ZONE"}},
+        {"only type 131", Criteria_t{TypeFilter_t{131}, Criteria_t::Include}, {L"Bed"}},
+        {"only type 77", Criteria_t{TypeFilter_t{77}, Criteria_t::Include}, {L"Seabed"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(names(c.criteria), c.names) << c.what;
+
+    const auto harbour = search.FindTopArea({Criteria_t{TypeFilter_t::OfSubtype(147, 8), Criteria_t::Include}});
+    ASSERT_TRUE(harbour);
+    EXPECT_EQ(harbour->name, L"Harbour Zone") << "upper case only among the marine areas";
+}
+
+} // namespace
+} // namespace map

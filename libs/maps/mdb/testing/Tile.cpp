@@ -901,7 +901,8 @@ Written_t WriteTile(const Tile_t& tile)
     // Overviews: every type with the highest level it occurs on, in type order; with kinds masks once for each
     // kind it belongs to, the kind + 1 in a further byte.
     using Key_t = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>; // type, subtype, kind
-    std::map<Key_t, std::uint32_t> lineTypes, areaTypes, pointTypes, extendedTypes;
+    std::map<Key_t, std::uint32_t> lineTypes, areaTypes, pointTypes, extendedLineTypes, extendedAreaTypes,
+        extendedTypes;
     for (const auto& feature : tile.features) {
         const auto level = static_cast<std::uint32_t>(feature.level);
         const std::uint32_t group = tile.kindMasks ? feature.group : 0;
@@ -917,8 +918,11 @@ Written_t WriteTile(const Tile_t& tile)
             note(areaTypes, {feature.type & 0x7F, 0, group});
             break;
         case Kind_t::ExtendedLine:
+            note(extendedLineTypes, {feature.type, subtype, group});
+            break;
         case Kind_t::ExtendedArea:
-            break; // no overview: walks without a filter meet them
+            note(extendedAreaTypes, {feature.type, subtype, group});
+            break;
         case Kind_t::ExtendedPoint:
             note(extendedTypes, {feature.type, subtype, group});
             break;
@@ -947,7 +951,10 @@ Written_t WriteTile(const Tile_t& tile)
     write(areaTypes, 0, false);
     const auto pointAt = base + static_cast<std::uint32_t>(overviews.Size());
     write(pointTypes, 0, true);
+    // The extended overviews follow one another: lines, areas, then points, each counted in the header.
     const auto extendedOverviewAt = base + static_cast<std::uint32_t>(overviews.Size());
+    write(extendedLineTypes, 0x40, true);
+    write(extendedAreaTypes, 0x80, true);
     write(extendedTypes, 0x100, true);
     const auto extendedTableAt = base + static_cast<std::uint32_t>(overviews.Size());
     if (extendedRecords) {
@@ -960,6 +967,8 @@ Written_t WriteTile(const Tile_t& tile)
                        (tile.kindMasks ? 0x7C0u : 0));
         set32(138, extendedOverviewAt);
         set16(146, 3 + kindByte);
+        set16(148, static_cast<std::uint32_t>(extendedLineTypes.size()));
+        set16(150, static_cast<std::uint32_t>(extendedAreaTypes.size()));
         set16(152, static_cast<std::uint32_t>(extendedTypes.size()));
     }
     set32(33, TreHeaderLength);
