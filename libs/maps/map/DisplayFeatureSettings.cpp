@@ -150,8 +150,10 @@ bool DisplayFeatureSettings_t::IsShown(std::uint32_t kind, glo::Optional_t<std::
     if (const auto found = cache_.find(cacheKey); found != cache_.end())
         return found->second;
     // Read once, not on every call: the tile workers ask for every tile and label, and the program changes a
-    // state only through `SetShown`, which keeps the answer. A missing value is shown and is not written; a value
-    // other than 0 and 1 is set back to shown.
+    // state only through `SetShown`, which keeps the answer. A missing value is shown and is not written: its
+    // default says the same, and writing it for each feature asked about would fill the settings with hundreds of
+    // values that the user never set, a write of the whole settings file apiece. A value other than 0 and 1 is set
+    // back to shown.
     bool shown = true;
     const win::RegKey_t base = GetBaseKey();
     const auto path = std::to_wstring(kind) + L"\\" + std::to_wstring(groupKey);
