@@ -171,8 +171,8 @@ bool CheckMapRegion(const ioa::ZmapRgnInfo_t& info, bool receiving, tui::Message
 {
     using State_t = ioa::ZmapRgnInfo_t::MemoryState_t;
     switch (info.memoryState) {
-    case State_t::Ready:
-        return true;
+    case State_t::Unstated:
+        break;
     case State_t::NotSupported:
     case State_t::NotSupportedEither:
         Tell(messageBox, win::ResourceString_t{strings::NoMapTransfer}.GetText());

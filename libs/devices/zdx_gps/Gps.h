@@ -125,12 +125,13 @@ std::wstring MakeSoftwarePartNumber(std::uint16_t number);
 ItemKinds_t SelectTransferKinds(const ItemKinds_t& selection, tui::MessageBoxIntf_t& messageBox, bool receiving,
                                 const ioa::Protocols_t& protocols);
 
-/// What a state of the map memory beyond those known does: the unit's own transfers raise glo::OutOfRange_t for
-/// it, its transfer dialog goes on as for a ready memory.
+/// What no state of the map memory, or a state beyond those known, does: the unit's own transfers raise
+/// glo::OutOfRange_t for it, its transfer dialog goes on as for a ready memory.
 enum class UnknownMapState_t { Raise, GoOn };
 
 /// Whether maps may move, by the state of the unit's map memory: a message says why not, and a send that would
-/// erase the unit's own maps asks first. Ready, which older units say by sending no state, goes on.
+/// erase the unit's own maps asks first. A memory that holds maps is the one state that lets them move without
+/// more; no state, as a reply without the state byte gives, is `unknown`.
 bool CheckMapRegion(const ioa::ZmapRgnInfo_t& info, bool receiving, tui::MessageBoxIntf_t& messageBox,
                     UnknownMapState_t unknown = UnknownMapState_t::Raise);
 

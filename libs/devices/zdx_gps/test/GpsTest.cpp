@@ -179,7 +179,7 @@ TEST(GpsUnit, AUnitThatTheSystemWillNotOpenIsToldWithTheReason)
     EXPECT_NE(messages.shown[0].find(L"Access denied (insufficient permissions)"), std::wstring::npos);
 }
 
-TEST(GpsUnit, ReadsItsClockAndTakesMapsWhenItsMemorySaysNoState)
+TEST(GpsUnit, ReadsItsClockAndRefusesMapsWhenItsMemorySaysNoState)
 {
     PluggedUnit_t f{{.protocols = std::vector<simunit::Protocol_t>{{'L', 1}, {'A', 10}, {'A', 900}, {'A', 600}}}};
     f.unit.Reply(5, {{14, Bytes_t{}.U8(3).U8(4).U16(2026).U16(13).U8(5).U8(6)}});
@@ -188,7 +188,13 @@ TEST(GpsUnit, ReadsItsClockAndTakesMapsWhenItsMemorySaysNoState)
     ASSERT_TRUE(device);
     EXPECT_EQ(device->GetTime(), (glo::Time_t{2026, 3, 4, 13, 5, 6}));
     Messages_t messages;
-    EXPECT_TRUE(device->CanSendMaps(messages));
+    // A reply without the state of the map memory is no state that the unit's own map operations know.
+    EXPECT_THROW(device->CanSendMaps(messages), glo::OutOfRange_t);
+    zgb::Database_t store{zgb::KeyName_t{L"WPT"}, 30};
+    thr::AbortSignaledFunctor_t cancel;
+    GpsProgress_t progress;
+    EXPECT_THROW(dynamic_cast<Gps_t&>(*device).ReceiveUserDataInto(store, {0}, cancel, progress, messages),
+                 glo::OutOfRange_t);
     EXPECT_EQ(device->GetMapCapacity(), 1u << 20);
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -241,7 +247,7 @@ TEST(GpsUnit, ReceivesItsMapsUnlessItsMapMemorySaysNoAndGoesOnWithTheWaypoints)
         std::size_t maps;
         const wchar_t* message;
     } cases[] = {
-        {Bytes_t{}.U16(1).U16(10).U32(1 << 20), 1, nullptr},
+        {Bytes_t{}.U16(1).U16(10).U32(1 << 20).U8(4), 1, nullptr},
         {Bytes_t{}.U16(1).U16(10).U32(1 << 20).U8(3), 0, L"The required memory for storing maps is missing"},
     };
     for (const auto& [region, maps, message] : cases) {
@@ -291,8 +297,10 @@ TEST(GpsMapRegion, EachStateOfTheMapMemoryDecidesWhetherMapsMove)
         Outcome_t outcome;
         const wchar_t* message;
     } cases[] = {
-        {0, false, Raise, win::Answer_t::Ok, Goes, nullptr},
-        {0, true, Raise, win::Answer_t::Ok, Goes, nullptr},
+        {0, false, Raise, win::Answer_t::Ok, Raises, nullptr},
+        {0, true, Raise, win::Answer_t::Ok, Raises, nullptr},
+        {0, false, GoOn, win::Answer_t::Ok, Goes, nullptr},
+        {0, true, GoOn, win::Answer_t::Ok, Goes, nullptr},
         {1, false, GoOn, win::Answer_t::Ok, Refused, NoTransfer},
         {1, true, Raise, win::Answer_t::Ok, Refused, NoTransfer},
         {2, false, Raise, win::Answer_t::Ok, Refused, NoTransfer},
@@ -302,7 +310,8 @@ TEST(GpsMapRegion, EachStateOfTheMapMemoryDecidesWhetherMapsMove)
         {4, false, Raise, win::Answer_t::Yes, Goes, Erase},
         {4, false, GoOn, win::Answer_t::No, Refused, Erase},
         {4, true, Raise, win::Answer_t::No, Goes, nullptr},
-        // The unit's own transfers take a state beyond these as a fault of the unit; its dialog goes on.
+        // The unit's own transfers take no state, or a state beyond these, as a fault of the unit; its dialog goes
+        // on.
         {5, false, Raise, win::Answer_t::Ok, Raises, nullptr},
         {5, true, Raise, win::Answer_t::Ok, Raises, nullptr},
         {5, false, GoOn, win::Answer_t::Ok, Goes, nullptr},
@@ -372,7 +381,7 @@ TEST(GpsUnit, SendsItsMapsAsOneImageIntoItsMapRegionAndThenTheWaypoints)
     support::InFreshProcess([] {
         testing::InstallFixtureProduct();
         PluggedUnit_t f{MapUnit()};
-        SetMapMemory(f.unit, 2, 0);
+        SetMapMemory(f.unit, 2, 4);
         const DevicePtr_t device = f.Find();
         ASSERT_TRUE(device);
         zgb::Database_t store = MapStore();
@@ -380,7 +389,8 @@ TEST(GpsUnit, SendsItsMapsAsOneImageIntoItsMapRegionAndThenTheWaypoints)
         thr::AbortSignaledFunctor_t cancel;
         thr::PhasedProgress_t<DevicePhase_t> progress;
         device->SendUserData(store, {0, 1}, cancel, progress, messages);
-        EXPECT_TRUE(messages.texts.empty());
+        ASSERT_EQ(messages.texts.size(), 1u);
+        EXPECT_TRUE(messages.texts[0].starts_with(L"You are about to erase map data")) << messages.texts[0];
         EXPECT_EQ(progress.GetPhase(), DevicePhase_t{ioa::Phase_t::Finished});
 
         // The region opens, its bytes follow and it closes before the waypoints go.
@@ -403,7 +413,7 @@ TEST(GpsUnit, SendsNothingWhenItsMapMemoryRefusesTheMaps)
         win::Answer_t answer;
         const wchar_t* message;
     } cases[] = {
-        {1, 0, win::Answer_t::Ok, L"The map set contains 1 too many items to fit in the GPS."},
+        {1, 4, win::Answer_t::Yes, L"The map set contains 1 too many items to fit in the GPS."},
         {2, 1, win::Answer_t::Ok, L"Your GPS does not support map transfer."},
         {2, 3, win::Answer_t::Ok, L"The required memory for storing maps is missing"},
         {2, 4, win::Answer_t::No, L"You are about to erase map data"},
@@ -422,8 +432,8 @@ TEST(GpsUnit, SendsNothingWhenItsMapMemoryRefusesTheMaps)
         thr::AbortSignaledFunctor_t cancel;
         thr::PhasedProgress_t<DevicePhase_t> progress;
         EXPECT_THROW(device->SendUserData(store, {0, 1}, cancel, progress, messages), glo::ExitThread_t);
-        ASSERT_EQ(messages.texts.size(), 1u);
-        EXPECT_TRUE(messages.texts[0].starts_with(message)) << messages.texts[0];
+        ASSERT_EQ(messages.texts.size(), maps < 2 ? 2u : 1u);
+        EXPECT_TRUE(messages.texts.back().starts_with(message)) << messages.texts.back();
         EXPECT_TRUE(PacketIds(f.unit, {75, 36, 35}).empty());
         EXPECT_TRUE(f.unit.GetReceived().empty());
     }
