@@ -430,7 +430,14 @@ void Gps_t::Send(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::Ca
 void Gps_t::ReceiveUserDataInto(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::CancelRequested_t& cancel,
                                 GpsProgress_t& progress, tui::MessageBoxIntf_t& messageBox)
 {
-    Transfer(kinds, true, cancel, messageBox, [&](const ItemKinds_t& chosen, iog::Channel_t& channel) {
+    Receive(store, kinds, cancel, progress, messageBox, [](const ItemKinds_t&) {});
+}
+
+void Gps_t::Receive(zgb::Database_t& store, const ItemKinds_t& selection, const thr::CancelRequested_t& cancel,
+                    GpsProgress_t& progress, tui::MessageBoxIntf_t& messageBox,
+                    const std::function<void(const ItemKinds_t&)>& beforeFinish)
+{
+    Transfer(selection, true, cancel, messageBox, [&](const ItemKinds_t& chosen, iog::Channel_t& channel) {
         bool before = false;
         const auto step = [&](auto receive) {
             if (before)
@@ -447,6 +454,7 @@ void Gps_t::ReceiveUserDataInto(zgb::Database_t& store, const ItemKinds_t& kinds
             step([&] { channel.ReceiveRoutes(store, progress); });
         if (chosen.contains(4))
             step([&] { channel.ReceiveTracks(store, progress); });
+        beforeFinish(chosen);
         progress.SetPhase(ioa::Phase_t::Finished, 0);
     });
 }
@@ -479,8 +487,11 @@ zgb::Database_t& Gps_t::ReceiveUserDataToStore(glo::AutoPtr_t<zgb::Database_t>& 
     const zgb::WaypointPreferences_t& preferences = zgb::WaypointPreferences_t::Instance();
     result.Reset(new zgb::Database_t{preferences.GetDefaultNamePrefix(), preferences.GetMaxNameLength()});
     IOAProgressAdapter_t shown{progress, 1, GetDescription()};
-    ReceiveUserDataInto(*result, kinds, cancel, shown, messageBox);
-    if (result->IsEmpty()) {
+    // What did not come is told while the dialog still shows the receive, and only of the kinds that the unit moves:
+    // the others have been named as missing.
+    Receive(*result, kinds, cancel, shown, messageBox, [&](const ItemKinds_t& chosen) {
+        if (!result->IsEmpty())
+            return;
         static constexpr std::array<std::pair<int, win::String_t>, 4> Words{{{0, userdata::strings::MapsWord},
                                                                              {1, userdata::strings::WaypointsWord},
                                                                              {3, userdata::strings::RoutesWord},
@@ -490,11 +501,11 @@ zgb::Database_t& Gps_t::ReceiveUserDataToStore(glo::AutoPtr_t<zgb::Database_t>& 
             userdata::strings::NothingOfFour};
         std::vector<std::wstring> words;
         for (const auto& [kind, word] : Words)
-            if (kinds.contains(kind))
+            if (chosen.contains(kind))
                 words.push_back(win::ResourceString_t{word}.GetText());
         if (!words.empty())
             Tell(messageBox, win::ResourceString_t{Sentences[words.size() - 1]}.Format(words));
-    }
+    });
     return *result;
 }
 

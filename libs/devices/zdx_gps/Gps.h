@@ -23,6 +23,7 @@
 #include "zdx_gps/SerialSettings.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -230,6 +231,11 @@ protected:
 private:
     void Send(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::CancelRequested_t& cancel,
               GpsProgress_t& progress, tui::MessageBoxIntf_t& messageBox, const MapImageChoice_t& choice);
+    /// The receive flow into the store. `beforeFinish` runs with the kinds that the unit could move, after they
+    /// came and before the finished phase.
+    void Receive(zgb::Database_t& store, const ItemKinds_t& selection, const thr::CancelRequested_t& cancel,
+                 GpsProgress_t& progress, tui::MessageBoxIntf_t& messageBox,
+                 const std::function<void(const ItemKinds_t&)>& beforeFinish);
     /// The store's maps as one image in the unit's map region, over a link of the caller's.
     void SendMaps(iog::Channel_t& channel, zgb::Database_t& store, const thr::CancelRequested_t& cancel,
                   GpsProgress_t& progress, tui::MessageBoxIntf_t& messageBox, const MapImageChoice_t& choice);

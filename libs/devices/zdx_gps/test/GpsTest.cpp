@@ -16,6 +16,7 @@
 #include "tui/MessageBox.h"
 #include "zdx/Capabilities.h"
 #include "zdx/testing/MapProduct.h"
+#include "zdx/testing/ProgressDialog.h"
 #include "zdx/testing/WaypointRecords.h"
 #include "zdx_gps/GpsFinders.h"
 #include "zdx_gps/GpsXfer.h"
@@ -456,6 +457,51 @@ TEST(GpsUnit, SendsTheWaypointsWhenOnlyProximityWaypointsAreChosen)
     EXPECT_EQ(progress.GetPhase(), ioa::Phase_t::Finished);
     ASSERT_TRUE(f.unit.WaitForReceived(1));
     EXPECT_EQ(f.unit.GetReceived().front().records.size(), 2u);
+}
+
+TEST(GpsUnit, SaysWhatDidNotComeOfTheKindsItMovesBeforeItsDialogShowsTheReceiveComplete)
+{
+    using Protocols_t = std::vector<simunit::Protocol_t>;
+    const struct {
+        Protocols_t protocols;
+        std::vector<std::wstring> messages;
+    } cases[] = {
+        {{{'L', 1}, {'A', 10}, {'A', 100}, {'D', 108}, {'A', 200}, {'D', 201}, {'D', 108}},
+         {L"The selected device has no waypoints or routes on it."}},
+        // Routes that the unit cannot move are named once, as missing, and not again as absent.
+        {{{'L', 1}, {'A', 10}, {'A', 100}, {'D', 108}},
+         {L"The following items cannot be transferred:\n\n1. Routes\n\nEither the GPS does not support the items or "
+          L"Korrimo needs\nto be upgraded.\n\nPress OK to transfer the other items you selected (if any).\n",
+          L"The selected device has no waypoints on it."}},
+    };
+    for (const auto& [protocols, expected] : cases) {
+        PluggedUnit_t f{{.protocols = protocols}};
+        f.unit.StoreWaypoints({});
+        f.unit.StoreRoutes({});
+        const DevicePtr_t device = f.Find();
+        ASSERT_TRUE(device);
+        testing::RecordingProgressDlg_t dialog;
+        struct Messages_t : tui::MessageBoxIntf_t {
+            explicit Messages_t(const testing::RecordingProgressDlg_t& dialog) : dialog_{dialog} {}
+            win::Answer_t Show(const std::wstring& text, win::Buttons_t, win::Icon_t) override
+            {
+                shown.push_back(text);
+                finishedWhenShown.push_back(dialog_.finished);
+                return win::Answer_t::Ok;
+            }
+            const testing::RecordingProgressDlg_t& dialog_;
+            std::vector<std::wstring> shown;
+            std::vector<bool> finishedWhenShown;
+        } messages{dialog};
+        glo::AutoPtr_t<zgb::Database_t> received;
+        thr::AbortSignaledFunctor_t cancel;
+        device->ReceiveUserDataToStore(received, {1, 3}, dialog, messages, cancel);
+        EXPECT_EQ(messages.shown, expected);
+        EXPECT_EQ(messages.finishedWhenShown, std::vector<bool>(expected.size(), false));
+        EXPECT_TRUE(dialog.finished);
+        ASSERT_TRUE(received);
+        EXPECT_TRUE(received->IsEmpty());
+    }
 }
 
 TEST(GpsUnit, PulledOutTellsTheUserAndEndsQuietly)
