@@ -295,6 +295,8 @@ bool Gps_t::CanSendMaps(tui::MessageBoxIntf_t& messageBox)
 {
     if (!HasCapability(CapSendMaps) && !HasCapability(CapSendMapsFormat2))
         return false;
+    // Asked under the unit's lock like every other request: a second link opened beside a running transfer would
+    // break into its exchange with the unit.
     ioa::ZmapRgnInfo_t info;
     Ask([&](ioa::Channel_t& channel) { channel.GetRegionInfo(info); });
     return CheckMapRegion(info, false, messageBox);
@@ -337,7 +339,8 @@ std::uint32_t Gps_t::GetDisconnectTimeout()
 
 ioa::InitFixData_t Gps_t::GetInitFixData()
 {
-    // Only the request itself may fail quietly: a unit that cannot be reached at all is the caller's to hear of.
+    // Only the request itself may fail quietly: a unit that cannot be reached at all is the caller's to hear of, and
+    // so is a failed assertion, which is a fault of this program and no answer of the unit's.
     return Ask([](ioa::Channel_t& channel) {
         ioa::InitFixData_t data;
         try {
