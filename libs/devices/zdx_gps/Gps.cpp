@@ -171,8 +171,8 @@ bool CheckMapRegion(const ioa::ZmapRgnInfo_t& info, bool receiving, tui::Message
 {
     using State_t = ioa::ZmapRgnInfo_t::MemoryState_t;
     switch (info.memoryState) {
-    case State_t::Ready:
-        return true;
+    case State_t::Unstated:
+        break;
     case State_t::NotSupported:
     case State_t::NotSupportedEither:
         Tell(messageBox, win::ResourceString_t{strings::NoMapTransfer}.GetText());
@@ -295,6 +295,8 @@ bool Gps_t::CanSendMaps(tui::MessageBoxIntf_t& messageBox)
 {
     if (!HasCapability(CapSendMaps) && !HasCapability(CapSendMapsFormat2))
         return false;
+    // Asked under the unit's lock like every other request: a second link opened beside a running transfer would
+    // break into its exchange with the unit.
     ioa::ZmapRgnInfo_t info;
     Ask([&](ioa::Channel_t& channel) { channel.GetRegionInfo(info); });
     return CheckMapRegion(info, false, messageBox);
@@ -337,7 +339,8 @@ std::uint32_t Gps_t::GetDisconnectTimeout()
 
 ioa::InitFixData_t Gps_t::GetInitFixData()
 {
-    // Only the request itself may fail quietly: a unit that cannot be reached at all is the caller's to hear of.
+    // Only the request itself may fail quietly: a unit that cannot be reached at all is the caller's to hear of, and
+    // so is a failed assertion, which is a fault of this program and no answer of the unit's.
     return Ask([](ioa::Channel_t& channel) {
         ioa::InitFixData_t data;
         try {
@@ -430,7 +433,14 @@ void Gps_t::Send(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::Ca
 void Gps_t::ReceiveUserDataInto(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::CancelRequested_t& cancel,
                                 GpsProgress_t& progress, tui::MessageBoxIntf_t& messageBox)
 {
-    Transfer(kinds, true, cancel, messageBox, [&](const ItemKinds_t& chosen, iog::Channel_t& channel) {
+    Receive(store, kinds, cancel, progress, messageBox, [](const ItemKinds_t&) {});
+}
+
+void Gps_t::Receive(zgb::Database_t& store, const ItemKinds_t& selection, const thr::CancelRequested_t& cancel,
+                    GpsProgress_t& progress, tui::MessageBoxIntf_t& messageBox,
+                    const std::function<void(const ItemKinds_t&)>& beforeFinish)
+{
+    Transfer(selection, true, cancel, messageBox, [&](const ItemKinds_t& chosen, iog::Channel_t& channel) {
         bool before = false;
         const auto step = [&](auto receive) {
             if (before)
@@ -447,6 +457,7 @@ void Gps_t::ReceiveUserDataInto(zgb::Database_t& store, const ItemKinds_t& kinds
             step([&] { channel.ReceiveRoutes(store, progress); });
         if (chosen.contains(4))
             step([&] { channel.ReceiveTracks(store, progress); });
+        beforeFinish(chosen);
         progress.SetPhase(ioa::Phase_t::Finished, 0);
     });
 }
@@ -479,8 +490,11 @@ zgb::Database_t& Gps_t::ReceiveUserDataToStore(glo::AutoPtr_t<zgb::Database_t>& 
     const zgb::WaypointPreferences_t& preferences = zgb::WaypointPreferences_t::Instance();
     result.Reset(new zgb::Database_t{preferences.GetDefaultNamePrefix(), preferences.GetMaxNameLength()});
     IOAProgressAdapter_t shown{progress, 1, GetDescription()};
-    ReceiveUserDataInto(*result, kinds, cancel, shown, messageBox);
-    if (result->IsEmpty()) {
+    // What did not come is told while the dialog still shows the receive, and only of the kinds that the unit moves:
+    // the others have been named as missing.
+    Receive(*result, kinds, cancel, shown, messageBox, [&](const ItemKinds_t& chosen) {
+        if (!result->IsEmpty())
+            return;
         static constexpr std::array<std::pair<int, win::String_t>, 4> Words{{{0, userdata::strings::MapsWord},
                                                                              {1, userdata::strings::WaypointsWord},
                                                                              {3, userdata::strings::RoutesWord},
@@ -490,11 +504,11 @@ zgb::Database_t& Gps_t::ReceiveUserDataToStore(glo::AutoPtr_t<zgb::Database_t>& 
             userdata::strings::NothingOfFour};
         std::vector<std::wstring> words;
         for (const auto& [kind, word] : Words)
-            if (kinds.contains(kind))
+            if (chosen.contains(kind))
                 words.push_back(win::ResourceString_t{word}.GetText());
         if (!words.empty())
             Tell(messageBox, win::ResourceString_t{Sentences[words.size() - 1]}.Format(words));
-    }
+    });
     return *result;
 }
 

@@ -23,6 +23,7 @@
 #include "zdx_gps/SerialSettings.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -125,12 +126,13 @@ std::wstring MakeSoftwarePartNumber(std::uint16_t number);
 ItemKinds_t SelectTransferKinds(const ItemKinds_t& selection, tui::MessageBoxIntf_t& messageBox, bool receiving,
                                 const ioa::Protocols_t& protocols);
 
-/// What a state of the map memory beyond those known does: the unit's own transfers raise glo::OutOfRange_t for
-/// it, its transfer dialog goes on as for a ready memory.
+/// What no state of the map memory, or a state beyond those known, does: the unit's own transfers raise
+/// glo::OutOfRange_t for it, its transfer dialog goes on as for a ready memory.
 enum class UnknownMapState_t { Raise, GoOn };
 
 /// Whether maps may move, by the state of the unit's map memory: a message says why not, and a send that would
-/// erase the unit's own maps asks first. Ready, which older units say by sending no state, goes on.
+/// erase the unit's own maps asks first. A memory that holds maps is the one state that lets them move without
+/// more; no state, as a reply without the state byte gives, is `unknown`.
 bool CheckMapRegion(const ioa::ZmapRgnInfo_t& info, bool receiving, tui::MessageBoxIntf_t& messageBox,
                     UnknownMapState_t unknown = UnknownMapState_t::Raise);
 
@@ -229,6 +231,11 @@ protected:
 private:
     void Send(zgb::Database_t& store, const ItemKinds_t& kinds, const thr::CancelRequested_t& cancel,
               GpsProgress_t& progress, tui::MessageBoxIntf_t& messageBox, const MapImageChoice_t& choice);
+    /// The receive flow into the store. `beforeFinish` runs with the kinds that the unit could move, after they
+    /// came and before the finished phase.
+    void Receive(zgb::Database_t& store, const ItemKinds_t& selection, const thr::CancelRequested_t& cancel,
+                 GpsProgress_t& progress, tui::MessageBoxIntf_t& messageBox,
+                 const std::function<void(const ItemKinds_t&)>& beforeFinish);
     /// The store's maps as one image in the unit's map region, over a link of the caller's.
     void SendMaps(iog::Channel_t& channel, zgb::Database_t& store, const thr::CancelRequested_t& cancel,
                   GpsProgress_t& progress, tui::MessageBoxIntf_t& messageBox, const MapImageChoice_t& choice);

@@ -95,7 +95,9 @@ void ReadMapSet(bin::istream& stream, zgb::Database_t& store)
                 damaged = true;
                 break;
             }
-            // A unit that names a map twice keeps the first.
+            // A unit that names a map twice keeps the first: a repeated entry in what a device sends says nothing
+            // against the other maps, and a duplicate key raised from here would end the whole receive with a fault
+            // report over the device's own data.
             if (!store.GetMaps().contains(map))
                 store.InsertMap(map);
             found = true;

@@ -12,7 +12,8 @@ public:
     static constexpr iol::PacketId_t Id = 95;
 
     enum class MemoryState_t : std::uint8_t {
-        Ready = 0,
+        /// No state, which is also what a reply without the state byte gives.
+        Unstated = 0,
         NotSupported = 1,
         NotSupportedEither = 2,
         NoCard = 3,
@@ -26,8 +27,8 @@ public:
     std::uint16_t secondValue = 0;
     /// Bytes.
     std::uint32_t memorySize = 0;
-    /// Ready when the unit does not send it.
-    MemoryState_t memoryState = MemoryState_t::Ready;
+    /// Unstated when the unit does not send it.
+    MemoryState_t memoryState = MemoryState_t::Unstated;
 
     void ReadFrom(iol::FrameStream_t& stream) override;
     void WriteTo(iol::FrameStream_t& stream) const override;

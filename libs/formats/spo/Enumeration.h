@@ -19,7 +19,9 @@ struct SearchSettings_t {
     /// "SerialPort".
     std::wstring serialPort = L"Automatic";
 
-    /// The stored values, or the defaults where there are none, which are then stored.
+    /// The stored values, or the defaults where there are none, which are then stored. Read anew by each search
+    /// rather than kept from the first: the values are a few lines of the settings file, and a change that the user
+    /// makes there counts from the next search on, without a restart.
     static SearchSettings_t Read();
 };
 

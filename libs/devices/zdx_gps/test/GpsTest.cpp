@@ -16,6 +16,7 @@
 #include "tui/MessageBox.h"
 #include "zdx/Capabilities.h"
 #include "zdx/testing/MapProduct.h"
+#include "zdx/testing/ProgressDialog.h"
 #include "zdx/testing/WaypointRecords.h"
 #include "zdx_gps/GpsFinders.h"
 #include "zdx_gps/GpsXfer.h"
@@ -179,7 +180,7 @@ TEST(GpsUnit, AUnitThatTheSystemWillNotOpenIsToldWithTheReason)
     EXPECT_NE(messages.shown[0].find(L"Access denied (insufficient permissions)"), std::wstring::npos);
 }
 
-TEST(GpsUnit, ReadsItsClockAndTakesMapsWhenItsMemorySaysNoState)
+TEST(GpsUnit, ReadsItsClockAndRefusesMapsWhenItsMemorySaysNoState)
 {
     PluggedUnit_t f{{.protocols = std::vector<simunit::Protocol_t>{{'L', 1}, {'A', 10}, {'A', 900}, {'A', 600}}}};
     f.unit.Reply(5, {{14, Bytes_t{}.U8(3).U8(4).U16(2026).U16(13).U8(5).U8(6)}});
@@ -188,7 +189,13 @@ TEST(GpsUnit, ReadsItsClockAndTakesMapsWhenItsMemorySaysNoState)
     ASSERT_TRUE(device);
     EXPECT_EQ(device->GetTime(), (glo::Time_t{2026, 3, 4, 13, 5, 6}));
     Messages_t messages;
-    EXPECT_TRUE(device->CanSendMaps(messages));
+    // A reply without the state of the map memory is no state that the unit's own map operations know.
+    EXPECT_THROW(device->CanSendMaps(messages), glo::OutOfRange_t);
+    zgb::Database_t store{zgb::KeyName_t{L"WPT"}, 30};
+    thr::AbortSignaledFunctor_t cancel;
+    GpsProgress_t progress;
+    EXPECT_THROW(dynamic_cast<Gps_t&>(*device).ReceiveUserDataInto(store, {0}, cancel, progress, messages),
+                 glo::OutOfRange_t);
     EXPECT_EQ(device->GetMapCapacity(), 1u << 20);
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -241,7 +248,7 @@ TEST(GpsUnit, ReceivesItsMapsUnlessItsMapMemorySaysNoAndGoesOnWithTheWaypoints)
         std::size_t maps;
         const wchar_t* message;
     } cases[] = {
-        {Bytes_t{}.U16(1).U16(10).U32(1 << 20), 1, nullptr},
+        {Bytes_t{}.U16(1).U16(10).U32(1 << 20).U8(4), 1, nullptr},
         {Bytes_t{}.U16(1).U16(10).U32(1 << 20).U8(3), 0, L"The required memory for storing maps is missing"},
     };
     for (const auto& [region, maps, message] : cases) {
@@ -291,8 +298,10 @@ TEST(GpsMapRegion, EachStateOfTheMapMemoryDecidesWhetherMapsMove)
         Outcome_t outcome;
         const wchar_t* message;
     } cases[] = {
-        {0, false, Raise, win::Answer_t::Ok, Goes, nullptr},
-        {0, true, Raise, win::Answer_t::Ok, Goes, nullptr},
+        {0, false, Raise, win::Answer_t::Ok, Raises, nullptr},
+        {0, true, Raise, win::Answer_t::Ok, Raises, nullptr},
+        {0, false, GoOn, win::Answer_t::Ok, Goes, nullptr},
+        {0, true, GoOn, win::Answer_t::Ok, Goes, nullptr},
         {1, false, GoOn, win::Answer_t::Ok, Refused, NoTransfer},
         {1, true, Raise, win::Answer_t::Ok, Refused, NoTransfer},
         {2, false, Raise, win::Answer_t::Ok, Refused, NoTransfer},
@@ -302,7 +311,8 @@ TEST(GpsMapRegion, EachStateOfTheMapMemoryDecidesWhetherMapsMove)
         {4, false, Raise, win::Answer_t::Yes, Goes, Erase},
         {4, false, GoOn, win::Answer_t::No, Refused, Erase},
         {4, true, Raise, win::Answer_t::No, Goes, nullptr},
-        // The unit's own transfers take a state beyond these as a fault of the unit; its dialog goes on.
+        // The unit's own transfers take no state, or a state beyond these, as a fault of the unit; its dialog goes
+        // on.
         {5, false, Raise, win::Answer_t::Ok, Raises, nullptr},
         {5, true, Raise, win::Answer_t::Ok, Raises, nullptr},
         {5, false, GoOn, win::Answer_t::Ok, Goes, nullptr},
@@ -372,7 +382,7 @@ TEST(GpsUnit, SendsItsMapsAsOneImageIntoItsMapRegionAndThenTheWaypoints)
     support::InFreshProcess([] {
         testing::InstallFixtureProduct();
         PluggedUnit_t f{MapUnit()};
-        SetMapMemory(f.unit, 2, 0);
+        SetMapMemory(f.unit, 2, 4);
         const DevicePtr_t device = f.Find();
         ASSERT_TRUE(device);
         zgb::Database_t store = MapStore();
@@ -380,7 +390,8 @@ TEST(GpsUnit, SendsItsMapsAsOneImageIntoItsMapRegionAndThenTheWaypoints)
         thr::AbortSignaledFunctor_t cancel;
         thr::PhasedProgress_t<DevicePhase_t> progress;
         device->SendUserData(store, {0, 1}, cancel, progress, messages);
-        EXPECT_TRUE(messages.texts.empty());
+        ASSERT_EQ(messages.texts.size(), 1u);
+        EXPECT_TRUE(messages.texts[0].starts_with(L"You are about to erase map data")) << messages.texts[0];
         EXPECT_EQ(progress.GetPhase(), DevicePhase_t{ioa::Phase_t::Finished});
 
         // The region opens, its bytes follow and it closes before the waypoints go.
@@ -403,7 +414,7 @@ TEST(GpsUnit, SendsNothingWhenItsMapMemoryRefusesTheMaps)
         win::Answer_t answer;
         const wchar_t* message;
     } cases[] = {
-        {1, 0, win::Answer_t::Ok, L"The map set contains 1 too many items to fit in the GPS."},
+        {1, 4, win::Answer_t::Yes, L"The map set contains 1 too many items to fit in the GPS."},
         {2, 1, win::Answer_t::Ok, L"Your GPS does not support map transfer."},
         {2, 3, win::Answer_t::Ok, L"The required memory for storing maps is missing"},
         {2, 4, win::Answer_t::No, L"You are about to erase map data"},
@@ -422,8 +433,8 @@ TEST(GpsUnit, SendsNothingWhenItsMapMemoryRefusesTheMaps)
         thr::AbortSignaledFunctor_t cancel;
         thr::PhasedProgress_t<DevicePhase_t> progress;
         EXPECT_THROW(device->SendUserData(store, {0, 1}, cancel, progress, messages), glo::ExitThread_t);
-        ASSERT_EQ(messages.texts.size(), 1u);
-        EXPECT_TRUE(messages.texts[0].starts_with(message)) << messages.texts[0];
+        ASSERT_EQ(messages.texts.size(), maps < 2 ? 2u : 1u);
+        EXPECT_TRUE(messages.texts.back().starts_with(message)) << messages.texts.back();
         EXPECT_TRUE(PacketIds(f.unit, {75, 36, 35}).empty());
         EXPECT_TRUE(f.unit.GetReceived().empty());
     }
@@ -446,6 +457,51 @@ TEST(GpsUnit, SendsTheWaypointsWhenOnlyProximityWaypointsAreChosen)
     EXPECT_EQ(progress.GetPhase(), ioa::Phase_t::Finished);
     ASSERT_TRUE(f.unit.WaitForReceived(1));
     EXPECT_EQ(f.unit.GetReceived().front().records.size(), 2u);
+}
+
+TEST(GpsUnit, SaysWhatDidNotComeOfTheKindsItMovesBeforeItsDialogShowsTheReceiveComplete)
+{
+    using Protocols_t = std::vector<simunit::Protocol_t>;
+    const struct {
+        Protocols_t protocols;
+        std::vector<std::wstring> messages;
+    } cases[] = {
+        {{{'L', 1}, {'A', 10}, {'A', 100}, {'D', 108}, {'A', 200}, {'D', 201}, {'D', 108}},
+         {L"The selected device has no waypoints or routes on it."}},
+        // Routes that the unit cannot move are named once, as missing, and not again as absent.
+        {{{'L', 1}, {'A', 10}, {'A', 100}, {'D', 108}},
+         {L"The following items cannot be transferred:\n\n1. Routes\n\nEither the GPS does not support the items or "
+          L"Korrimo needs\nto be upgraded.\n\nPress OK to transfer the other items you selected (if any).\n",
+          L"The selected device has no waypoints on it."}},
+    };
+    for (const auto& [protocols, expected] : cases) {
+        PluggedUnit_t f{{.protocols = protocols}};
+        f.unit.StoreWaypoints({});
+        f.unit.StoreRoutes({});
+        const DevicePtr_t device = f.Find();
+        ASSERT_TRUE(device);
+        testing::RecordingProgressDlg_t dialog;
+        struct Messages_t : tui::MessageBoxIntf_t {
+            explicit Messages_t(const testing::RecordingProgressDlg_t& dialog) : dialog_{dialog} {}
+            win::Answer_t Show(const std::wstring& text, win::Buttons_t, win::Icon_t) override
+            {
+                shown.push_back(text);
+                finishedWhenShown.push_back(dialog_.finished);
+                return win::Answer_t::Ok;
+            }
+            const testing::RecordingProgressDlg_t& dialog_;
+            std::vector<std::wstring> shown;
+            std::vector<bool> finishedWhenShown;
+        } messages{dialog};
+        glo::AutoPtr_t<zgb::Database_t> received;
+        thr::AbortSignaledFunctor_t cancel;
+        device->ReceiveUserDataToStore(received, {1, 3}, dialog, messages, cancel);
+        EXPECT_EQ(messages.shown, expected);
+        EXPECT_EQ(messages.finishedWhenShown, std::vector<bool>(expected.size(), false));
+        EXPECT_TRUE(dialog.finished);
+        ASSERT_TRUE(received);
+        EXPECT_TRUE(received->IsEmpty());
+    }
 }
 
 TEST(GpsUnit, PulledOutTellsTheUserAndEndsQuietly)

@@ -183,7 +183,7 @@ TEST(RegionInfo, HasAnOptionalStateOfAtMostFour)
 {
     ZmapRgnInfo_t info;
     info.Decode(iol::Frame_t{95, Bytes_t{}.U16(1).U16(2).U32(3000)});
-    EXPECT_EQ(info.memoryState, ZmapRgnInfo_t::MemoryState_t::Ready);
+    EXPECT_EQ(info.memoryState, ZmapRgnInfo_t::MemoryState_t::Unstated);
     EXPECT_THROW(info.Decode(iol::Frame_t{95, Bytes_t{}.U16(1).U16(2).U32(3000).U8(5)}), iol::BadFrame_t);
 }
 
