@@ -41,7 +41,12 @@ TEST(VMPDTransfer, StartsTheProgramOfTheLocalDescriptionWithoutAShellBeforeAndAf
     VMPDTransfer_t transfer{L"Roamdesk"};
     transfer.BeginTransfer(*description, FromUnit);
     transfer.EndTransfer();
-    for (int wait = 0; wait < 500 && support::ReadFile(log).size() < 20; ++wait)
+    // The program runs on its own: both of its calls are awaited, however long a busy machine keeps them.
+    const auto bothCalled = [&] {
+        const std::string calls = support::ReadFile(log);
+        return calls.find("-entergpxexport\n") != std::string::npos && calls.find("-exitgpx\n") != std::string::npos;
+    };
+    for (int wait = 0; wait < 6000 && !bothCalled(); ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds{10});
     const std::string calls = support::ReadFile(log);
     EXPECT_NE(calls.find("1:-entergpxexport\n"), std::string::npos) << calls;
