@@ -367,10 +367,12 @@ void LegacyWaypoint_t::ToDatabaseWaypoint(std::string& name, zgb::WaypointId_t& 
     name.clear();
     key = zgb::WaypointId_t{};
     waypoint = zgb::Waypoint_t{};
+    // A waypoint that the store cannot take is named in the failure, so that the user can tell which to delete.
+    const std::string shownName = glo::ToNarrow(identifier, win::GetUserAnsiCodePage());
     if (latitude < -MaxLatitude || latitude > MaxLatitude)
-        throw InvalidUserData_t{0, {}, InvalidUserData_t::DescribeLatitude(L"waypoint", latitude)};
+        throw InvalidUserData_t{0, shownName, InvalidUserData_t::DescribeLatitude(L"waypoint", latitude)};
     waypoint.position = geo::Position_t{latitude, longitude};
-    name = glo::ToNarrow(identifier, win::GetUserAnsiCodePage());
+    name = shownName;
     const auto symbol102 = [&] { return zgb::Symbol_t{GetSymbol102Table().FindStore(symbol.code).GetOr(18)}; };
     if (kind_ == Kind_t::D105 || kind_ == Kind_t::D106) {
         waypoint.symbol = symbol102();
@@ -403,8 +405,7 @@ void LegacyWaypoint_t::ToDatabaseWaypoint(std::string& name, zgb::WaypointId_t& 
                 type = 10;
                 break;
             default:
-                throw InvalidUserData_t{0,
-                                        {},
+                throw InvalidUserData_t{0, name,
                                         L"The unit's waypoint has the class " + std::to_wstring(unitClass) +
                                             L", which no type stands for"};
             }

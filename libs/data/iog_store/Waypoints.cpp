@@ -160,14 +160,16 @@ void MapWaypoint_t::ToDatabaseWaypoint(std::string& name, zgb::WaypointId_t& key
     name.clear();
     key = zgb::WaypointId_t{};
     waypoint = zgb::Waypoint_t{};
+    // A waypoint that the store cannot take is named in the failure, so that the user can tell which to delete.
     if (latitude < -MaxLatitude || latitude > MaxLatitude)
-        throw InvalidUserData_t{0, {}, InvalidUserData_t::DescribeLatitude(L"waypoint", latitude)};
+        throw InvalidUserData_t{0, identifier, InvalidUserData_t::DescribeLatitude(L"waypoint", latitude)};
     waypoint.position = geo::Position_t{latitude, longitude};
     // Class 0xFF passes the record's checks, but the store has no type for it.
     const auto type = (d110 ? GetType110Table() : GetType108Table()).FindStore(unitClass);
     if (!type)
-        throw InvalidUserData_t{
-            0, {}, L"The unit's waypoint has the class " + std::to_wstring(unitClass) + L", which no type stands for"};
+        throw InvalidUserData_t{0, identifier,
+                                L"The unit's waypoint has the class " + std::to_wstring(unitClass) +
+                                    L", which no type stands for"};
     key.SetType(static_cast<zgb::WaypointType_t::Type_t>(*type));
     waypoint.displayMode = static_cast<zgb::DisplayMode_t>(GetDisplay109Table().FindStore(display).GetOr(1));
     waypoint.symbol = zgb::Symbol_t{GetSymbol102Table().FindStore(symbol.code).GetOr(18)};

@@ -6,6 +6,7 @@
 #include "ioa/Exception.h"
 #include "iog/Exception.h"
 #include "iog/Tables.h"
+#include "iog_store/LegacyWaypoints.h"
 #include "iog_store/RouteTypes.h"
 #include "iog_store/TrackTypes.h"
 #include "iol/Exception.h"
@@ -258,6 +259,36 @@ TEST(GpsChannel, AnUnknownDataTypeOrAValueOutOfRangeIsNamedInTheMessage)
             EXPECT_NE(failure.GetMessage().find(named), std::wstring::npos) << glo::ToUtf8(failure.GetMessage());
         }
     }
+}
+
+TEST(GpsChannel, AWaypointThatTheStoreCannotTakeIsNamedInItsFailure)
+{
+    const auto failureOf = [](WaypointInterface_t& record) {
+        std::string name;
+        zgb::WaypointId_t key;
+        zgb::Waypoint_t stored;
+        try {
+            record.ToDatabaseWaypoint(name, key, stored);
+        } catch (const InvalidUserData_t& failure) {
+            return failure.GetText();
+        }
+        return std::string{"(taken)"};
+    };
+    MapWaypoint_t map{MapWaypoint_t::Kind_t::D109, WaypointId};
+    map.identifier = "HOME";
+    map.unitClass = 0xFF;
+    EXPECT_EQ(failureOf(map), "HOME");
+    map.unitClass = 0;
+    map.latitude = 0x7FFFFFFF;
+    EXPECT_EQ(failureOf(map), "HOME");
+
+    LegacyWaypoint_t legacy{LegacyWaypoint_t::Kind_t::D106, WaypointId};
+    legacy.identifier = L"CAMP";
+    legacy.unitClass = 200;
+    EXPECT_EQ(failureOf(legacy), "CAMP");
+    legacy.unitClass = 0;
+    legacy.latitude = -0x7FFFFFFF;
+    EXPECT_EQ(failureOf(legacy), "CAMP");
 }
 
 } // namespace
