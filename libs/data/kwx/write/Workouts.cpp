@@ -10,6 +10,8 @@
 namespace kwx {
 namespace {
 
+/// The file's schema takes no two subfolders of one name in a folder, and a file that broke it would not read back:
+/// the second and later of a name are written as "Sub 2", "Sub 3" and so on.
 void SeparateSubfolderNames(ko2::WorkoutFolder_t& folder)
 {
     common::UniqueNames_t names{std::wstring::npos};
