@@ -4,6 +4,7 @@
 #include "glo/Exception.h"
 #include "sql/SqlException.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace fdi {
@@ -63,6 +64,32 @@ TEST_F(ProfileStorageTest, FailedSaveKeepsTheStoredProfile)
     EXPECT_THROW(SaveProfile(profile), sql::SqlException_t);
     EXPECT_EQ(LoadProfile()->userName, L"Ada");
     EXPECT_EQ(GetZoneRows(*LoadProfile(), ZoneType_t::HeartRate).size(), 2U);
+}
+
+TEST_F(ProfileStorageTest, DeletingAProfileTakesItsActivitiesAndZonesAndUnknownCodesAreRefused)
+{
+    Profile_t profile = MakeProfile();
+    SaveProfile(profile);
+    const auto connection = GetConnection();
+    const sql::Bindings_t stored{{"@ProfileId", profile.row.id}};
+    const auto insertActivity = [&](const char* columns, const char* values) {
+        return connection->Execute(fmt::format("insert into ProfileActivities (ProfileId, SportCategoryId, {}) "
+                                               "values (@ProfileId, 0, {})",
+                                               columns, values),
+                                   stored);
+    };
+    EXPECT_EQ(insertActivity("PowerDisplayType", "NULL"), 1);
+    EXPECT_THROW(insertActivity("PowerDisplayType", "2"), sql::SqlException_t);
+    EXPECT_THROW(insertActivity("HeartRateDisplayType", "2"), sql::SqlException_t);
+    EXPECT_THROW(connection->Execute("update Profiles set Gender = 2 where ProfileId = @ProfileId", stored),
+                 sql::SqlException_t);
+    connection->Execute("update Profiles set Gender = 1 where ProfileId = @ProfileId", stored);
+    EXPECT_EQ(connection->SelectValue<std::string>("select Description from Profiles join Genders using (Gender)"),
+              "Male");
+
+    connection->Execute("delete from Profiles where ProfileId = @ProfileId", stored);
+    EXPECT_EQ(CountRows("ProfileActivities") + CountRows("ProfileActivityZones"), 0);
+    EXPECT_EQ(CountRows("Bikes"), 1) << "bikes belong to the database, not to a profile";
 }
 
 TEST(ProfileZone, MissingOrOversizedValuesReadAsZeroAndMarkItIncomplete)
