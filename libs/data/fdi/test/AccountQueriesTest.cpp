@@ -2,7 +2,11 @@
 #include "fdi/account/DeviceQueries.h"
 #include "fdi/account/SportQueries.h"
 #include "fdi/account/UserQueries.h"
+#include "fdi/files/DatabaseInfo.h"
+#include "fdi/files/DatabaseManager.h"
 #include "fdi/testing/DatabaseTest.h"
+#include "glo/win/RegKey.h"
+#include "glo/win/RegValue.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +40,18 @@ TEST_F(AccountQueriesTest, UnlistedManufacturersAreStoredAsUnknown)
     EXPECT_EQ(FindDeviceId(50, L"123", L"7"), listed.id);
     EXPECT_FALSE(FindDeviceId(50, L"124", L"7"));
     EXPECT_EQ(FindDataSource(DataSourceType_t::Device, 0, L"123", L"7")->id, unlisted.id);
+}
+
+TEST_F(AccountQueriesTest, AbsentUserNameIsStoredAsNullAndGivesTheAccountNoName)
+{
+    SetUserName(L"Şule");
+    EXPECT_EQ(DatabaseManager_t::Instance().GetCurrentDatabase()->userName, L"Şule");
+    win::ApplicationSettingsKey().DeleteValue(L"DbInitializedToken");
+    SetUserName({});
+    EXPECT_TRUE(win::ConstRegValue_t<std::wstring>(win::ApplicationSettingsKey(), L"DbInitializedToken").Find());
+    EXPECT_EQ(CountRows("Users where Name is null"), 1);
+    EXPECT_FALSE(GetUserName());
+    EXPECT_FALSE(DatabaseManager_t::Instance().GetCurrentDatabase()->userName);
 }
 
 TEST_F(AccountQueriesTest, AssessmentFlagIsOffWithoutAnOptionsRow)
