@@ -76,12 +76,38 @@ TEST(WorkoutStep, TargetsKeepARangeOnlyWithoutAZone)
         {Target(HeartRate, {}, 120, 150, 1), Target(HeartRate, 1, 0, 0, 0)},
         {Target(HeartRate, 0, 120.7F, 150, {}), Target(HeartRate, 0, 120, 150, 1)},
         {Target(Power, 0, 300.9F, 1000, 0), Target(Power, 0, 300, 1000, 0)},
+        {Target(HeartRate, 0, 300, -5, 0), Target(HeartRate, 0, 255, 0, 0)},
     };
     for (const auto& [stored, expected] : cases)
         EXPECT_EQ(Written(*MakeWorkoutStepTarget(stored)), expected) << static_cast<int>(*stored.targetType);
 
     EXPECT_EQ(Written(WorkoutStepTargetSpeed_t{3}), Target(Speed, 3, 0, 0, 1));
     EXPECT_THROW(WorkoutStepTargetHR_t{0}, glo::Assert_t);
+}
+
+TEST(WorkoutStep, RepeatsWriteOnlyTheColumnsOfTheirKind)
+{
+    const auto made = [](const Step_t& stored) {
+        Step_t row = MakeWorkoutStep(stored)->MakeRow();
+        row.modified = false;
+        return row;
+    };
+    Step_t until = Duration(DurationType_t::HeartRateAbove, 150, 0);
+    until.workoutStepType = WorkoutStepType_t::RepeatUntil;
+    until.sortOrder = 3;
+    until.numberOfRepetitions = 7;
+    Step_t expected = until;
+    expected.numberOfRepetitions = 1;
+    EXPECT_EQ(made(until), expected);
+
+    Step_t times = Duration(DurationType_t::Time, 5);
+    times.workoutStepType = WorkoutStepType_t::RepeatNTimes;
+    times.numberOfRepetitions = 7;
+    times.targetType = TargetType_t::Cadence;
+    EXPECT_EQ(made(times), (Step_t{.workoutStepType = WorkoutStepType_t::RepeatNTimes, .numberOfRepetitions = 7}));
+
+    EXPECT_THROW(MakeWorkoutStep({.workoutStepType = static_cast<WorkoutStepType_t>(3)}), glo::Assert_t);
+    EXPECT_THROW(MakeWorkoutStepTarget({.targetType = static_cast<TargetType_t>(5)}), glo::Assert_t);
 }
 
 class WorkoutStorageTest : public DatabaseTest_t {
