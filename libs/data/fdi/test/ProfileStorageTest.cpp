@@ -113,5 +113,28 @@ TEST(Profile, HoldsOneActivityForEachSportCategory)
     EXPECT_THROW(profile.GetProfileActivity(0), glo::Assert_t);
 }
 
+TEST(Profile, ResetForInsertLeavesEveryRowNewAndKeepsItsValues)
+{
+    Profile_t profile = MakeProfile();
+    profile.AddProfileActivity(ProfileActivity_t{{.sportCategoryId = 0}});
+    const auto stored = [](Row_t& row, Id_t id) {
+        row.id = id;
+        row.modified = row.deleted = true;
+    };
+    stored(profile.row, 3);
+    for (auto& [sportCategoryId, activity] : profile.activities)
+        stored(activity.row, 10 + sportCategoryId);
+    stored(profile.bikes.at(0), 7);
+
+    profile.ResetForInsert();
+    std::vector<const Row_t*> rows{&profile.row, &profile.bikes.at(0)};
+    for (const auto& [sportCategoryId, activity] : profile.activities)
+        rows.push_back(&activity.row);
+    for (const Row_t* row : rows)
+        EXPECT_EQ(std::tuple(row->id, row->modified, row->deleted), std::tuple(0, false, false));
+    EXPECT_EQ(profile.GetProfileActivity(Biking).row.maxHeartRate, 188);
+    EXPECT_EQ(profile.bikes.at(0).name, L"Road");
+}
+
 } // namespace
 } // namespace fdi
