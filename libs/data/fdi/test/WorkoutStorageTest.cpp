@@ -9,6 +9,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace fdi {
 namespace {
 
@@ -168,6 +170,35 @@ TEST_F(WorkoutStorageTest, ScheduleUsesLocalDatesAndSurvivesASave)
     UnscheduleWorkout(workout_.row.id, justAfterLocalMidnight);
     EXPECT_FALSE(IsWorkoutScheduled(workout_.row.id, second));
     EXPECT_TRUE(IsWorkoutScheduled(workout_.row.id, ninth));
+}
+
+TEST_F(WorkoutStorageTest, UnboundedScheduleSpansTheDatesOf32BitTimes)
+{
+    AddWorkoutScheduleDates(workout_.row.id, {{1969, 12, 31}, {1970, 1, 1}, {2038, 1, 19}, {2038, 1, 20}});
+    std::vector<glo::Date_t> dates;
+    for (const WorkoutScheduleView_t& entry : GetWorkoutSchedule({}, {}))
+        dates.push_back(entry.workoutDate);
+    std::ranges::sort(dates);
+    EXPECT_EQ(dates, (std::vector<glo::Date_t>{{1970, 1, 1}, {2038, 1, 19}}));
+}
+
+TEST_F(WorkoutStorageTest, DataSourceIsStoredOnceAndDroppedWithTheWorkoutsLink)
+{
+    workout_.dataSource = DataSourceData_t{.dataSourceType = DataSourceType_t::Device,
+                                           .name = L"Unit",
+                                           .serialNumber = L"1",
+                                           .productId = L"2",
+                                           .manufacturerId = 51};
+    SaveWorkout(workout_);
+    SaveWorkout(workout_);
+    EXPECT_EQ(CountRows("DataSources where ManufacturerId = 0"), 1);
+    auto stored = LoadWorkout(workout_.row.id)->dataSource;
+    stored->modified = false;
+    EXPECT_EQ(stored, workout_.dataSource);
+
+    workout_.dataSource.Reset();
+    SaveWorkout(workout_);
+    EXPECT_FALSE(LoadWorkout(workout_.row.id)->dataSource);
 }
 
 TEST_F(WorkoutStorageTest, StepsAndDatesGoWithTheirWorkoutAndStepsWithTheirRepeat)
