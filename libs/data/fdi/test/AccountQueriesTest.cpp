@@ -5,6 +5,7 @@
 #include "fdi/files/DatabaseInfo.h"
 #include "fdi/files/DatabaseManager.h"
 #include "fdi/testing/DatabaseTest.h"
+#include "glo/Exception.h"
 #include "glo/win/RegKey.h"
 #include "glo/win/RegValue.h"
 
@@ -80,6 +81,9 @@ TEST_F(AccountQueriesTest, SportFallsBackFromDeviceToCategoryToDefault)
 
     GetConnection()->Execute("delete from Sports where SportId = 5");
     EXPECT_EQ(GetDefaultSportId(), 3);
+    GetConnection()->Execute("update Sports set IsDefault = 0, IsMultisport = 0");
+    EXPECT_EQ(GetDefaultSportId(), 1) << "without a default the lowest sport";
+    EXPECT_THROW(GetMultisportSportId(), glo::Assert_t);
 }
 
 } // namespace
