@@ -523,8 +523,9 @@ TEST_F(DatabaseFilesTest, ChangesWithoutJournalingCannotBeUndone)
     {
         const ScopedJournaling_t off{false};
         CreateFolder(L"Second", folder_id::MyCourses);
-        EXPECT_FALSE(CanUndo());
+        EXPECT_FALSE(CanUndo() || CanRedo());
         Undo();
+        Redo();
     }
     CreateFolder(L"Third", folder_id::MyCourses);
     Undo();
