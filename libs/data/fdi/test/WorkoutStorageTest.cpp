@@ -133,6 +133,18 @@ TEST_F(WorkoutStorageTest, NestedRepeatsSurviveSavingTwiceInTheirSortOrder)
     EXPECT_EQ(GetAllWorkoutIds(), std::vector{workout_.row.id});
 }
 
+TEST_F(WorkoutStorageTest, StepsOfAnotherWriterLoadByParentInTheirSortOrder)
+{
+    GetConnection()->Execute(
+        "insert into WorkoutSteps (WorkoutStepId, WorkoutId, ParentStepId, SortOrder, CustomName, WorkoutStepType,"
+        " DurationType, TargetType) values (20, @Id, null, 1, 'B', 0, 5, 0), (21, @Id, null, 0, null, 1, null, null),"
+        " (22, @Id, 21, 1, 'D', 0, 5, 0), (23, @Id, 21, 0, 'C', 0, 5, 0)",
+        {{"@Id", workout_.row.id}});
+    GetConnection()->Execute("delete from WorkoutSteps where WorkoutId = @Id and WorkoutStepId < 20",
+                             {{"@Id", workout_.row.id}});
+    EXPECT_EQ(Outline(*LoadWorkout(workout_.row.id)), L"[C;D;]B;");
+}
+
 TEST_F(WorkoutStorageTest, EndlessNestingInADamagedFileIsAnError)
 {
     GetConnection()->Execute(
