@@ -2,7 +2,12 @@
 #include "fdi/account/DeviceQueries.h"
 #include "fdi/account/SportQueries.h"
 #include "fdi/account/UserQueries.h"
+#include "fdi/files/DatabaseInfo.h"
+#include "fdi/files/DatabaseManager.h"
 #include "fdi/testing/DatabaseTest.h"
+#include "glo/Exception.h"
+#include "glo/win/RegKey.h"
+#include "glo/win/RegValue.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +43,18 @@ TEST_F(AccountQueriesTest, UnlistedManufacturersAreStoredAsUnknown)
     EXPECT_EQ(FindDataSource(DataSourceType_t::Device, 0, L"123", L"7")->id, unlisted.id);
 }
 
+TEST_F(AccountQueriesTest, AbsentUserNameIsStoredAsNullAndGivesTheAccountNoName)
+{
+    SetUserName(L"Şule");
+    EXPECT_EQ(DatabaseManager_t::Instance().GetCurrentDatabase()->userName, L"Şule");
+    win::ApplicationSettingsKey().DeleteValue(L"DbInitializedToken");
+    SetUserName({});
+    EXPECT_TRUE(win::ConstRegValue_t<std::wstring>(win::ApplicationSettingsKey(), L"DbInitializedToken").Find());
+    EXPECT_EQ(CountRows("Users where Name is null"), 1);
+    EXPECT_FALSE(GetUserName());
+    EXPECT_FALSE(DatabaseManager_t::Instance().GetCurrentDatabase()->userName);
+}
+
 TEST_F(AccountQueriesTest, AssessmentFlagIsOffWithoutAnOptionsRow)
 {
     SetForceNewLeafProfileXfer(true);
@@ -64,6 +81,9 @@ TEST_F(AccountQueriesTest, SportFallsBackFromDeviceToCategoryToDefault)
 
     GetConnection()->Execute("delete from Sports where SportId = 5");
     EXPECT_EQ(GetDefaultSportId(), 3);
+    GetConnection()->Execute("update Sports set IsDefault = 0, IsMultisport = 0");
+    EXPECT_EQ(GetDefaultSportId(), 1) << "without a default the lowest sport";
+    EXPECT_THROW(GetMultisportSportId(), glo::Assert_t);
 }
 
 } // namespace

@@ -85,8 +85,12 @@ TEST_F(DatabaseFilesTest, FirstQueryCreatesACompleteDatabase)
 
     EXPECT_TRUE(fs::exists(folder / "KRDB.krd"));
     EXPECT_EQ(connection->SelectValue<int>("select VersionNumber from FitnessDatabaseVersion"), 1);
-    EXPECT_THAT(connection->SelectValues<int>("select FolderId from Folders order by 1"),
-                ElementsAre(1, 4, 6, 8, 97, 98, 99));
+    EXPECT_THAT(connection->SelectValues<std::string>("select FolderId || '<' || ifnull(ParentId, '-') from Folders "
+                                                      "where IsSystemDefined = 1 order by FolderId"),
+                ElementsAre("1<98", "4<97", "6<99", "8<99", "97<-", "98<-", "99<-"));
+    EXPECT_THAT(connection->SelectValues<std::string>("select FolderId || ':' || SectionType from SportToFolderMapping "
+                                                      "where SportId is null order by FolderId"),
+                ElementsAre("1:2", "4:1", "6:3"));
     EXPECT_EQ(CountRows("Manufacturers where ManufacturerId <= 50"), 50);
     EXPECT_EQ(CountRows("DataSources"), 0);
     EXPECT_EQ(GetUser()->guid, GetLastDatabaseUsed());
@@ -519,8 +523,9 @@ TEST_F(DatabaseFilesTest, ChangesWithoutJournalingCannotBeUndone)
     {
         const ScopedJournaling_t off{false};
         CreateFolder(L"Second", folder_id::MyCourses);
-        EXPECT_FALSE(CanUndo());
+        EXPECT_FALSE(CanUndo() || CanRedo());
         Undo();
+        Redo();
     }
     CreateFolder(L"Third", folder_id::MyCourses);
     Undo();

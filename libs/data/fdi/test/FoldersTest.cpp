@@ -186,6 +186,37 @@ TEST_F(FoldersTest, ItemThatCannotBeFiledIsNotSaved)
     EXPECT_EQ(CountRows("Courses") + CountRows("Tracks"), 0);
 }
 
+TEST_F(FoldersTest, DeletingASectionRootTakesItsTreeWithItsEntriesNotesAndMappingsButNotTheItems)
+{
+    const Id_t sub = CreateFolder(L"Sub", MyActivities);
+    const Id_t below = CreateFolder(L"Below", sub);
+    const Id_t inRoot = FileActivity(MakeRun(0), ActivitiesRoot);
+    const Id_t inBelow = FileActivity(MakeRun(1000), below);
+    const auto connection = GetConnection();
+    const sql::Bindings_t filed{{"@FolderId", below}, {"@ActivityId", inBelow}};
+    EXPECT_THROW(connection->Execute("insert into FolderActivities values (@FolderId, @ActivityId)", filed),
+                 sql::SqlException_t);
+    connection->Execute("insert into FolderActivities values (@FolderId, @ActivityId)",
+                        {{"@FolderId", sub}, {"@ActivityId", inBelow}});
+    EXPECT_THAT(GetConnection()->SelectValues<std::string>("select FolderName from FolderActivities_vw order by 1"),
+                ElementsAre("Below", "Sub"))
+        << "an entry of a root has no parent to show";
+    const sql::Bindings_t folder{{"@FolderId", below}};
+    connection->Execute("insert into FolderWeekNotes values (@FolderId, 7, 'Windy')", folder);
+    connection->Execute("insert into SportToFolderMapping (SportId, FolderId, SectionType) values (1, @FolderId, 2)",
+                        folder);
+    connection->Execute("insert into FolderWeeks (FromDate, ToDate) values (1, 2)");
+    EXPECT_THROW(connection->Execute("insert into FolderWeeks (FromDate, ToDate) values (1, 2)"), sql::SqlException_t);
+
+    connection->Execute("delete from Folders where FolderId = 98");
+    EXPECT_EQ(CountRows("Folders where FolderId in (1, 98) or ParentId in (1, 98)"), 0);
+    EXPECT_EQ(CountRows("FolderActivities") + CountRows("FolderWeekNotes"), 0);
+    EXPECT_EQ(CountRows("SportToFolderMapping where SectionType = 2"), 0);
+    EXPECT_EQ(CountRows("SportToFolderMapping where SportId is null"), 2);
+    EXPECT_THAT(connection->SelectValues<Id_t>("select ActivityId from Activities order by 1"),
+                ElementsAre(inRoot, inBelow));
+}
+
 TEST_F(FoldersTest, WeekOperationsTakeBothEndsAndOnlyTheirOwnFolder)
 {
     const Id_t target = CreateFolder(L"Target", MyActivities);

@@ -4,6 +4,7 @@
 #include "glo/Exception.h"
 #include "sql/SqlException.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace fdi {
@@ -65,6 +66,32 @@ TEST_F(ProfileStorageTest, FailedSaveKeepsTheStoredProfile)
     EXPECT_EQ(GetZoneRows(*LoadProfile(), ZoneType_t::HeartRate).size(), 2U);
 }
 
+TEST_F(ProfileStorageTest, DeletingAProfileTakesItsActivitiesAndZonesAndUnknownCodesAreRefused)
+{
+    Profile_t profile = MakeProfile();
+    SaveProfile(profile);
+    const auto connection = GetConnection();
+    const sql::Bindings_t stored{{"@ProfileId", profile.row.id}};
+    const auto insertActivity = [&](const char* columns, const char* values) {
+        return connection->Execute(fmt::format("insert into ProfileActivities (ProfileId, SportCategoryId, {}) "
+                                               "values (@ProfileId, 0, {})",
+                                               columns, values),
+                                   stored);
+    };
+    EXPECT_EQ(insertActivity("PowerDisplayType", "NULL"), 1);
+    EXPECT_THROW(insertActivity("PowerDisplayType", "2"), sql::SqlException_t);
+    EXPECT_THROW(insertActivity("HeartRateDisplayType", "2"), sql::SqlException_t);
+    EXPECT_THROW(connection->Execute("update Profiles set Gender = 2 where ProfileId = @ProfileId", stored),
+                 sql::SqlException_t);
+    connection->Execute("update Profiles set Gender = 1 where ProfileId = @ProfileId", stored);
+    EXPECT_EQ(connection->SelectValue<std::string>("select Description from Profiles join Genders using (Gender)"),
+              "Male");
+
+    connection->Execute("delete from Profiles where ProfileId = @ProfileId", stored);
+    EXPECT_EQ(CountRows("ProfileActivities") + CountRows("ProfileActivityZones"), 0);
+    EXPECT_EQ(CountRows("Bikes"), 1) << "bikes belong to the database, not to a profile";
+}
+
 TEST(ProfileZone, MissingOrOversizedValuesReadAsZeroAndMarkItIncomplete)
 {
     const auto heartRate = MakeProfileActivityZone({.name = L"Dropped", .lowInt = 300, .highInt = 150});
@@ -84,6 +111,29 @@ TEST(Profile, HoldsOneActivityForEachSportCategory)
     Profile_t profile = MakeProfile();
     EXPECT_THROW(profile.AddProfileActivity(ProfileActivity_t{{.sportCategoryId = Biking}}), glo::Assert_t);
     EXPECT_THROW(profile.GetProfileActivity(0), glo::Assert_t);
+}
+
+TEST(Profile, ResetForInsertLeavesEveryRowNewAndKeepsItsValues)
+{
+    Profile_t profile = MakeProfile();
+    profile.AddProfileActivity(ProfileActivity_t{{.sportCategoryId = 0}});
+    const auto stored = [](Row_t& row, Id_t id) {
+        row.id = id;
+        row.modified = row.deleted = true;
+    };
+    stored(profile.row, 3);
+    for (auto& [sportCategoryId, activity] : profile.activities)
+        stored(activity.row, 10 + sportCategoryId);
+    stored(profile.bikes.at(0), 7);
+
+    profile.ResetForInsert();
+    std::vector<const Row_t*> rows{&profile.row, &profile.bikes.at(0)};
+    for (const auto& [sportCategoryId, activity] : profile.activities)
+        rows.push_back(&activity.row);
+    for (const Row_t* row : rows)
+        EXPECT_EQ(std::tuple(row->id, row->modified, row->deleted), std::tuple(0, false, false));
+    EXPECT_EQ(profile.GetProfileActivity(Biking).row.maxHeartRate, 188);
+    EXPECT_EQ(profile.bikes.at(0).name, L"Road");
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace fdi {
 namespace {
 
@@ -76,12 +78,38 @@ TEST(WorkoutStep, TargetsKeepARangeOnlyWithoutAZone)
         {Target(HeartRate, {}, 120, 150, 1), Target(HeartRate, 1, 0, 0, 0)},
         {Target(HeartRate, 0, 120.7F, 150, {}), Target(HeartRate, 0, 120, 150, 1)},
         {Target(Power, 0, 300.9F, 1000, 0), Target(Power, 0, 300, 1000, 0)},
+        {Target(HeartRate, 0, 300, -5, 0), Target(HeartRate, 0, 255, 0, 0)},
     };
     for (const auto& [stored, expected] : cases)
         EXPECT_EQ(Written(*MakeWorkoutStepTarget(stored)), expected) << static_cast<int>(*stored.targetType);
 
     EXPECT_EQ(Written(WorkoutStepTargetSpeed_t{3}), Target(Speed, 3, 0, 0, 1));
     EXPECT_THROW(WorkoutStepTargetHR_t{0}, glo::Assert_t);
+}
+
+TEST(WorkoutStep, RepeatsWriteOnlyTheColumnsOfTheirKind)
+{
+    const auto made = [](const Step_t& stored) {
+        Step_t row = MakeWorkoutStep(stored)->MakeRow();
+        row.modified = false;
+        return row;
+    };
+    Step_t until = Duration(DurationType_t::HeartRateAbove, 150, 0);
+    until.workoutStepType = WorkoutStepType_t::RepeatUntil;
+    until.sortOrder = 3;
+    until.numberOfRepetitions = 7;
+    Step_t expected = until;
+    expected.numberOfRepetitions = 1;
+    EXPECT_EQ(made(until), expected);
+
+    Step_t times = Duration(DurationType_t::Time, 5);
+    times.workoutStepType = WorkoutStepType_t::RepeatNTimes;
+    times.numberOfRepetitions = 7;
+    times.targetType = TargetType_t::Cadence;
+    EXPECT_EQ(made(times), (Step_t{.workoutStepType = WorkoutStepType_t::RepeatNTimes, .numberOfRepetitions = 7}));
+
+    EXPECT_THROW(MakeWorkoutStep({.workoutStepType = static_cast<WorkoutStepType_t>(3)}), glo::Assert_t);
+    EXPECT_THROW(MakeWorkoutStepTarget({.targetType = static_cast<TargetType_t>(5)}), glo::Assert_t);
 }
 
 class WorkoutStorageTest : public DatabaseTest_t {
@@ -103,6 +131,18 @@ TEST_F(WorkoutStorageTest, NestedRepeatsSurviveSavingTwiceInTheirSortOrder)
     EXPECT_EQ(loaded->GetSteps()[2]->MakeRow().numberOfRepetitions, 4);
     EXPECT_EQ(loaded->row.notes, L"Hard");
     EXPECT_EQ(GetAllWorkoutIds(), std::vector{workout_.row.id});
+}
+
+TEST_F(WorkoutStorageTest, StepsOfAnotherWriterLoadByParentInTheirSortOrder)
+{
+    GetConnection()->Execute(
+        "insert into WorkoutSteps (WorkoutStepId, WorkoutId, ParentStepId, SortOrder, CustomName, WorkoutStepType,"
+        " DurationType, TargetType) values (20, @Id, null, 1, 'B', 0, 5, 0), (21, @Id, null, 0, null, 1, null, null),"
+        " (22, @Id, 21, 1, 'D', 0, 5, 0), (23, @Id, 21, 0, 'C', 0, 5, 0)",
+        {{"@Id", workout_.row.id}});
+    GetConnection()->Execute("delete from WorkoutSteps where WorkoutId = @Id and WorkoutStepId < 20",
+                             {{"@Id", workout_.row.id}});
+    EXPECT_EQ(Outline(*LoadWorkout(workout_.row.id)), L"[C;D;]B;");
 }
 
 TEST_F(WorkoutStorageTest, EndlessNestingInADamagedFileIsAnError)
@@ -142,6 +182,35 @@ TEST_F(WorkoutStorageTest, ScheduleUsesLocalDatesAndSurvivesASave)
     UnscheduleWorkout(workout_.row.id, justAfterLocalMidnight);
     EXPECT_FALSE(IsWorkoutScheduled(workout_.row.id, second));
     EXPECT_TRUE(IsWorkoutScheduled(workout_.row.id, ninth));
+}
+
+TEST_F(WorkoutStorageTest, UnboundedScheduleSpansTheDatesOf32BitTimes)
+{
+    AddWorkoutScheduleDates(workout_.row.id, {{1969, 12, 31}, {1970, 1, 1}, {2038, 1, 19}, {2038, 1, 20}});
+    std::vector<glo::Date_t> dates;
+    for (const WorkoutScheduleView_t& entry : GetWorkoutSchedule({}, {}))
+        dates.push_back(entry.workoutDate);
+    std::ranges::sort(dates);
+    EXPECT_EQ(dates, (std::vector<glo::Date_t>{{1970, 1, 1}, {2038, 1, 19}}));
+}
+
+TEST_F(WorkoutStorageTest, DataSourceIsStoredOnceAndDroppedWithTheWorkoutsLink)
+{
+    workout_.dataSource = DataSourceData_t{.dataSourceType = DataSourceType_t::Device,
+                                           .name = L"Unit",
+                                           .serialNumber = L"1",
+                                           .productId = L"2",
+                                           .manufacturerId = 51};
+    SaveWorkout(workout_);
+    SaveWorkout(workout_);
+    EXPECT_EQ(CountRows("DataSources where ManufacturerId = 0"), 1);
+    auto stored = LoadWorkout(workout_.row.id)->dataSource;
+    stored->modified = false;
+    EXPECT_EQ(stored, workout_.dataSource);
+
+    workout_.dataSource.Reset();
+    SaveWorkout(workout_);
+    EXPECT_FALSE(LoadWorkout(workout_.row.id)->dataSource);
 }
 
 TEST_F(WorkoutStorageTest, StepsAndDatesGoWithTheirWorkoutAndStepsWithTheirRepeat)

@@ -61,6 +61,8 @@ glo::Optional_t<Workout_t> LoadWorkout(Id_t workoutId)
 
 void LoadWorkoutSteps(Workout_t& workout)
 {
+    // One statement reads the whole tree rather than one a level: every step names its workout, nested ones too, and
+    // each parent's steps keep their order.
     RowsByParent_t rows;
     for (const WorkoutStepData_t& row : SelectRows<WorkoutStepDataManager_t>(
              "from WorkoutSteps where WorkoutId = @WorkoutId order by SortOrder", {{"@WorkoutId", workout.row.id}}))

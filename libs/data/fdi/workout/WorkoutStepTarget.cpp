@@ -12,6 +12,8 @@ namespace {
 
 constexpr std::uint8_t FirstZone = 1;
 
+/// A whole bound drops its fraction. One that its width cannot hold, which only a damaged or foreign file has, is
+/// held at the nearest end rather than wrapped: a heart rate of 300 becomes 255, not 44.
 template <class Bound>
 Bound ReadBound(glo::Optional_t<float> column)
 {
