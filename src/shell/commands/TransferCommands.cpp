@@ -1,4 +1,5 @@
 #include "accounts/Database.h"
+#include "dialogs/accounts/AddUserDeviceDialog.h"
 #include "shell/commands/Ids.h"
 #include "shell/commands/Table.h"
 #include "shell/frame/MainFrame.h"
@@ -7,6 +8,20 @@
 
 // Receive from Device and Send to Device, whose work lies in the transfers library.
 namespace ko {
+namespace {
+
+/// An account without a device adds one before its first transfer, so that the transfer knows which unit is the
+/// account's; the transfer does not start unless a device was added.
+bool HasDeviceOrAddsOne()
+{
+    if (!Database_t::Instance().GetCurrentUser().devices.empty())
+        return true;
+    const bool added = AddUserDevice();
+    MainFrame_t::Instance().UpdateFrame();
+    return added;
+}
+
+} // namespace
 
 CommandTable_t TransferCommandTable()
 {
@@ -17,6 +32,8 @@ CommandTable_t TransferCommandTable()
               [] {
                   MainFrame_t& frame = MainFrame_t::Instance();
                   frame.ShowView(MainFrame_t::ViewType_t::History);
+                  if (!HasDeviceOrAddsOne())
+                      return;
                   ReceiveFromDevice(&frame);
                   frame.UpdateFrame();
               },
@@ -29,6 +46,8 @@ CommandTable_t TransferCommandTable()
           .run =
               [] {
                   MainFrame_t& frame = MainFrame_t::Instance();
+                  if (!HasDeviceOrAddsOne())
+                      return;
                   SendToDevice(&frame);
                   frame.UpdateFrame();
               },

@@ -1,3 +1,4 @@
+#include "accounts/Database.h"
 #include "accounts/testing/FitFiles.h"
 #include "afx/testing/ModalScript.h"
 #include "afx/testing/User.h"
@@ -34,6 +35,9 @@
 // and finds there takes such names whole.
 namespace ko {
 namespace {
+
+/// The unit id of the FIT units that the tests write.
+constexpr std::uint32_t UnitId = 3000000001;
 
 namespace fs = std::filesystem;
 using afx::testing::ModalScript_t;
@@ -101,6 +105,9 @@ protected:
             fs::copy_file(unit / "Velmor" / "VelmorDevice.xml", unit / "VelmorDevice.xml");
         testing::WriteFitFile(unit / "Velmor" / "Activities" / (Name + std::string{".fit"}),
                               testing::MakeFitRun(start, 600, 300));
+        // The account knows the unit, as after the Add User Device dialog of its first transfer.
+        if (ko::Database_t::Instance().GetCurrentUser().devices.empty())
+            ko::Database_t::Instance().RegisterDevice(UnitId, L"Trailrunner 310", true);
         {
             ModalScript_t script;
             script.Then([](QWidget& dialog) {

@@ -58,6 +58,9 @@
 namespace ko {
 namespace {
 
+/// The unit id of the FIT units that the tests write.
+constexpr std::uint32_t UnitId = 3000000001;
+
 using afx::testing::ModalScript_t;
 using ::testing::Contains;
 using ::testing::HasSubstr;
@@ -155,6 +158,9 @@ protected:
         const std::wstring root = fdx::testing::WriteFitUnit(unit);
         win::RegKey_t{win::SharedSettingsKey(), L"Drives", win::RegKey_t::Access_t::Create}.WriteString(L"unit", root);
         testing::WriteFitFile(unit / "Velmor" / "Activities" / "A1.fit", testing::MakeFitRun(start, 600, 300));
+        // The account knows the unit, as after the Add User Device dialog of its first transfer.
+        if (ko::Database_t::Instance().GetCurrentUser().devices.empty())
+            ko::Database_t::Instance().RegisterDevice(UnitId, L"Trailrunner 310", true);
         {
             ModalScript_t script;
             script.Then([](QWidget& dialog) {
@@ -1053,6 +1059,23 @@ TEST_F(MainWindow, AFolderSelectedDuringAReceiveShowsWhatCameIntoIt)
     ASSERT_EQ(SelectedType(), fds::NodeType_t::Folder);
     ASSERT_TRUE(Front().GetSelectedNode());
     EXPECT_TRUE(hasWeek()) << "the list shows the week that came";
+}
+
+TEST_F(MainWindow, AnAccountWithoutADeviceAddsOneBeforeATransferAndNoneStartsWithoutIt)
+{
+    ASSERT_TRUE(Front().GetCurrentUser().devices.empty());
+    for (const afx::CommandId_t command : {commands::ReceiveFromDevice, commands::SendToDevice}) {
+        QString title;
+        ModalScript_t script;
+        script.Then([&](QWidget& dialog) {
+            title = dialog.windowTitle();
+            afx::testing::Click(dialog, "cancel");
+        });
+        // Nothing else may come: no search for units, no transfer dialog and no message.
+        Run(command);
+        EXPECT_EQ(title, "Add User Device");
+        EXPECT_TRUE(Front().GetCurrentUser().devices.empty());
+    }
 }
 
 TEST_F(MainWindow, MakesACourseFromAnActivityAndShowsIt)
