@@ -210,6 +210,35 @@ bool WriteNote(const Handle_t& note, const std::string& path, const Handle_t& fi
                                             std::to_string(identity->bornNanoseconds) + "\n" + path);
 }
 
+/// Makes the file beside the target unnamed, notes it, and only then gives it its name: a writer that ends at any
+/// moment leaves either no file or one that its note tells of. False, with nothing made, where the file system makes
+/// no unnamed files or the process cannot name one by its handle.
+bool MakeNotedFile(const fs::path& target, mode_t mode, const Handle_t& note, std::string& beside, Handle_t& handle,
+                   Handle_t& lock)
+{
+    Handle_t made = impl::Open(target.parent_path(), O_TMPFILE | O_WRONLY | O_APPEND, mode);
+    if (!made.IsValid())
+        return false;
+    const std::string byHandle = "/proc/self/fd/" + std::to_string(made.Get());
+    Handle_t held = impl::Open(byHandle, O_RDONLY);
+    if (!held.IsValid())
+        return false;
+    MarkInUse(held);
+    for (;;) {
+        std::string name = MakeNameBeside(target);
+        if (ftruncate(note.Get(), 0) != 0 || lseek(note.Get(), 0, SEEK_SET) != 0 || !WriteNote(note, name, made))
+            return false;
+        if (linkat(AT_FDCWD, byHandle.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            beside = std::move(name);
+            handle = std::move(made);
+            lock = std::move(held);
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+}
+
 struct Note_t {
     Identity_t identity;
     std::string path;
@@ -317,22 +346,27 @@ SafeFile_t::SafeFile_t(std::wstring_view target)
     Handle_t note;
     if (!ownFolder)
         note_ = OpenNote(note);
-    do {
-        beside_ = MakeNameBeside(target_);
-        handle_ = impl::Open(beside_, O_WRONLY | O_CREAT | O_EXCL | O_APPEND, exists ? S_IRUSR | S_IWUSR : DEFFILEMODE);
-    } while (!handle_.IsValid() && errno == EEXIST);
-    if (!handle_.IsValid()) {
-        const int error = errno;
-        if (!note_.empty())
-            unlink(note_.c_str());
-        throw FileError_t{target, error};
+    const mode_t mode = exists ? S_IRUSR | S_IWUSR : DEFFILEMODE;
+    if (note_.empty() || !MakeNotedFile(target_, mode, note, beside_, handle_, lock_)) {
+        // Named as it is made, the file lies unnoted for a moment: a writer that ends then leaves it to the user.
+        do {
+            beside_ = MakeNameBeside(target_);
+            handle_ = impl::Open(beside_, O_WRONLY | O_CREAT | O_EXCL | O_APPEND, mode);
+        } while (!handle_.IsValid() && errno == EEXIST);
+        if (!handle_.IsValid()) {
+            const int error = errno;
+            if (!note_.empty())
+                unlink(note_.c_str());
+            throw FileError_t{target, error};
+        }
+        // Held until the file is renamed, on a handle of its own, so that no one takes it for a leftover.
+        lock_ = impl::Open(beside_, O_RDONLY);
+        if (lock_.IsValid())
+            MarkInUse(lock_);
+        if (!note_.empty() && (ftruncate(note.Get(), 0) != 0 || lseek(note.Get(), 0, SEEK_SET) != 0 ||
+                               !WriteNote(note, beside_, handle_)))
+            unlink(std::exchange(note_, {}).c_str());
     }
-    // Held until the file is renamed, on a handle of its own, so that no one takes it for a leftover.
-    lock_ = impl::Open(beside_, O_RDONLY);
-    if (lock_.IsValid())
-        MarkInUse(lock_);
-    if (!note_.empty() && !WriteNote(note, beside_, handle_))
-        unlink(std::exchange(note_, {}).c_str());
 
     // This fails on devices, whose files have no permissions.
     if (exists)

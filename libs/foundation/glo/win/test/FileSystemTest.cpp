@@ -1,6 +1,7 @@
 #include "glo/win/FileSystem.h"
 
 #include "glo/Encoding.h"
+#include "glo/Uuid.h"
 #include "glo/win/Error.h"
 #include "glo/win/File.h"
 #include "glo/win/Folders.h"
@@ -20,8 +21,12 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <csignal>
 #include <filesystem>
+#include <functional>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace win {
@@ -30,6 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 class Files : public ::testing::Test {
 protected:
@@ -266,6 +272,64 @@ TEST_F(Files, AnotherProgramsFilesOfOurNamesSurviveInAFolderThatIsNotOurs)
     EXPECT_EQ(folder.Read("backup.krd"), "new");
     EXPECT_TRUE(fs::is_empty(win::ToFilesystemPath(GetMakerAppDataFolder(L"Uncommitted"))))
         << "every note is gone with its file";
+}
+
+/// How many of its system calls a child process got through before it was killed at the next; the child ended by
+/// itself if the count is below the one asked.
+int KillAfterSystemCalls(int calls, const std::function<void()>& work)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        raise(SIGSTOP);
+        try {
+            work();
+        } catch (...) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    // Each call stops the child twice, as it enters and as it leaves.
+    for (int stop = 0; stop < 2 * calls; ++stop) {
+        ptrace(PTRACE_SYSCALL, child, nullptr, nullptr);
+        if (waitpid(child, &status, 0) != child || WIFEXITED(status) || WIFSIGNALED(status))
+            return stop / 2;
+    }
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return calls;
+}
+
+TEST_F(Files, AWriterKilledAtAnyOfItsStepsLeavesNothingInAFolderNotOursThatItsNoteCannotRemove)
+{
+    const std::wstring target = folder.Path("export.kwx");
+    const auto leftovers = [&] {
+        std::vector<std::string> found;
+        for (const std::string& name : folder.List())
+            if (name != "export.kwx")
+                found.push_back(name);
+        return found;
+    };
+    // Seeded here, the children's generator of names skips the hundreds of calls that its seeding takes.
+    glo::NewUuidText();
+    // The making of the file beside the target and of its note lie well within the first calls of the write.
+    constexpr int MostCalls = 300;
+    for (int calls = 0; calls < MostCalls; ++calls) {
+        const int made = KillAfterSystemCalls(calls, [&] {
+            // Each child takes names of its own, which no child before it may have left.
+            for (int skipped = 0; skipped < 4 * calls; ++skipped)
+                glo::NewUuidText();
+            WriteFileSafely(target, "exported");
+        });
+        for (const std::string& name : leftovers())
+            fs::last_write_time(folder.Native(name), fs::file_time_type::clock::now() - std::chrono::hours{1});
+        RemoveNotedUncommittedFiles();
+        ASSERT_THAT(leftovers(), IsEmpty()) << "killed after " << calls << " system calls";
+        if (made < calls)
+            break;
+    }
 }
 
 TEST_F(Files, ASafeFileRespectsLinksAndPermissions)
