@@ -189,12 +189,17 @@ glo::Optional_t<Identity_t> Identify(const Handle_t& file)
 
 /// A note, empty as yet, made before the file that it tells of, so that little lies between the making of the file and
 /// its note. Empty when none can be made: the file is then left where it is if its writer ends before the commit.
+/// Held while it is open, since it may tell of a name that the file takes only a moment later: a sweep meanwhile
+/// would take the note for one whose file is gone.
 std::string OpenNote(Handle_t& note)
 {
     try {
         std::string path = GetNotesFolder() + glo::NewUuidText();
-        note = impl::Open(path, O_WRONLY | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
-        return note.IsValid() ? path : std::string{};
+        note = impl::Open(path, O_RDWR | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
+        if (!note.IsValid())
+            return {};
+        MarkInUse(note);
+        return path;
     } catch (const glo::Exception_t&) {
         return {};
     }
@@ -285,6 +290,8 @@ void RemoveNotedLeftovers(std::time_t minimumAge)
         if (name == "." || name == "..")
             continue;
         const std::string note = folder + name;
+        if (IsInUse(impl::OpenRegular(note, O_RDONLY | O_NOFOLLOW)))
+            continue;
         const glo::Optional_t<Note_t> read = ReadNote(note);
         // One that a writer has only just made may not be written yet.
         if (struct stat status;
