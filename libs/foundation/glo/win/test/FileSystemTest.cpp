@@ -286,7 +286,7 @@ TEST_F(Files, AWriterKilledAtAnyOfItsStepsLeavesNothingInAFolderNotOursThatItsNo
     const std::wstring target = folder.Path("export.kwx");
     const testing::TestFolder_t notes{ToFilesystemPath(GetMakerAppDataFolder(L"Uncommitted"))};
     const auto write = [&] { WriteFileSafely(target, "exported"); };
-    const auto sweptClean = [&](int calls) {
+    const auto sweptClean = [&](int changes) {
         // Aged, the notes that a child was killed while writing go too: each child starts from none, and meets the
         // steps of its write at the same counts as the one before.
         testing::AgeFiles(folder.Native());
@@ -294,12 +294,12 @@ TEST_F(Files, AWriterKilledAtAnyOfItsStepsLeavesNothingInAFolderNotOursThatItsNo
         RemoveNotedUncommittedFiles();
         std::set<std::string> left = folder.List();
         left.erase("export.kwx");
-        ASSERT_THAT(left, IsEmpty()) << "killed after " << calls << " system calls";
-        ASSERT_THAT(notes.List(), IsEmpty()) << "killed after " << calls << " system calls";
+        ASSERT_THAT(left, IsEmpty()) << "killed after " << changes << " changes of files";
+        ASSERT_THAT(notes.List(), IsEmpty()) << "killed after " << changes << " changes of files";
     };
     // Seeded here, the children's generator of names makes no calls of its own.
     glo::NewUuidText();
-    if (!testing::StopAtEachSystemCall(write, sweptClean))
+    if (!testing::StopBeforeEachChange(write, sweptClean))
         GTEST_SKIP() << "this process may not trace its children";
     EXPECT_EQ(folder.Read("export.kwx"), "exported");
 }
@@ -314,15 +314,15 @@ TEST_F(Files, ASweepWhileAWriterIsAtAnyOfItsStepsLeavesItsFileNoted)
         file.Write("cut short");
         _exit(0);
     };
-    const auto sweptClean = [&](int calls) {
+    const auto sweptClean = [&](int changes) {
         testing::AgeFiles(folder.Native());
         testing::AgeFiles(notes.Native());
         RemoveNotedUncommittedFiles();
-        ASSERT_THAT(folder.List(), IsEmpty()) << "swept after " << calls << " system calls";
-        ASSERT_THAT(notes.List(), IsEmpty()) << "swept after " << calls << " system calls";
+        ASSERT_THAT(folder.List(), IsEmpty()) << "swept after " << changes << " changes of files";
+        ASSERT_THAT(notes.List(), IsEmpty()) << "swept after " << changes << " changes of files";
     };
     glo::NewUuidText();
-    if (!testing::StopAtEachSystemCall(leave, sweptClean, [] { RemoveNotedUncommittedFiles(); }))
+    if (!testing::StopBeforeEachChange(leave, sweptClean, [] { RemoveNotedUncommittedFiles(); }))
         GTEST_SKIP() << "this process may not trace its children";
 }
 
