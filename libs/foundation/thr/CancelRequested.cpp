@@ -70,6 +70,8 @@ WaitResult_t CancelRequestedFunctor_t::WaitForAny(std::span<const win::Event_t> 
 {
     const win::Event_t* incomingCall =
         owner_ ? &Mailbox_t::Get()->GetPendingEvent(Mailbox_t::Filter_t::ObjectMessages) : nullptr;
+    // A cancel that was asked for already ends the wait at once, as one asked for during the wait does: a flag
+    // without an owner has nothing else to wake it, and a delay must not outlast the request that cancels it.
     if (cancelled_) {
         const WaitResult_t result = WaitWith(events, nullptr, 0ms);
         return result.kind == Signalled ? result : WaitResult_t{Cancelled};

@@ -37,7 +37,8 @@ public:
     void End() override { Call<&ProgressDlgIntf_t::End>(); }
 
 private:
-    glo::Optional_t<int> lastPosition_;
+    /// Before the first, a position of -1 counts as sent; after the indefinite bar, none does.
+    glo::Optional_t<int> lastPosition_ = -1;
 };
 
 class ProxyMessageBox_t : public dio::Proxy_t<MessageBoxIntf_t> {

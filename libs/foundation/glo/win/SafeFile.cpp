@@ -189,12 +189,17 @@ glo::Optional_t<Identity_t> Identify(const Handle_t& file)
 
 /// A note, empty as yet, made before the file that it tells of, so that little lies between the making of the file and
 /// its note. Empty when none can be made: the file is then left where it is if its writer ends before the commit.
+/// Held while it is open, since it may tell of a name that the file takes only a moment later: a sweep meanwhile
+/// would take the note for one whose file is gone.
 std::string OpenNote(Handle_t& note)
 {
     try {
         std::string path = GetNotesFolder() + glo::NewUuidText();
-        note = impl::Open(path, O_WRONLY | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
-        return note.IsValid() ? path : std::string{};
+        note = impl::Open(path, O_RDWR | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
+        if (!note.IsValid())
+            return {};
+        MarkInUse(note);
+        return path;
     } catch (const glo::Exception_t&) {
         return {};
     }
@@ -208,6 +213,35 @@ bool WriteNote(const Handle_t& note, const std::string& path, const Handle_t& fi
            impl::WriteFully(note.Get(), std::to_string(identity->device) + " " + std::to_string(identity->inode) + " " +
                                             std::to_string(identity->bornSeconds) + " " +
                                             std::to_string(identity->bornNanoseconds) + "\n" + path);
+}
+
+/// Makes the file beside the target unnamed, notes it, and only then gives it its name: a writer that ends at any
+/// moment leaves either no file or one that its note tells of. False, with nothing made, where the file system makes
+/// no unnamed files or the process cannot name one by its handle.
+bool MakeNotedFile(const fs::path& target, mode_t mode, const Handle_t& note, std::string& beside, Handle_t& handle,
+                   Handle_t& lock)
+{
+    Handle_t made = impl::Open(target.parent_path(), O_TMPFILE | O_WRONLY | O_APPEND, mode);
+    if (!made.IsValid())
+        return false;
+    const std::string byHandle = "/proc/self/fd/" + std::to_string(made.Get());
+    Handle_t held = impl::Open(byHandle, O_RDONLY);
+    if (!held.IsValid())
+        return false;
+    MarkInUse(held);
+    for (;;) {
+        std::string name = MakeNameBeside(target);
+        if (ftruncate(note.Get(), 0) != 0 || lseek(note.Get(), 0, SEEK_SET) != 0 || !WriteNote(note, name, made))
+            return false;
+        if (linkat(AT_FDCWD, byHandle.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            beside = std::move(name);
+            handle = std::move(made);
+            lock = std::move(held);
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
 }
 
 struct Note_t {
@@ -256,6 +290,8 @@ void RemoveNotedLeftovers(std::time_t minimumAge)
         if (name == "." || name == "..")
             continue;
         const std::string note = folder + name;
+        if (IsInUse(impl::OpenRegular(note, O_RDONLY | O_NOFOLLOW)))
+            continue;
         const glo::Optional_t<Note_t> read = ReadNote(note);
         // One that a writer has only just made may not be written yet.
         if (struct stat status;
@@ -317,22 +353,27 @@ SafeFile_t::SafeFile_t(std::wstring_view target)
     Handle_t note;
     if (!ownFolder)
         note_ = OpenNote(note);
-    do {
-        beside_ = MakeNameBeside(target_);
-        handle_ = impl::Open(beside_, O_WRONLY | O_CREAT | O_EXCL | O_APPEND, exists ? S_IRUSR | S_IWUSR : DEFFILEMODE);
-    } while (!handle_.IsValid() && errno == EEXIST);
-    if (!handle_.IsValid()) {
-        const int error = errno;
-        if (!note_.empty())
-            unlink(note_.c_str());
-        throw FileError_t{target, error};
+    const mode_t mode = exists ? S_IRUSR | S_IWUSR : DEFFILEMODE;
+    if (note_.empty() || !MakeNotedFile(target_, mode, note, beside_, handle_, lock_)) {
+        // Named as it is made, the file lies unnoted for a moment: a writer that ends then leaves it to the user.
+        do {
+            beside_ = MakeNameBeside(target_);
+            handle_ = impl::Open(beside_, O_WRONLY | O_CREAT | O_EXCL | O_APPEND, mode);
+        } while (!handle_.IsValid() && errno == EEXIST);
+        if (!handle_.IsValid()) {
+            const int error = errno;
+            if (!note_.empty())
+                unlink(note_.c_str());
+            throw FileError_t{target, error};
+        }
+        // Held until the file is renamed, on a handle of its own, so that no one takes it for a leftover.
+        lock_ = impl::Open(beside_, O_RDONLY);
+        if (lock_.IsValid())
+            MarkInUse(lock_);
+        if (!note_.empty() && (ftruncate(note.Get(), 0) != 0 || lseek(note.Get(), 0, SEEK_SET) != 0 ||
+                               !WriteNote(note, beside_, handle_)))
+            unlink(std::exchange(note_, {}).c_str());
     }
-    // Held until the file is renamed, on a handle of its own, so that no one takes it for a leftover.
-    lock_ = impl::Open(beside_, O_RDONLY);
-    if (lock_.IsValid())
-        MarkInUse(lock_);
-    if (!note_.empty() && !WriteNote(note, beside_, handle_))
-        unlink(std::exchange(note_, {}).c_str());
 
     // This fails on devices, whose files have no permissions.
     if (exists)

@@ -3,6 +3,7 @@
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "glo/Nonfatal.h"
+#include "glo/win/Error.h"
 #include "thr/Object.h"
 
 #include <exception>
@@ -43,7 +44,9 @@ bool LocalReference_t::Dispatch(const char* signature, Attachment_t::Operation_t
         Record(signature, failure);
         throw;
     } catch (const std::exception& failure) {
-        const glo::Exception_t converted{failure.what()};
+        // Its text is in the system's encoding, as every narrow text of the platform's own is, and not in the
+        // code page that the program's own narrow messages use.
+        const glo::Exception_t converted{win::FromSystemText(failure.what())};
         Record(signature, converted);
         throw converted;
     } catch (...) {

@@ -1,5 +1,6 @@
 #include "thr/Object.h"
 
+#include "glo/Encoding.h"
 #include "glo/Nonfatal.h"
 #include "glo/Optional.h"
 #include "glo/testing/OnAnotherThread.h"
@@ -240,6 +241,21 @@ TEST_F(ThreadObject, FailingOperationReleasesItsCallerAndIsRecorded)
 
     ASSERT_THAT(errors_, ElementsAre(testing::_, L"disk full"));
     EXPECT_THAT(std::string(errors_[0].begin(), errors_[0].end()), HasSubstr("PeerIntf_t, Function Ask"));
+}
+
+TEST_F(ThreadObject, AFailureOfTheStandardKindKeepsItsLettersOutsideAsciiForTheCallerAndTheRecord)
+{
+    try {
+        remote_->Ask(
+            [](Object_t&) -> int { throw std::runtime_error{"Ger\u00e4t voll: \u0130\u015f\u0131\u011f\u0131"}; });
+        ADD_FAILURE() << "returned";
+    } catch (const Exception_t& failure) {
+        EXPECT_EQ(failure.GetMessage(), L"Ger\u00e4t voll: \u0130\u015f\u0131\u011f\u0131");
+    }
+    remote_->Ask(Answering(0));
+    ASSERT_FALSE(errors_.empty());
+    EXPECT_TRUE(errors_[0].starts_with(L"Ger\u00e4t voll: \u0130\u015f\u0131\u011f\u0131\n"))
+        << glo::ToUtf8(errors_[0]);
 }
 
 TEST_F(ThreadObject, CallToAnObjectThatHasGoneAborts)

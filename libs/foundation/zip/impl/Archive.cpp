@@ -5,6 +5,7 @@
 #include "glo/win/CodePage.h"
 #include "glo/win/File.h"
 #include "glo/win/FileSystem.h"
+#include "glo/win/Handle.h"
 #include "glo/win/Path.h"
 #include "zip/DosTime.h"
 #include "zip/impl/Check.h"
@@ -15,9 +16,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <ctime>
 #include <exception>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace zip::impl {
@@ -147,6 +152,84 @@ zip_int64_t ReadSource(void* state, void* data, zip_uint64_t length, zip_source_
     }
 }
 
+/// The file that the archive is written into, in place: opened by its path, the library would write a file of its own
+/// beside it and rename that over it, which a writer killed meanwhile leaves behind, and which takes the place of a
+/// file that its maker may have noted as its own.
+struct TargetFile_t {
+    win::Handle_t file;
+    zip_error_t error{};
+
+    zip_int64_t Failed(int code)
+    {
+        zip_error_set(&error, code, errno);
+        return -1;
+    }
+};
+
+zip_int64_t AnswerTarget(TargetFile_t& target, void* data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    const int fd = target.file.Get();
+    switch (command) {
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+                                              ZIP_SOURCE_SUPPORTS, ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_COMMIT_WRITE,
+                                              ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE,
+                                              ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_REMOVE, -1);
+    case ZIP_SOURCE_STAT:
+        // The archive is made anew, whatever the file holds: the library then reads nothing of it.
+        zip_error_set(&target.error, ZIP_ER_READ, ENOENT);
+        return -1;
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&target.error, data, length);
+    case ZIP_SOURCE_OPEN:
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_FREE:
+    case ZIP_SOURCE_COMMIT_WRITE:
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const ssize_t count = read(fd, data, length);
+        return count < 0 ? target.Failed(ZIP_ER_READ) : count;
+    }
+    case ZIP_SOURCE_BEGIN_WRITE:
+    case ZIP_SOURCE_ROLLBACK_WRITE:
+    case ZIP_SOURCE_REMOVE:
+        return ftruncate(fd, 0) == 0 && lseek(fd, 0, SEEK_SET) == 0 ? 0 : target.Failed(ZIP_ER_WRITE);
+    case ZIP_SOURCE_WRITE: {
+        // The library takes fewer bytes than asked for a failure.
+        const auto* bytes = static_cast<const char*>(data);
+        for (zip_uint64_t left = length; left > 0;) {
+            const ssize_t count = write(fd, bytes + (length - left), left);
+            if (count < 0 && errno != EINTR)
+                return target.Failed(ZIP_ER_WRITE);
+            left -= static_cast<zip_uint64_t>(std::max<ssize_t>(count, 0));
+        }
+        return static_cast<zip_int64_t>(length);
+    }
+    case ZIP_SOURCE_SEEK:
+    case ZIP_SOURCE_SEEK_WRITE: {
+        auto* seek = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, length, &target.error);
+        if (!seek)
+            return -1;
+        const int whence = seek->whence == SEEK_CUR ? SEEK_CUR : seek->whence == SEEK_END ? SEEK_END : SEEK_SET;
+        return lseek(fd, static_cast<off_t>(seek->offset), whence) < 0 ? target.Failed(ZIP_ER_SEEK) : 0;
+    }
+    case ZIP_SOURCE_TELL:
+    case ZIP_SOURCE_TELL_WRITE: {
+        const off_t at = lseek(fd, 0, SEEK_CUR);
+        return at < 0 ? target.Failed(ZIP_ER_TELL) : static_cast<zip_int64_t>(at);
+    }
+    default:
+        zip_error_set(&target.error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+zip_int64_t WriteTarget(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    return AnswerTarget(*static_cast<TargetFile_t*>(state), data, length, command);
+}
+
 } // namespace
 
 ArchiveWriter_t::ArchiveWriter_t(std::wstring path, int level, std::wstring_view password)
@@ -175,8 +258,17 @@ bool ArchiveWriter_t::Write(ProgressMonitorIntf_t& monitor)
 
 std::size_t ArchiveWriter_t::WriteEntries(std::span<const Source_t> sources, ProgressMonitorIntf_t* monitor)
 {
-    int opened = ZIP_ER_OK;
-    zip_t* archive = zip_open(win::ToSystemPathForWriting(path_).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &opened);
+    TargetFile_t target{
+        win::Handle_t{open(win::ToSystemPathForWriting(path_).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, DEFFILEMODE)}};
+    Check(target.file.IsValid(), L"The archive cannot be created", ZIP_ER_OPEN);
+    zip_error_t openError;
+    zip_error_init(&openError);
+    zip_source_t* output = zip_source_function_create(&WriteTarget, &target, &openError);
+    zip_t* archive = output ? zip_open_from_source(output, ZIP_CREATE | ZIP_TRUNCATE, &openError) : nullptr;
+    const int opened = zip_error_code_zip(&openError);
+    zip_error_fini(&openError);
+    if (!archive && output)
+        zip_source_free(output);
     Check(archive != nullptr, L"The archive cannot be created", opened);
 
     glo::Optional_t<std::size_t> cancelledAt;

@@ -1,5 +1,8 @@
+#include "glo/win/Folders.h"
 #include "glo/win/Path.h"
+#include "glo/win/SafeFile.h"
 #include "glo/win/testing/FolderListings.h"
+#include "glo/win/testing/Uncommitted.h"
 #include "support/Environment.h"
 #include "support/Sandbox.h"
 #include "zip/DosTime.h"
@@ -276,6 +279,34 @@ TEST_F(Zip, ACancelBeforeAnyEntryIsNoFailureEvenWithASourceGone)
     monitor_.entriesLeft = -1;
     Extract();
     EXPECT_TRUE(fs::is_empty(out_));
+}
+
+TEST_F(Zip, AWriterKilledAtAnyOfItsStepsLeavesNothingInAFolderNotOursThatTheNextSweepCannotRemove)
+{
+    const std::wstring source = Source("doc.kml", std::string(40000, 'x'));
+    const fs::path exports = root_ / "exports";
+    const fs::path notes = win::ToFilesystemPath(win::GetMakerAppDataFolder(L"Uncommitted"));
+    fs::create_directories(exports);
+    const auto write = [&] {
+        ZipFile_t zip{win::FromFilesystemPath(exports / "acts.kwx")};
+        zip.SetOverwrite(true);
+        zip.AddFile(source);
+        zip.Create();
+    };
+    const auto sweptClean = [&](int changes) {
+        win::testing::AgeFiles(exports);
+        win::testing::AgeFiles(notes);
+        win::RemoveNotedUncommittedFiles();
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator{exports})
+            if (entry.path().filename() != "acts.kwx")
+                left.push_back(entry.path().filename());
+        ASSERT_THAT(left, testing::IsEmpty()) << "killed after " << changes << " changes of files";
+    };
+    if (!win::testing::StopBeforeEachChange(write, sweptClean))
+        GTEST_SKIP() << "this process may not trace its children";
+    UnzipFile_t{win::FromFilesystemPath(exports / "acts.kwx")}.ExtractTo(win::FromFilesystemPath(out_));
+    EXPECT_EQ(ReadFile(out_ / "doc.kml"), std::string(40000, 'x'));
 }
 
 TEST(DosTime, EarlierTimesBecomeTheStartOf1980)

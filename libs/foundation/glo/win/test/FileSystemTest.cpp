@@ -1,6 +1,7 @@
 #include "glo/win/FileSystem.h"
 
 #include "glo/Encoding.h"
+#include "glo/Uuid.h"
 #include "glo/win/Error.h"
 #include "glo/win/File.h"
 #include "glo/win/Folders.h"
@@ -20,8 +21,19 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <iterator>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace win {
@@ -30,6 +42,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 class Files : public ::testing::Test {
 protected:
@@ -266,6 +279,127 @@ TEST_F(Files, AnotherProgramsFilesOfOurNamesSurviveInAFolderThatIsNotOurs)
     EXPECT_EQ(folder.Read("backup.krd"), "new");
     EXPECT_TRUE(fs::is_empty(win::ToFilesystemPath(GetMakerAppDataFolder(L"Uncommitted"))))
         << "every note is gone with its file";
+}
+
+TEST_F(Files, AWriterKilledAtAnyOfItsStepsLeavesNothingInAFolderNotOursThatItsNoteCannotRemove)
+{
+    const std::wstring target = folder.Path("export.kwx");
+    const testing::TestFolder_t notes{ToFilesystemPath(GetMakerAppDataFolder(L"Uncommitted"))};
+    const auto write = [&] { WriteFileSafely(target, "exported"); };
+    const auto sweptClean = [&](int changes) {
+        // Aged, the notes that a child was killed while writing go too: each child starts from none, and meets the
+        // steps of its write at the same counts as the one before.
+        testing::AgeFiles(folder.Native());
+        testing::AgeFiles(notes.Native());
+        RemoveNotedUncommittedFiles();
+        std::set<std::string> left = folder.List();
+        left.erase("export.kwx");
+        ASSERT_THAT(left, IsEmpty()) << "killed after " << changes << " changes of files";
+        ASSERT_THAT(notes.List(), IsEmpty()) << "killed after " << changes << " changes of files";
+    };
+    // Seeded here, the children's generator of names makes no calls of its own.
+    glo::NewUuidText();
+    if (!testing::StopBeforeEachChange(write, sweptClean))
+        GTEST_SKIP() << "this process may not trace its children";
+    EXPECT_EQ(folder.Read("export.kwx"), "exported");
+}
+
+TEST_F(Files, ASweepWhileAWriterIsAtAnyOfItsStepsLeavesItsFileNoted)
+{
+    const std::wstring target = folder.Path("export.kwx");
+    const testing::TestFolder_t notes{ToFilesystemPath(GetMakerAppDataFolder(L"Uncommitted"))};
+    // Made, and left when its writer ends without a commit.
+    const auto leave = [&] {
+        SafeFile_t file{target};
+        file.Write("cut short");
+        _exit(0);
+    };
+    const auto sweptClean = [&](int changes) {
+        testing::AgeFiles(folder.Native());
+        testing::AgeFiles(notes.Native());
+        RemoveNotedUncommittedFiles();
+        ASSERT_THAT(folder.List(), IsEmpty()) << "swept after " << changes << " changes of files";
+        ASSERT_THAT(notes.List(), IsEmpty()) << "swept after " << changes << " changes of files";
+    };
+    glo::NewUuidText();
+    if (!testing::StopBeforeEachChange(leave, sweptClean, [] { RemoveNotedUncommittedFiles(); }))
+        GTEST_SKIP() << "this process may not trace its children";
+}
+
+/// Runs the work in a child process whose system call of the number given fails with the error given whenever its
+/// argument of the index given has any of the bits of the mask, as on a file system that cannot do what it asks.
+/// The child's status: 0 when the work returned, 1 when it threw, 2 where no such filter can be set here.
+int RunRefusing(long call, unsigned argument, std::uint32_t mask, int error, const std::function<void()>& work)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+#if defined(__x86_64__)
+        constexpr std::uint32_t Arch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+        constexpr std::uint32_t Arch = AUDIT_ARCH_AARCH64;
+#else
+        _exit(2);
+#endif
+        // The low half of the argument, on a little-endian machine.
+        const auto argumentAt = static_cast<std::uint32_t>(offsetof(seccomp_data, args) + argument * sizeof(__u64));
+        sock_filter filter[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, Arch, 1, 0),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(call), 0, 3),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, argumentAt),
+            BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, mask, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<std::uint32_t>(error) & SECCOMP_RET_DATA)),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+        if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+            _exit(2);
+        try {
+            work();
+        } catch (...) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(Files, ASafeFileWorksWhereTheFileSystemMakesNoUnnamedFilesOrCannotNameOneByItsHandle)
+{
+    const std::wstring target = folder.Path("export.kwx");
+    const std::filesystem::path notes = ToFilesystemPath(GetMakerAppDataFolder(L"Uncommitted"));
+    struct Refusal_t {
+        const char* what;
+        long call;
+        unsigned argument;
+        std::uint32_t mask;
+        int error;
+    };
+    for (const auto& [what, call, argument, mask, error] :
+         {Refusal_t{"no unnamed files", SYS_openat, 2, __O_TMPFILE, EOPNOTSUPP},
+          Refusal_t{"no links by handle", SYS_linkat, 4, AT_SYMLINK_FOLLOW, EPERM}}) {
+        SCOPED_TRACE(what);
+        const int status = RunRefusing(call, argument, mask, error, [&] {
+            // The refusal is in force: the write takes the other way.
+            if (call == SYS_openat &&
+                (open(folder.Native().c_str(), O_TMPFILE | O_WRONLY, 0600) >= 0 || errno != error))
+                _exit(3);
+            if (call == SYS_linkat &&
+                (linkat(AT_FDCWD, "/nothing here", AT_FDCWD, "/tmp/x", AT_SYMLINK_FOLLOW) == 0 || errno != error))
+                _exit(3);
+            WriteFileSafely(target, "first");
+            WriteFileSafely(target, std::string{what});
+        });
+        if (status == 2)
+            GTEST_SKIP() << "no filter of system calls can be set here";
+        ASSERT_EQ(status, 0);
+        EXPECT_THAT(folder.List(), ElementsAre("export.kwx"));
+        EXPECT_EQ(folder.Read("export.kwx"), what);
+        EXPECT_TRUE(std::filesystem::is_empty(notes)) << "every note is gone with its file";
+    }
 }
 
 TEST_F(Files, ASafeFileRespectsLinksAndPermissions)
