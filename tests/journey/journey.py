@@ -550,6 +550,11 @@ class Journey:
         on_watch = sorted(os.listdir(os.path.join(self.device, "Velmor", "Activities")))
         self.screen.click(self.screen.wait_find(pyatspi.ROLE_PUSH_BUTTON, "Receive from Device",
                                                 what="the Receive from Device button"))
+        # An account without a device adds the watch first; the dialog offers it already chosen.
+        window, adding = self.dialog("Add User Device")
+        self.screen.wait_find(pyatspi.ROLE_COMBO_BOX, "Stride 230", adding, "the watch in the list of devices")
+        self.screen.shot("add-device")
+        self.press(adding, "OK")
         self.acknowledge("Your data was successfully received from your device.", "receiving")
         wait_for(f"the {len(on_watch)} activities of the watch in the database",
                  lambda: self.account.count("Activities") == before + len(on_watch))

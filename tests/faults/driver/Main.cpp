@@ -59,6 +59,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
+/// The unit id of the FIT unit that the tests write.
+constexpr std::uint32_t UnitId = 3000000001;
+
 /// Our exceptions hold their message as wide text; only a library's is narrow, in UTF-8.
 std::wstring MessageOf(const std::exception& failure)
 {
@@ -81,7 +84,10 @@ void Say(const std::string& what, const std::wstring& text = {})
 
 int MakeAccount(const std::wstring& unit, const std::wstring& backups)
 {
-    fds::Database_t::Instance().CreateUser({.name = L"Ann", .profile = {}});
+    auto& database = fds::Database_t::Instance();
+    database.CreateUser({.name = L"Ann", .profile = {}});
+    // The unit is the account's already, as after the Add User Device dialog of its first transfer.
+    database.SetCurrentDevice(database.AddDevice(UnitId, {}, L"Trailrunner 310", {}, {}, {}, {}));
     win::RegKey_t{win::SharedSettingsKey(), L"Drives", win::RegKey_t::Access_t::Create}.WriteString(L"unit", unit);
     win::RegValue_t<std::wstring>{win::ApplicationSettingsKey(), L"BackupFilePath"}.Set(backups);
     return EXIT_SUCCESS;
