@@ -6,7 +6,9 @@
 #include "harness/Benchmark.h"
 #include "support/Sandbox.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <memory>
 #include <stdexcept>
@@ -20,7 +22,9 @@ namespace {
 constexpr int FileCount = 200;
 constexpr std::uint32_t HourSeconds = 3600;
 constexpr std::uint32_t LapSeconds = 300;
-constexpr int Runs = 3;
+/// Turns of each side whose ratios give the median: a turn takes over a second of disk and processor, which the rest of
+/// a busy machine's work shares unevenly.
+constexpr int Turns = 7;
 
 using fdi::bare::StartNewDatabase;
 
@@ -34,6 +38,18 @@ std::vector<std::wstring> WriteHourFiles()
                                                   ko::testing::MakeFitRun(start, HourSeconds, LapSeconds)));
     }
     return paths;
+}
+
+/// Writes out what the turn before left for the disk, outside the times: the commits of each turn then wait for their
+/// own pages alone, not behind those of the other side's last turn.
+void SettleFileSystem()
+{
+    const int folder = open(support::SandboxFolder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = folder >= 0 && syncfs(folder) == 0;
+    if (folder >= 0)
+        close(folder);
+    if (!synced)
+        throw std::runtime_error{"The file system cannot be synced"};
 }
 
 /// The floor: each track's points through one prepared statement of SQLite's own interface, in a transaction.
@@ -75,6 +91,7 @@ bench::Result_t CompareImporting()
     const std::vector<std::wstring> paths = WriteHourFiles();
     const auto imports = [&] {
         StartNewDatabase(true);
+        SettleFileSystem();
         return bench::Seconds([&] {
             for (const std::wstring& path : paths) {
                 ko::TreeNodePtr_t folder;
@@ -86,12 +103,13 @@ bench::Result_t CompareImporting()
     const auto bare = [&] {
         StartNewDatabase(false);
         BareStore_t store;
+        SettleFileSystem();
         return bench::Seconds([&] {
             for (int file = 0; file < FileCount; ++file)
                 store.StoreHour(ko::testing::SampleStart.GetSeconds() + file * 86400);
         });
     };
-    return bench::Compare(imports, bare, Runs);
+    return bench::Compare(imports, bare, Turns);
 }
 
 const bench::Benchmark_t importFit{"import-fit", 1.5, CompareImporting};

@@ -60,6 +60,12 @@ DecodeStatus_t DecoderState_t::DecodeBytes(glo::ByteView_t piece)
                 return status;
             continue;
         }
+        if (const std::size_t size = GetWholeDefinitionSize(piece.subspan(readPosition_))) {
+            const glo::ByteView_t record = piece.subspan(readPosition_, size);
+            readPosition_ += size;
+            TakeWholeDefinition(record);
+            continue;
+        }
         if (const std::size_t size = GetWholeRecordSize(available)) {
             const glo::ByteView_t record = piece.subspan(readPosition_, size);
             readPosition_ += size;
@@ -326,6 +332,56 @@ std::size_t DecoderState_t::GetWholeRecordWithHeaderSize(std::uint8_t header, st
     if (size > available || (isLengthTracked_ && bytesLeft_ < std::uint64_t{size} + CrcSize))
         return 0;
     return size;
+}
+
+/// The size of the definition record, its header included, that begins `available` when it holds the record whole
+/// and none of its bytes is the file's CRC, or else 0.
+std::size_t DecoderState_t::GetWholeDefinitionSize(glo::ByteView_t available) const
+{
+    using namespace record_header;
+
+    constexpr std::size_t FieldCountOffset = 5;
+    constexpr std::size_t FieldSize = 3;
+    if (expecting_ != Expecting_t::RecordHeader || available.size() <= FieldCountOffset ||
+        (available[0] & (CompressedTimestamp | Definition)) != Definition)
+        return 0;
+    const std::size_t size = FieldCountOffset + 1 + FieldSize * available[FieldCountOffset];
+    if (size > available.size() || (isLengthTracked_ && bytesLeft_ < std::uint64_t{size} + CrcSize))
+        return 0;
+    return size;
+}
+
+/// Takes a definition record as TakeByte takes it a byte at a time. A file may define a local type again before each
+/// of its messages: a definition of the very bytes that made the local type's current one would make the same again,
+/// so it is kept.
+void DecoderState_t::TakeWholeDefinition(glo::ByteView_t record)
+{
+    TakeWholeBytes(record);
+    const glo::ByteView_t body = record.subspan(2);
+    const std::size_t fieldCount = body[3];
+    byteCount_ = 0;
+    fieldIndex_ = fieldCount;
+    expecting_ = Expecting_t::RecordHeader;
+    localType_ = record[0] & record_header::LocalTypeMask;
+    LocalDefinition_t& definition = GetCurrent();
+    if (definition.isDefined && definition.sourceSize == body.size() &&
+        std::ranges::equal(body, std::span{definition.source}.first(body.size())))
+        return;
+
+    definition = LocalDefinition_t{.isDefined = true};
+    definition.isBigEndian = (body[0] & BigEndianBit) != 0;
+    firstNumberByte_ = body[1];
+    SetMessageNumber(body[2]);
+    fieldCount_ = fieldCount;
+    for (std::size_t field = 0; field < fieldCount; ++field) {
+        fieldNumber_ = body[4 + 3 * field];
+        fieldSize_ = body[5 + 3 * field];
+        AddField(BaseType_t{body[6 + 3 * field]});
+    }
+    if (body.size() <= definition.source.size()) {
+        std::ranges::copy(body, definition.source.begin());
+        definition.sourceSize = static_cast<std::uint8_t>(body.size());
+    }
 }
 
 /// What TakeByte does with each byte for the CRC and the length, for bytes of which none is the file's CRC.

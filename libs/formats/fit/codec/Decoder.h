@@ -50,6 +50,9 @@ private:
     /// Where a timestamp is assembled that has no place in the message but still moves the running time.
     static constexpr std::uint8_t SpareTimestampOffset = MaxMessageSize;
     using Buffer_t = std::array<std::uint8_t, MaxMessageSize + sizeof(std::uint32_t)>;
+    /// The architecture, the message number, the field count and the fields of a definition of up to 64 fields.
+    static constexpr std::size_t MaxKeptDefinitionSize = 4 + 3 * 64;
+    static_assert(MaxKeptDefinitionSize <= UINT8_MAX, "its size is kept in a byte");
 
     enum class Expecting_t {
         FileHeader,
@@ -93,6 +96,10 @@ private:
         std::size_t runCount = 0;
         std::array<RetainedField_t, MaxMessageFields + 1> runs{};
         Buffer_t emptyMessage{};
+        /// The bytes of a definition read whole, from its architecture on, which a definition of the same bytes
+        /// would only make again; empty for one read a byte at a time, or too long to keep.
+        std::uint8_t sourceSize = 0;
+        std::array<std::uint8_t, MaxKeptDefinitionSize> source{};
 
         std::size_t GetMessageFieldCount() const { return retainedCount - (hasSpareTimestamp ? 1 : 0); }
         void Retain(const RetainedField_t& field);
@@ -110,6 +117,8 @@ private:
     DecodeStatus_t TakeDataByte(std::uint8_t byte);
     std::size_t GetWholeRecordSize(std::size_t available) const;
     std::size_t GetWholeRecordWithHeaderSize(std::uint8_t header, std::size_t available) const;
+    std::size_t GetWholeDefinitionSize(glo::ByteView_t available) const;
+    void TakeWholeDefinition(glo::ByteView_t record);
     void TakeWholeBytes(glo::ByteView_t bytes);
     DecodeStatus_t TakeDataFields(glo::ByteView_t record);
     void CompleteField(const RetainedField_t& field);

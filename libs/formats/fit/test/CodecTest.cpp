@@ -226,6 +226,48 @@ TEST(Decoder, GivesTheSameInPiecesOfAnySize)
     }
 }
 
+TEST(Decoder, TakesEachDefinitionOfALocalTypeAsItIsGiven)
+{
+    // A writer that defines its one local type before every message: the same bytes again, another order of fields,
+    // another byte order of the same bytes, another message, and the first again; and one too long to be kept, twice.
+    const std::vector<FileBuilder_t::Column_t> timeFirst{{253, 4, Uint32}, {3, 1, Uint8}};
+    const std::vector<FileBuilder_t::Column_t> heartRateFirst{{3, 1, Uint8}, {253, 4, Uint32}};
+    const std::vector<FileBuilder_t::Column_t> product{{2, 2, Uint16}};
+    std::vector<FileBuilder_t::Column_t> wide(70, {200, 1, Uint8});
+    wide.push_back({3, 1, Uint8});
+    Bytes_t wideData(71, 0);
+    wideData.back() = 126;
+    const Bytes_t bytes = FileBuilder_t{}
+                              .Define(0, testing::Message_t::Record, timeFirst)
+                              .AddData(0, {0xE8, 0x03, 0, 0, 120})
+                              .Define(0, testing::Message_t::Record, timeFirst)
+                              .AddData(0, {0xE9, 0x03, 0, 0, 121})
+                              .Define(0, testing::Message_t::Record, heartRateFirst)
+                              .AddData(0, {122, 0xEA, 0x03, 0, 0})
+                              .Define(0, testing::Message_t::FileId, product)
+                              .AddData(0, {0x34, 0x12})
+                              .Define(0, testing::Message_t::FileId, product, BigEndian)
+                              .AddData(0, {0x34, 0x12})
+                              .Define(0, Unknown, timeFirst)
+                              .AddData(0, {0xEC, 0x03, 0, 0, 124})
+                              .Define(0, testing::Message_t::Record, timeFirst)
+                              .AddData(0, {0xED, 0x03, 0, 0, 125})
+                              .Define(0, testing::Message_t::Record, wide)
+                              .AddData(0, wideData)
+                              .Define(0, testing::Message_t::Record, wide)
+                              .AddCompressed(0, 0x10, wideData)
+                              .Build();
+    // The wide one has no time of its own; the compressed record counts on from the time of the skipped message.
+    const std::uint32_t noTime = 0xFFFFFFFF;
+    const auto withProduct = [](std::uint16_t value) {
+        return Message_t{MessageNumber_t::FileId}.Set(file_id::Product, value);
+    };
+    EXPECT_THAT(DecodeIntact(bytes),
+                ElementsAre(Record(1000, 120), Record(1001, 121), Record(1002, 122), withProduct(0x1234),
+                            withProduct(0x3412), Record(1005, 125), Record(noTime, 126), Record(1008, 126)));
+    ExpectTheSameInAnyPieces(bytes);
+}
+
 TEST(Decoder, RecordsWithoutHeaderNeverFinish)
 {
     const Bytes_t records = OneRecord().AddCompressed(0, 10, {0xE8, 0x03, 0, 0, 121}).GetRecords();
