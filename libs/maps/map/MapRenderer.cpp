@@ -547,10 +547,14 @@ void FeatureRenderer_t::DrawPoint(const MapPointFeature_t& point, const MapConte
 {
     const auto at = context_.projector.MapToScreen(point.position);
     if (marine_) {
+        // A light may have many sectors: a render no longer wanted stops between them.
         if (context_.displaySectors && (point.objectClass == LightPoint || point.navaid))
-            for (const auto& sector : point.sectors)
+            for (const auto& sector : point.sectors) {
+                if (context_.cancel != nullptr && context_.cancel->IsCancelRequested())
+                    throw RenderAborted_t{};
                 if (sector.colorKind != 0)
                     DrawLightSector(at, sector);
+            }
         // A wedge comes from map data: only a bearing point of its own class has one, others draw none.
         if (context_.bearingWedges && point.point.type == 263 && point.point.subtype == 13 &&
             point.objectClass == BearingPoint && point.wedgeBearing)

@@ -206,6 +206,8 @@ bool CopyFileNoOverwrite(std::wstring_view from, std::wstring_view to)
 
 bool CreateDirectory(std::wstring_view path)
 {
+    // A plain file that holds the name is refused with the error rather than deleted to make room: it may be one of
+    // the user's own, and no folder of ours is worth losing it.
     if (IsRootPath(path) || mkdir(ToSystemPath(path).c_str(), ACCESSPERMS) == 0)
         return true;
     if (const int error = errno; !IsDirectory(path))
@@ -320,6 +322,8 @@ std::wstring FormatByteSize(std::uint64_t bytes, SizeDigits_t digits)
     if (bytes < Megabyte)
         return ResourceString_t{strings::Kilobytes}.Format(glo::ToWString((bytes + Kilobyte / 2) / Kilobyte));
 
+    // The decimals take the decimal sign of the user's locale, as every other number that the program shows: a
+    // German reader takes the point of "5.00" for one of thousands.
     const std::uint64_t unit = bytes < Gigabyte ? Megabyte : Gigabyte;
     const double size = static_cast<double>(bytes) / static_cast<double>(unit);
     return ResourceString_t{unit == Megabyte ? strings::Megabytes : strings::Gigabytes}.Format(

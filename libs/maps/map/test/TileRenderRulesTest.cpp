@@ -5,6 +5,7 @@
 #include "gdi/Layer.h"
 #include "glo/Nonfatal.h"
 #include "map/Projector.h"
+#include "map/RenderAborted.h"
 #include "map/Tile.h"
 #include "map/TileFactory.h"
 #include "map/TileManager.h"
@@ -219,6 +220,63 @@ TEST(PointSymbolTest, SymbolsFollowIconSizeAndLightsShowSectorsOnlyWhenAsked)
         render.Run(context);
         EXPECT_EQ(render.Count(Red) > 0, sectors) << "DisplaySectors " << sectors;
     }
+}
+
+TEST(PointSymbolTest, ALightOfManySectorsIsCancelledBetweenThem)
+{
+    /// Counts how often it is asked, and answers that a cancel is wanted from the given ask on.
+    class CountedCancel_t : public thr::CancelRequested_t {
+    public:
+        explicit CountedCancel_t(int cancelFrom) : cancelFrom_(cancelFrom) {}
+        void RequestCancel() override {}
+        void Reset() override {}
+        bool IsCancelRequested() const override { return ++asked >= cancelFrom_; }
+        thr::WaitResult_t WaitForAny(std::span<const win::Event_t>, std::chrono::milliseconds) const override
+        {
+            return {};
+        }
+        std::unique_ptr<thr::CancelRequested_t> Clone() override { return nullptr; }
+        std::unique_ptr<const thr::CancelRequested_t> CloneConst() const override { return nullptr; }
+
+        mutable int asked = 0;
+
+    private:
+        int cancelFrom_;
+    };
+    // A navaid's light of 30 sectors around a point; a cancel wanted while they are drawn stops the render before
+    // the rest of them.
+    const auto render = [](int sectors, int cancelFrom, int& asked) {
+        auto chart = std::make_shared<testing::GeneratedMap_t>();
+        MapPointFeature_t light{{0x104, 0, 0}, At(0, 0)};
+        light.navaid = true;
+        for (int i = 0; i < sectors; ++i)
+            light.sectors.push_back({static_cast<std::uint16_t>(i * 120), static_cast<std::uint16_t>(i * 120 + 120),
+                                     static_cast<std::uint8_t>(i % 2 + 1), 10});
+        chart->AddPoint(light);
+        Render_t render{At(0, 0), 1};
+        render.maps = {chart};
+        CountedCancel_t cancel{cancelFrom};
+        auto context = render.Context();
+        context.cancel = &cancel;
+        bool aborted = false;
+        try {
+            render.Run(context);
+        } catch (const RenderAborted_t&) {
+            aborted = true;
+        }
+        asked = cancel.asked;
+        return aborted ? render.Count(Red) : -1;
+    };
+    int withoutSectors = 0;
+    int withSectors = 0;
+    EXPECT_EQ(render(0, INT_MAX, withoutSectors), -1);
+    EXPECT_EQ(render(30, INT_MAX, withSectors), -1);
+    EXPECT_EQ(withSectors - withoutSectors, 30) << "once before each sector";
+    // Cancelled at the ask before the third sector: the first, red, is drawn, nothing after the second.
+    int asked = 0;
+    const int firstOnly = render(30, withoutSectors + 2, asked);
+    EXPECT_GT(firstOnly, 0);
+    EXPECT_LT(firstOnly * 10, render(30, withoutSectors + 29, asked));
 }
 
 TEST(PointSymbolTest, NoDetailMapCoversTheSymbolsOfAnother)
