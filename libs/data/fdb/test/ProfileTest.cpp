@@ -2,6 +2,7 @@
 #include "fdb/profile/ProfileChecks.h"
 #include "fdb/profile/UserProfileData.h"
 #include "fdb/testing/SampleProfile.h"
+#include "glo/Assert.h"
 #include "glo/Clock.h"
 #include "nlf1/ClientProfile.h"
 
@@ -69,6 +70,34 @@ TEST(ProfileKwx, TheDefaultProfileValidatesAndReadsBack)
     ASSERT_TRUE(biking.powerData);
     EXPECT_EQ(biking.powerData->functionalThresholdPower, 200);
     EXPECT_THAT(PowerBoundariesOf(biking), ElementsAre(50, 110, 150, 180, 210, 240, 300, 400));
+}
+
+TEST(DefaultProfile, GivesBikingAloneItsBikesGearAndSpeedAndEverySportTheSameHeartRateZones)
+{
+    const UserProfileData_t& profile = MakeDefaultUserProfile();
+    EXPECT_EQ(&profile, &MakeDefaultUserProfile());
+    for (const ftx::Sport_t sport : {ftx::Sport_t::Running, ftx::Sport_t::Biking, ftx::Sport_t::Other}) {
+        const bool biking = sport == ftx::Sport_t::Biking;
+        const UserProfileActivity_t& activity = profile.GetActivities().Get(sport);
+        EXPECT_EQ(activity.speedType, biking ? SpeedType_t::Speed : SpeedType_t::Pace) << static_cast<int>(sport);
+        EXPECT_EQ(activity.heartRateType, HRType_t::BeatsPerMinute) << static_cast<int>(sport);
+        EXPECT_FALSE(activity.powerType) << static_cast<int>(sport);
+        EXPECT_EQ(activity.gearWeight.GetValueOrZero(), biking ? 9.5F : 0.0F) << static_cast<int>(sport);
+        EXPECT_EQ(activity.powerData.operator bool(), biking) << static_cast<int>(sport);
+        EXPECT_EQ(activity.bikes.operator bool(), biking) << static_cast<int>(sport);
+        EXPECT_EQ(DefaultSportValues(sport).heartRateZones,
+                  (ftx::UserProfile_t::HeartRateZones_t{{{93, 111}, {111, 130}, {130, 148}, {148, 167}, {167, 185}}}));
+        EXPECT_EQ(CheckSpeedZones(DefaultSportValues(sport).speedZones), ZonesCheck_t::Passed);
+    }
+    const auto& bikes = profile.GetActivities().Get(ftx::Sport_t::Biking).bikes->bikes;
+    ASSERT_EQ(bikes.size(), 3U);
+    for (std::size_t i = 0; i < bikes.size(); ++i) {
+        EXPECT_EQ(bikes[i].name, L"Bike " + std::to_wstring(i + 1));
+        EXPECT_EQ(bikes[i].wheel, (WheelData_t{.size = 2062}));
+        EXPECT_EQ(bikes[i].weight, 9.52543977);
+    }
+    EXPECT_TRUE(profile.GetActivities().Get(ftx::Sport_t::Biking).powerData->zones.IsSet());
+    EXPECT_THROW(DefaultSportValues(ftx::Sport_t{3}), glo::Assert_t);
 }
 
 TEST(ProfileKwx, FitsZonesThatADeviceGaveToTheSchema)
