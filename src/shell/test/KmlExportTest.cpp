@@ -4,6 +4,7 @@
 #include "afx/testing/User.h"
 #include "fdb/course/CourseData.h"
 #include "fdb/history/History.h"
+#include "fdb/track/FitnessTrack.h"
 #include "fds/Database.h"
 #include "fds/users/NewUser.h"
 #include "glo/Encoding.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QStandardPaths>
 
+#include <cmath>
 #include <filesystem>
 #include <vector>
 
@@ -111,6 +113,38 @@ TEST_F(KmlExport, SaysSoWhenNothingSelectedHasAPosition)
     EXPECT_THAT(script.GetMessages(), ::testing::ElementsAre(L"Google Earth is only used to display data that has "
                                                              L"GPS positional information."));
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(KmlPaths, GiveEachSegmentWithAPositionOnePathThroughItsPositionsAfterThoseGiven)
+{
+    const auto segment = [](std::initializer_list<glo::Optional_t<double>> latitudes, int start) {
+        fdb::TrackSegment_t points;
+        for (const glo::Optional_t<double>& latitude : latitudes) {
+            fdb::TrackPoint_t point;
+            if (latitude)
+                point.position = geo::Position_t::FromDegrees(*latitude, 10);
+            points.Insert(glo::Time_t{1'000'000 + start++}, point);
+        }
+        return points;
+    };
+    fdb::FitnessTrack_t track;
+    track.AppendSegment(segment({1.0, {}, 3.0}, 0));
+    track.AppendSegment(segment({{}, {}}, 10));
+    track.AppendSegment(fdb::TrackSegment_t{});
+    track.AppendSegment(segment({5.0}, 20));
+    kml::Paths_t paths(1);
+    paths[0].name = L"Given";
+    fdb::MakeKmlPaths(paths, track);
+
+    std::vector<std::vector<double>> latitudes;
+    for (const kml::Path_t& path : paths) {
+        latitudes.emplace_back();
+        for (const geo::Position_t& position : path.positions)
+            latitudes.back().push_back(std::round(position.GetLatitudeDegrees()));
+    }
+    EXPECT_EQ(latitudes, (std::vector<std::vector<double>>{{}, {1, 3}, {5}}));
+    EXPECT_EQ(paths[0].name, L"Given");
+    EXPECT_TRUE(paths[1].name.empty() && !paths[1].colour && paths[1].width.empty() && paths[1].snippet.empty());
 }
 
 TEST(EarthViewer, TheDesktopsOpenerIsAViewerOnlyWhenADesktopProgramTakesKml)

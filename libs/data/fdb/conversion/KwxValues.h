@@ -12,7 +12,7 @@
 // Single values between the model and KWX elements. What is absent stays absent.
 namespace fdb {
 
-/// The text with each bare line feed, except one at its very start, made a carriage return and a line feed.
+/// The text with each bare line feed, one at its very start too, made a carriage return and a line feed.
 std::wstring ReadNotesText(const std::wstring& text);
 
 /// The same for an element that may be missing, which gives empty notes.

@@ -98,7 +98,7 @@ private:
                 r_.Trace("ReadCoursePoints: Problem reading in TempNum Children after coursepoint");
                 r_.Refuse(fmt::format(L"Course point {}: children", i), fmt::format(L"{}, expected none", children));
             }
-            r_.ThrowIfCancelled("ReadCoursepoints: Cancel called during read of child number ");
+            r_.ThrowIfCancelled("ReadCoursepoints: Cancel called during read of child number ", i);
             r_.ReportPosition();
         }
     }

@@ -134,7 +134,7 @@ private:
             if (later == laps.end() || *later->GetStartTime() != start)
                 laps.insert(later, std::move(lap));
             r_.Trace("ReadLaps: Lap Inserted Total Laps Size: ", laps.size());
-            r_.ThrowIfCancelled("ReadLaps: Cancel was called after child number: ");
+            r_.ThrowIfCancelled("ReadLaps: Cancel was called after child number: ", i);
             r_.ReportPosition();
             const std::uint32_t children = r_.ReadCount();
             r_.Trace("ReadLaps: TempNum Children: ", children);
@@ -194,7 +194,7 @@ private:
                 if (!r_.IsUsable() || children != 0)
                     r_.Refuse(fmt::format(L"Transition {} of a multisport session: children", i),
                               fmt::format(L"{}, expected none", children));
-                r_.ThrowIfCancelled("ReadMultisportSession: Cancel was called after child number: ");
+                r_.ThrowIfCancelled("ReadMultisportSession: Cancel was called after child number: ", i);
                 r_.ReportPosition();
             } else {
                 r_.Trace("ReadMultisportSession: Unexpected Node Type: ", static_cast<char>(type));

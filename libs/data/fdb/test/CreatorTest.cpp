@@ -6,6 +6,7 @@
 #include "fit/MessageParser.h"
 #include "fit/profile/Fields.h"
 #include "fit/testing/FileBuilder.h"
+#include "glo/Encoding.h"
 #include "ko2/Sources.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +155,22 @@ TEST(PartNumber, HasPrefixesThatNameApplicationsAndDevicesApart)
         EXPECT_EQ(prefix.substr(0, 3).find_first_of(L"AB"), std::wstring_view::npos);
     EXPECT_EQ(ParsePartNumberValue(MakeApplicationPartNumber(42), true), std::uint16_t{42});
     EXPECT_EQ(ParsePartNumberValue(MakeDevicePartNumber(1234), false), std::uint16_t{1234});
+}
+
+TEST(PartNumber, TheValueIsTheNumberAfterItsLetterUpToTheNextDash)
+{
+    const struct {
+        const wchar_t* partNumber;
+        bool isApplication;
+        glo::Optional_t<std::uint16_t> value;
+    } cases[] = {
+        {L"006-A0123-00", true, 123},    {L"006-B0123-00", false, 123}, {L"006-B0123-00", true, 6},
+        {L"006-A65535-00", true, 65535}, {L"006-A12x4-00", true, 12},   {L"006-A-00", true, {}},
+        {L"006-A65536-00", true, {}},
+    };
+    for (const auto& each : cases)
+        EXPECT_EQ(ParsePartNumberValue(each.partNumber, each.isApplication), each.value)
+            << glo::ToUtf8(each.partNumber) << " " << each.isApplication;
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "fdb/activity/Lap.h"
 #include "fdb/activity/MultisportSession.h"
 #include "fdb/activity/Run.h"
 #include "fdb/history/BinaryActivitiesFolder.h"
@@ -6,6 +7,9 @@
 #include "fdb_records/RunWorkout.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace fdb {
 namespace {
@@ -59,6 +63,37 @@ TEST(ActivitiesFolder, MergesFoldersOfOneNameAndKeepsTheActivityItHas)
     ASSERT_EQ(mine.GetSubfolders().size(), 1U);
     EXPECT_EQ(mine.GetSubfolders()[0]->GetFolder().GetNotes(), L"Spring");
     EXPECT_EQ(mine.GetSubfolders()[0]->GetActivities().RunsBySport().at(ftx::Sport_t::Running).size(), 2U);
+}
+
+TEST(ActivitiesFolder, AddsActivitiesKeepingItsOwnOfAStartTimeAndTakingOnlyTheirNewLaps)
+{
+    const glo::Time_t start{1'000'000};
+    const auto activity = [&](const std::wstring& notes, std::initializer_list<int> laps) {
+        History_t history;
+        Run_t run{start, {}, RunWorkout_t{}, Creator_t::Unknown()};
+        run.SetNotes(notes);
+        history.AddRun(ftx::Sport_t::Running, std::move(run));
+        for (const int lapStart : laps) {
+            Lap_t lap{ftx::Lap_t{.startTime = start + glo::TimeSpan_t{static_cast<double>(lapStart)}}, 1};
+            lap.SetNotes(notes);
+            history.AddRunLap(start, std::move(lap));
+        }
+        return history;
+    };
+    BinaryActivitiesFolder_t folder;
+    folder.AddActivities(activity(L"Own", {0}));
+    History_t other = activity(L"Other", {0, 70});
+    other.AddRun(ftx::Sport_t::Biking, Run_t{start + glo::TimeSpan_t{3600}, {}, RunWorkout_t{}, Creator_t::Unknown()});
+    folder.AddActivities(std::move(other));
+
+    const auto& runs = folder.GetActivities().RunsBySport();
+    ASSERT_EQ(runs.at(ftx::Sport_t::Running).size(), 1U);
+    EXPECT_EQ(runs.at(ftx::Sport_t::Running).begin()->GetNotes(), L"Own");
+    EXPECT_EQ(runs.at(ftx::Sport_t::Biking).size(), 1U);
+    std::vector<std::wstring> laps;
+    for (const Lap_t& lap : folder.GetActivities().GetRunLaps(start))
+        laps.push_back(lap.GetNotes());
+    EXPECT_EQ(laps, (std::vector<std::wstring>{L"Own", L"Other"}));
 }
 
 TEST(ActivitiesFolder, JoinsNotesOnLinesOfTheirOwn)

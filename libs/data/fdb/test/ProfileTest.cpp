@@ -2,6 +2,7 @@
 #include "fdb/profile/ProfileChecks.h"
 #include "fdb/profile/UserProfileData.h"
 #include "fdb/testing/SampleProfile.h"
+#include "glo/Assert.h"
 #include "glo/Clock.h"
 #include "nlf1/ClientProfile.h"
 
@@ -47,6 +48,59 @@ std::vector<int> PowerBoundariesOf(const UserProfileActivity_t& activity)
     return boundaries;
 }
 
+TEST(ProfileChecks, HeartRatesAreHeldToTheirZonesOnlyInBeatsAndEqualValuesPass)
+{
+    using enum HRType_t;
+    const std::uint8_t resting = 90;
+    EXPECT_EQ(CheckMaxHeartRate(185, BeatsPerMinute, 185, {}), MaxHeartRateCheck_t::Passed);
+    EXPECT_EQ(CheckMaxHeartRate(184, BeatsPerMinute, 185, {}), MaxHeartRateCheck_t::BelowTopZone);
+    EXPECT_EQ(CheckMaxHeartRate(185, BeatsPerMinute, 185, std::uint8_t{190}), MaxHeartRateCheck_t::Passed);
+    EXPECT_EQ(CheckMaxHeartRate(80, PercentMax, 185, {}), MaxHeartRateCheck_t::Passed);
+    EXPECT_EQ(CheckMaxHeartRate(89, PercentMax, 85, resting), MaxHeartRateCheck_t::BelowResting);
+    EXPECT_EQ(CheckMaxHeartRate(90, PercentMax, 85, resting), MaxHeartRateCheck_t::Passed);
+
+    const std::vector<HeartRateZone_t> zones{{93, 111}, {111, 130}, {130, 148}, {148, 167}, {167, 185}};
+    const auto with = [&](std::size_t zone, HeartRateZone_t value) {
+        std::vector<HeartRateZone_t> changed = zones;
+        changed[zone] = value;
+        return changed;
+    };
+    EXPECT_EQ(CheckHeartRateZones(zones, BeatsPerMinute, 185, std::uint8_t{93}), HeartRateZonesCheck_t::Passed);
+    EXPECT_EQ(CheckHeartRateZones(zones, BeatsPerMinute, 185, std::uint8_t{94}), HeartRateZonesCheck_t::BelowResting);
+    EXPECT_EQ(CheckHeartRateZones(zones, PercentMax, 185, std::uint8_t{94}), HeartRateZonesCheck_t::Passed);
+    EXPECT_EQ(CheckHeartRateZones(with(2, {110, 148}), BeatsPerMinute, 185, {}), HeartRateZonesCheck_t::Overlap);
+    EXPECT_EQ(CheckHeartRateZones(with(4, {180, 170}), BeatsPerMinute, 185, {}), HeartRateZonesCheck_t::Overlap);
+    EXPECT_EQ(CheckHeartRateZones(with(4, {167, 190}), BeatsPerMinute, 185, {}), HeartRateZonesCheck_t::AboveMaximum);
+    EXPECT_EQ(CheckHeartRateZones(with(4, {167, 190}), PercentMax, 185, {}), HeartRateZonesCheck_t::Passed);
+
+    EXPECT_EQ(CheckRestingHeartRate({}, std::uint8_t{10}, 5), RestingHeartRateCheck_t::Passed);
+    EXPECT_EQ(CheckRestingHeartRate(std::uint8_t{93}, std::uint8_t{93}, 93), RestingHeartRateCheck_t::Passed);
+    EXPECT_EQ(CheckRestingHeartRate(std::uint8_t{94}, std::uint8_t{93}, 185), RestingHeartRateCheck_t::AboveFirstZone);
+    EXPECT_EQ(CheckRestingHeartRate(std::uint8_t{186}, {}, 185), RestingHeartRateCheck_t::AboveMaximum);
+    EXPECT_EQ(HeartRateZonesErrorText(zones, BeatsPerMinute, 185, {}), L"");
+    EXPECT_EQ(HeartRateZonesErrorText(with(4, {167, 190}), BeatsPerMinute, 185, {}),
+              L"Zone 5 value cannot be greater than the max heart rate.");
+}
+
+TEST(ProfileChecks, ZonesNeedRisingLowsAndALastZoneThatEndsAboveItsStart)
+{
+    const std::vector<SpeedZone_t> overlapping{{1, 2, L"A"}, {1.5F, 3, L"B"}, {3, 3, L""}};
+    EXPECT_EQ(CheckSpeedZones(overlapping), ZonesCheck_t::Passed);
+    EXPECT_EQ(CheckSpeedZones(std::vector<SpeedZone_t>{{1, 2, L""}, {3, 2.5F, L""}}), ZonesCheck_t::Overlap);
+    EXPECT_EQ(CheckPowerZones(std::vector<PowerZone_t>{{50, 110}, {110, 150}, {100, 200}}), ZonesCheck_t::Overlap);
+    EXPECT_EQ(PowerZonesErrorText(std::vector<PowerZone_t>{{50, 110}, {150, 140}}), L"Power zones cannot overlap.");
+
+    EXPECT_EQ(CheckPowerZoneWatts(PowerType_t::PercentFtp, 200, {10, 120}), PowerZoneWattsCheck_t::Passed);
+    EXPECT_EQ(PowerZoneWattsErrorText(PowerType_t::PercentFtp, 1000, {10, 401}),
+              L"The Functional Threshold Power value entered generates at least one zone value greater than 4000 "
+              L"Watts.   Enter a smaller value for the FTP.");
+    EXPECT_EQ(PowerZoneWattsErrorText(PowerType_t::PercentFtp, 200, {9, 100}),
+              L"The Functional Threshold Power value entered generates at least one zone value less than 20 Watts.   "
+              L"Enter a larger value for the FTP.");
+    EXPECT_EQ(PercentOfFtpToWatts(200, 55), 110);
+    EXPECT_EQ(WattsToPercentOfFtp(200, 111), 56);
+}
+
 TEST(ProfileChecks, WattsBeyondSixteenBitsStayAtTheTopAndFailTheLimit)
 {
     EXPECT_EQ(PercentOfFtpToWatts(1000, 6600), 65535) << "66000 would wrap round to 464";
@@ -69,6 +123,34 @@ TEST(ProfileKwx, TheDefaultProfileValidatesAndReadsBack)
     ASSERT_TRUE(biking.powerData);
     EXPECT_EQ(biking.powerData->functionalThresholdPower, 200);
     EXPECT_THAT(PowerBoundariesOf(biking), ElementsAre(50, 110, 150, 180, 210, 240, 300, 400));
+}
+
+TEST(DefaultProfile, GivesBikingAloneItsBikesGearAndSpeedAndEverySportTheSameHeartRateZones)
+{
+    const UserProfileData_t& profile = MakeDefaultUserProfile();
+    EXPECT_EQ(&profile, &MakeDefaultUserProfile());
+    for (const ftx::Sport_t sport : {ftx::Sport_t::Running, ftx::Sport_t::Biking, ftx::Sport_t::Other}) {
+        const bool biking = sport == ftx::Sport_t::Biking;
+        const UserProfileActivity_t& activity = profile.GetActivities().Get(sport);
+        EXPECT_EQ(activity.speedType, biking ? SpeedType_t::Speed : SpeedType_t::Pace) << static_cast<int>(sport);
+        EXPECT_EQ(activity.heartRateType, HRType_t::BeatsPerMinute) << static_cast<int>(sport);
+        EXPECT_FALSE(activity.powerType) << static_cast<int>(sport);
+        EXPECT_EQ(activity.gearWeight.GetValueOrZero(), biking ? 9.5F : 0.0F) << static_cast<int>(sport);
+        EXPECT_EQ(activity.powerData.operator bool(), biking) << static_cast<int>(sport);
+        EXPECT_EQ(activity.bikes.operator bool(), biking) << static_cast<int>(sport);
+        EXPECT_EQ(DefaultSportValues(sport).heartRateZones,
+                  (ftx::UserProfile_t::HeartRateZones_t{{{93, 111}, {111, 130}, {130, 148}, {148, 167}, {167, 185}}}));
+        EXPECT_EQ(CheckSpeedZones(DefaultSportValues(sport).speedZones), ZonesCheck_t::Passed);
+    }
+    const auto& bikes = profile.GetActivities().Get(ftx::Sport_t::Biking).bikes->bikes;
+    ASSERT_EQ(bikes.size(), 3U);
+    for (std::size_t i = 0; i < bikes.size(); ++i) {
+        EXPECT_EQ(bikes[i].name, L"Bike " + std::to_wstring(i + 1));
+        EXPECT_EQ(bikes[i].wheel, (WheelData_t{.size = 2062}));
+        EXPECT_EQ(bikes[i].weight, 9.52543977);
+    }
+    EXPECT_TRUE(profile.GetActivities().Get(ftx::Sport_t::Biking).powerData->zones.IsSet());
+    EXPECT_THROW(DefaultSportValues(ftx::Sport_t{3}), glo::Assert_t);
 }
 
 TEST(ProfileKwx, FitsZonesThatADeviceGaveToTheSchema)

@@ -29,6 +29,7 @@
 #include "glo/bin/stringstream.h"
 #include "glo/doc/VersionedStream.h"
 #include "ko2/Workouts.h"
+#include "mat/Units.h"
 #include "thr/CancelRequested.h"
 #include "wx1/Steps.h"
 
@@ -114,6 +115,34 @@ void ReadWorkoutTree(Workout_t& workout, const glo::Bytes_t& bytes)
     bin::stringstream stream{bytes};
     doc::VersionedIstream_t document{stream, header};
     workout.Read(document);
+}
+
+TEST(StepDescription, SaysOneOfAUnitUpToOneAndMoreAboveAndPutsNoBlankBeforeAPercentSign)
+{
+    auto& units = mat::Units_t::Get();
+    const mat::DistUnitsTypes_t before = units.GetDistanceUnits();
+    units.SetDistanceUnits(mat::DistUnitsTypes_t::Statute);
+    EXPECT_EQ(DescribeDistanceDuration(1), L"Go 1 Mile.");
+    EXPECT_EQ(DescribeDistanceDuration(1.5), L"Go 1.5 Miles.");
+    EXPECT_EQ(DescribeDistanceRepeat(0), L"Repeat the steps below for 0 Mile:");
+    units.SetDistanceUnits(mat::DistUnitsTypes_t::Metric);
+    EXPECT_EQ(DescribeDistanceDuration(0.5), L"Go 0.5 Kilometer.");
+    EXPECT_EQ(DescribeDistanceDuration(2), L"Go 2 Kilometers.");
+    units.SetDistanceUnits(before);
+
+    EXPECT_EQ(DescribeCaloriesDuration(0), L"Go until I burn 0 calorie.");
+    EXPECT_EQ(DescribeCaloriesDuration(1), L"Go until I burn 1 calorie.");
+    EXPECT_EQ(DescribeCaloriesDuration(2), L"Go until I burn 2 calories.");
+    EXPECT_EQ(DescribeCaloriesRepeat(1), L"Repeat the steps below for 1 calories:");
+    EXPECT_EQ(DescribeHeartRateDuration(150, HRType_t::BeatsPerMinute, true),
+              L"Go until my heart rate gets above 150 bpm.");
+    EXPECT_EQ(DescribeHeartRateDuration(80, HRType_t::PercentMax, false), L"Go until my heart rate gets below 80%.");
+    EXPECT_EQ(DescribePowerDuration(75, PowerType_t::PercentFtp, true), L"Go until my power gets above 75% FTP.");
+    EXPECT_EQ(DescribePowerRepeat(200, PowerType_t::Watts, false),
+              L"Repeat the steps below until my power gets below 200 watts:");
+    EXPECT_EQ(DescribeSpeedZoneTarget(3, L"FAST WALK"), L"Try to keep my speed in zone 3 (FAST WALK).");
+    EXPECT_EQ(DescribeSpeedZoneTarget(3, L""), L"Try to keep my speed in zone 3.");
+    EXPECT_EQ(JoinStepDescription(L"Go for 10:00.", L"Try."), L"Go for 10:00. Try.");
 }
 
 TEST(StepDescription, ShowsNumbersWithTheDecimalSignOfTheLocale)

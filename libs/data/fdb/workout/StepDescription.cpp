@@ -37,6 +37,8 @@ std::wstring FormatPowerValue(std::uint16_t value, PowerType_t type)
            Text_t{type == PowerType_t::PercentFtp ? strings::StepPercentFtp : strings::StepWatts}.GetText();
 }
 
+// The numbers of these sentences are read by the user beside the step's fields, which take and show them with the
+// decimal sign of the user's locale; written with a point they would read as another number in much of Europe.
 std::vector<std::wstring> FormatDistanceWithUnit(double distance)
 {
     return {win::ToLocalNumber(glo::ToGeneralWString(distance)), Text_t{GetDistanceWord(distance)}.GetText()};

@@ -201,7 +201,10 @@ void VelmorMassStorage_t::SendKwxFiles(KwxData_t kind, ftx::Phase_t phase,
     };
     for (const auto& [name, source] : items) {
         thr::ThrowIfCancelled(cancel);
-        // The name without the characters that a file name cannot hold, and a counter from "000" when needed.
+        // The name without the characters that a file name cannot hold, and a counter from "000" when needed. The
+        // counter is taken against the names of this send and the files spared, not against the files in the folder
+        // (as fdb::MakeUniqueFileName would): the files of the last send stay there until the new ones are written,
+        // and would give every name a counter.
         const std::wstring base = win::MakeValidFileName(name);
         std::wstring target = folder + base + extension;
         for (int counter = 0; written.contains(target) || spared.contains(target); ++counter) {

@@ -94,6 +94,16 @@ public:
         }
     }
 
+    /// The same, with the number of the child that was read last after the trace.
+    void ThrowIfCancelled(std::string_view trace, std::uint32_t child,
+                          std::source_location where = std::source_location::current()) const
+    {
+        if (IsCancelled()) {
+            Trace(trace, child);
+            throw glo::Terminate_t{where};
+        }
+    }
+
 private:
     doc::VersionedIstream_t& input_;
     const thr::CancelRequested_t& cancel_;

@@ -1,4 +1,7 @@
 #include "fdb/Exception.h"
+#include "fdb/activity/MultisportRun.h"
+#include "fdb/activity/MultisportSession.h"
+#include "fdb/activity/MultisportTransition.h"
 #include "fdb/course/BinaryCoursesFolder.h"
 #include "fdb/creator/DeviceSource.h"
 #include "fdb/history/BinaryActivitiesFolder.h"
@@ -13,8 +16,12 @@
 #include "fdb_records/RunWorkout.h"
 #include "glo/bin/stringstream.h"
 #include "glo/doc/FileHeader.h"
+#include "glo/win/DebugServer.h"
 #include "glo/win/Path.h"
+#include "glo/win/RegKey.h"
+#include "glo/win/Registry.h"
 #include "support/Environment.h"
+#include "support/FreshProcess.h"
 #include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
 
@@ -195,6 +202,7 @@ std::vector<std::wstring> Names(const BinaryActivitiesFolder_t& root)
 }
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 
 TEST(LegacyHistory, ReadsTheTopFoldersOfItsVersion)
 {
@@ -356,6 +364,67 @@ TEST(LegacyWorkouts, TheBuiltInLibraryIsReadWhole)
     altered[0] ^= 1;
     ReadBuiltInWorkouts(altered, library);
     EXPECT_FALSE(library);
+}
+
+TEST(LegacyTreeReading, ACancelAfterALapATransitionOrACoursePointTracesItsChildNumber)
+{
+    // The log reads its switch once, at its first use, so the reading runs in a process of its own.
+    struct DebugOn_t {
+        DebugOn_t() { win::ApplicationSettingsKey().WriteRaw(Name, win::RegType_t::Binary, glo::Bytes_t{1}); }
+        ~DebugOn_t() { win::ApplicationSettingsKey().DeleteValue(Name); }
+        const std::wstring_view Name = win::Registry_t::ShowDebugName;
+    } const debugOn;
+    support::InFreshProcess([] {
+        ASSERT_TRUE(win::DebugServer_t::Instance().IsEnabled());
+        const auto traced = [] {
+            return support::WithoutLineTimes(
+                support::ReadFile(win::ToFilesystemPath(win::DebugServer_t::MakeFilePath({}))));
+        };
+
+        // Each file is cancelled once the reading has passed the start of the second child's record.
+        TreeWriter_t run{HistoryTreeId, 114};
+        run.Folder(L"Running", 1);
+        MakeRun(0).Write(run.Document());
+        run.Count(2);
+        Lap_t{LapValues(0), 1}.Write(run.Document());
+        run.Count(0);
+        const std::size_t secondLap = run.Size();
+        Lap_t{LapValues(60), 2}.Write(run.Document());
+        run.Count(0);
+        BinaryActivitiesFolder_t history;
+        EXPECT_EQ(ReadTree(run.Bytes(), history, static_cast<std::int64_t>(secondLap)), LegacyReadResult_t::Cancelled);
+
+        TreeWriter_t session{HistoryTreeId, 114};
+        session.Folder(L"Running", 0).Folder(L"Biking", 0).Folder(L"Other", 0).Folder(L"Multisport", 1);
+        MultisportSession_t{At(0)}.Write(session.Document());
+        session.Count(2);
+        MultisportRun_t{At(0), {}, RunWorkout_t{}, Creator_t{}}.Write(session.Document());
+        session.Count(0);
+        const std::size_t transition = session.Size();
+        MultisportTransition_t{LapValues(60), 1}.Write(session.Document());
+        session.Count(0);
+        BinaryActivitiesFolder_t sessions;
+        EXPECT_EQ(ReadTree(session.Bytes(), sessions, static_cast<std::int64_t>(transition)),
+                  LegacyReadResult_t::Cancelled);
+
+        TreeWriter_t course{CourseTreeId, 114};
+        course.Folder(L"Courses", 1);
+        Course_t{L"Loop", {}, {}, L"", Creator_t{}}.Write(course.Document());
+        course.Count(2);
+        CoursePoint_t{At(0), geo::Position_t{}, {}, L"P0", CoursePoint_t::PointType_t{}}.Write(course.Document());
+        course.Count(0);
+        const std::size_t secondPoint = course.Size();
+        CoursePoint_t{At(10), geo::Position_t{}, {}, L"P10", CoursePoint_t::PointType_t{}}.Write(course.Document());
+        course.Count(0);
+        BinaryCoursesFolder_t courses;
+        EXPECT_EQ(ReadTree(course.Bytes(), courses, static_cast<std::int64_t>(secondPoint)),
+                  LegacyReadResult_t::Cancelled);
+
+        const std::string log = traced();
+        EXPECT_THAT(log, HasSubstr("\nReadLaps: Cancel was called after child number: 1\n"));
+        EXPECT_THAT(log, HasSubstr("\nReadMultisportSession: Cancel was called after child number: 1\n"));
+        EXPECT_THAT(log, HasSubstr("\nReadCoursepoints: Cancel called during read of child number 1\n"));
+    });
 }
 
 TEST(LegacyTreeReading, ARefusalNamesTheFieldWhatWasFoundAndTheOffset)
