@@ -680,6 +680,58 @@ fit::Message_t FitStep(fit::DurationType_t duration, std::uint32_t durationValue
     return step;
 }
 
+/// "60" for a leaf of 60 s, "R4[...]" for a repeat of four, "R2<1>[...]" for one until a condition of that kind.
+std::string DescribeSteps(const StepList_t& steps)
+{
+    std::string text;
+    for (const auto& step : steps) {
+        if (!text.empty())
+            text += ' ';
+        if (const auto* repeat = dynamic_cast<const RepeatStep_t*>(step.Get())) {
+            text += 'R' + std::to_string(repeat->GetRepetitions());
+            if (repeat->HasRepeatCondition())
+                text += '<' + std::to_string(static_cast<int>(repeat->GetDuration().GetKind())) + '>';
+            text += '[' + DescribeSteps(repeat->GetSteps()) + ']';
+        } else {
+            const auto& leaf = dynamic_cast<const LeafStep_t&>(*step);
+            text +=
+                std::to_string(static_cast<int>(dynamic_cast<const DurationTime_t&>(leaf.GetDuration()).GetSeconds()));
+        }
+    }
+    return text;
+}
+
+TEST(WorkoutFit, GathersEachRepeatFromTheStepsThatPrecedeIt)
+{
+    using enum fit::DurationType_t;
+    const auto step = [](std::uint16_t index, fit::DurationType_t type, std::uint32_t durationValue,
+                         glo::Optional_t<std::uint32_t> targetValue = {}) {
+        fit::Message_t message = FitStep(type, durationValue, fit::TargetType_t::Open, targetValue);
+        return message.Set(fit::workout_step::MessageIndex, index);
+    };
+    const struct {
+        const char* what;
+        std::vector<fit::Message_t> messages;
+        const char* steps;
+    } cases[] = {
+        {"four times over the two before",
+         {step(0, Time, 60'000), step(1, Time, 120'000), step(2, Time, 180'000),
+          step(3, RepeatUntilStepsComplete, 1, 4), step(4, Time, 240'000)},
+         "60 R4[120 180] 240"},
+        {"until a distance", {step(0, Time, 60'000), step(1, RepeatUntilDistance, 0, 500'000)}, "R2<0>[60]"},
+        {"the second of one index is dropped",
+         {step(0, Time, 60'000), step(0, Time, 120'000), step(1, Time, 180'000)},
+         "60 180"},
+        {"the first repeated step is a 16-bit message index",
+         {step(0, Time, 60'000), step(1, Time, 120'000), step(2, RepeatUntilStepsComplete, 0x1'0000, 3)},
+         "R3[60 120]"},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(DescribeSteps(StepFactory::FromFit(test.messages)), test.steps) << test.what;
+    const StepList_t distance = StepFactory::FromFit(cases[1].messages);
+    EXPECT_EQ(dynamic_cast<const DurationDistance_t&>(distance[0]->GetDuration()).GetMeters(), 5000);
+}
+
 TEST(StepValues, AreRefusedWhereTheModelCannotHoldThem)
 {
     EXPECT_THROW(DurationFactory::FromFit(FitStep(fit::DurationType_t::Distance, 10'000'000)),
