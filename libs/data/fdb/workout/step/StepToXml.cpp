@@ -17,6 +17,8 @@ namespace common = kwx::common;
 template <class Bpm>
 using HeartRateValuePtr_t = xml::Holder_t<Bpm, common::HeartRateAsPercentOfMax_t>;
 
+/// A rate of 0 beats per minute, which only a damaged record holds, is refused by the schema's value as out of
+/// range: it is bad data to report, not a fault of the program to assert.
 template <class Bpm>
 HeartRateValuePtr_t<Bpm> ToHeartRateValue(HRType_t type, std::uint8_t value)
 {
