@@ -5,6 +5,7 @@
 #include "glo/Assert.h"
 #include "glo/Clock.h"
 #include "nlf1/ClientProfile.h"
+#include "up1/ProfileData.h"
 
 #include "fdb/Exception.h"
 #include "fit/File.h"
@@ -18,10 +19,12 @@
 #include "xml/Element.h"
 #include "xml/testing/Texts.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace fdb {
@@ -484,6 +487,204 @@ TEST(ProfileRecord, ReadsBackAndStaysAsItWasWhenCutShort)
         EXPECT_THROW(target.Read(in), BadStream_t) << size;
         EXPECT_EQ(target, UserProfileData_t{});
     }
+}
+
+std::string Hex(const glo::Bytes_t& bytes)
+{
+    std::string text;
+    for (const std::uint8_t byte : bytes)
+        text += fmt::format("{:02x} ", byte);
+    return text;
+}
+
+template <class T>
+glo::Bytes_t WriteRecord(const T& object, std::uint16_t headerVersion = doc::CurrentHeaderVersion)
+{
+    doc::FileHeader_t header;
+    header.dataVersion = 114;
+    header.headerVersion = headerVersion;
+    bin::stringstream stream;
+    doc::VersionedOstream_t out{stream, header};
+    object.Write(out);
+    return stream.GetBytes();
+}
+
+TEST(ProfileRecord, KeepsTheSportsInOrderAndTheFirstRecordOfEach)
+{
+    UserProfileActivity_t running;
+    running.maximumHeartRate = 170;
+    UserProfileActivity_t other;
+    other.maximumHeartRate = 150;
+    const glo::Bytes_t runningBytes = WriteRecord(running);
+    const glo::Bytes_t otherBytes = WriteRecord(other);
+    const auto record = [&](std::initializer_list<std::pair<std::uint8_t, const glo::Bytes_t*>> entries) {
+        glo::Bytes_t bytes;
+        Put<std::uint32_t>(bytes, static_cast<std::uint32_t>(entries.size()));
+        for (const auto& [sport, entry] : entries) {
+            bytes.push_back(sport);
+            bytes.insert(bytes.end(), entry->begin(), entry->end());
+        }
+        return bytes;
+    };
+    const auto read = [](const glo::Bytes_t& bytes) {
+        doc::FileHeader_t header;
+        header.dataVersion = 114;
+        bin::stringstream input{bytes};
+        doc::VersionedIstream_t in{input, header};
+        UserProfileActivities_t activities;
+        activities.Read(in);
+        return activities;
+    };
+
+    const UserProfileActivities_t backwards = read(record({{2, &otherBytes}, {0, &runningBytes}}));
+    std::vector<int> sports;
+    for (const auto& [sport, activity] : backwards)
+        sports.push_back(static_cast<int>(sport));
+    EXPECT_THAT(sports, ElementsAre(0, 2));
+    EXPECT_EQ(WriteRecord(backwards), record({{0, &runningBytes}, {2, &otherBytes}}));
+
+    const UserProfileActivities_t twice = read(record({{0, &runningBytes}, {0, &otherBytes}}));
+    ASSERT_EQ(twice.size(), 1U);
+    EXPECT_EQ(twice.Get(ftx::Sport_t::Running).maximumHeartRate, std::uint8_t{170});
+    EXPECT_THROW(read(record({{3, &runningBytes}})), BadStream_t);
+}
+
+TEST(ProfileActivities, NameTheSportsThatTheyHaveAndCompareOnlyThoseThatBothHave)
+{
+    const UserProfileActivities_t& all = MakeDefaultUserProfile().GetActivities();
+    try {
+        all.Get(static_cast<ftx::Sport_t>(5));
+        ADD_FAILURE() << "sport 5 found";
+    } catch (const glo::OutOfRange_t& error) {
+        EXPECT_EQ(error.GetMessage(), L"Error accessing UserProfileActivity for sport type: 5\n"
+                                      L"Valid Activity Sport type: 0\nValid Activity Sport type: 1\n"
+                                      L"Valid Activity Sport type: 2\n");
+    }
+
+    UserProfileActivity_t biking = all.Get(ftx::Sport_t::Biking);
+    UserProfileActivity_t otherKind = biking;
+    otherKind.speedType = biking.speedType == SpeedType_t::Pace ? SpeedType_t::Speed : SpeedType_t::Pace;
+    UserProfileActivity_t slower = biking;
+    slower.maximumHeartRate = 150;
+    const auto map = [](ftx::Sport_t first, const UserProfileActivity_t& a, ftx::Sport_t second,
+                        const UserProfileActivity_t& b) {
+        return UserProfileActivities_t{{{first, a}, {second, b}}};
+    };
+    using enum ftx::Sport_t;
+    const UserProfileActivities_t runningAndBiking = map(Running, slower, Biking, biking);
+    EXPECT_TRUE(runningAndBiking.Matches(map(Biking, otherKind, Other, slower)));
+    EXPECT_TRUE(map(Biking, otherKind, Other, slower).Matches(runningAndBiking));
+    EXPECT_FALSE(runningAndBiking.Matches(map(Biking, slower, Other, biking)));
+}
+
+TEST(ProfileRecord, StandsInForAbsentValuesBeforeFormat102AndRefusesAThirdGender)
+{
+    const glo::Bytes_t bytes = WriteRecord(UserProfileData_t{}, 101);
+    // Each optional with a value in its place: year, month, day, weight, then the gender without one, then the time
+    // stamp and an empty list of sports.
+    EXPECT_EQ(bytes.size(), 3U + 2U + 2U + 5U + 1U + 5U + 4U) << Hex(bytes);
+    doc::FileHeader_t header;
+    header.dataVersion = 114;
+    header.headerVersion = 101;
+    bin::stringstream input{bytes};
+    doc::VersionedIstream_t in{input, header};
+    UserProfileData_t read = MakeDefaultUserProfile();
+    read.Read(in);
+    EXPECT_EQ(read, UserProfileData_t{});
+
+    glo::Bytes_t old = ProfileOfVersion110(0xFF);
+    old[8] = 2;
+    UserProfileData_t kept = MakeDefaultUserProfile();
+    bin::stringstream oldInput{old};
+    header = {};
+    header.dataVersion = 110;
+    doc::VersionedIstream_t oldIn{oldInput, header};
+    EXPECT_THROW(kept.Read(oldIn), BadStream_t);
+    EXPECT_EQ(kept, MakeDefaultUserProfile());
+}
+
+TEST(ProfileKwx, PrefersTheFirstVersionAndWritesDefaultsForWhatIsUnknown)
+{
+    up1::ProfileData_t first;
+    first.birthDate = glo::Date_t{1960, 5, 6};
+    first.weightKilograms = 80.25;
+    first.gender = up1::Gender_t{L"Female"};
+    UserProfileData_t stamped = MakeDefaultUserProfile();
+    stamped.SetTimeStamp(glo::Time_t{1'000'000'000});
+    const xml::Extensions_t second = stamped.ToKwxExtensions();
+    for (const bool firstAhead : {true, false}) {
+        xml::Extensions_t both;
+        both.elements.push_back(firstAhead ? xml::MakeWildcard(first) : second.elements.at(0));
+        both.elements.push_back(firstAhead ? second.elements.at(0) : xml::MakeWildcard(first));
+        const UserProfileData_t read{both};
+        EXPECT_EQ(read.GetBirthYear(), std::uint16_t{1960}) << firstAhead;
+        EXPECT_EQ(read.GetGender(), UserProfileData_t::Gender_t::Female) << firstAhead;
+        EXPECT_FALSE(read.GetTimeStamp()) << firstAhead;
+    }
+
+    const auto text = [](const UserProfileData_t& profile) {
+        ko2::KorrimoDatabase_t database;
+        database.SetSchemaLocation(ko2::SchemaLocation);
+        database.extensions = profile.ToKwxExtensions();
+        return xml::testing::Write(database);
+    };
+    const std::string unknown = text(UserProfileData_t{});
+    EXPECT_NE(unknown.find("<BirthDate>1970-01-01</BirthDate>"), std::string::npos) << unknown;
+    EXPECT_NE(unknown.find("<Gender>Male</Gender>"), std::string::npos) << unknown;
+    EXPECT_EQ(unknown.find("TimeStamp"), std::string::npos) << unknown;
+    UserProfileData_t year;
+    year.SetBirthYear(1980);
+    EXPECT_NE(text(year).find("<BirthDate>1980-01-01</BirthDate>"), std::string::npos);
+}
+
+TEST(ProfileKwx, WritesOnlyTheCalorieTablesThatBeginWithAnEntry)
+{
+    UserProfileData_t profile = MakeDefaultUserProfile();
+    ftx::CalorieBurnData_t::ValueList_t table{};
+    table[0] = {123, 95, 40};
+    ftx::CalorieBurnData_t::ValueList_t late{};
+    late[5] = {50, 120, 20};
+    profile.GetActivities().Get(ftx::Sport_t::Running).calorieBurn = table;
+    profile.GetActivities().Get(ftx::Sport_t::Biking).calorieBurn = late;
+    table[0].total = 124;
+    profile.GetActivities().Get(ftx::Sport_t::Other).calorieBurn = table;
+
+    ko2::KorrimoDatabase_t database;
+    database.SetSchemaLocation(ko2::SchemaLocation);
+    database.extensions = profile.ToKwxExtensions();
+    const std::string text = xml::testing::Write(database);
+    const auto treadmill = text.find("<Type>Treadmill</Type>");
+    ASSERT_NE(treadmill, std::string::npos) << text;
+    EXPECT_LT(treadmill, text.find("<Type>Other</Type>"));
+    EXPECT_EQ(text.find("<Type>Bike</Type>"), std::string::npos);
+    const auto band = text.find("<LoHR>95</LoHR>", treadmill);
+    EXPECT_LT(band, text.find("<FatKCalMinTenths>40</FatKCalMinTenths>", band));
+    EXPECT_LT(text.find("<FatKCalMinTenths>40</FatKCalMinTenths>", band),
+              text.find("<TotalKCalMinTenths>123</TotalKCalMinTenths>", band));
+
+    const UserProfileData_t read = ThroughKwx(profile);
+    const auto& activities = read.GetActivities();
+    EXPECT_EQ(activities.Get(ftx::Sport_t::Running).calorieBurn->front().total, 123);
+    EXPECT_EQ(activities.Get(ftx::Sport_t::Other).calorieBurn->front().total, 124);
+    EXPECT_FALSE(activities.Get(ftx::Sport_t::Biking).calorieBurn);
+}
+
+TEST(ProfileDevice, FillsTheUnitsRecordWithDefaultsAndTakesTheFirstRecordOfASport)
+{
+    const ftx::UserProfile_t empty = UserProfileData_t{}.ToDeviceRecord();
+    EXPECT_EQ(empty, ftx::UserProfile_t{}) << "1970-01-01, no weight, a man, no sports and no time stamp";
+    EXPECT_EQ(empty.gender, ftx::UserProfile_t::Gender_t::Male);
+
+    ftx::UserProfile_t record;
+    record.activities = ftx::MakeDefaultDeviceActivities(2);
+    for (auto& activity : record.activities)
+        activity.sport = ftx::Sport_t::Running;
+    record.activities[0].maximumHeartRate = 170;
+    record.activities[1].maximumHeartRate = 160;
+    const UserProfileData_t profile{record};
+    ASSERT_EQ(profile.GetActivities().size(), 1U);
+    EXPECT_EQ(profile.GetActivities().Get(ftx::Sport_t::Running).maximumHeartRate, std::uint8_t{170});
+    EXPECT_EQ(profile.GetBirthYear(), std::uint16_t{1970});
 }
 
 } // namespace

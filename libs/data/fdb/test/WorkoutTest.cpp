@@ -709,6 +709,191 @@ fit::Message_t FitStep(fit::DurationType_t duration, std::uint32_t durationValue
     return step;
 }
 
+/// "60" for a leaf of 60 s, "R4[...]" for a repeat of four, "R2<1>[...]" for one until a condition of that kind.
+std::string DescribeSteps(const StepList_t& steps)
+{
+    std::string text;
+    for (const auto& step : steps) {
+        if (!text.empty())
+            text += ' ';
+        if (const auto* repeat = dynamic_cast<const RepeatStep_t*>(step.Get())) {
+            text += 'R' + std::to_string(repeat->GetRepetitions());
+            if (repeat->HasRepeatCondition())
+                text += '<' + std::to_string(static_cast<int>(repeat->GetDuration().GetKind())) + '>';
+            text += '[' + DescribeSteps(repeat->GetSteps()) + ']';
+        } else {
+            const auto& leaf = dynamic_cast<const LeafStep_t&>(*step);
+            text +=
+                std::to_string(static_cast<int>(dynamic_cast<const DurationTime_t&>(leaf.GetDuration()).GetSeconds()));
+        }
+    }
+    return text;
+}
+
+TEST(WorkoutFit, GathersEachRepeatFromTheStepsThatPrecedeIt)
+{
+    using enum fit::DurationType_t;
+    const auto step = [](std::uint16_t index, fit::DurationType_t type, std::uint32_t durationValue,
+                         glo::Optional_t<std::uint32_t> targetValue = {}) {
+        fit::Message_t message = FitStep(type, durationValue, fit::TargetType_t::Open, targetValue);
+        return message.Set(fit::workout_step::MessageIndex, index);
+    };
+    const struct {
+        const char* what;
+        std::vector<fit::Message_t> messages;
+        const char* steps;
+    } cases[] = {
+        {"four times over the two before",
+         {step(0, Time, 60'000), step(1, Time, 120'000), step(2, Time, 180'000),
+          step(3, RepeatUntilStepsComplete, 1, 4), step(4, Time, 240'000)},
+         "60 R4[120 180] 240"},
+        {"until a distance", {step(0, Time, 60'000), step(1, RepeatUntilDistance, 0, 500'000)}, "R2<0>[60]"},
+        {"the second of one index is dropped",
+         {step(0, Time, 60'000), step(0, Time, 120'000), step(1, Time, 180'000)},
+         "60 180"},
+        {"the first repeated step is a 16-bit message index",
+         {step(0, Time, 60'000), step(1, Time, 120'000), step(2, RepeatUntilStepsComplete, 0x1'0000, 3)},
+         "R3[60 120]"},
+    };
+    for (const auto& test : cases)
+        EXPECT_EQ(DescribeSteps(StepFactory::FromFit(test.messages)), test.steps) << test.what;
+    const StepList_t distance = StepFactory::FromFit(cases[1].messages);
+    EXPECT_EQ(dynamic_cast<const DurationDistance_t&>(distance[0]->GetDuration()).GetMeters(), 5000);
+}
+
+TEST(WorkoutRecord, PutsTheDatesOfTheFirstVersionsAtNoonOfTheirLocalDayAndReadsACreatorFrom110)
+{
+    const auto record = [](std::uint32_t date) {
+        glo::Bytes_t bytes{'D', 0, 0, 2, 0, 0, 0};
+        for (const std::uint32_t time : {date, date + 60}) {
+            for (int shift = 0; shift < 32; shift += 8)
+                bytes.push_back(static_cast<std::uint8_t>(time >> shift));
+        }
+        bytes.insert(bytes.end(), {0, 0, 0, 0, 0xAB}); // no steps, then a byte that may be a creator's
+        return bytes;
+    };
+    const auto read = [](const glo::Bytes_t& bytes, std::uint16_t version, Workout_t& workout) {
+        doc::FileHeader_t header;
+        header.dataVersion = version;
+        bin::stringstream stream{bytes};
+        doc::VersionedIstream_t document{stream, header};
+        workout.Read(document);
+        std::size_t left = 0;
+        while (stream.Get(), stream)
+            ++left;
+        return left;
+    };
+    const glo::Bytes_t early = record(static_cast<std::uint32_t>(glo::Time_t{2009, 3, 1, 5, 30, 0}.GetSeconds()));
+    const struct {
+        const char* zone;
+        std::uint16_t version;
+        Schedule_t dates;
+    } cases[] = {
+        {"UTC", 101, {glo::Time_t{2009, 3, 1}}},
+        {"America/Los_Angeles", 101, {glo::Time_t{2009, 2, 28}}},
+        {"America/Los_Angeles", 109, {glo::Time_t{2009, 3, 1, 5, 30, 0}, glo::Time_t{2009, 3, 1, 5, 31, 0}}},
+    };
+    for (const auto& test : cases) {
+        const support::ScopedTimeZone_t zone{test.zone};
+        Workout_t workout;
+        EXPECT_EQ(read(early, test.version, workout), 1U) << "the creator is not read before 110";
+        EXPECT_EQ(workout.GetSchedule(), test.dates) << test.zone << ' ' << test.version;
+        EXPECT_FALSE(workout.GetCreator().HasSource());
+    }
+    Workout_t kept = NamedWorkout(L"Kept");
+    EXPECT_THROW(read(early, 110, kept), BadStream_t) << "0xAB is no presence byte";
+    EXPECT_EQ(kept.GetName(), L"Kept");
+}
+
+TEST(StepValues, DecodeAFitLevelAsAPercentUpToItsOffset)
+{
+    using enum fit::DurationType_t;
+    const struct {
+        fit::DurationType_t type;
+        std::uint32_t code;
+        bool above;
+        bool absolute;
+        int value;
+    } cases[] = {
+        {HeartRateLessThan, 85, false, false, 85},   {HeartRateLessThan, 185, false, true, 85},
+        {HeartRateLessThan, 100, false, false, 100}, {HeartRateGreaterThan, 101, true, true, 1},
+        {PowerGreaterThan, 1250, true, true, 250},   {PowerGreaterThan, 1000, true, false, 1000},
+        {PowerLessThan, 1001, false, true, 1},
+    };
+    for (const auto& test : cases) {
+        const auto duration = DurationFactory::FromFit(FitStep(test.type, test.code));
+        if (const auto* heartRate = dynamic_cast<const DurationHR_t*>(duration.Get())) {
+            EXPECT_EQ(heartRate->IsAbove(), test.above) << test.code;
+            EXPECT_EQ(heartRate->GetType() == HRType_t::BeatsPerMinute, test.absolute) << test.code;
+            EXPECT_EQ(heartRate->GetValue(), test.value) << test.code;
+        } else {
+            const auto& power = dynamic_cast<const DurationPower_t&>(*duration);
+            EXPECT_EQ(power.IsAbove(), test.above) << test.code;
+            EXPECT_EQ(power.GetType() == PowerType_t::Watts, test.absolute) << test.code;
+            EXPECT_EQ(power.GetValue(), test.value) << test.code;
+        }
+    }
+}
+
+TEST(WorkoutConversion, PutsEachExtensionStepInPlaceOfTheLeafOfItsNumber)
+{
+    // 1, R4[2, 3], 5.
+    const auto make = [] {
+        StepList_t steps;
+        steps.push_back(Leaf(1));
+        std::vector<glo::AutoPtr_t<Step_t>> children;
+        children.push_back(Leaf(2));
+        children.push_back(Leaf(3));
+        steps.push_back(Repeat(2, std::move(children)));
+        steps.push_back(Leaf(5));
+        return steps;
+    };
+    StepList_t power;
+    power.push_back(Leaf(99, glo::MakeAuto<TargetPower_t>(3)));
+    Workout_t powered{std::move(power), Creator_t::Unknown(), {}};
+    powered.SetName(L"Power");
+    IncludeSchedule_t noDates{false};
+    const ko2::Workout_t element = powered.ToKwx(noDates, ftx::Sport_t::Biking);
+    const wx1::Step_t extensionStep = element.extensions->Find<wx1::Steps_t>()->steps.at(0);
+    const auto secondsOf = [](const Step_t& step) {
+        return dynamic_cast<const DurationTime_t&>(step.GetDuration()).GetSeconds();
+    };
+
+    const struct {
+        std::vector<std::uint8_t> numbers;
+        std::vector<double> seconds; // of 1, 2, 3 and 5
+    } cases[] = {
+        {{5}, {1, 2, 3, 99}},
+        {{4}, {1, 2, 3, 5}},
+        {{1, 2}, {99, 99, 3, 5}},
+    };
+    for (const auto& test : cases) {
+        wx1::Steps_t extension;
+        for (const std::uint8_t number : test.numbers) {
+            extension.steps.push_back(extensionStep);
+            extension.steps.back().stepId = wx1::StepId_t{number};
+        }
+        StepList_t steps = make();
+        MergeExtensionSteps(steps, extension);
+        const StepList_t& repeated = steps[1]->GetSteps();
+        EXPECT_THAT(
+            (std::vector{secondsOf(*steps[0]), secondsOf(*repeated[0]), secondsOf(*repeated[1]), secondsOf(*steps[2])}),
+            ::testing::ElementsAreArray(test.seconds))
+            << static_cast<int>(test.numbers[0]);
+        EXPECT_TRUE(steps[1]->IsRepeat());
+    }
+
+    StepList_t many;
+    for (int step = 0; step < 21; ++step)
+        many.push_back(Leaf(60));
+    Workout_t longest{std::move(many), Creator_t::Unknown(), {}};
+    longest.SetName(L"Long");
+    EXPECT_THROW(longest.ToKwx(noDates, ftx::Sport_t::Running), glo::OutOfRange_t);
+    longest.GetSteps().pop_back();
+    EXPECT_EQ(longest.ToKwx(noDates, ftx::Sport_t::Running).steps.back().Get<ko2::Step_t>().stepId.Get(), 20);
+    EXPECT_THROW(ko2::Sport_t{L"running"}, glo::OutOfRange_t);
+}
+
 TEST(StepValues, AreRefusedWhereTheModelCannotHoldThem)
 {
     EXPECT_THROW(DurationFactory::FromFit(FitStep(fit::DurationType_t::Distance, 10'000'000)),

@@ -52,6 +52,8 @@ Workout_t::Workout_t(const wd1::Workout_t& element, const IncludeSchedule_t& inc
 ko2::Workout_t Workout_t::ToKwx(IncludeSchedule_t& includeSchedule, ftx::Sport_t sport) const
 {
     ko2::Workout_t element;
+    // Devices and older files give names longer than KWX holds, and refusing one would fail the whole export: the
+    // name is cut to what the schema allows. An empty one is still refused, and before the user is asked about dates.
     element.name = ko2::RestrictedToken_t{xml::CutToLength(name_, kwx::common::MaxNameLength)};
     element.notes = ToKwxNotes(notes_);
     element.creator = creator_.ToKwx();

@@ -128,7 +128,9 @@ private:
     Node_t MakeRepeat(const fit::Message_t& step, std::uint16_t index)
     {
         Node_t repeat{MakeEmptyRepeat(step), 1};
-        auto child = topSteps_.lower_bound(step.GetRaw(field::DurationValue));
+        // The first repeated step is named by its message index, which has 16 bits.
+        const auto first = static_cast<std::uint16_t>(step.GetRaw(field::DurationValue));
+        auto child = topSteps_.lower_bound(first);
         for (; child != topSteps_.end() && child->first < index; child = topSteps_.erase(child)) {
             repeat.depth = std::max(repeat.depth, child->second.depth + 1);
             repeat.step->GetSteps().push_back(std::move(child->second.step));

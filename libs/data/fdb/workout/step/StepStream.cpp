@@ -64,6 +64,8 @@ bool HasFloatDistances(const doc::VersionedIstream_t& document)
            document.GetDataVersion() <= LastFloatDistanceHistoryVersion;
 }
 
+/// A float distance beyond 16 bits keeps the greatest value rather than its low bits, which would turn a step of 70 km
+/// into one of 4,464 m.
 std::uint16_t ReadMeters(doc::VersionedIstream_t& document)
 {
     if (HasFloatDistances(document))

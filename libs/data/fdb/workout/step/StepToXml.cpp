@@ -17,6 +17,8 @@ namespace common = kwx::common;
 template <class Bpm>
 using HeartRateValuePtr_t = xml::Holder_t<Bpm, common::HeartRateAsPercentOfMax_t>;
 
+/// A rate of 0 beats per minute, which only a damaged record holds, is refused by the schema's value as out of
+/// range: it is bad data to report, not a fault of the program to assert.
 template <class Bpm>
 HeartRateValuePtr_t<Bpm> ToHeartRateValue(HRType_t type, std::uint8_t value)
 {
@@ -28,6 +30,8 @@ HeartRateValuePtr_t<Bpm> ToHeartRateValue(HRType_t type, std::uint8_t value)
 template <class Bpm, class ValuePtr = HeartRateValuePtr_t<Bpm>>
 common::DurationPtr_t<ValuePtr> ToDurationElement(const Duration_t& duration)
 {
+    // A time beyond the 16 bits of the element is refused rather than cut to its low bits, which would turn a step of
+    // 70,000 s into one of 4,464 s.
     if (const auto* time = dynamic_cast<const DurationTime_t*>(&duration))
         return common::Time_t{glo::NumericCast<std::uint16_t>(time->GetSeconds())};
     if (const auto* distance = dynamic_cast<const DurationDistance_t*>(&duration))
