@@ -83,7 +83,11 @@ std::uint32_t AvtnNandCard128_t::GetSerialNumber()
 {
     if (const std::uint32_t serial = card_.ReadWord(serialOffset); IsValidSerialNumber(serial))
         return serial;
-    if (const std::uint32_t former = card_.ReadWord(SmallFormerSerialOffset); IsValidSerialNumber(former)) {
+    // The former place is a logical address near the end of the card: on a card whose bad blocks leave fewer good
+    // bytes it lies past the end, where nothing can have been written, so the card has no number there.
+    const bool formerInside = std::uint64_t{SmallFormerSerialOffset} + 4 <= card_.GetSize();
+    if (const std::uint32_t former = formerInside ? card_.ReadWord(SmallFormerSerialOffset) : Unwritten;
+        IsValidSerialNumber(former)) {
         card_.WriteWord(SmallFormerSerialOffset, Unwritten);
         card_.WriteWord(serialOffset, former);
         return former;

@@ -112,6 +112,8 @@ bool BadBlockTable_t::Load(std::uint32_t block)
 bool BadBlockTable_t::Search()
 {
     const std::uint32_t limit = geometry_.devSize == TwoGigabyteChip ? SearchLimit2GB : SearchLimit;
+    // A chip of fewer blocks than the limit, as the smallest NOR cards have, is searched to its end only: the
+    // addresses past it lie on no chip.
     const std::uint64_t blocks = geometry_.GetChipBytes() / geometry_.GetBlockBytes();
     for (std::uint32_t block = 1; block <= limit && block < blocks; ++block)
         if (Load(block))

@@ -343,6 +343,8 @@ void DataCard_t::Erase(std::uint64_t address, std::uint64_t length, CardProgress
 {
     if (length == 0)
         return;
+    // Every block that the range touches is erased: a block left out because the range ends inside it could not
+    // be programmed again with the bytes meant for it.
     std::uint64_t first = address / blockSize_;
     std::uint64_t count = (address + length + blockSize_ - 1) / blockSize_ - first;
     if (first == 0) {

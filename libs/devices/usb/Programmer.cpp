@@ -173,6 +173,8 @@ void EzUsbDevice_t::ResetDevice()
 void DataCardDevice_t::StartRead(std::uint8_t chip, std::uint8_t addressBytes, std::uint32_t offset,
                                  std::uint32_t pageSize, std::uint8_t readMode)
 {
+    // A refused request says what was misaligned, so that the error report of a failed transfer shows it; the same
+    // goes for the writes and erases below.
     if (pageSize == 0 || offset % pageSize != 0)
         throw glo::Exception_t{
             fmt::format(L"A read from offset 0x{:X} does not start on a page of {} bytes", offset, pageSize)};

@@ -139,6 +139,8 @@ zgb::Database_t& DataCardProgrammer_t::ReceiveUserDataInDialog(const ItemKinds_t
     try {
         RunTransferDialog(FromUnit, kinds, *received_);
     } catch (const IncompleteTransfer_t&) {
+        // The store stays the device's own after a transfer that did not end, and the listeners of what it received
+        // must not wait for a transaction that nothing would end.
         received_->EndTransaction();
         throw;
     }

@@ -228,6 +228,7 @@ private:
     /// The map list of the image's first partition, from its map-set file, named in exactly this case.
     void ReceiveMaps(dsk::Disk_t& disk, zgb::Database_t& store)
     {
+        // An image without partitions holds no map list, as one without the file.
         if (disk.GetPartitionCount() == 0)
             return;
         for (dsk::File_t& file : disk.GetPartition(0).GetRootDirectory()) {
@@ -236,6 +237,7 @@ private:
             file.Open(dsk::File_t::Mode_t::Read);
             const win::SmartTempFile_t copy{L"opk"};
             file.ExportToHostFile(copy.GetPath());
+            // The report names the file that could not be read.
             if (!ReadMapSetFile(copy.GetPath(), store))
                 throw glo::Exception_t{L"The map-set file " + file.GetName() + L" of the card cannot be read"};
             return;

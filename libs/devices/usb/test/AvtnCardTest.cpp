@@ -67,6 +67,25 @@ TEST_F(AvtnCard, TakesOverASerialNumberFromItsFormerPlace)
     EXPECT_EQ(again.GetSerialNumber(), 0x12345678u);
 }
 
+TEST_F(AvtnCard, Of128MBWithManyBadBlocksOpensThoughItsFormerSerialPlaceLiesPastItsEnd)
+{
+    // 81 bad blocks leave fewer good bytes than the former place of the serial number; up to 160 are allowed.
+    std::set<std::uint64_t> bad;
+    for (std::uint64_t block = 1000; block < 1081; ++block)
+        bad.insert(block);
+    Insert(bad);
+    std::uint32_t serial = 0;
+    {
+        AvtnNandDataCard_t card{never_, Name};
+        ASSERT_LT(card.GetSize(), 0x7EBFE00u);
+        serial = card.GetSerialNumber();
+        EXPECT_TRUE(IsValidSerialNumber(serial));
+        EXPECT_EQ(card.ReadWord(502), serial);
+    }
+    AvtnNandDataCard_t again{never_, Name};
+    EXPECT_EQ(again.GetSerialNumber(), serial);
+}
+
 TEST_F(AvtnCard, DrawsANewSerialNumberInPlaceOfAnInvalidOne)
 {
     Insert({});

@@ -6,6 +6,7 @@
 #include "usb/test/CardFixture.h"
 
 #include <cerrno>
+#include <deque>
 
 namespace usb {
 namespace {
@@ -87,6 +88,90 @@ TEST(Programmers, AreNoneWithoutADriver)
     thr::CancelRequestedFunctor_t never;
     EXPECT_TRUE(FindDataCardProgrammers(never).empty());
     EXPECT_TRUE(FindAviationCardProgrammers(never).empty());
+}
+
+/// A programmer that keeps the data of each request sent to it and answers bulk reads from a queue.
+class RecordingDriver_t final : public ProgrammerDriverIntf_t {
+public:
+    std::vector<std::vector<std::uint8_t>> requests;
+    std::deque<std::vector<std::uint8_t>> bulkAnswers;
+
+private:
+    class Handle_t final : public ProgrammerHandleIntf_t {
+    public:
+        explicit Handle_t(RecordingDriver_t& driver) : driver_{driver} {}
+        int VendorRequest(std::span<const std::uint8_t, RequestHeaderSize> header,
+                          std::span<std::uint8_t> data) override
+        {
+            std::vector<std::uint8_t> request{header[4]};
+            request.insert(request.end(), data.begin(), data.end());
+            driver_.requests.push_back(std::move(request));
+            // A plain programmer: its name is empty.
+            std::fill(data.begin(), data.end(), std::uint8_t{0});
+            return 0;
+        }
+        int ReadBulk(std::uint32_t, std::span<std::uint8_t> buffer, std::uint32_t& read) override
+        {
+            const std::vector<std::uint8_t> answer = driver_.bulkAnswers.front();
+            driver_.bulkAnswers.pop_front();
+            read = static_cast<std::uint32_t>(std::min(answer.size(), buffer.size()));
+            std::copy_n(answer.begin(), read, buffer.begin());
+            return 0;
+        }
+        int WriteBulk(std::uint32_t, std::span<const std::uint8_t>, std::uint32_t&) override { return EIO; }
+        int AbortPipe(std::uint32_t) override { return 0; }
+        int ResetDevice() override { return 0; }
+
+    private:
+        RecordingDriver_t& driver_;
+    };
+
+    std::unique_ptr<ProgrammerHandleIntf_t> Open(std::wstring_view, int&) override
+    {
+        return std::make_unique<Handle_t>(*this);
+    }
+};
+
+TEST(Programmers, SendRequestsBigEndianAndTakeOnlyTheAcknowledgementOfTheBlockWaitedFor)
+{
+    const auto driver = std::make_shared<RecordingDriver_t>();
+    const auto before = SetProgrammerDriver(driver);
+    thr::CancelRequestedFunctor_t never;
+    DataCardDevice_t device{never, L"recorded"};
+    device.StartRead(1, 4, 0x4200, 512, 0);
+    device.StartRead(1, 4, 0x4200, 512, 1);
+    device.EraseBlocks(2, 3, 0x8000, 5, 0x4000);
+    device.StartWrite(0, 5, 0x10000, 2048);
+    using Bytes_t = std::vector<std::uint8_t>;
+    EXPECT_EQ(driver->requests, (std::vector<Bytes_t>{
+                                    {0x81, 1, 4, 0, 0, 0x42, 0, 0x80, 0, 2, 0},
+                                    {0x81, 1, 4, 0, 0, 0x42, 0, 0, 0, 2, 0},
+                                    {0x85, 2, 3, 0, 0, 0x80, 0, 0, 0, 0, 5, 0, 0, 0x40, 0},
+                                    {0x86, 0, 5, 0, 1, 0, 0, 0, 0, 8, 0},
+                                }));
+
+    const Bytes_t good{'B', 'l', 'K', 'e', 0, 0, 0, 2, 0, 0, 0, 3};
+    const struct {
+        const char* what;
+        Bytes_t answer;
+        bool taken;
+    } acks[] = {
+        {"block 3 of chip 2", good, true},
+        {"another block", {'B', 'l', 'K', 'e', 0, 0, 0, 2, 0, 0, 0, 4}, false},
+        {"another chip", {'B', 'l', 'K', 'e', 0, 0, 0, 1, 0, 0, 0, 3}, false},
+        {"little-endian numbers", {'B', 'l', 'K', 'e', 2, 0, 0, 0, 3, 0, 0, 0}, false},
+        {"another tag", {'B', 'l', 'K', 'E', 0, 0, 0, 2, 0, 0, 0, 3}, false},
+        {"short", Bytes_t(good.begin(), good.end() - 1), false},
+    };
+    for (const auto& [what, answer, taken] : acks) {
+        SCOPED_TRACE(what);
+        driver->bulkAnswers.push_back(answer);
+        if (taken)
+            EXPECT_NO_THROW(device.WaitEraseAck(2, 3));
+        else
+            EXPECT_THROW(device.WaitEraseAck(2, 3), glo::Exception_t);
+    }
+    SetProgrammerDriver(before);
 }
 
 TEST_F(Programmer, WritesTheRestOfAPartlyWrittenRawPageAsErased)
