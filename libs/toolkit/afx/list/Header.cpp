@@ -54,15 +54,17 @@ void WriteIfChanged(const win::RegKey_t& key, std::wstring_view name, T value)
 Header_t::Header_t(const win::RegKey_t& parentKey, const std::wstring& name, int columnCount)
     : key_(parentKey, name, win::RegKey_t::Access_t::Create)
 {
-    const int stored = static_cast<int>(key_.GetSubKeyCount());
+    // Only the keys named by a column index are columns. Another key beside them, counted too, would make every start
+    // find a number of columns other than the list's and forget the widths that the user set.
+    std::vector<std::wstring> columns = key_.GetSubKeyNames();
+    std::erase_if(columns, [](const std::wstring& name) {
+        return name.empty() || !std::ranges::all_of(name, [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+    });
+    const int stored = static_cast<int>(columns.size());
     hasStoredColumns_ = stored > 0 && stored == columnCount;
     if (stored == columnCount)
         return;
     // All in one change: each change rewrites the settings, which so many keys make large.
-    std::vector<std::wstring> columns;
-    columns.reserve(static_cast<std::size_t>(stored));
-    for (int index = 0; index < stored; ++index)
-        columns.push_back(glo::ToWString(index));
     key_.DeleteSubKeys(columns);
 }
 

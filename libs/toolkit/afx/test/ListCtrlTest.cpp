@@ -70,6 +70,19 @@ TEST_F(ListCtrl, RemembersItsColumnsUntilTheirNumberChanges)
     EXPECT_EQ(Run_t{2}.Columns(), (Columns_t{{1, 80}, {0, 80}}));
 }
 
+TEST_F(ListCtrl, AKeyBesideTheColumnsThatNamesNoneOfThemCountsForNothing)
+{
+    {
+        Run_t first;
+        first.list.setColumnWidth(2, 123);
+    }
+    ColumnKey(L"Notes");
+    // Every start counts the columns again; the widths stay.
+    for (int start = 0; start < 2; ++start)
+        EXPECT_EQ(Run_t{}.Columns(), (Columns_t{{2, 123}, {1, 80}, {0, 80}}));
+    EXPECT_EQ(Run_t{2}.Columns(), (Columns_t{{1, 80}, {0, 80}}));
+}
+
 TEST_F(ListCtrl, ColumnsOfAnotherNumberAreForgottenInOneChangeOfTheSettings)
 {
     // Thousands of them, one change each, kept the window from coming for hours: each change rewrites the file.
