@@ -172,6 +172,34 @@ TEST(TypStyles, ALabelBlockWithoutAWholeTextGivesNoText)
     EXPECT_EQ(MDB_get_typ_labels(&labels), MDB_not_found);
 }
 
+TEST(TypStyles, ALaterTextCutShortLeavesTheWholeOneBefore)
+{
+    mapfixture::Typ_t typ;
+    mapfixture::TypPolygon_t named;
+    named.labels = {{1, "Mill"}, {2, "Moulin"}};
+    typ.polygons.push_back(named);
+    const auto bytes = mapfixture::WriteTyp(typ);
+    std::uint32_t position = MDB_typ_none;
+    {
+        Opened_t opened{bytes};
+        MDB_typ_polygon_result_type result;
+        ASSERT_EQ(MDB_get_typ_polygon_style(&opened.typ, 0, 0, &result), MDB_ok);
+        position = result.style.labels;
+    }
+    ASSERT_LT(position, bytes.size());
+    // "Mill" takes 6 bytes with its language byte and NUL; the block ends after the second language byte, then
+    // after two letters of the second text.
+    for (const std::uint8_t length : {7, 9}) {
+        auto cut = bytes;
+        cut[position] = static_cast<char>(length << 1 | 1);
+        Opened_t opened{cut};
+        char text[16] = {};
+        const MDB_typ_labels_request_type labels{&opened.typ, position, 2, text, sizeof text};
+        EXPECT_EQ(MDB_get_typ_labels(&labels), MDB_ok) << int{length};
+        EXPECT_STREQ(text, "Mill") << int{length};
+    }
+}
+
 TEST(TypStyles, LinesWithPatternRowsOrWidths)
 {
     mapfixture::Typ_t typ;
