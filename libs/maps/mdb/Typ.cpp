@@ -291,6 +291,8 @@ MDB_status_type DecodeImage(MDB_file_type file, const Image_t& i, MDB_typ_image_
         return CopyPixels(&r, PixelBytes(dayInfo, i.width, i.height), image, MDB_no_room);
     }
     const std::uint64_t dayPixels = PixelBytes(dayInfo, i.width, i.height);
+    // The day pixels are stored before the night colour info also when the night image has no pixels of its own
+    // (the style record keeps them there), so they are passed over in either case to reach the night table.
     const std::uint64_t nightInfo = std::uint64_t{i.bitmap} + TableBytes(dayInfo, i.width, i.height) + dayPixels;
     if (const auto status = SeekTo(&r, nightInfo + 2))
         return status;
