@@ -91,10 +91,11 @@ MDB_status_type MDB_open_tre(MDB_work_area_tag_type* workArea, std::uint32_t* ma
     if (headerFlags)
         *headerFlags = h[13];
 
-    // Levels: at most nine, numbered 0 to 8, with 1 to 32 bits; anything else is a damaged file.
+    // Levels: at most nine, numbered 0 to 8, with 1 to 32 bits; anything else is a damaged file. The section holds
+    // as many levels as whole records fit in its length.
     const std::uint32_t levelOffset = U32(h + 33);
-    const std::uint32_t levelLength = U32(h + 37);
-    if (levelLength == 0 || levelLength % LevelRecordSize != 0 || levelLength / LevelRecordSize > MDB_level_count)
+    const std::uint32_t levelLength = U32(h + 37) / LevelRecordSize * LevelRecordSize;
+    if (levelLength == 0 || levelLength / LevelRecordSize > MDB_level_count)
         return MDB_error;
     std::uint8_t levels[MDB_level_count * LevelRecordSize];
     if (auto status = ReadAt(tree.file, tree.base, levelOffset, levels, levelLength))

@@ -104,6 +104,25 @@ TEST(TreeHeader, ATypeListSaysWhichKindOfObjectsEachTypeBelongsTo)
     EXPECT_EQ(MDB_list_area_types(&map.w, types, 4, &count, nullptr, groups, 1, &groupCount), MDB_no_room);
 }
 
+TEST(TreeHeader, ALevelSectionWithAPartRecordAtItsEndKeepsItsWholeRecords)
+{
+    mdb::testing::MemoryTile_t map;
+    map.tile.levels = {{24, 2, 2}, {20, 1, 1}};
+    mdb::testing::AddFeature(map.tile, mapfixture::Kind_t::Point, 0x2A, "INN", {{0.01, 0.01}});
+    map.written = mapfixture::WriteTile(map.tile);
+    auto& tre = map.written.files["12345678.TRE"];
+    // The level section's length, 4 bytes a level, counts a byte of one more record besides.
+    const auto length = static_cast<std::uint8_t>(tre[37]);
+    ASSERT_EQ(length % 4, 0);
+    tre[37] = static_cast<char>(length + 1);
+    for (const auto& [name, bytes] : map.written.files)
+        map.database.Add(name, bytes);
+    ASSERT_EQ(MDB_open_map(&map.w, "12345678", nullptr, &map.database), MDB_ok);
+    EXPECT_EQ(map.w.tree.highestLevel - map.w.tree.lowestLevel + 1, length / 4);
+    EXPECT_EQ(MDB_select_level(&map.w, 24, 0), 24);
+    EXPECT_EQ(MDB_select_level(&map.w, 20, 0), 20);
+}
+
 TEST(TreeHeader, TheRoutingNodesSayWhetherTheTreeFlagsHoldBitFive)
 {
     for (const auto& [treeFlags, nodFlags, expected] :
