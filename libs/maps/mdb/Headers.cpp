@@ -83,6 +83,8 @@ MDB_status_type MDB_open_tre(MDB_work_area_tag_type* workArea, std::uint32_t* ma
         return status;
     const std::uint32_t length = U16(h);
     const std::uint32_t version = U16(h + 12) & 0x7FFF;
+    // A header too short to say where the levels and subdivisions lie would take them from the bytes after it: such
+    // a subfile is refused.
     if (!MagicIs(h, "TRE") || (version != 1 && version != 2) || length < 45)
         return MDB_error;
     tree.headerLength = static_cast<std::uint16_t>(length);
