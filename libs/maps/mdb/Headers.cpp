@@ -200,6 +200,8 @@ MDB_status_type MDB_open_tre(MDB_work_area_tag_type* workArea, std::uint32_t* ma
                 std::uint8_t bits = 0;
                 if (auto status = ReadAt(tree.file, tree.base, offset + std::uint64_t{i} * size, &bits, 1))
                     return status;
+                // No level has more than 32 bits, as the level records are checked above: a byte past 32 is
+                // damage and leaves the level its resolution bits.
                 if (bits && bits <= 32)
                     tree.displayBits[tree.lowestLevel + i] = bits;
             }
