@@ -128,6 +128,8 @@ MDB_status_type MDB_read_attr_record(MDB_work_area_tag_type* w, std::uint32_t of
     std::uint32_t count = 0, after = 0;
     if (auto status = ReadCount(w, offset, count, after))
         return status;
+    // A count too small for the flags word, or for the fields that the word announces, belongs to a damaged
+    // record: its fields would be read from whatever follows it.
     if (count < 4)
         return MDB_error;
     std::uint8_t bytes[16] = {};
@@ -167,6 +169,7 @@ MDB_status_type MDB_read_attr_value(MDB_work_area_tag_type* w, std::uint32_t off
     if (auto status = ReadRgn(w, after, bytes, 1))
         return status;
     const std::uint32_t width = (bytes[0] >> 3 & 3) + 1;
+    // As for the records above: a value that its count does not hold is not read from beyond it.
     if (1 + width > count)
         return MDB_error;
     if (auto status = ReadRgn(w, after + 1, bytes + 1, width))

@@ -83,6 +83,8 @@ MDB_status_type MDB_open_tre(MDB_work_area_tag_type* workArea, std::uint32_t* ma
         return status;
     const std::uint32_t length = U16(h);
     const std::uint32_t version = U16(h + 12) & 0x7FFF;
+    // A header too short to say where the levels and subdivisions lie would take them from the bytes after it: such
+    // a subfile is refused.
     if (!MagicIs(h, "TRE") || (version != 1 && version != 2) || length < 45)
         return MDB_error;
     tree.headerLength = static_cast<std::uint16_t>(length);
@@ -91,10 +93,11 @@ MDB_status_type MDB_open_tre(MDB_work_area_tag_type* workArea, std::uint32_t* ma
     if (headerFlags)
         *headerFlags = h[13];
 
-    // Levels: at most nine, numbered 0 to 8, with 1 to 32 bits; anything else is a damaged file.
+    // Levels: at most nine, numbered 0 to 8, with 1 to 32 bits; anything else is a damaged file. The section holds
+    // as many levels as whole records fit in its length.
     const std::uint32_t levelOffset = U32(h + 33);
-    const std::uint32_t levelLength = U32(h + 37);
-    if (levelLength == 0 || levelLength % LevelRecordSize != 0 || levelLength / LevelRecordSize > MDB_level_count)
+    const std::uint32_t levelLength = U32(h + 37) / LevelRecordSize * LevelRecordSize;
+    if (levelLength == 0 || levelLength / LevelRecordSize > MDB_level_count)
         return MDB_error;
     std::uint8_t levels[MDB_level_count * LevelRecordSize];
     if (auto status = ReadAt(tree.file, tree.base, levelOffset, levels, levelLength))
@@ -164,9 +167,12 @@ MDB_status_type MDB_open_tre(MDB_work_area_tag_type* workArea, std::uint32_t* ma
         auto& extended = tree.extended;
         extended.offset = U32(h + 124);
         extended.recordSize = static_cast<std::uint16_t>(U16(h + 132));
-        const std::uint32_t records = extended.recordSize ? U32(h + 128) / extended.recordSize : 0;
-        extended.recordsMinusOne = records ? records - 1 : 0;
-        extended.firstCovered = records ? total - extended.recordsMinusOne + 1 : 0;
+        if (extended.recordSize) {
+            // The table covers the last subdivisions. One without records wraps its count to 0xFFFFFFFF, which puts
+            // the first covered number beyond the last subdivision: it covers none.
+            extended.recordsMinusOne = U32(h + 128) / extended.recordSize - 1;
+            extended.firstCovered = total - extended.recordsMinusOne + 1;
+        }
         extended.flags = U32(h + 134);
         if (length > 148) {
             const std::uint32_t offset = U32(h + 138);
@@ -194,6 +200,8 @@ MDB_status_type MDB_open_tre(MDB_work_area_tag_type* workArea, std::uint32_t* ma
                 std::uint8_t bits = 0;
                 if (auto status = ReadAt(tree.file, tree.base, offset + std::uint64_t{i} * size, &bits, 1))
                     return status;
+                // No level has more than 32 bits, as the level records are checked above: a byte past 32 is
+                // damage and leaves the level its resolution bits.
                 if (bits && bits <= 32)
                     tree.displayBits[tree.lowestLevel + i] = bits;
             }

@@ -65,8 +65,6 @@ void MDB_clear_search_state(MDB_work_area_tag_type* w)
     }
     // Not zeros: a window of zeros is the point at 0, 0, and a zero exclusion rectangle would exclude the objects
     // there. A walk that nobody gave a window sees the whole map, and excludes nothing.
-    // The whole world, and an exclusion that holds no point: zeros would be the point 0,0, and exclude what lies
-    // there.
     w->window = MDB_world_rect;
     w->exclusion = EmptyRect;
     w->pointWalk = w->areaWalk = w->lineWalk = 0;

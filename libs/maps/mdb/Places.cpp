@@ -241,18 +241,21 @@ MDB_status_type MDB_resolve_city(MDB_work_area_tag_type* w, std::uint32_t cityIn
     region.kind = MDB_region;
     country.kind = MDB_country;
     bool haveRegion = false, haveCountry = false;
+    // A parent that its table does not hold gives no label; the city keeps its own name.
     if (parent & 0x3FFF) {
         if (parent & 0x4000) {
             country.index = parent & 0x3FFF;
-            if (auto status = MDB_read_place(w, &country))
+            const auto status = MDB_read_place(w, &country);
+            if (status && status != MDB_not_found)
                 return status;
-            haveCountry = true;
+            haveCountry = status == MDB_ok;
         } else {
             region.index = parent & 0x3FFF;
-            if (auto status = MDB_read_place(w, &region))
+            const auto status = MDB_read_place(w, &region);
+            if (status && status != MDB_not_found)
                 return status;
-            haveRegion = true;
-            if (region.parent != MDB_none) {
+            haveRegion = status == MDB_ok;
+            if (haveRegion && region.parent != MDB_none) {
                 country.index = region.parent;
                 const auto status = MDB_read_place(w, &country);
                 if (status && status != MDB_not_found)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 using namespace mdb::impl;
 
@@ -290,6 +291,8 @@ MDB_status_type DecodeImage(MDB_file_type file, const Image_t& i, MDB_typ_image_
         return CopyPixels(&r, PixelBytes(dayInfo, i.width, i.height), image, MDB_no_room);
     }
     const std::uint64_t dayPixels = PixelBytes(dayInfo, i.width, i.height);
+    // The day pixels are stored before the night colour info also when the night image has no pixels of its own
+    // (the style record keeps them there), so they are passed over in either case to reach the night table.
     const std::uint64_t nightInfo = std::uint64_t{i.bitmap} + TableBytes(dayInfo, i.width, i.height) + dayPixels;
     if (const auto status = SeekTo(&r, nightInfo + 2))
         return status;
@@ -510,22 +513,25 @@ MDB_status_type MDB_get_typ_labels(const MDB_typ_labels_request_type* q)
             return status;
         ++used;
         const bool copy = first || language == q->language || language == 0;
-        std::uint32_t n = 0;
+        std::string text;
         bool ended = false;
         while (used < length) {
             std::uint32_t c = 0;
             if (const auto status = Read(&r, 8, &c))
                 return status;
             ++used;
-            if (copy && n + 1 < q->size)
-                q->buffer[n++] = static_cast<char>(c);
             if (c == 0) {
                 ended = true;
                 break;
             }
+            if (copy && text.size() + 1 < q->size)
+                text.push_back(static_cast<char>(c));
         }
-        if (copy) {
-            q->buffer[std::min(n, q->size - 1)] = 0;
+        // A text that the block's end cuts short replaces no whole text found before it: a damaged block would
+        // otherwise name the feature with a fragment, or with nothing.
+        if (copy && (ended || !complete)) {
+            std::memcpy(q->buffer, text.data(), text.size());
+            q->buffer[text.size()] = 0;
             if (ended)
                 complete = true;
         }

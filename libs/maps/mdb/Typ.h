@@ -173,7 +173,8 @@ using MDB_typ_polygon_result_type = MDB_typ_styled_type<MDB_typ_polygon_style_ty
 using MDB_typ_line_result_type = MDB_typ_styled_type<MDB_typ_line_style_type>;
 using MDB_typ_point_result_type = MDB_typ_styled_type<MDB_typ_point_style_type>;
 
-/// 0; 3 no such style; 1 a style beyond its data; else the reader's status.
+/// 0; 3 no such style, or a style offset at or beyond its kind's data; 1 the handle holds no file; else the reader's
+/// status.
 MDB_status_type MDB_get_typ_polygon_style(const MDB_typ_type* handle, std::uint16_t code, std::uint8_t subtype,
                                           MDB_typ_polygon_result_type* out);
 MDB_status_type MDB_get_typ_line_style(const MDB_typ_type* handle, std::uint16_t code, std::uint8_t subtype,

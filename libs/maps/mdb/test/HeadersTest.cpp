@@ -1,9 +1,12 @@
+#include "mdb/Features.h"
 #include "mdb/Overviews.h"
 #include "mdb/WorkArea.h"
 
 #include "TileParts.h"
 
 #include "mdb/testing/Nodes.h"
+#include "mpl/MapsDatabase.h"
+#include "mpl/MdbFile.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <tuple>
 
@@ -104,6 +108,52 @@ TEST(TreeHeader, ATypeListSaysWhichKindOfObjectsEachTypeBelongsTo)
     EXPECT_EQ(MDB_list_area_types(&map.w, types, 4, &count, nullptr, groups, 1, &groupCount), MDB_no_room);
 }
 
+TEST(TreeHeader, ALevelSectionWithAPartRecordAtItsEndKeepsItsWholeRecords)
+{
+    mdb::testing::MemoryTile_t map;
+    map.tile.levels = {{24, 2, 2}, {20, 1, 1}};
+    mdb::testing::AddFeature(map.tile, mapfixture::Kind_t::Point, 0x2A, "INN", {{0.01, 0.01}});
+    map.written = mapfixture::WriteTile(map.tile);
+    auto& tre = map.written.files["12345678.TRE"];
+    // The level section's length, 4 bytes a level, counts a byte of one more record besides.
+    const auto length = static_cast<std::uint8_t>(tre[37]);
+    ASSERT_EQ(length % 4, 0);
+    tre[37] = static_cast<char>(length + 1);
+    for (const auto& [name, bytes] : map.written.files)
+        map.database.Add(name, bytes);
+    ASSERT_EQ(MDB_open_map(&map.w, "12345678", nullptr, &map.database), MDB_ok);
+    EXPECT_EQ(map.w.tree.highestLevel - map.w.tree.lowestLevel + 1, length / 4);
+    EXPECT_EQ(MDB_select_level(&map.w, 24, 0), 24);
+    EXPECT_EQ(MDB_select_level(&map.w, 20, 0), 20);
+}
+
+TEST(TreeHeader, AnExtendedOffsetTableWithoutRecordsCoversNoSubdivision)
+{
+    mdb::testing::MemoryTile_t map;
+    map.tile.levels = {{24, 2, 2}, {20, 1, 1}};
+    for (const double at : {0.01, -0.01, 0.15})
+        mdb::testing::AddFeature(map.tile, mapfixture::Kind_t::Point, 0x2A, "INN", {{at, at}});
+    map.written = mapfixture::WriteTile(map.tile);
+    auto& tre = map.written.files["12345678.TRE"];
+    // A record size of 12 and a table length of 0, with the extended flags that let the walks look for extended
+    // objects.
+    tre[128] = tre[129] = tre[130] = tre[131] = 0;
+    tre[132] = 12;
+    tre[133] = 0;
+    tre[134] = 7;
+    for (const auto& [name, bytes] : map.written.files)
+        map.database.Add(name, bytes);
+    ASSERT_EQ(MDB_open_map(&map.w, "12345678", nullptr, &map.database), MDB_ok);
+    MDB_select_level(&map.w, 24, 0);
+    int found = 0;
+    MDB_point_type point;
+    auto status = MDB_first_point_in_window(&map.w, &point, nullptr);
+    for (; status == MDB_ok && found < 10; status = MDB_next_point_in_window(&map.w, &point, nullptr))
+        ++found;
+    EXPECT_EQ(found, 3);
+    EXPECT_EQ(status, MDB_not_found) << "the walk ends without an error";
+}
+
 TEST(TreeHeader, TheRoutingNodesSayWhetherTheTreeFlagsHoldBitFive)
 {
     for (const auto& [treeFlags, nodFlags, expected] :
@@ -120,6 +170,85 @@ TEST(TreeHeader, TheRoutingNodesSayWhetherTheTreeFlagsHoldBitFive)
         ASSERT_EQ(MDB_open_map(&map.w, "12345678", nullptr, &map.database), MDB_ok);
         ASSERT_TRUE(map.w.nod.file) << "routable";
         EXPECT_EQ(map.w.tree.flags & 0x21, expected) << treeFlags << " " << nodFlags;
+    }
+}
+
+/// A subfile header written by hand: the common header of `length` bytes, then room up to `size` bytes.
+std::string SubfileHeader(const char* kind, std::uint16_t length, std::size_t size)
+{
+    std::string h(size, '\0');
+    h[0] = static_cast<char>(length & 0xFF);
+    h[1] = static_cast<char>(length >> 8);
+    h.replace(2, 10, std::string("VELMOR ") + kind);
+    h[12] = 1;
+    return h;
+}
+
+void Put32(std::string& bytes, std::size_t at, std::uint32_t value)
+{
+    for (std::size_t i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+TEST(SubfileHeaders, EachReaderKeepsOnlyWhatItsHeaderLengthHolds)
+{
+    mpl::MemoryMapsDatabase_t database{false, 16};
+    MDB_work_area_tag_type w;
+    std::strcpy(w.mapName, "HEADERS");
+    w.database = &database;
+
+    // The region header: 126 bytes open with the extra-precision flag clear, and fail with it set.
+    for (const std::uint32_t flags : {0u, 1u}) {
+        auto rgn = SubfileHeader("RGN", 126, 160);
+        Put32(rgn, 121, flags);
+        database.Add("HEADERS.RGN", rgn);
+        EXPECT_EQ(MDB_open_rgn(&w), flags ? MDB_error : MDB_ok) << flags;
+        mpl::MdbFileClose(&w.region.file);
+    }
+
+    // The label header of 170 bytes keeps the highway data but not the code page that follows it.
+    auto lbl = SubfileHeader("LBL", 170, 200);
+    Put32(lbl, 156, 77);
+    Put32(lbl, 160, 10);
+    lbl[164] = 5;
+    lbl[170] = static_cast<char>(1250 & 0xFF);
+    lbl[171] = static_cast<char>(1250 >> 8);
+    database.Add("HEADERS.LBL", lbl);
+    ASSERT_EQ(MDB_open_lbl(&w), MDB_ok);
+    EXPECT_EQ(std::tuple(w.label.highwayData.offset, w.label.highwayData.count), std::tuple(77u, 2u));
+    EXPECT_EQ(w.label.codePage, 1252);
+    mpl::MdbFileClose(&w.label.file);
+
+    // The network header of 60 bytes keeps its road-class bits (bit 6 widens the flags) and no packed roads; a
+    // sorted-road record size of 0 counts no records.
+    auto net = SubfileHeader("NET", 60, 100);
+    Put32(net, 21, 300);
+    Put32(net, 43, 40);
+    net[59] = 0x40;
+    Put32(net, 67, 500);
+    database.Add("HEADERS.NET", net);
+    ASSERT_EQ(MDB_open_net(&w), MDB_ok);
+    EXPECT_EQ(w.network.roads.offset, 300u);
+    EXPECT_EQ(w.network.sortedRoads.count, 0u);
+    EXPECT_EQ(w.network.roadClasses, 0x40u);
+    EXPECT_EQ(w.network.flags, 0x400010u);
+    EXPECT_EQ(w.network.packedRoads.offset, 0u);
+
+    // The routing-node header: 103 bytes fill the caller's table from offset 71 and leave the node cache as it was
+    // cleared; one byte more sets the cache up.
+    for (const std::uint16_t length : {103, 104}) {
+        auto nod = SubfileHeader("NOD", length, 141);
+        for (std::uint32_t i = 0; i < 8; ++i)
+            Put32(nod, 71 + 4 * i, 100 + i);
+        database.Add("HEADERS.NOD", nod);
+        MDB_nod_state_type state;
+        std::uint32_t table[9];
+        std::fill(std::begin(table), std::end(table), 9u);
+        ASSERT_EQ(MDB_open_nod(&state, "HEADERS", &database, table, 9), MDB_ok);
+        EXPECT_EQ(std::tuple(table[0], table[7], table[8]), std::tuple(100u, 107u, 0u)) << length;
+        EXPECT_EQ(state.cursors[0], length > 103 ? -1 : 0) << length;
+        mpl::MdbFileClose(&state.file);
+        mpl::MdbFileClose(&state.walkFile);
     }
 }
 

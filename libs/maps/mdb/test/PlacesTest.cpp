@@ -80,6 +80,31 @@ TEST(Places, CitiesNameTheirRegionAndCountry)
     EXPECT_EQ(MDB_get_city_names(&w, &names, false), MDB_not_found);
 }
 
+TEST(Places, ACityWhoseParentIsNotInItsTableKeepsItsName)
+{
+    mapfixture::Tile_t tile;
+    tile.countries = {{"NORTHLAND", 0}};
+    tile.regions = {{"WEST SHIRE", 1}};
+    // A region and a country beyond their tables, and a region whose country is.
+    tile.cities = {{"FARWAY", 7}, {"OUTPOST", 5, true}};
+    const auto written = mapfixture::WriteTile(tile);
+    mpl::MemoryMapsDatabase_t database{false, 16};
+    for (const auto& [name, bytes] : written.files)
+        database.Add(name, bytes);
+    MDB_work_area_tag_type w;
+    ASSERT_EQ(MDB_open_map(&w, "12345678", nullptr, &database), MDB_ok);
+    for (const std::uint32_t index : {1u, 2u}) {
+        MDB_city_names_type names;
+        names.index = index;
+        ASSERT_EQ(MDB_get_city_names(&w, &names, false), MDB_ok) << index;
+        char text[16] = {};
+        ASSERT_EQ(MDB_read_label(&w, names.label, text, sizeof text, MDB_label_narrow, nullptr), MDB_ok);
+        EXPECT_STREQ(text, index == 1 ? "FARWAY" : "OUTPOST");
+        EXPECT_EQ(names.regionLabel, 0u);
+        EXPECT_EQ(names.countryLabel, 0u);
+    }
+}
+
 TEST(Places, RecordsOutsideALanguageGroupHaveNoNeighbours)
 {
     Places_t map;

@@ -432,6 +432,54 @@ TEST(TileFiles, TilesOfAProductFolderOpenFromDisk)
     EXPECT_EQ(w.mapId, 0u);
 }
 
+TEST(TileFiles, AContainerLocatesEachSubfileByItsExtension)
+{
+    // A container header written by hand: the slot of each extension holds 1000 plus its own offset.
+    std::string header(53, '\0');
+    const auto put = [&header](std::size_t at, std::uint32_t value, std::size_t width) {
+        for (std::size_t i = 0; i < width; ++i)
+            header[at + i] = static_cast<char>(value >> (8 * i));
+    };
+    put(0, 53, 2);
+    header.replace(2, 10, "VELMOR GMP");
+    for (std::uint32_t slot = 25; slot <= 49; slot += 4)
+        put(slot, 1000 + slot, 4);
+    const auto open = [](const std::string& bytes, const char* extension, std::uint32_t* offset) {
+        mpl::MemoryMapsDatabase_t database{true, 16};
+        database.Add("MAPX.GMP", bytes);
+        MDB_file_type file = nullptr;
+        const auto status = MDB_open_gmp(&file, "MAPX", extension, &database, offset);
+        EXPECT_EQ(file != nullptr, status == MDB_ok) << extension;
+        mpl::MdbFileClose(&file);
+        return status;
+    };
+    for (const std::uint16_t version : {1, 0x8001}) {
+        put(12, version, 2);
+        const std::pair<const char*, std::uint32_t> slots[] = {{".TRE", 25}, {".RGN", 29}, {".LBL", 33}, {".NET", 37},
+                                                               {".NOD", 41}, {".nod", 41}, {".DEM", 45}, {".MAR", 49}};
+        for (const auto& [extension, slot] : slots) {
+            std::uint32_t offset = 0;
+            ASSERT_EQ(open(header, extension, &offset), MDB_ok) << extension;
+            EXPECT_EQ(offset, 1000 + slot) << extension;
+        }
+    }
+    std::uint32_t offset = 5;
+    EXPECT_EQ(open(header, ".SRT", &offset), MDB_error);
+    EXPECT_EQ(offset, 0u);
+    auto bad = header;
+    put(12, 2, 2);
+    EXPECT_EQ(open(header, ".TRE", &offset), MDB_error) << "version 2";
+    header = bad;
+    put(21, 2, 4);
+    EXPECT_EQ(open(header, ".TRE", &offset), MDB_error) << "format 2";
+    header = bad;
+    put(0, 49, 2);
+    EXPECT_EQ(open(header, ".MAR", &offset), MDB_error) << "a slot beyond the header";
+    header = bad;
+    put(41, 0, 4);
+    EXPECT_EQ(open(header, ".NOD", &offset), MDB_error) << "a slot of zero";
+}
+
 } // namespace
 
 namespace {

@@ -49,6 +49,62 @@ TEST(TypHeader, ShortHeadersAreRefusedAndMissingFieldsReadAsZero)
     EXPECT_EQ((Opened_t{mapfixture::WriteTyp(typ), "OTHER.TYP"}.status), MDB_ok);
 }
 
+TEST(TypHeader, EachFieldIsReadFromItsOwnOffset)
+{
+    // A header written by hand, not by the fixture writer, with a value of its own in every field.
+    std::string h(156, '\0');
+    auto put = [&h](std::size_t at, std::uint32_t value, std::size_t width) {
+        for (std::size_t i = 0; i < width; ++i)
+            h[at + i] = static_cast<char>(value >> (8 * i));
+    };
+    put(0, 156, 2);
+    h.replace(2, 10, "VELMOR TYP");
+    put(12, 1, 2);
+    put(21, 1250, 2);
+    put(23, 1001, 4);
+    put(27, 1002, 4);
+    put(31, 1003, 4);
+    put(35, 1004, 4);
+    put(39, 1005, 4);
+    put(43, 1006, 4);
+    put(51, 2001, 4);
+    put(55, 3, 2);
+    put(57, 30, 4);
+    put(61, 2002, 4);
+    put(65, 4, 2);
+    put(67, 40, 4);
+    put(71, 2003, 4);
+    put(75, 5, 2);
+    put(77, 55, 4);
+    put(81, 2004, 4);
+    put(85, 5, 2);
+    put(87, 35, 4);
+    put(91, 2005, 4);
+    put(95, 6, 2);
+    put(97, 66, 4);
+    put(101, 0xE9, 1); // bits 5-7 are not part of the key width
+    put(102, 3001, 4);
+    put(106, 3002, 4);
+    Opened_t opened{h};
+    ASSERT_EQ(opened.status, MDB_ok);
+    const auto& t = opened.typ;
+    EXPECT_EQ(t.codePage, 1250);
+    EXPECT_EQ(
+        (std::vector<std::uint32_t>{t.pointData.offset, t.pointData.size, t.lineData.offset, t.lineData.size,
+                                    t.polygonData.offset, t.polygonData.size, t.iconData.offset, t.iconData.size}),
+        (std::vector<std::uint32_t>{1001, 1002, 1003, 1004, 1005, 1006, 3001, 3002}));
+    const MDB_typ_table_type* tables[] = {&t.pointIndex, &t.lineIndex, &t.polygonIndex, &t.drawOrder, &t.iconIndex};
+    const std::uint32_t offsets[] = {2001, 2002, 2003, 2004, 2005};
+    const std::uint32_t sizes[] = {3, 4, 5, 5, 6};
+    const std::uint32_t counts[] = {10, 10, 11, 7, 11};
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(tables[i]->offset, offsets[i]) << i;
+        EXPECT_EQ(tables[i]->recordSize, sizes[i]) << i;
+        EXPECT_EQ(tables[i]->count, counts[i]) << i;
+    }
+    EXPECT_EQ(t.iconKeyBits, 9);
+}
+
 TEST(TypKeys, ExtendedCodesFoldIntoTheHighRange)
 {
     const struct {
@@ -170,6 +226,34 @@ TEST(TypStyles, ALabelBlockWithoutAWholeTextGivesNoText)
     char text[16] = {};
     const MDB_typ_labels_request_type labels{&opened.typ, position, 0, text, sizeof text};
     EXPECT_EQ(MDB_get_typ_labels(&labels), MDB_not_found);
+}
+
+TEST(TypStyles, ALaterTextCutShortLeavesTheWholeOneBefore)
+{
+    mapfixture::Typ_t typ;
+    mapfixture::TypPolygon_t named;
+    named.labels = {{1, "Mill"}, {2, "Moulin"}};
+    typ.polygons.push_back(named);
+    const auto bytes = mapfixture::WriteTyp(typ);
+    std::uint32_t position = MDB_typ_none;
+    {
+        Opened_t opened{bytes};
+        MDB_typ_polygon_result_type result;
+        ASSERT_EQ(MDB_get_typ_polygon_style(&opened.typ, 0, 0, &result), MDB_ok);
+        position = result.style.labels;
+    }
+    ASSERT_LT(position, bytes.size());
+    // "Mill" takes 6 bytes with its language byte and NUL; the block ends after the second language byte, then
+    // after two letters of the second text.
+    for (const std::uint8_t length : {7, 9}) {
+        auto cut = bytes;
+        cut[position] = static_cast<char>(length << 1 | 1);
+        Opened_t opened{cut};
+        char text[16] = {};
+        const MDB_typ_labels_request_type labels{&opened.typ, position, 2, text, sizeof text};
+        EXPECT_EQ(MDB_get_typ_labels(&labels), MDB_ok) << int{length};
+        EXPECT_STREQ(text, "Mill") << int{length};
+    }
 }
 
 TEST(TypStyles, LinesWithPatternRowsOrWidths)
