@@ -340,6 +340,8 @@ void Document2x_t::ReadOverlays(std::vector<zgb::KmlGroundOverlay_t>& records, s
         record.open = overlay.open;
         record.address = overlay.address;
         record.phoneNumber = overlay.phoneNumber;
+        // The pruning keeps the older lower-case snippet, which would otherwise never reach the record: it stands in
+        // where the file has no Snippet.
         record.snippet = overlay.snippet ? overlay.snippet : overlay.oldSnippet;
         record.description = overlay.description;
         record.styleUrl = overlay.styleUrl;
@@ -390,6 +392,8 @@ void Document2x_t::ReadOverlays(std::vector<zgb::KmlGroundOverlay_t>& records, s
             try {
                 record.latLonBox = zgb::KmlLatLonBox_t{box.north, box.south, box.east, box.west, box.rotation};
             } catch (const glo::OutOfRange_t&) {
+                // A latitude beyond a pole passes the schema's range of angles but places nothing on the map: the
+                // overlay has no box, and the import leaves it out as one without a whole box.
                 record.latLonBox = {};
             }
         }
