@@ -82,7 +82,7 @@ TEST_F(Accounts_t, OpeningAnotherUserRebuildsTheTreesInOrderAndShowsItsLatestAct
 
 TEST_F(Accounts_t, TheDeviceThatSortsFirstBecomesCurrentWhenNoneWasChosen)
 {
-    AddDeviceRow(111, L"Zeta");
+    const fds::Id_t zeta = AddDeviceRow(111, L"Zeta");
     const fds::Id_t alpha = AddDeviceRow(222, L"Alpha");
     Front().CloseUser();
     Front().OpenUser(guid_);
@@ -92,9 +92,11 @@ TEST_F(Accounts_t, TheDeviceThatSortsFirstBecomesCurrentWhenNoneWasChosen)
     Front().SelectDeviceByUnitId(111);
     EXPECT_EQ(Front().GetCurrentUser().devices.at(*Front().GetCurrentUser().currentDeviceId).name, L"Zeta");
 
-    const fds::UserInfo_t* before = &Front().GetCurrentUser();
+    // A record read again would show the name that the store now has.
+    Store().SetUserName(L"Changed");
     Front().SetCurrentDevice(alpha + 100);
-    EXPECT_EQ(&Front().GetCurrentUser(), before) << "read again";
+    EXPECT_EQ(Front().GetCurrentUser().name, L"Ann") << "read again";
+    EXPECT_EQ(Select("select cast(CurrentDeviceId as text) from Options"), std::to_string(zeta));
     EXPECT_EQ(Front().FindDevice(222)->deviceId, alpha);
     EXPECT_FALSE(Front().FindDevice(333));
 

@@ -138,5 +138,26 @@ TEST(TotalsRefresh, SegmentsSumTheirInnerLapsAndTheTrackBetweenThem)
     EXPECT_EQ(duathlon.totals->totalCalories, 20) << "the lap across the transition counts for no segment";
 }
 
+TEST(TotalsRefresh, DeletedPartsKeepTheirTotalsAndAddNothing)
+{
+    Activity_t duathlon = MakeDuathlon();
+    for (ActivitySegment_t& segment : duathlon.segments) {
+        segment.row.deleted = true;
+        segment.totals = Totals_t{.totalTime = 42};
+    }
+    duathlon.laps[0].row.deleted = true;
+    duathlon.laps[0].totals = Totals_t{.totalTime = 7};
+    RefreshActivityTotals(duathlon);
+    EXPECT_EQ(duathlon.segments[1].totals, (Totals_t{.totalTime = 42}));
+    EXPECT_EQ(duathlon.laps[0].totals, (Totals_t{.totalTime = 7}));
+    EXPECT_EQ(duathlon.laps[1].totals->totalTime, 200);
+    EXPECT_EQ(duathlon.totals, Totals_t{});
+
+    duathlon.deviceTotals = Totals_t{.totalCalories = 5};
+    RefreshActivityTotals(duathlon);
+    EXPECT_EQ(duathlon.totals->totalCalories, 5);
+    EXPECT_FALSE(duathlon.totals->totalTime);
+}
+
 } // namespace
 } // namespace fdi
