@@ -85,6 +85,8 @@ CoursePoint_t::CoursePoint_t(const ko2::CoursePoint_t& element)
 ko2::CoursePoint_t CoursePoint_t::ToKwx() const
 {
     const std::wstring& type = ToToken(pointType_);
+    // The file takes a point name of 1 to 10 characters: a longer one is cut, and a point without one is named by its
+    // type, so that one point's name does not fail the whole file.
     return {
         .name = ko2::CoursePointName_t{xml::CutToLength(name_.empty() ? type : name_,
                                                         kwx::common::MaxCoursePointNameLength)},
