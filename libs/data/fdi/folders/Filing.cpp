@@ -10,6 +10,8 @@
 #include "fdi/workout/WorkoutQueries.h"
 #include "sql/Savepoint.h"
 
+#include <string>
+
 namespace fdi {
 namespace {
 
@@ -23,9 +25,10 @@ void Move(SectionType_t type, Id_t itemId, Id_t folderId)
     const Section_t& section = GetSection(type);
     const auto connection = GetConnection();
     sql::Savepoint_t savepoint{*connection};
-    connection->Execute(section.Sql("delete from {links} where {id} = @ItemId"), {{"@ItemId", itemId}});
-    connection->Execute(section.Sql("insert into {links} ( FolderId, {id} ) values ( @FolderId, @ItemId )"),
-                        {{"@FolderId", folderId}, {"@ItemId", itemId}});
+    const std::string itemParameter = section.Sql("@{id}");
+    connection->Execute(section.Sql("delete from {links} where {id} = @{id}"), {{itemParameter, itemId}});
+    connection->Execute(section.Sql("insert or replace into {links} ( FolderId, {id} )  values ( @FolderId, @{id} )"),
+                        {{"@FolderId", folderId}, {itemParameter, itemId}});
     savepoint.Release();
 }
 
@@ -142,14 +145,17 @@ void MoveWeekActivities(Id_t oldFolderId, glo::Time_t fromDate, glo::Time_t toDa
                         "where a.StartTime between @FromDate and @ToDate and a.ActivityId = fa.ActivityId "
                         "and fa.FolderId = @OldFolderId",
                         {{"@FromDate", fromDate}, {"@ToDate", toDate}, {"@OldFolderId", oldFolderId}});
-    GetSection(Activities).RefileCollectedItems(*connection, newFolderId);
+    connection->Execute("delete from FolderActivities  where ActivityId in ( select Id from TempIdsTable )");
+    connection->Execute("Insert into FolderActivities (FolderId, ActivityId) select @NewFolderId, Id from TempIdsTable",
+                        {{"@NewFolderId", newFolderId}});
+    connection->Execute("delete from TempIdsTable");
     savepoint.Release();
 }
 
 void DeleteWeekActivities(Id_t folderId, glo::Time_t fromDate, glo::Time_t toDate)
 {
-    ExecuteInSavepoint("delete from Activities where StartTime between @FromDate and @ToDate "
-                       "and ActivityId in (Select ActivityId from FolderActivities where FolderId = @FolderId )",
+    ExecuteInSavepoint("delete from Activities  where StartTime between @FromDate and @ToDate and ActivityId in  "
+                       "(Select ActivityId from FolderActivities where FolderId = @FolderId )",
                        {{"@FromDate", fromDate}, {"@ToDate", toDate}, {"@FolderId", folderId}});
 }
 

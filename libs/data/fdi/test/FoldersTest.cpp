@@ -226,7 +226,15 @@ TEST_F(FoldersTest, WeekOperationsTakeBothEndsAndOnlyTheirOwnFolder)
     const Id_t later = FileActivity(MakeRun(5001), MyActivities);
     const Id_t elsewhere = FileActivity(MakeRun(100), other);
 
-    EXPECT_THROW(MoveWeekActivities(MyActivities, At(0), At(5000), MissingFolder), sql::SqlException_t);
+    // The error names the statement that failed, as the debug log shows it.
+    try {
+        MoveWeekActivities(MyActivities, At(0), At(5000), MissingFolder);
+        ADD_FAILURE() << "a missing target was taken";
+    } catch (const sql::SqlException_t& error) {
+        EXPECT_THAT(error.what(), testing::HasSubstr("SQL:Insert into FolderActivities (FolderId, ActivityId) "
+                                                     "select @NewFolderId, Id from TempIdsTable\n"));
+    }
+    EXPECT_EQ(CountRows("TempIdsTable"), 0);
     MoveWeekActivities(MyActivities, At(0), At(5000), target);
     EXPECT_THAT(GetFoldersOfActivity(first), ElementsAre(target));
     EXPECT_THAT(GetFoldersOfActivity(last), ElementsAre(target));
