@@ -356,12 +356,7 @@ int RunRefusing(long call, unsigned argument, std::uint32_t mask, int error, con
         const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
         if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
             _exit(2);
-        try {
-            work();
-        } catch (...) {
-            _exit(1);
-        }
-        _exit(0);
+        win::testing::RunAndExit(work);
     }
     int status = 0;
     return waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;

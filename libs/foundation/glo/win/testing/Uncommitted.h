@@ -50,6 +50,17 @@ inline std::wstring LeaveUncommitted(const std::wstring& target)
     return glo::FromUtf8(path);
 }
 
+/// Ends a child process with the outcome of the work: 0 when it returned, 1 when it threw.
+[[noreturn]] inline void RunAndExit(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (...) {
+        _exit(1);
+    }
+    _exit(0);
+}
+
 namespace impl {
 
 /// The calls that change files, their names or their locks: a process killed at any other call leaves the same as
@@ -91,12 +102,7 @@ inline glo::Optional_t<int> StopBeforeChange(int changes, const std::function<vo
         if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0 || !TraceChangingCalls())
             _exit(2);
         raise(SIGSTOP);
-        try {
-            work();
-        } catch (...) {
-            _exit(1);
-        }
-        _exit(0);
+        RunAndExit(work);
     }
     int status = 0;
     if (waitpid(child, &status, 0) != child || !WIFSTOPPED(status) ||
