@@ -18,8 +18,9 @@ class ProgressDlgIntf_t;
 
 namespace zdx {
 
-/// A file of the unit that cannot be read; the message is its path on the unit.
-GLO_EXCEPTION(InvalidFileOnDevice_t, glo::Exception_t);
+/// A file of the unit that cannot be read; the message is its path on the unit. It is a link failure, which the
+/// ladder tells apart before the others.
+GLO_EXCEPTION(InvalidFileOnDevice_t, glo::CommunicationsError_t);
 
 /// Runs the job inside the ladder. Never throws.
 void RunTransferLadder(const dio::UIAccessPoint_t& window, tui::ProgressDlgIntf_t& dialog,

@@ -59,8 +59,9 @@ AddressSpace_t ReadAddressSpace()
 
 } // namespace
 
-// The groups of the report, each where the system answers. The allocator gives no figure for its largest free
-// chunk and the desktop keeps no count of drawing objects per process, so those lines are never written.
+// The groups of the report, each where the system answers. The figures are 64-bit: the address space of a 64-bit
+// process is far wider than 4 GiB, and figures cut to 32 bits would be wrong. The allocator gives no figure for its
+// largest free chunk and the desktop keeps no count of drawing objects per process, so those lines are never written.
 std::wstring DescribeProcessMemory()
 {
     std::wstring report;

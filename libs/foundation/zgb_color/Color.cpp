@@ -42,7 +42,7 @@ const ColorInfo_t& GetColorInfo(Color_t color)
 {
     const auto found = GetColorTable().find(color);
     if (found == GetColorTable().end())
-        throw glo::OutOfRange_t{L"No colour has the number " + std::to_wstring(static_cast<int>(color))};
+        throw glo::OutOfRange_t{};
     return found->second;
 }
 

@@ -10,6 +10,7 @@
 #include "zdx/readers/VelmorDeviceFile.h"
 #include "zdx/testing/CancelAfterFirst.h"
 #include "zdx_userdata/RemovableMediaFiles.h"
+#include "zdx_userdata/TransferLadder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,18 @@ namespace zdx {
 namespace {
 
 using testing::CancelAfterFirst_t;
+
+TEST(InvalidFileOnDevice, IsALinkFailureThatNamesTheFileOnTheUnit)
+{
+    try {
+        throw InvalidFileOnDevice_t{L"/GPX/Current.gpx"};
+    } catch (const glo::CommunicationsError_t& failure) {
+        EXPECT_EQ(failure.GetMessage(), L"/GPX/Current.gpx");
+        return;
+    } catch (const glo::Exception_t&) {
+    }
+    ADD_FAILURE() << "transfer code that handles every link failure as one would miss it";
+}
 
 class Transfer : public ::testing::Test {
 protected:

@@ -77,6 +77,8 @@ istream& istream::SkipString()
     return ReadString(ignored);
 }
 
+// On every stream the end bit follows the new position, so that a stream read to its end and moved back can be
+// read again; a bit left set would fail the next read of data that is there.
 istream& istream::SeekG(std::int64_t position)
 {
     if (position < 0 || std::cmp_greater(position, GetInputSize()))

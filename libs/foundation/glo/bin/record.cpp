@@ -1,6 +1,9 @@
 #include "glo/bin/record.h"
 
+#include "glo/Exception.h"
 #include "glo/Numeric.h"
+
+#include <utility>
 
 namespace bin {
 namespace {
@@ -42,7 +45,9 @@ ostream& WriteRecord(ostream& stream, const record_t& record)
 
 ostream& WriteOldRecord(ostream& stream, const oldrecord_t& record)
 {
-    const auto length = glo::NarrowCast<std::uint16_t>(record.GetBytes().size());
+    if (!std::in_range<std::uint16_t>(record.GetBytes().size()))
+        throw glo::OutOfRange_t{};
+    const auto length = static_cast<std::uint16_t>(record.GetBytes().size());
     return (stream << record.GetType() << length).Write(record.GetBytes());
 }
 

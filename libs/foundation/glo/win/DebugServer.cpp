@@ -71,6 +71,8 @@ void DebugServer_t::Write(std::string_view text)
     lineOpen_ = text.find('\n') == text.npos;
 }
 
+// The log's folder is made here, at the first write, not when the log is built: building a log never touches the
+// disk or fails, so a disabled one leaves no trace and one built during start-up cannot end it.
 void DebugServer_t::Open()
 {
     file_ = impl::Open(ToSystemPathForWriting(MakeFilePath(name_)), O_WRONLY | O_CREAT | O_APPEND);

@@ -18,6 +18,8 @@ unsigned GetProcessorCount()
     return static_cast<unsigned>(std::max(QThread::idealThreadCount(), 1));
 }
 
+// Saturated rather than cut to 32 bits: a machine of 4 TiB or more would otherwise report a small remainder, and the
+// caches sized from this figure would starve.
 std::uint32_t GetPhysicalMemoryKilobytes()
 {
     struct sysinfo system {};

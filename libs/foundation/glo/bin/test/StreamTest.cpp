@@ -200,7 +200,12 @@ TEST(Record, AnOldOneHoldsLessThan64Kilobytes)
     stringstream out;
     WriteOldRecord(out, record);
     record << 'x';
-    EXPECT_THROW(WriteOldRecord(out, record), glo::OutOfRange_t);
+    try {
+        WriteOldRecord(out, record);
+        ADD_FAILURE() << "a record of 65536 bytes was written";
+    } catch (const glo::OutOfRange_t& failure) {
+        EXPECT_EQ(failure.GetMessage(), L"");
+    }
     EXPECT_EQ(out.TellP(), 3 + 65535);
 }
 

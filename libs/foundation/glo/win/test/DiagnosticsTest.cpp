@@ -5,6 +5,7 @@
 #include "glo/win/MiniDump.h"
 #include "glo/win/Path.h"
 #include "glo/win/ScopedTrace.h"
+#include "glo/win/StopWatch.h"
 #include "glo/win/StructuredException.h"
 #include "glo/win/VersionInfo.h"
 #include "support/Environment.h"
@@ -12,7 +13,9 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -45,6 +48,20 @@ TEST(DebugLog, StampsEachLineOnce)
 
     DebugServer_t{L"Quiet", false} << "unseen\n";
     EXPECT_FALSE(IsFile(DebugServer_t::MakeFilePath(L"Quiet")));
+}
+
+TEST(StopWatch, HoldsWhatItMeasuredUntilStartedAgain)
+{
+    StopWatch_t watch;
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    watch.Stop();
+    const std::uint32_t measured = watch.GetElapsed();
+    EXPECT_GE(measured, 30u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(watch.GetElapsed(), measured);
+    watch.Start();
+    EXPECT_LT(watch.GetElapsed(), measured);
+    EXPECT_TRUE(watch.IsRunning());
 }
 
 TEST(DebugLog, ATraceWritesItsStartAndItsEndWithTheTimeTaken)

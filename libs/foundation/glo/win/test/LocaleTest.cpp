@@ -65,6 +65,10 @@ TEST(Resources, ALanguageFileOfOurVersionOverridesTextsByNumber)
     const std::string version = glo::ToUtf8(VersionInfo_t::Get().GetFileVersion().ToString());
     const std::string texts = "\r\nLanguage=1049\r\n# 10113=x\n10112=Пн\\n\\\\ \r\n";
     EXPECT_FALSE(SetResourceModule(folder.Write("old", "FileVersion=0.0.0.1" + texts)));
+    VersionInfo_t::FileVersion_t nextRevision = VersionInfo_t::Get().GetFileVersion();
+    ++nextRevision.revision;
+    EXPECT_FALSE(
+        SetResourceModule(folder.Write("next", "FileVersion=" + glo::ToUtf8(nextRevision.ToString()) + texts)));
     EXPECT_FALSE(SetResourceModule(folder.Write("bare", texts)));
     EXPECT_FALSE(SetResourceModule(folder.Path("missing")));
     EXPECT_EQ(GetResourceLanguageCode(), L"EN");
