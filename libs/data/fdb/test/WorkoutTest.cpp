@@ -407,6 +407,55 @@ TEST(Step, TellsACountedRepeatFromAConditionalOneEitherWay)
     EXPECT_FALSE(conditional == counted);
 }
 
+TEST(Step, ARepeatUntilAConditionGoesToKwxTwiceToFitWithItsConditionAndToNoUnit)
+{
+    StepList_t steps;
+    steps.push_back(glo::MakeAuto<RepeatStep_t>(5, glo::MakeAuto<DurationDistance_t>(5000), [&] {
+        StepList_t list;
+        list.push_back(Leaf(60));
+        list.push_back(Leaf(30));
+        return list;
+    }()));
+
+    EXPECT_EQ(ToKwx(steps).steps.at(0).Get<ko2::Repeat_t>().repetitions.Get(), 2U);
+
+    std::vector<fit::Message_t> messages;
+    steps[0]->AppendFitMessages(messages);
+    ASSERT_EQ(messages.size(), 3U);
+    EXPECT_EQ(messages[2].GetRaw(fit::workout_step::DurationType), fit::DurationType_t::RepeatUntilDistance);
+    EXPECT_EQ(messages[2].Get(fit::workout_step::DurationValue), 0U);
+    EXPECT_EQ(messages[2].Get(fit::workout_step::TargetValue), 500'000U);
+
+    EXPECT_THROW(steps[0]->ToDevice(3), UnsupportedRepeatStep_t);
+}
+
+TEST(StepRecord, TakesAnyIntensityButZeroAsRestingAndGivesARepeatOfVersion113NoCondition)
+{
+    const auto read = [](const glo::Bytes_t& bytes, std::uint16_t version) {
+        bin::stringstream stream{bytes};
+        doc::FileHeader_t header;
+        header.dataVersion = version;
+        doc::VersionedIstream_t document{stream, header};
+        return StepFactory::Read(document);
+    };
+    // One leaf of a minute without a target or a name, whose intensity byte is 2.
+    const glo::Bytes_t leaf{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0x4E, 0x40, 1, 2, 0};
+    const StepList_t resting = read(leaf, 114);
+    ASSERT_EQ(resting.size(), 1U);
+    EXPECT_TRUE(dynamic_cast<const LeafStep_t&>(*resting[0]).IsResting());
+
+    // Three times over that leaf, with nothing behind the children.
+    glo::Bytes_t repeat{1, 0, 0, 0, 1, 3};
+    repeat.insert(repeat.end(), leaf.begin(), leaf.end());
+    const StepList_t counted = read(repeat, 113);
+    ASSERT_EQ(counted.size(), 1U);
+    const auto& step = dynamic_cast<const RepeatStep_t&>(*counted[0]);
+    EXPECT_EQ(step.GetRepetitions(), 3);
+    EXPECT_FALSE(step.HasRepeatCondition());
+    EXPECT_EQ(step.GetSteps().size(), 1U);
+    EXPECT_THROW(read(repeat, 114), BadStream_t);
+}
+
 Workout_t NamedWorkout(const std::wstring& name, std::initializer_list<int> days = {})
 {
     StepList_t steps;
