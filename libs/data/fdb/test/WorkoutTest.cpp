@@ -33,6 +33,7 @@
 #include "thr/CancelRequested.h"
 #include "wx1/Steps.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -971,6 +972,82 @@ TEST(StepValues, TakeZonesFromFitOnlyWhereTheProfileHasThem)
     EXPECT_EQ(dynamic_cast<const TargetHR_t&>(*five).GetZone(), 5);
     const auto none = TargetFactory::FromFit(FitStep(fit::DurationType_t::Open, 0, fit::TargetType_t::Speed));
     EXPECT_FALSE(dynamic_cast<const TargetSpeed_t&>(*none).HasZone());
+}
+
+TEST(StepValues, ReadACustomFitRangeAsPercentUpToTheOffsetAndRefuseOneAcrossIt)
+{
+    using fit::TargetType_t;
+    const glo::Optional_t<std::uint32_t> invalid;
+    const struct {
+        TargetType_t type;
+        glo::Optional_t<std::uint32_t> low;
+        glo::Optional_t<std::uint32_t> high;
+        std::string read; ///< The unit or type, low and high; "refused" for InvalidFitData_t.
+    } cases[] = {
+        {TargetType_t::HeartRate, 220U, 250U, "1 120 150"}, {TargetType_t::HeartRate, 50U, 100U, "0 50 100"},
+        {TargetType_t::HeartRate, 95U, 150U, "refused"},    {TargetType_t::HeartRate, 150U, 95U, "refused"},
+        {TargetType_t::HeartRate, invalid, 150U, "0 0 0"},  {TargetType_t::Power, 1001U, 1100U, "1 1 100"},
+        {TargetType_t::Power, 85U, 1000U, "0 85 1000"},     {TargetType_t::Power, 900U, 1100U, "refused"},
+        {TargetType_t::Power, 1200U, invalid, "0 0 0"},
+    };
+    for (const auto& test : cases) {
+        fit::Message_t step = FitStep(fit::DurationType_t::Open, 0, test.type, 0);
+        step.SetOptional(fit::workout_step::CustomTargetLow, test.low)
+            .SetOptional(fit::workout_step::CustomTargetHigh, test.high);
+        std::string read;
+        try {
+            const auto target = TargetFactory::FromFit(step);
+            if (const auto* heartRate = dynamic_cast<const TargetHR_t*>(target.Get())) {
+                read = fmt::format("{} {} {}", static_cast<int>(heartRate->GetType()), heartRate->GetLow(),
+                                   heartRate->GetHigh());
+            } else {
+                const auto& power = dynamic_cast<const TargetPower_t&>(*target);
+                read = fmt::format("{} {} {}", static_cast<int>(power.GetType()), power.GetLow(), power.GetHigh());
+            }
+        } catch (const InvalidFitData_t&) {
+            read = "refused";
+        }
+        EXPECT_EQ(read, test.read) << static_cast<int>(test.type) << " " << test.low.GetOr(0) << " "
+                                   << test.high.GetOr(0);
+    }
+
+    fit::Message_t speed = FitStep(fit::DurationType_t::Open, 0, TargetType_t::Speed, 0);
+    speed.Set(fit::workout_step::CustomTargetHigh, 3000U);
+    const auto target = TargetFactory::FromFit(speed);
+    const auto& range = dynamic_cast<const TargetSpeed_t&>(*target);
+    EXPECT_EQ(range.GetType(), SpeedType_t::Speed);
+    EXPECT_FLOAT_EQ(range.GetLow(), 0.44704F);
+    EXPECT_FLOAT_EQ(range.GetHigh(), 3.0F);
+}
+
+TEST(StepValues, AreStoredWithTheirZoneAndReadOnlyUpToTheLastZone)
+{
+    const auto write = [](const Target_t& target) {
+        bin::stringstream stream;
+        doc::FileHeader_t header;
+        header.dataVersion = 114;
+        doc::VersionedOstream_t document{stream, header};
+        target.Write(document);
+        return stream.GetBytes();
+    };
+    EXPECT_EQ(write(TargetOpen_t{}), glo::Bytes_t{1});
+    EXPECT_EQ(write(TargetHR_t{HRType_t::BeatsPerMinute, 120, 150}), (glo::Bytes_t{0, 0, 1, 120, 150}));
+    EXPECT_EQ(write(TargetPower_t{PowerType_t::Watts, 200, 250}), (glo::Bytes_t{4, 0, 1, 200, 0, 250, 0}));
+    EXPECT_EQ(write(TargetSpeed_t{10}), (glo::Bytes_t{2, 10}));
+
+    const auto read = [](const glo::Bytes_t& bytes) {
+        bin::stringstream stream{bytes};
+        doc::FileHeader_t header;
+        header.dataVersion = 114;
+        doc::VersionedIstream_t document{stream, header};
+        return TargetFactory::Read(document);
+    };
+    const glo::Bytes_t lastZones[] = {{0, 5}, {2, 10}, {4, 7}};
+    for (const glo::Bytes_t& bytes : lastZones)
+        EXPECT_EQ(write(*read(bytes)), bytes);
+    const glo::Bytes_t refused[] = {{0, 6}, {2, 11}, {4, 8}, {0, 0, 2, 1, 2}, {4, 0, 2, 1, 0, 2, 0}};
+    for (const glo::Bytes_t& bytes : refused)
+        EXPECT_THROW(read(bytes), BadStream_t) << static_cast<int>(bytes[0]) << " " << static_cast<int>(bytes[1]);
 }
 
 TEST(StepValues, ClampADeviceHeartRateBeyondAByte)
