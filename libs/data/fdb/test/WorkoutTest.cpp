@@ -12,10 +12,12 @@
 #include "xml/testing/Texts.h"
 
 #include "fdb/Exception.h"
+#include "fdb/creator/DeviceSource.h"
 #include "fdb/files/FitDataSizeFunctor.h"
 #include "fdb/workout/Exception.h"
 #include "fdb/workout/FitScheduleMessage.h"
 #include "fdb/workout/StepDescription.h"
+#include "fdb/workout/WorkoutType.h"
 #include "fdb/workout/step/Duration.h"
 #include "fdb/workout/step/Factories.h"
 #include "fdb/workout/step/Step.h"
@@ -475,6 +477,37 @@ std::vector<std::wstring> NamesOf(const WorkoutData_t& data)
     for (const FitWorkoutData_t& entry : data)
         names.push_back(entry.GetName());
     return names;
+}
+
+TEST(Workout, IsEqualWithTheSameStepsInOrderNameDatesNotesAndCreator)
+{
+    const auto make = [](std::initializer_list<double> seconds, std::initializer_list<int> days) {
+        StepList_t steps;
+        for (double second : seconds)
+            steps.push_back(Leaf(second));
+        Schedule_t schedule;
+        for (int day : days)
+            schedule.insert(glo::Time_t{2030, 1, day});
+        Workout_t workout{std::move(steps), Creator_t{DeviceSource_t{L"Runner", 7, 1, {1, 0, 0, 0}}}, schedule};
+        workout.SetName(L"Tempo");
+        return workout;
+    };
+    const Workout_t workout = make({60, 120}, {1, 5});
+    EXPECT_EQ(workout, make({60, 120}, {5, 1}));
+    EXPECT_NE(workout, make({120, 60}, {1, 5}));
+    EXPECT_NE(workout, make({60, 120}, {1}));
+    Workout_t renamed = workout;
+    renamed.SetName(L"tempo");
+    EXPECT_NE(workout, renamed);
+    Workout_t noted = workout;
+    noted.SetNotes(L"Easy");
+    EXPECT_NE(workout, noted);
+    Workout_t updated = workout;
+    updated.SetCreator(Creator_t{DeviceSource_t{L"My watch", 7, 2, {2, 0, 0, 0}}});
+    EXPECT_EQ(workout, updated);
+    updated.SetCreator(Creator_t::Unknown());
+    EXPECT_NE(workout, updated);
+    EXPECT_FALSE(WorkoutType_t(ProgramType_t::Workout, workout).Equals(WorkoutType_t(ProgramType_t::Course, workout)));
 }
 
 TEST(WorkoutSchedule, KeepsTodayFarEastOfGreenwich)
