@@ -38,6 +38,8 @@ Message_t& Message_t::SetText(const TextField_t& field, std::wstring_view text, 
     const std::size_t room = terminator == Terminator_t::Required ? bytes.size() - 1 : bytes.size();
     const std::string narrow = glo::ToNarrow(text, GetStringCodePage());
     std::ranges::fill(bytes, 0);
+    // Cut between two characters, never inside one: bytes that are no UTF-8 would make a reader take the whole text
+    // in the ANSI code page, and the name would come back garbled.
     std::ranges::copy(CutUtf8(narrow, room), bytes.begin());
     return *this;
 }

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <memory>
 #include <span>
 #include <utility>
 
@@ -263,6 +265,59 @@ void GraphData_t::BuildSeries(TrackCurves_t curves)
     segmentMap_ = std::move(curves.segmentMap);
     BuildDistanceAxes();
     BuildTimeAxes(std::move(seconds));
+}
+
+GraphData_t::GraphData_t(const GraphData_t& other)
+    : glo::RefCounter_t(other),
+      name_(other.name_),
+      sport_(other.sport_),
+      profile_(other.profile_),
+      showingDistance_(other.showingDistance_),
+      units_(other.units_),
+      distanceKind_(other.distanceKind_),
+      timeKind_(other.timeKind_),
+      segmentMap_(other.segmentMap_),
+      graphs_(other.graphs_),
+      zoneTotals_(other.zoneTotals_)
+{
+    CopyAxes();
+}
+
+GraphData_t& GraphData_t::operator=(const GraphData_t& other)
+{
+    if (this == &other)
+        return *this;
+    name_ = other.name_;
+    sport_ = other.sport_;
+    profile_ = other.profile_;
+    showingDistance_ = other.showingDistance_;
+    units_ = other.units_;
+    distanceKind_ = other.distanceKind_;
+    timeKind_ = other.timeKind_;
+    segmentMap_ = other.segmentMap_;
+    graphs_ = other.graphs_;
+    zoneTotals_ = other.zoneTotals_;
+    CopyAxes();
+    return *this;
+}
+
+void GraphData_t::CopyAxes()
+{
+    // The axes are the only series that change in place (SetDistanceKind, SetTimeKind); the values are never changed
+    // once built, and stay shared.
+    std::map<const void*, std::shared_ptr<DistanceAxis_t>> distanceCopies;
+    std::map<const void*, std::shared_ptr<plt::TimeSpanSeries_t>> timeCopies;
+    for (const GraphKind_t kind : AllGraphKinds) {
+        Graph_t& graph = graphs_[kind];
+        auto& distance = distanceCopies[graph.distanceAxis.get()];
+        if (!distance)
+            distance = std::make_shared<DistanceAxis_t>(*graph.distanceAxis);
+        graph.distanceAxis = distance;
+        auto& time = timeCopies[graph.timeAxis.get()];
+        if (!time)
+            time = std::make_shared<plt::TimeSpanSeries_t>(*graph.timeAxis);
+        graph.timeAxis = time;
+    }
 }
 
 void GraphData_t::BuildDistanceAxes()

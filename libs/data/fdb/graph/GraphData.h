@@ -58,6 +58,13 @@ public:
     GraphData_t(const FitnessTrack_t& track, UserProfileData_t profile, glo::Optional_t<ftx::Sport_t> sport,
                 std::wstring name, const ElevationSmoother_t& distanceSmoother, const ElevationSmoother_t& timeSmoother,
                 const ShowingDistanceFunctorBase_t* showingDistance, glo::Optional_t<double> splitMeters = {});
+    /// A copy has axes of its own, so that changing its units leaves those of the original as they are. The count of
+    /// holders is not copied.
+    GraphData_t(const GraphData_t& other);
+    GraphData_t& operator=(const GraphData_t& other);
+    GraphData_t(GraphData_t&&) = delete;
+    GraphData_t& operator=(GraphData_t&&) = delete;
+    ~GraphData_t() override = default;
 
     const std::wstring& GetName() const { return name_; }
     glo::Optional_t<ftx::Sport_t> GetSport() const { return sport_; }
@@ -155,6 +162,9 @@ private:
     void BuildSeries(TrackCurves_t curves);
     /// Whether no graph before this one has the same axis.
     bool OwnsAxes(GraphKind_t kind, bool distance) const;
+    /// After a copy: axes of this object's own in place of those it shares with the original, shared among its graphs
+    /// as they were there.
+    void CopyAxes();
     void BuildDistanceAxes();
     /// From the seconds of each graph.
     void BuildTimeAxes(PerGraph_t<plt::Coordinates_t> seconds);

@@ -223,6 +223,30 @@ TEST_F(GraphData, ChoosesUnitsByLengthAndRebuildsItsAxesInPlace)
     EXPECT_EQ(data->GetMaximumTime(), 3600);
 }
 
+TEST_F(GraphData, ACopyChangesItsUnitsAloneAndOutlivesItsOriginal)
+{
+    Compute(MakeTrack({{{0, 0}, {3600, 800}}}));
+    glo::SmartPtr_t<GraphData_t> copy = glo::MakeSmart<GraphData_t>(*data);
+    copy->SetDistanceKind(plt::UnitKind_t::Major);
+    copy->SetTimeKind(TimeKind_t::HoursMinutesSeconds);
+    EXPECT_EQ(data->GetXSeries(L"Pace")->GetMaximum(), 800);
+    EXPECT_THAT(copy->GetXSeries(L"Pace")->GetMaximum(), DoubleEq(0.8));
+    overDistance = false;
+    EXPECT_EQ(data->GetXSeries(L"Pace")->GetUnitsLabel(), L"min:sec");
+    EXPECT_EQ(copy->GetXSeries(L"Pace")->GetUnitsLabel(), L"hr:min:sec");
+
+    // An assignment is as deep, and leaves the count of holders as it was.
+    glo::SmartPtr_t<GraphData_t> again = data;
+    *data = *copy;
+    EXPECT_EQ(data->GetRefCount(), 2);
+    copy->SetTimeKind(TimeKind_t::MinutesSeconds);
+    EXPECT_EQ(data->GetXSeries(L"Pace")->GetUnitsLabel(), L"hr:min:sec");
+
+    again.Reset();
+    data.Reset();
+    EXPECT_THAT(ValuesOf(copy->GetXSeries(L"Pace")), ElementsAre(0, 3600));
+}
+
 TEST_F(GraphData, ShowsAndSumsSpeedZonesInTheSameUnit)
 {
     Compute(MakeTrack({{{0, 0}, {100, 250}}}));

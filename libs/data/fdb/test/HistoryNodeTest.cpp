@@ -5,6 +5,7 @@
 #include "fdb/activity/Run.h"
 #include "fdb/course/Course.h"
 #include "fdb/course/CoursePoint.h"
+#include "fdb/creator/DeviceSource.h"
 #include "fdb/history/Folder.h"
 #include "fdb/history/Week.h"
 #include "fdb/workout/WorkoutType.h"
@@ -113,6 +114,57 @@ TEST(Run, ComparesQuickWorkoutResultsByTheSecondAndWithinACentimetre)
     EXPECT_FALSE(equal(QuickWorkoutResults_t{600, 1000.0F}, QuickWorkoutResults_t{601, 1000.0F}));
     EXPECT_FALSE(equal(QuickWorkoutResults_t{600, 1000.0F}, {}));
     EXPECT_TRUE(equal({}, {}));
+}
+
+TEST(Run, IsEqualOnlyWithTheSameNotesTrackPlanFlagsAndCreatorWhicheverIsAsked)
+{
+    const Run_t plain{glo::Time_t{36'000}, {}, RunWorkout_t{}, Creator_t::Unknown()};
+    StepList_t steps;
+    steps.push_back(glo::MakeAuto<LeafStep_t>(glo::MakeAuto<DurationOpen_t>(), glo::MakeAuto<TargetOpen_t>()));
+    Workout_t workout{std::move(steps), Creator_t::Unknown(), {}};
+    workout.SetName(L"Plan");
+    FitnessTrack_t track;
+    TrackSegment_t segment;
+    segment.Insert(glo::Time_t{36'000}, TrackPoint_t{});
+    track.AppendSegment(segment);
+
+    const struct {
+        const char* what;
+        void (*change)(Run_t&, const Workout_t&, const FitnessTrack_t&);
+    } cases[] = {
+        {"notes", [](Run_t& run, const Workout_t&, const FitnessTrack_t&) { run.SetNotes(L"Windy"); }},
+        {"a track", [](Run_t& run, const Workout_t&, const FitnessTrack_t& t) { run.SetTrack(t); }},
+        {"a plan",
+         [](Run_t& run, const Workout_t& w, const FitnessTrack_t&) {
+             run.SetTrainingPlan(WorkoutType_t{ProgramType_t::Workout, w});
+         }},
+        {"a pace partner", [](Run_t& run, const Workout_t&, const FitnessTrack_t&) { run.SetPacePartner(true); }},
+        {"intervals", [](Run_t& run, const Workout_t&, const FitnessTrack_t&) { run.SetIntervalWorkout(true); }},
+        {"a creator",
+         [](Run_t& run, const Workout_t&, const FitnessTrack_t&) {
+             run.SetCreatorSource(DeviceSource_t{L"Runner", 7, 1, {1, 0, 0, 0}});
+         }},
+    };
+    for (const auto& [what, change] : cases) {
+        Run_t changed = plain;
+        change(changed, workout, track);
+        EXPECT_FALSE(changed.Equals(plain)) << what;
+        EXPECT_FALSE(plain.Equals(changed)) << what;
+        Run_t same = plain;
+        change(same, workout, track);
+        EXPECT_TRUE(changed.Equals(same)) << what;
+    }
+    Run_t course = plain;
+    course.SetTrainingPlan(WorkoutType_t{ProgramType_t::Course, workout});
+    Run_t planned = plain;
+    planned.SetTrainingPlan(WorkoutType_t{ProgramType_t::Workout, workout});
+    EXPECT_FALSE(course.Equals(planned));
+
+    const Run_t earlier{glo::Time_t{32'400}, {}, RunWorkout_t{}, Creator_t::Unknown()};
+    const Run_t later{glo::Time_t{39'600}, {}, RunWorkout_t{}, Creator_t::Unknown()};
+    EXPECT_TRUE(plain.IsBefore(earlier));
+    EXPECT_FALSE(plain.IsBefore(later));
+    EXPECT_FALSE(plain.IsBefore(Run_t{plain}));
 }
 
 TEST(Run, NamesAnActivityThatStartsAtTheEpoch)

@@ -352,6 +352,29 @@ TEST(TrackToFit, WritesTheInvalidValueForWhatDoesNotFitItsField)
     EXPECT_EQ(fitting.Get(fit::record::Temperature), std::int8_t{-3});
 }
 
+TEST(TrackPoint, TakesTheValuesOfALaterRecordOfItsTimeButNoCadenceAndNoTemperature)
+{
+    TrackPoint_t point;
+    point.cadence = ftx::Cadence_t{80};
+    point.heartRate = std::uint8_t{150};
+    point.temperature = 20.0;
+    point.sensorState = TrackPoint_t::Sensor_t::Present;
+    TrackPoint_t later;
+    later.temperature = 5.0;
+    later.sensorState = TrackPoint_t::Sensor_t::Absent;
+    point.Merge(later);
+    EXPECT_EQ(point.cadence.GetByte(), 80);
+    EXPECT_EQ(point.heartRate, std::uint8_t{150});
+    EXPECT_EQ(point.temperature, 20.0);
+    EXPECT_EQ(point.sensorState, TrackPoint_t::Sensor_t::Absent);
+
+    later.cadence = ftx::Cadence_t{85};
+    later.power = std::uint16_t{210};
+    point.Merge(later);
+    EXPECT_EQ(point.cadence.GetByte(), 85);
+    EXPECT_EQ(point.power, std::uint16_t{210});
+}
+
 TEST(TrackPoint, AgreesWithinAMetreOfAltitude)
 {
     TrackPoint_t a;

@@ -12,10 +12,12 @@
 #include "xml/testing/Texts.h"
 
 #include "fdb/Exception.h"
+#include "fdb/creator/DeviceSource.h"
 #include "fdb/files/FitDataSizeFunctor.h"
 #include "fdb/workout/Exception.h"
 #include "fdb/workout/FitScheduleMessage.h"
 #include "fdb/workout/StepDescription.h"
+#include "fdb/workout/WorkoutType.h"
 #include "fdb/workout/step/Duration.h"
 #include "fdb/workout/step/Factories.h"
 #include "fdb/workout/step/Step.h"
@@ -33,6 +35,7 @@
 #include "thr/CancelRequested.h"
 #include "wx1/Steps.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -407,6 +410,55 @@ TEST(Step, TellsACountedRepeatFromAConditionalOneEitherWay)
     EXPECT_FALSE(conditional == counted);
 }
 
+TEST(Step, ARepeatUntilAConditionGoesToKwxTwiceToFitWithItsConditionAndToNoUnit)
+{
+    StepList_t steps;
+    steps.push_back(glo::MakeAuto<RepeatStep_t>(5, glo::MakeAuto<DurationDistance_t>(5000), [&] {
+        StepList_t list;
+        list.push_back(Leaf(60));
+        list.push_back(Leaf(30));
+        return list;
+    }()));
+
+    EXPECT_EQ(ToKwx(steps).steps.at(0).Get<ko2::Repeat_t>().repetitions.Get(), 2U);
+
+    std::vector<fit::Message_t> messages;
+    steps[0]->AppendFitMessages(messages);
+    ASSERT_EQ(messages.size(), 3U);
+    EXPECT_EQ(messages[2].GetRaw(fit::workout_step::DurationType), fit::DurationType_t::RepeatUntilDistance);
+    EXPECT_EQ(messages[2].Get(fit::workout_step::DurationValue), 0U);
+    EXPECT_EQ(messages[2].Get(fit::workout_step::TargetValue), 500'000U);
+
+    EXPECT_THROW(steps[0]->ToDevice(3), UnsupportedRepeatStep_t);
+}
+
+TEST(StepRecord, TakesAnyIntensityButZeroAsRestingAndGivesARepeatOfVersion113NoCondition)
+{
+    const auto read = [](const glo::Bytes_t& bytes, std::uint16_t version) {
+        bin::stringstream stream{bytes};
+        doc::FileHeader_t header;
+        header.dataVersion = version;
+        doc::VersionedIstream_t document{stream, header};
+        return StepFactory::Read(document);
+    };
+    // One leaf of a minute without a target or a name, whose intensity byte is 2.
+    const glo::Bytes_t leaf{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0x4E, 0x40, 1, 2, 0};
+    const StepList_t resting = read(leaf, 114);
+    ASSERT_EQ(resting.size(), 1U);
+    EXPECT_TRUE(dynamic_cast<const LeafStep_t&>(*resting[0]).IsResting());
+
+    // Three times over that leaf, with nothing behind the children.
+    glo::Bytes_t repeat{1, 0, 0, 0, 1, 3};
+    repeat.insert(repeat.end(), leaf.begin(), leaf.end());
+    const StepList_t counted = read(repeat, 113);
+    ASSERT_EQ(counted.size(), 1U);
+    const auto& step = dynamic_cast<const RepeatStep_t&>(*counted[0]);
+    EXPECT_EQ(step.GetRepetitions(), 3);
+    EXPECT_FALSE(step.HasRepeatCondition());
+    EXPECT_EQ(step.GetSteps().size(), 1U);
+    EXPECT_THROW(read(repeat, 114), BadStream_t);
+}
+
 Workout_t NamedWorkout(const std::wstring& name, std::initializer_list<int> days = {})
 {
     StepList_t steps;
@@ -425,6 +477,37 @@ std::vector<std::wstring> NamesOf(const WorkoutData_t& data)
     for (const FitWorkoutData_t& entry : data)
         names.push_back(entry.GetName());
     return names;
+}
+
+TEST(Workout, IsEqualWithTheSameStepsInOrderNameDatesNotesAndCreator)
+{
+    const auto make = [](std::initializer_list<double> seconds, std::initializer_list<int> days) {
+        StepList_t steps;
+        for (double second : seconds)
+            steps.push_back(Leaf(second));
+        Schedule_t schedule;
+        for (int day : days)
+            schedule.insert(glo::Time_t{2030, 1, day});
+        Workout_t workout{std::move(steps), Creator_t{DeviceSource_t{L"Runner", 7, 1, {1, 0, 0, 0}}}, schedule};
+        workout.SetName(L"Tempo");
+        return workout;
+    };
+    const Workout_t workout = make({60, 120}, {1, 5});
+    EXPECT_EQ(workout, make({60, 120}, {5, 1}));
+    EXPECT_NE(workout, make({120, 60}, {1, 5}));
+    EXPECT_NE(workout, make({60, 120}, {1}));
+    Workout_t renamed = workout;
+    renamed.SetName(L"tempo");
+    EXPECT_NE(workout, renamed);
+    Workout_t noted = workout;
+    noted.SetNotes(L"Easy");
+    EXPECT_NE(workout, noted);
+    Workout_t updated = workout;
+    updated.SetCreator(Creator_t{DeviceSource_t{L"My watch", 7, 2, {2, 0, 0, 0}}});
+    EXPECT_EQ(workout, updated);
+    updated.SetCreator(Creator_t::Unknown());
+    EXPECT_NE(workout, updated);
+    EXPECT_FALSE(WorkoutType_t(ProgramType_t::Workout, workout).Equals(WorkoutType_t(ProgramType_t::Course, workout)));
 }
 
 TEST(WorkoutSchedule, KeepsTodayFarEastOfGreenwich)
@@ -922,6 +1005,82 @@ TEST(StepValues, TakeZonesFromFitOnlyWhereTheProfileHasThem)
     EXPECT_EQ(dynamic_cast<const TargetHR_t&>(*five).GetZone(), 5);
     const auto none = TargetFactory::FromFit(FitStep(fit::DurationType_t::Open, 0, fit::TargetType_t::Speed));
     EXPECT_FALSE(dynamic_cast<const TargetSpeed_t&>(*none).HasZone());
+}
+
+TEST(StepValues, ReadACustomFitRangeAsPercentUpToTheOffsetAndRefuseOneAcrossIt)
+{
+    using fit::TargetType_t;
+    const glo::Optional_t<std::uint32_t> invalid;
+    const struct {
+        TargetType_t type;
+        glo::Optional_t<std::uint32_t> low;
+        glo::Optional_t<std::uint32_t> high;
+        std::string read; ///< The unit or type, low and high; "refused" for InvalidFitData_t.
+    } cases[] = {
+        {TargetType_t::HeartRate, 220U, 250U, "1 120 150"}, {TargetType_t::HeartRate, 50U, 100U, "0 50 100"},
+        {TargetType_t::HeartRate, 95U, 150U, "refused"},    {TargetType_t::HeartRate, 150U, 95U, "refused"},
+        {TargetType_t::HeartRate, invalid, 150U, "0 0 0"},  {TargetType_t::Power, 1001U, 1100U, "1 1 100"},
+        {TargetType_t::Power, 85U, 1000U, "0 85 1000"},     {TargetType_t::Power, 900U, 1100U, "refused"},
+        {TargetType_t::Power, 1200U, invalid, "0 0 0"},
+    };
+    for (const auto& test : cases) {
+        fit::Message_t step = FitStep(fit::DurationType_t::Open, 0, test.type, 0);
+        step.SetOptional(fit::workout_step::CustomTargetLow, test.low)
+            .SetOptional(fit::workout_step::CustomTargetHigh, test.high);
+        std::string read;
+        try {
+            const auto target = TargetFactory::FromFit(step);
+            if (const auto* heartRate = dynamic_cast<const TargetHR_t*>(target.Get())) {
+                read = fmt::format("{} {} {}", static_cast<int>(heartRate->GetType()), heartRate->GetLow(),
+                                   heartRate->GetHigh());
+            } else {
+                const auto& power = dynamic_cast<const TargetPower_t&>(*target);
+                read = fmt::format("{} {} {}", static_cast<int>(power.GetType()), power.GetLow(), power.GetHigh());
+            }
+        } catch (const InvalidFitData_t&) {
+            read = "refused";
+        }
+        EXPECT_EQ(read, test.read) << static_cast<int>(test.type) << " " << test.low.GetOr(0) << " "
+                                   << test.high.GetOr(0);
+    }
+
+    fit::Message_t speed = FitStep(fit::DurationType_t::Open, 0, TargetType_t::Speed, 0);
+    speed.Set(fit::workout_step::CustomTargetHigh, 3000U);
+    const auto target = TargetFactory::FromFit(speed);
+    const auto& range = dynamic_cast<const TargetSpeed_t&>(*target);
+    EXPECT_EQ(range.GetType(), SpeedType_t::Speed);
+    EXPECT_FLOAT_EQ(range.GetLow(), 0.44704F);
+    EXPECT_FLOAT_EQ(range.GetHigh(), 3.0F);
+}
+
+TEST(StepValues, AreStoredWithTheirZoneAndReadOnlyUpToTheLastZone)
+{
+    const auto write = [](const Target_t& target) {
+        bin::stringstream stream;
+        doc::FileHeader_t header;
+        header.dataVersion = 114;
+        doc::VersionedOstream_t document{stream, header};
+        target.Write(document);
+        return stream.GetBytes();
+    };
+    EXPECT_EQ(write(TargetOpen_t{}), glo::Bytes_t{1});
+    EXPECT_EQ(write(TargetHR_t{HRType_t::BeatsPerMinute, 120, 150}), (glo::Bytes_t{0, 0, 1, 120, 150}));
+    EXPECT_EQ(write(TargetPower_t{PowerType_t::Watts, 200, 250}), (glo::Bytes_t{4, 0, 1, 200, 0, 250, 0}));
+    EXPECT_EQ(write(TargetSpeed_t{10}), (glo::Bytes_t{2, 10}));
+
+    const auto read = [](const glo::Bytes_t& bytes) {
+        bin::stringstream stream{bytes};
+        doc::FileHeader_t header;
+        header.dataVersion = 114;
+        doc::VersionedIstream_t document{stream, header};
+        return TargetFactory::Read(document);
+    };
+    const glo::Bytes_t lastZones[] = {{0, 5}, {2, 10}, {4, 7}};
+    for (const glo::Bytes_t& bytes : lastZones)
+        EXPECT_EQ(write(*read(bytes)), bytes);
+    const glo::Bytes_t refused[] = {{0, 6}, {2, 11}, {4, 8}, {0, 0, 2, 1, 2}, {4, 0, 2, 1, 0, 2, 0}};
+    for (const glo::Bytes_t& bytes : refused)
+        EXPECT_THROW(read(bytes), BadStream_t) << static_cast<int>(bytes[0]) << " " << static_cast<int>(bytes[1]);
 }
 
 TEST(StepValues, ClampADeviceHeartRateBeyondAByte)

@@ -75,6 +75,9 @@ void RepeatStep_t::SetSteps(StepList_t steps)
     std::ranges::move(steps, std::back_inserter(steps_));
 }
 
+// The conditions are compared whichever of the two is asked, so that a counted repeat never equals one until a
+// condition: asked only from the counted side, a workout changed from the one into the other would count as the one
+// stored already, and the change would be dropped as a duplicate.
 bool RepeatStep_t::HasValuesOf(const RepeatStep_t& other) const
 {
     return steps_ == other.steps_ && GetDuration().Equals(other.GetDuration()) &&

@@ -55,6 +55,8 @@ glo::AutoPtr_t<Target_t> MakeRange(const fit::Message_t& step)
 
     const auto low = scales::DecodeLevel<Type_t>(*lowCode);
     const auto high = scales::DecodeLevel<Type_t>(*highCode);
+    // The refusal says what it found: its text is kept as the reason why a file was not taken, and an empty one would
+    // leave the user with a file refused for nothing that they could see.
     if (low.type != high.type)
         throw InvalidFitData_t{
             fmt::format(L"Workout step: custom target low {} and high {} are of different kinds", *lowCode, *highCode)};

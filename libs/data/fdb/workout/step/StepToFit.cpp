@@ -132,6 +132,9 @@ void RepeatStep_t::AppendFitMessages(std::vector<fit::Message_t>& messages) cons
     if (steps_.empty())
         throw UnsupportedFitWorkoutStep_t{L"Repeat has no steps"};
 
+    // Every step goes, however many messages come before it: a repeat that stopped taking steps at some count, while
+    // the steps around it went on, would send the unit another workout than the one shown, without a word. Whether a
+    // unit takes that many steps is the transfer's check.
     const auto firstRepeated = static_cast<std::uint32_t>(messages.size());
     for (const auto& step : steps_)
         step->AppendFitMessages(messages);

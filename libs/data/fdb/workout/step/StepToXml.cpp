@@ -105,7 +105,9 @@ ko2::TargetPtr_t ToTargetOrNone(const Target_t& target)
     }
 }
 
-/// The schema drops white space from the ends of a name, and refuses one of which nothing is left.
+/// The schema drops white space from the ends of a name, and refuses one of which nothing is left. A name longer than
+/// the schema allows is cut to its length, as the unit's record and FIT cut theirs: the editor makes none, and one
+/// from an older store or a damaged record would otherwise fail the whole file over the label of one step.
 glo::Optional_t<ko2::RestrictedToken_t> ToStepName(const glo::Optional_t<std::wstring>& name)
 {
     const std::wstring text = xml::CutToLength(name.GetOr({}), common::MaxNameLength);
