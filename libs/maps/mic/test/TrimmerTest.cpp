@@ -684,6 +684,61 @@ TEST(Trimmer, RenumbersTheLinksOfAStreamToItsOwnLaterRecordsAndIntoAnotherStream
     }
 }
 
+/// The street-name prefix index of an index of one map: three-byte prefixes, each with the old number of the first
+/// street that has it in two bytes, one entry every `kibiRecords` × 1024 streets.
+std::vector<std::uint8_t> TrimmedPrefixIndex(const std::vector<std::pair<std::string, std::uint16_t>>& entries,
+                                             std::uint32_t kibiRecords, const std::vector<std::uint32_t>& kept)
+{
+    auto mdr = Family(1);
+    std::string records;
+    for (const auto& [prefix, start] : entries)
+        records += prefix + static_cast<char>(start & 0xFF) + static_cast<char>(start >> 8);
+    mdr.sections[8] = {records, 5, 3 << 8 | kibiRecords, static_cast<std::uint32_t>(entries.size())};
+    Index_t index{mapfixture::WriteMdr(mdr).bytes};
+    impl::Work_t work{*index.directory};
+    work.ReadInputHeader();
+    const std::uint32_t written = work.TrimPrefixIndex(0, 8, kept);
+    EXPECT_EQ(written, work.output_.size());
+    return work.output_;
+}
+
+std::vector<std::uint32_t> Numbers(std::uint32_t from, std::uint32_t to)
+{
+    std::vector<std::uint32_t> numbers;
+    for (std::uint32_t n = from; n <= to; ++n)
+        numbers.push_back(n);
+    return numbers;
+}
+
+TEST(Trimmer, ThinsAPrefixIndexToAnEntryAboutEveryIntervalOfKeptRecords)
+{
+    const std::vector<std::pair<std::string, std::uint16_t>> entries = {{"AAA", 1}, {"BBB", 3}, {"CCC", 5}, {"DDD", 9}};
+    using Bytes = std::vector<std::uint8_t>;
+    // Without an interval each entry that a kept record precedes stands, at the new number of the first kept record
+    // from its start on; the first entry leads with number 1.
+    EXPECT_EQ(TrimmedPrefixIndex(entries, 0, {2, 3, 4, 6, 10}),
+              (Bytes{'A', 'A', 'A', 1, 'B', 'B', 'B', 2, 'C', 'C', 'C', 4, 'D', 'D', 'D', 5}));
+    // No kept record before BBB's start: it is dropped, and CCC's records count from the first.
+    EXPECT_EQ(TrimmedPrefixIndex(entries, 0, {3, 4, 6}), (Bytes{'A', 'A', 'A', 1, 'C', 'C', 'C', 3}));
+    // The kept records end before the next entry: nothing more is written, nor anything at all here.
+    EXPECT_EQ(TrimmedPrefixIndex(entries, 0, {2, 4}), (Bytes{'A', 'A', 'A', 1, 'B', 'B', 'B', 2}));
+    EXPECT_EQ(TrimmedPrefixIndex(entries, 0, {2}), Bytes{});
+    EXPECT_EQ(TrimmedPrefixIndex({{"AAA", 1}}, 0, {1, 2}), Bytes{}) << "one entry makes no index";
+
+    // With an interval of 1024, an entry stands once more than 921 kept records lie behind the last one written:
+    // 499 do not, 999 do, the 500 after them do not. 2000 kept records take numbers of two bytes.
+    const std::vector<std::pair<std::string, std::uint16_t>> spaced = {
+        {"AAA", 1}, {"BBB", 500}, {"CCC", 1000}, {"DDD", 1500}, {"EEE", 2500}};
+    EXPECT_EQ(TrimmedPrefixIndex(spaced, 1, Numbers(1, 2000)), (Bytes{'A', 'A', 'A', 1, 0, 'C', 'C', 'C', 0xE8, 0x03}));
+    EXPECT_EQ(TrimmedPrefixIndex(spaced, 1, Numbers(78, 1999)), (Bytes{'A', 'A', 'A', 1, 0, 'C', 'C', 'C', 0x9B, 0x03}))
+        << "922 kept records before CCC";
+    EXPECT_EQ(TrimmedPrefixIndex(spaced, 1, Numbers(79, 1999)), (Bytes{'A', 'A', 'A', 1, 0, 'D', 'D', 'D', 0x8E, 0x05}))
+        << "921 are not enough, and count towards the next entry";
+    // Four entries stand: 255 kept records take numbers of one byte, 256 of two.
+    EXPECT_EQ(TrimmedPrefixIndex(entries, 0, Numbers(2, 256)).size(), 4u * 4);
+    EXPECT_EQ(TrimmedPrefixIndex(entries, 0, Numbers(2, 257)).size(), 4u * 5);
+}
+
 TEST(TrimmerCodes, BitFieldsArePatchedInPlaceAtAnyWidth)
 {
     Index_t index{mapfixture::WriteMdr(Family(1)).bytes};
