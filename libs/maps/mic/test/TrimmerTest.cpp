@@ -739,6 +739,55 @@ TEST(Trimmer, ThinsAPrefixIndexToAnEntryAboutEveryIntervalOfKeptRecords)
     EXPECT_EQ(TrimmedPrefixIndex(entries, 0, Numbers(2, 257)).size(), 4u * 5);
 }
 
+TEST(Trimmer, RenumbersThePointsCitiesAndCopiesTheirOverflowedLabelsOncePerPoint)
+{
+    // Map 2's points, each with a city field of two bytes whose top bit says that the rest names a city record,
+    // and two of them with labels overflowed to the same record of section 34.
+    mapfixture::Mdr_t mdr;
+    mdr.headerLength = 708;
+    mdr.mapIds = {0x70001, 0x70002};
+    mdr.cities = {{1, 3, 0x101, "CITY A"}, {2, 7, 0x102, "CITY B"}};
+    mdr.streets = {{1, 0x2001, "STREET A"}, {2, 0x2002, "STREET B"}};
+    mdr.points = {{2, 1, 1, 0x2A, 0x4001, "POINT A"},
+                  {2, 1, 2, 0x2A, 0x4002, "POINT B"},
+                  {2, 1, 3, 0x2A, 0x4003, "POINT C"},
+                  {1, 1, 1, 0x2A, 0x4004, "POINT D"}};
+    const std::string plain = mapfixture::WriteMdr(mdr).bytes;
+    Index_t written{plain};
+    const auto& points = written.directory->sections[11];
+    ASSERT_EQ(points.recordSize, 1u + 3 + 3 + 3);
+    const std::uint32_t labels[] = {0x400002, 0x400002, 0x1234, 0x4004};
+    const std::uint32_t cities[] = {0x8000, 0x8002, 0x0005, 0x8001};
+    std::string records;
+    for (std::uint32_t r = 0; r < points.count; ++r) {
+        std::string record = plain.substr(points.offset + r * points.recordSize, points.recordSize);
+        Put(record, 4, labels[r], 3);
+        record.insert(7, 2, '\0');
+        Put(record, 7, cities[r], 2);
+        records += record;
+    }
+    mdr.sections[11] = {records, 12, 0x1 | 0x2 | 0x10 | 0x800, points.count};
+    mdr.sections[34] = {"AAAABBBB", 4, 0, 2};
+    const std::string output = Trim(mapfixture::WriteMdr(mdr).bytes, {0x70002});
+    Index_t after{output};
+    const auto& kept = after.directory->sections[11];
+    ASSERT_EQ(kept.recordSize, 1u + 3 + 3 + 2);
+    ASSERT_EQ(kept.count, 3u);
+    // A flag without a number stays; CITY B, record 2, is the first city of the trimmed index.
+    const std::uint32_t keptCities[] = {0x8000, 0x8001, 0x0005};
+    // Each overflowed label gets its own copy, numbered in the order of the points.
+    const std::uint32_t keptLabels[] = {0x400001, 0x400002, 0x1234};
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        const std::uint32_t at = kept.offset + i * kept.recordSize;
+        EXPECT_EQ(Get(output, at + 4, 3), keptLabels[i]) << i;
+        EXPECT_EQ(Get(output, at + 7, 2), keptCities[i]) << i;
+    }
+    constexpr std::uint32_t Section34 = 0x1F2;
+    EXPECT_EQ(Get(output, Section34, 4), kept.offset + 3 * kept.recordSize) << "behind the points";
+    ASSERT_EQ(Get(output, Section34 + 4, 4), 8u);
+    EXPECT_EQ(output.substr(Get(output, Section34, 4), 8), "BBBBBBBB");
+}
+
 TEST(TrimmerCodes, BitFieldsArePatchedInPlaceAtAnyWidth)
 {
     Index_t index{mapfixture::WriteMdr(Family(1)).bytes};
