@@ -788,6 +788,34 @@ TEST(Trimmer, RenumbersThePointsCitiesAndCopiesTheirOverflowedLabelsOncePerPoint
     EXPECT_EQ(output.substr(Get(output, Section34, 4), 8), "BBBBBBBB");
 }
 
+TEST(Trimmer, ListsTheKeptPointsByTypeWithoutEmptiedTypesAndByTypeKeyEndingInTheLastKey)
+{
+    // Three types over the six points of three maps: 1 from the first, 3 from the third, 2 from the fourth.
+    auto input = mapfixture::WriteMdr(Family(3, 2)).bytes;
+    const auto types = static_cast<std::uint32_t>(input.size());
+    input += std::string("\x01\x01\x03\x03\x02\x04", 6);
+    Put(input, 0x8D, types, 4);
+    Put(input, 0x91, 6, 4);
+    Put(input, 0x95, 2, 2);
+    Put(input, 0x97, 0, 4);
+    // Map 2 keeps the second and the fifth point, one of type 1 and one of type 2; type 3 keeps none.
+    const std::string output = Trim(input, {0x70002});
+    impl::Header_t header;
+    std::copy_n(output.begin(), impl::HeaderSize, header.bytes.begin());
+    const auto bytes = [&](int k) {
+        const auto section = output.substr(header.Offset(k), header.Length(k));
+        return std::vector<std::uint8_t>(section.begin(), section.end());
+    };
+    using Bytes = std::vector<std::uint8_t>;
+    EXPECT_EQ(bytes(9), (Bytes{1, 1, 2, 2}));
+    EXPECT_EQ(bytes(10), (Bytes{0x2A, 0x81, 0x2A, 0x82})) << "each the first of its type";
+    EXPECT_EQ(bytes(19), (Bytes{0x81, 0x82}));
+    // The keys of (kind 2, type 42, no subtype) and (kind 2, type 42, subtype 42), then the end.
+    EXPECT_EQ(bytes(18), (Bytes{0x40, 0x45, 1, 0x6A, 0x45, 2, 0xFF, 0xFF, 3}));
+    EXPECT_EQ(header.RecordSize(18), 3u);
+    EXPECT_EQ(header.Flags(18), 4u);
+}
+
 TEST(TrimmerCodes, BitFieldsArePatchedInPlaceAtAnyWidth)
 {
     Index_t index{mapfixture::WriteMdr(Family(1)).bytes};
