@@ -295,6 +295,34 @@ TEST(Trimmer, EstimatesAtLeastWhatItWrites)
     EXPECT_LT(estimate, input.size());
 }
 
+TEST(Trimmer, EstimatesTheSectionsThatItCopiesByTheirShareOfKeptMapsWithRoomToSpare)
+{
+    const auto estimate = [](const mapfixture::Mdr_t& mdr, const std::vector<std::uint32_t>& ids) {
+        Index_t index{WithTypeIndex(mapfixture::WriteMdr(mdr).bytes)};
+        return static_cast<double>(trimmer_t{*index.directory}.EstimateSize(ids));
+    };
+    // A section that goes by the share of kept maps, one that goes whole, both with 15 % to spare; one that goes
+    // whole and is added as it stands.
+    const auto base = Family(2);
+    auto shared = base;
+    shared.sections[27] = {std::string(1000, 'x'), 1, 0, 1000};
+    auto whole = base;
+    whole.sections[28] = {std::string(1000, 'x'), 1, 0, 1000};
+    auto exact = base;
+    exact.sections[30] = {std::string(300, 'y'), 3, 0, 100};
+    const struct {
+        std::vector<std::uint32_t> ids;
+        double shared;
+    } cases[] = {{{0x70001, 0x70002}, 1150}, {{0x70002}, 575}};
+    for (const auto& c : cases) {
+        const double without = estimate(base, c.ids);
+        // The sums are cut to whole bytes once, with or without the section.
+        EXPECT_NEAR(estimate(shared, c.ids) - without, c.shared, 1) << c.ids.size();
+        EXPECT_NEAR(estimate(whole, c.ids) - without, 1150, 1) << c.ids.size();
+        EXPECT_EQ(estimate(exact, c.ids) - without, 300) << c.ids.size();
+    }
+}
+
 /// Adds to an index of three maps, one street each, the state and country levels: states NORTH (maps 1 and 2) and
 /// SOUTH (map 3) in the country LAND, with their streets listed by state and by country.
 std::string WithPlaces(std::string bytes)
