@@ -429,6 +429,39 @@ TEST(Trimmer, KeepsTheStatesAndCountriesOfTheKeptMaps)
     EXPECT_EQ(street.label & 0x3FFFFF, 0x2003u);
 }
 
+TEST(Trimmer, StartsAGroupOfStreetsByCountryAtEachStartOfEitherStreetList)
+{
+    // Streets 1 to 3 by country, each a name of its own. The country ranges start at 3 and their second ranges
+    // at 2: each start begins a group and sets the name flag, whichever list gives it.
+    auto family = Family(3);
+    family.regions = {{1, 1, 1, "NORTH"}, {2, 1, 1, "NORTH"}, {3, 1, 1, "SOUTH"}};
+    family.countries = {{1, 1, "LAND"}, {2, 1, "LAND"}, {3, 1, "LAND"}};
+    std::string input = WithPlaces(mapfixture::WriteMdr(family).bytes);
+    // The three streets by country under one name, so that only the starts of the ranges set the flag.
+    const std::uint32_t streets = Get(input, impl::Header_t::Place(22), 4);
+    for (std::uint32_t m = 1; m <= 3; ++m)
+        Put(input, streets + (m - 1) * 7 + 4, Get(input, streets + 4, 3), 3);
+    Index_t index{input};
+    impl::Work_t work{*index.directory};
+    work.requested_ = {0x70001, 0x70002, 0x70003};
+    work.requestedCount_ = 3;
+    work.ReadInputHeader();
+    work.PrepareOutputHeader();
+    work.TrimMapList(0, true);
+    work.SumPerMapCounts();
+    work.ReadMapReferenceList(work.kept7_, 2);
+    work.output_.clear();
+    work.TrimStreets(0, 2);
+    work.output_.clear();
+    work.streetStarts_ = {1, 3};
+    work.secondStreetStarts_ = {0, 2};
+    const std::uint32_t written = work.TrimStreets(0, 7);
+    const std::uint32_t size = work.out_.RecordSize(22);
+    ASSERT_EQ(written, 3 * size);
+    for (std::uint32_t r = 0; r < 3; ++r)
+        EXPECT_TRUE(work.output_[r * size + work.outW_ + 2] & 0x80) << "street " << r + 1;
+}
+
 /// The index of `WithPlaces` with its streets by state in compact form, each record the number of its street in
 /// name order.
 std::string WithCompactStreetsByState()
