@@ -295,6 +295,34 @@ TEST(Trimmer, EstimatesAtLeastWhatItWrites)
     EXPECT_LT(estimate, input.size());
 }
 
+TEST(Trimmer, EstimatesTheSectionsThatItCopiesByTheirShareOfKeptMapsWithRoomToSpare)
+{
+    const auto estimate = [](const mapfixture::Mdr_t& mdr, const std::vector<std::uint32_t>& ids) {
+        Index_t index{WithTypeIndex(mapfixture::WriteMdr(mdr).bytes)};
+        return static_cast<double>(trimmer_t{*index.directory}.EstimateSize(ids));
+    };
+    // A section that goes by the share of kept maps, one that goes whole, both with 15 % to spare; one that goes
+    // whole and is added as it stands.
+    const auto base = Family(2);
+    auto shared = base;
+    shared.sections[27] = {std::string(1000, 'x'), 1, 0, 1000};
+    auto whole = base;
+    whole.sections[28] = {std::string(1000, 'x'), 1, 0, 1000};
+    auto exact = base;
+    exact.sections[30] = {std::string(300, 'y'), 3, 0, 100};
+    const struct {
+        std::vector<std::uint32_t> ids;
+        double shared;
+    } cases[] = {{{0x70001, 0x70002}, 1150}, {{0x70002}, 575}};
+    for (const auto& c : cases) {
+        const double without = estimate(base, c.ids);
+        // The sums are cut to whole bytes once, with or without the section.
+        EXPECT_NEAR(estimate(shared, c.ids) - without, c.shared, 1) << c.ids.size();
+        EXPECT_NEAR(estimate(whole, c.ids) - without, 1150, 1) << c.ids.size();
+        EXPECT_EQ(estimate(exact, c.ids) - without, 300) << c.ids.size();
+    }
+}
+
 /// Adds to an index of three maps, one street each, the state and country levels: states NORTH (maps 1 and 2) and
 /// SOUTH (map 3) in the country LAND, with their streets listed by state and by country.
 std::string WithPlaces(std::string bytes)
@@ -399,6 +427,39 @@ TEST(Trimmer, KeepsTheStatesAndCountriesOfTheKeptMaps)
     ASSERT_EQ(MDB_read_mdr_region_street(&d, &street, 2), MDB_ok);
     EXPECT_EQ(street.mapIndex, 2u);
     EXPECT_EQ(street.label & 0x3FFFFF, 0x2003u);
+}
+
+TEST(Trimmer, StartsAGroupOfStreetsByCountryAtEachStartOfEitherStreetList)
+{
+    // Streets 1 to 3 by country, each a name of its own. The country ranges start at 3 and their second ranges
+    // at 2: each start begins a group and sets the name flag, whichever list gives it.
+    auto family = Family(3);
+    family.regions = {{1, 1, 1, "NORTH"}, {2, 1, 1, "NORTH"}, {3, 1, 1, "SOUTH"}};
+    family.countries = {{1, 1, "LAND"}, {2, 1, "LAND"}, {3, 1, "LAND"}};
+    std::string input = WithPlaces(mapfixture::WriteMdr(family).bytes);
+    // The three streets by country under one name, so that only the starts of the ranges set the flag.
+    const std::uint32_t streets = Get(input, impl::Header_t::Place(22), 4);
+    for (std::uint32_t m = 1; m <= 3; ++m)
+        Put(input, streets + (m - 1) * 7 + 4, Get(input, streets + 4, 3), 3);
+    Index_t index{input};
+    impl::Work_t work{*index.directory};
+    work.requested_ = {0x70001, 0x70002, 0x70003};
+    work.requestedCount_ = 3;
+    work.ReadInputHeader();
+    work.PrepareOutputHeader();
+    work.TrimMapList(0, true);
+    work.SumPerMapCounts();
+    work.ReadMapReferenceList(work.kept7_, 2);
+    work.output_.clear();
+    work.TrimStreets(0, 2);
+    work.output_.clear();
+    work.streetStarts_ = {1, 3};
+    work.secondStreetStarts_ = {0, 2};
+    const std::uint32_t written = work.TrimStreets(0, 7);
+    const std::uint32_t size = work.out_.RecordSize(22);
+    ASSERT_EQ(written, 3 * size);
+    for (std::uint32_t r = 0; r < 3; ++r)
+        EXPECT_TRUE(work.output_[r * size + work.outW_ + 2] & 0x80) << "street " << r + 1;
 }
 
 /// The index of `WithPlaces` with its streets by state in compact form, each record the number of its street in
@@ -682,6 +743,138 @@ TEST(Trimmer, RenumbersTheLinksOfAStreamToItsOwnLaterRecordsAndIntoAnotherStream
             r[i++] = kept.Read(width);
         EXPECT_EQ(r, e);
     }
+}
+
+/// The street-name prefix index of an index of one map: three-byte prefixes, each with the old number of the first
+/// street that has it in two bytes, one entry every `kibiRecords` × 1024 streets.
+std::vector<std::uint8_t> TrimmedPrefixIndex(const std::vector<std::pair<std::string, std::uint16_t>>& entries,
+                                             std::uint32_t kibiRecords, const std::vector<std::uint32_t>& kept)
+{
+    auto mdr = Family(1);
+    std::string records;
+    for (const auto& [prefix, start] : entries)
+        records += prefix + static_cast<char>(start & 0xFF) + static_cast<char>(start >> 8);
+    mdr.sections[8] = {records, 5, 3 << 8 | kibiRecords, static_cast<std::uint32_t>(entries.size())};
+    Index_t index{mapfixture::WriteMdr(mdr).bytes};
+    impl::Work_t work{*index.directory};
+    work.ReadInputHeader();
+    const std::uint32_t written = work.TrimPrefixIndex(0, 8, kept);
+    EXPECT_EQ(written, work.output_.size());
+    return work.output_;
+}
+
+std::vector<std::uint32_t> Numbers(std::uint32_t from, std::uint32_t to)
+{
+    std::vector<std::uint32_t> numbers;
+    for (std::uint32_t n = from; n <= to; ++n)
+        numbers.push_back(n);
+    return numbers;
+}
+
+TEST(Trimmer, ThinsAPrefixIndexToAnEntryAboutEveryIntervalOfKeptRecords)
+{
+    const std::vector<std::pair<std::string, std::uint16_t>> entries = {{"AAA", 1}, {"BBB", 3}, {"CCC", 5}, {"DDD", 9}};
+    using Bytes = std::vector<std::uint8_t>;
+    // Without an interval each entry that a kept record precedes stands, at the new number of the first kept record
+    // from its start on; the first entry leads with number 1.
+    EXPECT_EQ(TrimmedPrefixIndex(entries, 0, {2, 3, 4, 6, 10}),
+              (Bytes{'A', 'A', 'A', 1, 'B', 'B', 'B', 2, 'C', 'C', 'C', 4, 'D', 'D', 'D', 5}));
+    // No kept record before BBB's start: it is dropped, and CCC's records count from the first.
+    EXPECT_EQ(TrimmedPrefixIndex(entries, 0, {3, 4, 6}), (Bytes{'A', 'A', 'A', 1, 'C', 'C', 'C', 3}));
+    // The kept records end before the next entry: nothing more is written, nor anything at all here.
+    EXPECT_EQ(TrimmedPrefixIndex(entries, 0, {2, 4}), (Bytes{'A', 'A', 'A', 1, 'B', 'B', 'B', 2}));
+    EXPECT_EQ(TrimmedPrefixIndex(entries, 0, {2}), Bytes{});
+    EXPECT_EQ(TrimmedPrefixIndex({{"AAA", 1}}, 0, {1, 2}), Bytes{}) << "one entry makes no index";
+
+    // With an interval of 1024, an entry stands once more than 921 kept records lie behind the last one written:
+    // 499 do not, 999 do, the 500 after them do not. 2000 kept records take numbers of two bytes.
+    const std::vector<std::pair<std::string, std::uint16_t>> spaced = {
+        {"AAA", 1}, {"BBB", 500}, {"CCC", 1000}, {"DDD", 1500}, {"EEE", 2500}};
+    EXPECT_EQ(TrimmedPrefixIndex(spaced, 1, Numbers(1, 2000)), (Bytes{'A', 'A', 'A', 1, 0, 'C', 'C', 'C', 0xE8, 0x03}));
+    EXPECT_EQ(TrimmedPrefixIndex(spaced, 1, Numbers(78, 1999)), (Bytes{'A', 'A', 'A', 1, 0, 'C', 'C', 'C', 0x9B, 0x03}))
+        << "922 kept records before CCC";
+    EXPECT_EQ(TrimmedPrefixIndex(spaced, 1, Numbers(79, 1999)), (Bytes{'A', 'A', 'A', 1, 0, 'D', 'D', 'D', 0x8E, 0x05}))
+        << "921 are not enough, and count towards the next entry";
+    // Four entries stand: 255 kept records take numbers of one byte, 256 of two.
+    EXPECT_EQ(TrimmedPrefixIndex(entries, 0, Numbers(2, 256)).size(), 4u * 4);
+    EXPECT_EQ(TrimmedPrefixIndex(entries, 0, Numbers(2, 257)).size(), 4u * 5);
+}
+
+TEST(Trimmer, RenumbersThePointsCitiesAndCopiesTheirOverflowedLabelsOncePerPoint)
+{
+    // Map 2's points, each with a city field of two bytes whose top bit says that the rest names a city record,
+    // and two of them with labels overflowed to the same record of section 34.
+    mapfixture::Mdr_t mdr;
+    mdr.headerLength = 708;
+    mdr.mapIds = {0x70001, 0x70002};
+    mdr.cities = {{1, 3, 0x101, "CITY A"}, {2, 7, 0x102, "CITY B"}};
+    mdr.streets = {{1, 0x2001, "STREET A"}, {2, 0x2002, "STREET B"}};
+    mdr.points = {{2, 1, 1, 0x2A, 0x4001, "POINT A"},
+                  {2, 1, 2, 0x2A, 0x4002, "POINT B"},
+                  {2, 1, 3, 0x2A, 0x4003, "POINT C"},
+                  {1, 1, 1, 0x2A, 0x4004, "POINT D"}};
+    const std::string plain = mapfixture::WriteMdr(mdr).bytes;
+    Index_t written{plain};
+    const auto& points = written.directory->sections[11];
+    ASSERT_EQ(points.recordSize, 1u + 3 + 3 + 3);
+    const std::uint32_t labels[] = {0x400002, 0x400002, 0x1234, 0x4004};
+    const std::uint32_t cities[] = {0x8000, 0x8002, 0x0005, 0x8001};
+    std::string records;
+    for (std::uint32_t r = 0; r < points.count; ++r) {
+        std::string record = plain.substr(points.offset + r * points.recordSize, points.recordSize);
+        Put(record, 4, labels[r], 3);
+        record.insert(7, 2, '\0');
+        Put(record, 7, cities[r], 2);
+        records += record;
+    }
+    mdr.sections[11] = {records, 12, 0x1 | 0x2 | 0x10 | 0x800, points.count};
+    mdr.sections[34] = {"AAAABBBB", 4, 0, 2};
+    const std::string output = Trim(mapfixture::WriteMdr(mdr).bytes, {0x70002});
+    Index_t after{output};
+    const auto& kept = after.directory->sections[11];
+    ASSERT_EQ(kept.recordSize, 1u + 3 + 3 + 2);
+    ASSERT_EQ(kept.count, 3u);
+    // A flag without a number stays; CITY B, record 2, is the first city of the trimmed index.
+    const std::uint32_t keptCities[] = {0x8000, 0x8001, 0x0005};
+    // Each overflowed label gets its own copy, numbered in the order of the points.
+    const std::uint32_t keptLabels[] = {0x400001, 0x400002, 0x1234};
+    for (std::uint32_t i = 0; i < 3; ++i) {
+        const std::uint32_t at = kept.offset + i * kept.recordSize;
+        EXPECT_EQ(Get(output, at + 4, 3), keptLabels[i]) << i;
+        EXPECT_EQ(Get(output, at + 7, 2), keptCities[i]) << i;
+    }
+    constexpr std::uint32_t Section34 = 0x1F2;
+    EXPECT_EQ(Get(output, Section34, 4), kept.offset + 3 * kept.recordSize) << "behind the points";
+    ASSERT_EQ(Get(output, Section34 + 4, 4), 8u);
+    EXPECT_EQ(output.substr(Get(output, Section34, 4), 8), "BBBBBBBB");
+}
+
+TEST(Trimmer, ListsTheKeptPointsByTypeWithoutEmptiedTypesAndByTypeKeyEndingInTheLastKey)
+{
+    // Three types over the six points of three maps: 1 from the first, 3 from the third, 2 from the fourth.
+    auto input = mapfixture::WriteMdr(Family(3, 2)).bytes;
+    const auto types = static_cast<std::uint32_t>(input.size());
+    input += std::string("\x01\x01\x03\x03\x02\x04", 6);
+    Put(input, 0x8D, types, 4);
+    Put(input, 0x91, 6, 4);
+    Put(input, 0x95, 2, 2);
+    Put(input, 0x97, 0, 4);
+    // Map 2 keeps the second and the fifth point, one of type 1 and one of type 2; type 3 keeps none.
+    const std::string output = Trim(input, {0x70002});
+    impl::Header_t header;
+    std::copy_n(output.begin(), impl::HeaderSize, header.bytes.begin());
+    const auto bytes = [&](int k) {
+        const auto section = output.substr(header.Offset(k), header.Length(k));
+        return std::vector<std::uint8_t>(section.begin(), section.end());
+    };
+    using Bytes = std::vector<std::uint8_t>;
+    EXPECT_EQ(bytes(9), (Bytes{1, 1, 2, 2}));
+    EXPECT_EQ(bytes(10), (Bytes{0x2A, 0x81, 0x2A, 0x82})) << "each the first of its type";
+    EXPECT_EQ(bytes(19), (Bytes{0x81, 0x82}));
+    // The keys of (kind 2, type 42, no subtype) and (kind 2, type 42, subtype 42), then the end.
+    EXPECT_EQ(bytes(18), (Bytes{0x40, 0x45, 1, 0x6A, 0x45, 2, 0xFF, 0xFF, 3}));
+    EXPECT_EQ(header.RecordSize(18), 3u);
+    EXPECT_EQ(header.Flags(18), 4u);
 }
 
 TEST(TrimmerCodes, BitFieldsArePatchedInPlaceAtAnyWidth)

@@ -159,6 +159,8 @@ std::uint32_t Work_t::EstimateSize(const std::vector<std::uint32_t>& mapIds)
     }
     a += in_.Length(40) +
          (n ? static_cast<std::uint64_t>(static_cast<float>(static_cast<double>(k) / n) * in_.Length(39)) : 0);
+    // An index too large for 32 bits is told as the largest size, not as what is left after a wrap: the callers
+    // compare it with the room of the medium, which a wrapped, small size would pass.
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(a, 0xFFFFFFFFu));
 }
 

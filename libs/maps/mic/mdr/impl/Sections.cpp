@@ -157,6 +157,8 @@ void Work_t::PatchBits(std::uint32_t byte, std::uint32_t bit, std::uint32_t valu
 
 void Work_t::PatchBitField(std::uint32_t byte, std::uint32_t bit, std::uint64_t value, std::uint32_t count)
 {
+    // The links of a bit stream are as wide as its record numbers need, which can pass two bytes: the field is
+    // patched a byte at a time over as many bytes as it covers, rather than refused past the second.
     Assert(bit < 8);
     for (std::uint32_t done = 0; done < count;) {
         const std::uint32_t from = (bit + done) % 8;

@@ -221,7 +221,9 @@ std::uint32_t Work_t::TrimStreets(std::uint32_t offset, int kind)
     }
     auto advance = [&](std::uint32_t n) {
         boundary = None;
-        std::size_t i = boundaryAt + 1;
+        // The search starts at the first list's entry that gave the boundary, or that still waits when the second
+        // list's came first: the entries that lie behind n are passed over by their value.
+        std::size_t i = boundaryAt;
         for (; i < streetStarts_.size(); ++i)
             if (streetStarts_[i] > n) {
                 boundary = streetStarts_[i];
