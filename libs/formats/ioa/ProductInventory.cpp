@@ -25,6 +25,7 @@ std::wstring ReadPartNumber(bin::istream& stream)
 
 void ProductInventory_t::ReadFrom(iol::FrameStream_t& stream)
 {
+    entries_.clear();
     while (stream.Available() > 0) {
         Entry_t entry;
         entry.type = stream.Get<std::uint8_t>();

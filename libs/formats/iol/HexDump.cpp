@@ -12,6 +12,8 @@ namespace {
 
 constexpr std::size_t BytesPerLine = 16;
 
+// Every control code becomes a dot, the white-space ones (tab, line feed, carriage return, next line) too: shown as
+// themselves they would break the text column out of its line and the dump out of its layout.
 wchar_t ToVisibleCharacter(std::uint8_t byte)
 {
     const bool isControl = byte < 0x20 || (byte >= 0x7F && byte < 0xA0);

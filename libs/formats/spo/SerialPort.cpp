@@ -28,12 +28,13 @@ constexpr std::uint32_t CancelSliceMs = 50;
 constexpr int FixedPortCount = 8;
 constexpr int DrainPollMs = 2;
 
+/// The milliseconds until the elapsed time is past the time-out: a wait ends only then, never at it.
 std::uint32_t Remaining(const win::StopWatch_t& watch, std::uint32_t timeoutMs)
 {
     if (timeoutMs == NoTimeout)
         return NoTimeout;
     const auto elapsed = watch.GetElapsed();
-    return elapsed >= timeoutMs ? 0 : timeoutMs - elapsed;
+    return elapsed > timeoutMs ? 0 : timeoutMs - elapsed + 1;
 }
 
 /// Waits for the port to be ready, in slices, so that a cancel is seen. False when the time passed.
@@ -53,7 +54,7 @@ bool WaitReady(int fd, short events, const win::StopWatch_t& watch, std::uint32_
                 throw Exception_t{L"The port is gone."};
             return true;
         }
-        if (left == 0 || (timeoutMs != NoTimeout && watch.GetElapsed() > timeoutMs))
+        if (timeoutMs != NoTimeout && watch.GetElapsed() > timeoutMs)
             return false;
     }
 }

@@ -20,8 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace iog {
 namespace {
@@ -203,6 +206,52 @@ TEST(GpsChannel, ReceivesWaypointsOnceByName)
     EXPECT_EQ(hut->second.comment, L"A comment");
     EXPECT_EQ(categories.names.GetNames()[0], L"Summits and ridg");
     EXPECT_EQ(categories.names.GetNames()[1], L"Category"); // an empty name leaves the category as it was
+}
+
+TEST(GpsChannel, AWaypointInBothListsKeepsItsProximityDistance)
+{
+    iou::testing::InstalledSocketBus_t bus;
+    simunit::Unit_t unit{
+        {.protocols = std::vector<simunit::Protocol_t>{{'A', 10}, {'A', 400}, {'D', 109}, {'A', 100}, {'D', 109}}}};
+    const auto end = bus->Plug("/dev/bus/usb/005/003");
+    unit.ServeUsb(end.interruptSocket, end.bulkSocket);
+    auto proximity = D109("BOTH").bytes;
+    const float distance = 50.0f;
+    std::memcpy(&proximity[40], &distance, sizeof distance);
+    unit.Store(3, {{19, proximity}});
+    unit.Store(7, {{35, D109("both")}, {35, D109("PEAK")}});
+    thr::AbortSignaledFunctor_t cancel;
+    iou::UsbLink_t link{cancel, "/dev/bus/usb/005/003"};
+    Channel_t channel{link};
+    zgb::Database_t store{zgb::KeyName_t{L"WPT"}, 30};
+    thr::PhasedProgress_t<ioa::Phase_t> progress;
+    channel.ReceiveWaypoints(store, progress);
+    ASSERT_EQ(store.GetWaypoints().size(), 2u);
+    const auto both = store.FindWaypoint(zgb::WaypointId_t{zgb::KeyName_t{L"Both"}, 0});
+    ASSERT_NE(both, store.GetWaypoints().end());
+    ASSERT_TRUE(both->second.proximity.IsPresent());
+    EXPECT_FLOAT_EQ(static_cast<float>(*both->second.proximity), distance);
+    EXPECT_EQ(both->first.GetName().GetText(), L"BOTH");
+}
+
+TEST(GpsChannel, ACancelDuringAListTellsTheUnitToStop)
+{
+    Unit_t f; // the unit never answers the command for waypoints
+    iou::UsbLink_t link{f.cancel, "/dev/bus/usb/005/001"};
+    Channel_t channel{link};
+    std::jthread canceller{[&] {
+        // Past the pause that follows the proximity list, which this unit does not have.
+        std::this_thread::sleep_for(std::chrono::milliseconds{450});
+        f.cancel.RequestCancel();
+    }};
+    EXPECT_THROW(channel.ReceiveWaypoints(f.store, f.progress), glo::Terminate_t);
+    const simunit::Record_t stop{10, Bytes_t{}.U16(0).bytes};
+    for (int wait = 0; wait < 100 && f.unit.GetPackets().back() != stop; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds{10});
+    const auto packets = f.unit.GetPackets();
+    ASSERT_GE(packets.size(), 2u);
+    EXPECT_EQ(packets[packets.size() - 2], (simunit::Record_t{10, Bytes_t{}.U16(7).bytes}));
+    EXPECT_EQ(packets.back(), stop);
 }
 
 TEST(GpsChannel, AnUnknownDataTypeIsRefused)

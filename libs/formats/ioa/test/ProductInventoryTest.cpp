@@ -41,6 +41,12 @@ TEST(ProductInventory, DecodesCompleteEntriesAndDropsATruncatedOne)
     EXPECT_EQ(entry.partNumber, L"0123456789AB");
     EXPECT_EQ(entry.description, L"Base");
 
+    // A packet filled again holds what the second frame says, not both.
+    inventory.Decode(iol::Frame_t{ProductInventory_t::Id, data.data(), data.size()});
+    EXPECT_EQ(inventory.GetEntries().size(), 1u);
+    inventory.Decode(iol::Frame_t{ProductInventory_t::Id});
+    EXPECT_TRUE(inventory.GetEntries().empty());
+
     ProductInventory_t empty;
     empty.Decode(iol::Frame_t{ProductInventory_t::Id});
     EXPECT_TRUE(empty.GetEntries().empty());

@@ -137,9 +137,14 @@ TEST(SerialPort, AQuietLineTimesOutNoEarlier)
     Pty_t pty;
     thr::AbortSignaledFunctor_t cancel;
     SerialPort_t port{pty.Port()};
-    const win::StopWatch_t watch;
-    EXPECT_THROW(port.Read(100, cancel), glo::Timeout_t);
-    EXPECT_GE(watch.GetElapsed(), 100u);
+    // Only once the elapsed time is past the time-out, even for a time-out of 0.
+    for (const std::uint32_t timeout : {0u, 100u}) {
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            const win::StopWatch_t watch;
+            EXPECT_THROW(port.Read(timeout, cancel), glo::Timeout_t);
+            EXPECT_GT(watch.GetElapsed(), timeout);
+        }
+    }
     cancel.RequestCancel();
     EXPECT_THROW(port.Read(1000, cancel), glo::Terminate_t);
 }
