@@ -338,6 +338,8 @@ void Track_t::LoadSegments()
         if (context.IsGood())
             read = ReadTrackChunks(context, polylines_, chunks_);
     } catch (const glo::Exception_t&) {
+        // A side file that cannot be read, or that holds a time out of range, is as stale as one of another count:
+        // the points are asked for while drawing and listing, where an error would leave the track unusable.
         read = -1;
     }
     if (read != pointCount) {

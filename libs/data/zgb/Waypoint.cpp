@@ -163,6 +163,8 @@ bool IsImageFile(const std::wstring& path)
 bool HasImageExtension(const std::wstring& path)
 {
     const std::wstring extension = win::SplitPath_t{path}.GetExtension();
+    // Compared without the user's locale: a Turkish capital of ".gif" or ".tiff" has a dotted I and would match no
+    // extension, so a picture there would never be found.
     constexpr std::array<const wchar_t*, 7> Extensions{L".BMP", L".ICO", L".GIF", L".JPEG", L".JPG", L".PNG", L".TIFF"};
     return std::ranges::any_of(Extensions,
                                [&](const wchar_t* known) { return glo::EqualsIgnoringCase(extension, known); });

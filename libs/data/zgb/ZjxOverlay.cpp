@@ -156,6 +156,8 @@ void ZjxOverlayData_t::Read(ReadContext_t& context)
         ReadBounds(context, set.bounds);
         stream >> set.third;
         const auto seconds = stream.Get<std::uint32_t>();
+        // A time out of range is a bad record like any other, refused with the store's own error, which its
+        // readers catch, rather than with a range error that would end the receive that reads it.
         if (seconds > static_cast<std::uint32_t>(glo::Time_t::MaxSeconds))
             context.Fail();
         else if (seconds != 0)

@@ -27,12 +27,15 @@ glo::Optional_t<int> CustomNumber(const std::wstring& fileName)
 {
     const std::size_t dot = fileName.rfind(L'.');
     const std::wstring stem = fileName.substr(0, dot);
-    if (stem.empty() || stem.size() > 9 ||
-        !std::all_of(stem.begin(), stem.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; }))
+    if (stem.empty() || !std::all_of(stem.begin(), stem.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; }))
         return {};
-    const int number = std::stoi(stem);
-    if (number >= CustomSymbolCount)
-        return {};
+    // Digit by digit, stopping once past the last number, so that neither leading zeros nor a long name overflow.
+    int number = 0;
+    for (const wchar_t digit : stem) {
+        number = number * 10 + (digit - L'0');
+        if (number >= CustomSymbolCount)
+            return {};
+    }
     return number;
 }
 

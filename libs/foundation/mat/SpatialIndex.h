@@ -63,8 +63,8 @@ public:
         return false;
     }
 
-    /// Calls back with every entry that overlaps the rectangle, and returns the number of entries met, the one at
-    /// which the callback stopped included. Without a callback it only counts them.
+    /// Calls back with every entry that overlaps the rectangle, and returns the number of calls, the one at which the
+    /// callback stopped included. Without a callback it calls nothing and returns 0.
     int Search(const Point_t& min, const Point_t& max, Callback_t callback, void* context) const
     {
         int found = 0;
@@ -409,9 +409,9 @@ private:
             if (!node->IsLeaf()) {
                 if (!SearchIn(node->children[i], rect, found, callback, context))
                     return false;
-            } else {
+            } else if (callback) {
                 ++found;
-                if (callback && !callback(node->data[i], context))
+                if (!callback(node->data[i], context))
                     return false;
             }
         }

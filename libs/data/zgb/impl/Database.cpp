@@ -540,6 +540,8 @@ std::size_t Database_t::EraseMap(const Map_t& map)
     BeginTransaction();
     SetMask(change::Maps);
     // Taken out whole rather than erased: `map` may be the stored entry itself, and the listeners are told of it.
+    // The listeners and the journal get the stored map, not the one given: a map is found by its numbers alone, and
+    // undoing the erase must bring back the name and texts that were stored, not those of the caller's copy.
     const auto erased = maps_.extract(stored);
     ++removals_;
     SetVol(VolValue_t{vol_.front()});

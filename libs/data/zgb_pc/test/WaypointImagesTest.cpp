@@ -23,17 +23,18 @@ TEST(WaypointImagesTest, TheUsersPicturesBecomeCustomSymbols)
     ASSERT_FALSE(folder.empty());
     win::CreateDirectories(folder);
     const auto picture = gdi::LoadImageResource(pictures::DefaultCustomSymbol);
-    for (const wchar_t* name : {L"7.png", L"007.png", L"64.png", L"a1.png", L"1a.png", L"12.png"})
+    for (const wchar_t* name : {L"7.png", L"007.png", L"64.png", L"a1.png", L"1a.png", L"12.png", L"0000000000009.png"})
         gdi::SaveImageFile(*picture, folder + name, gdi::ImageFormat_t::Png);
 
     const WaypointImages_t& images = WaypointImages_t::Instance();
     EXPECT_TRUE(images.IsCustomSymbolLoaded(7));
     EXPECT_TRUE(images.IsCustomSymbolLoaded(12));
+    EXPECT_TRUE(images.IsCustomSymbolLoaded(9)) << "leading zeros, however many, leave the number";
     EXPECT_FALSE(images.IsCustomSymbolLoaded(1));
     EXPECT_EQ(images.GetImageIndex(Symbol_t{42}), 42u);
     EXPECT_EQ(images.GetImageIndex(Symbol_t{520}), 18u);
     EXPECT_GE(images.GetImageIndex(Symbol_t{507}), 249u);
-    EXPECT_EQ(images.GetCount(), 251u);
+    EXPECT_EQ(images.GetCount(), 252u);
     EXPECT_FALSE(images.GetCell(141).IsEmpty());
     EXPECT_THROW(images.IsCustomSymbolLoaded(64), glo::Assert_t);
 }

@@ -41,7 +41,7 @@ TEST(RTreeTest, SplitsTheNinthEntryIntoTwoLeavesUnderANewRoot)
     EXPECT_EQ(Count(tree, 0, 0, 80, 80), 9);
 }
 
-TEST(RTreeTest, EdgesTouchingCountAsOverlapAStopCountsItsCallAndNoCallbackCountsAll)
+TEST(RTreeTest, EdgesTouchingCountAsOverlapAStopCountsItsCallAndNoCallbackCountsNothing)
 {
     Tree_t tree;
     const std::int32_t min[2] = {0, 0};
@@ -53,7 +53,27 @@ TEST(RTreeTest, EdgesTouchingCountAsOverlapAStopCountsItsCallAndNoCallbackCounts
     EXPECT_EQ(tree.Search(
                   min, max, [](const int&, void*) { return false; }, nullptr),
               1);
-    EXPECT_EQ(tree.Search(min, max, nullptr, nullptr), 2) << "without a callback the search only counts";
+    EXPECT_EQ(tree.Search(min, max, nullptr, nullptr), 0) << "without a callback nothing is called, so nothing counts";
+}
+
+TEST(RTreeTest, ASplitSeedsWithTheLastPairOfEqualWasteAndFillsTheFirstGroupFirst)
+{
+    // Every pair of nine equal points wastes nothing: the last pair (7, 8) seeds the two groups, the others go to
+    // the first group in order until it holds five, and the rest to the second.
+    Tree_t tree;
+    for (int i = 0; i < 9; ++i)
+        Insert(tree, i, 5, 5);
+    std::vector<int> order;
+    const std::int32_t min[2] = {0, 0};
+    const std::int32_t max[2] = {10, 10};
+    tree.Search(
+        min, max,
+        [](const int& data, void* context) {
+            static_cast<std::vector<int>*>(context)->push_back(data);
+            return true;
+        },
+        &order);
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 7, 4, 5, 6, 8}));
 }
 
 TEST(RTreeTest, RemovalReinsertsUnderfullLeavesAndReportsAMissingEntry)
