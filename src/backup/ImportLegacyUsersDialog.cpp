@@ -21,7 +21,9 @@ constexpr int ListCharacters = 50;
 ImportLegacyUsersDialog_t::ImportLegacyUsersDialog_t(const std::wstring& message, const win::String_t& caption,
                                                      glo::Optional_t<std::wstring> nameToTick, QWidget* owner)
     : Dialog_t(caption, L"ImportLegacyUsersDialog", owner),
-      folder_{fdb::LegacyDatabasePath()},
+      // The picker's folder is compared with this one, and it gives its folders with the separator added: a stored
+      // folder without one would otherwise look like another folder and lose the user's ticks.
+      folder_{win::WithTrailingSlash(fdb::LegacyDatabasePath())},
       nameToTick_{std::move(nameToTick)},
       browse_{"browse", strings::Browse},
       browseText_{"browseText", strings::BrowseForAccounts},

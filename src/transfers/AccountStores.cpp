@@ -80,10 +80,16 @@ private:
     QTreeWidgetItem* selected_ = nullptr;
 };
 
-glo::Optional_t<fdi::Id_t> GetSelectedId()
+/// The id of the item chosen in the account's tree of `items`. The front holds the choice of whichever tree is
+/// active, and the ids of activities, courses and workouts are counted apart: a choice of another tree, whose id
+/// may name an unrelated workout or course here, selects nothing. Folders share one count, so any folder will do.
+glo::Optional_t<fdi::Id_t> GetSelectedId(fds::NodeType_t items)
 {
     const NodeDataPtr_t selected = Database_t::Instance().GetSelectedNode();
     if (!selected || !selected->GetNode())
+        return {};
+    const fds::NodeType_t type = selected->GetNode()->GetType();
+    if (type != fds::NodeType_t::Folder && type != items)
         return {};
     return selected->GetNode()->GetId();
 }
@@ -132,7 +138,7 @@ void WorkoutStore_t::FillTree(QTreeWidget& tree, const fdx::TransferItems_t& lis
 {
     FillTransferTree(
         tree, listing, [names = shown](const fdi::TransferItem_t& item) { return names.contains(item.name); },
-        GetSelectedId());
+        GetSelectedId(fds::NodeType_t::Workout));
 }
 
 fdx::TransferItems_t CourseStore_t::ListItems()
@@ -156,7 +162,7 @@ void CourseStore_t::FillTree(QTreeWidget& tree, const fdx::TransferItems_t& list
 {
     FillTransferTree(
         tree, listing, [names = hidden](const fdi::TransferItem_t& item) { return !names.contains(item.name); },
-        GetSelectedId());
+        GetSelectedId(fds::NodeType_t::Course));
 }
 
 void FillTransferTree(QTreeWidget& tree, const fdx::TransferItems_t& listing, const IncludeTransferItem_t& include,

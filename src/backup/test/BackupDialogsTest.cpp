@@ -4,6 +4,7 @@
 #include "backup/ImportLegacyUsersDialog.h"
 #include "backup/MergeDialogs.h"
 #include "backup/RestoreUserDialog.h"
+#include "backup/Strings.h"
 
 #include "accounts/Database.h"
 #include "accounts/testing/LegacyFiles.h"
@@ -24,6 +25,8 @@
 #include "support/Sandbox.h"
 
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
@@ -409,6 +412,50 @@ TEST_F(BackupDialogsTest, AFileThatIsNoBackupIsRefusedWithAMessage)
     dialog.DoModal();
     ASSERT_TRUE(Front().IsUserOpen());
     EXPECT_EQ(Front().GetCurrentUser().guid, guid_);
+}
+
+/// The ticks of the accounts on show, in list order.
+std::vector<bool> Ticks(ImportLegacyUsersDialog_t& dialog)
+{
+    auto& list = Find<QTreeWidget>(dialog, "accounts");
+    std::vector<bool> ticks;
+    ticks.reserve(static_cast<std::size_t>(list.topLevelItemCount()));
+    for (int row = 0; row < list.topLevelItemCount(); ++row)
+        ticks.push_back(list.topLevelItem(row)->checkState(0) == Qt::Checked);
+    return ticks;
+}
+
+/// Presses Browse and picks `folder`, typed as a person would.
+void BrowseTo(ImportLegacyUsersDialog_t& dialog, const std::filesystem::path& folder)
+{
+    ModalScript_t picker;
+    picker.Then<QFileDialog>([folder](QFileDialog& window) {
+        Find<QLineEdit>(window, "fileNameEdit").setText(QString::fromStdString(folder.string()));
+        static_cast<QDialog&>(window).accept();
+    });
+    Click(dialog, "browse");
+}
+
+TEST_F(BackupDialogsTest, BrowsingToTheFolderOnShowKeepsTheTicksAndAnotherFolderTicksNothing)
+{
+    testing::WriteLegacyUserData(legacy_ / "1" / "UserData.bin", L"Anna", {});
+    testing::WriteLegacyUserData(legacy_ / "2" / "UserData.bin", L"Ben", {});
+    const auto other = support::MakeFolder() / "Other";
+    testing::WriteLegacyUserData(other / "1" / "UserData.bin", L"Anna", {});
+    ModalScript_t script;
+    script.Then<ImportLegacyUsersDialog_t>([&](ImportLegacyUsersDialog_t& dialog) {
+        Find<QTreeWidget>(dialog, "accounts").topLevelItem(1)->setCheckState(0, Qt::Checked);
+        BrowseTo(dialog, legacy_);
+        EXPECT_EQ(Ticks(dialog), (std::vector<bool>{true, true})) << "the folder already on show";
+        BrowseTo(dialog, other);
+        EXPECT_EQ(Ticks(dialog), (std::vector<bool>{false}));
+        BrowseTo(dialog, legacy_);
+        EXPECT_EQ(Ticks(dialog), (std::vector<bool>{false, false})) << "back again";
+        Click(dialog, "ok");
+    });
+    ImportLegacyUsersDialog_t dialog{L"Choose", backup::strings::MergeLegacyTitle, L"Anna"};
+    ASSERT_EQ(dialog.DoModal(), afx::DialogResult_t::Ok);
+    EXPECT_TRUE(dialog.GetSelectedAccounts().empty());
 }
 
 TEST_F(BackupDialogsTest, MergingTicksTheAccountUsedLastAndFilesItsData)

@@ -5,6 +5,7 @@
 #include "fdb/workout/collection/WorkoutData.h"
 #include "fdi/testing/DatabaseTest.h"
 #include "fds/Database.h"
+#include "fds/nodes/Nodes.h"
 #include "fds/users/NewUser.h"
 #include "fit/MessageParser.h"
 #include "glo/win/LocalizedTime.h"
@@ -152,6 +153,41 @@ TEST_F(WorkoutStore, FillsWorkoutsNamedInTheSetAndCoursesNotNamedInIt)
     CourseStore_t courses;
     courses.FillTree(tree, listing, {L"Tempo"});
     EXPECT_EQ(Texts(tree), (std::vector<std::wstring>{L"F", L"  Hill"}));
+}
+
+/// The text of the tree's current item, or nothing.
+std::wstring CurrentText(const QTreeWidget& tree)
+{
+    return tree.currentItem() ? tree.currentItem()->text(0).toStdWString() : std::wstring{};
+}
+
+TEST_F(WorkoutStore, SelectsTheItemChosenInItsOwnTreeAndNotOneOfAnotherTreeThatSharesItsId)
+{
+    const fdx::TransferItems_t workoutListing{{Kind_t::Folder, 1, L"F", {}, {}, {}, {{Kind_t::Workout, 5, L"Tempo"}}}};
+    const fdx::TransferItems_t courseListing{{Kind_t::Folder, 1, L"F", {}, {}, {}, {{Kind_t::Course, 5, L"Hill"}}}};
+    auto& front = Database_t::Instance();
+    const struct {
+        const char* what;
+        fds::NodePtr_t selected;
+        std::wstring inWorkouts;
+        std::wstring inCourses;
+    } cases[] = {
+        {"a workout", glo::MakeSmart<fds::Workout_t>(5, L"Tempo", ftx::Sport_t::Running), L"Tempo", L""},
+        {"a course", glo::MakeSmart<fds::Course_t>(5, L"Hill"), L"", L"Hill"},
+        {"a folder", glo::MakeSmart<fds::Folder_t>(1, L"F", false, true), L"F", L"F"},
+        {"an activity of the history", glo::MakeSmart<fds::Activity_t>(5, L"Run", glo::Time_t{}, ftx::Sport_t::Running),
+         L"", L""},
+    };
+    for (const auto& each : cases) {
+        front.SetSelectedNode(each.selected);
+        QTreeWidget workouts;
+        store_.FillTree(workouts, workoutListing, {L"Tempo"});
+        EXPECT_EQ(CurrentText(workouts), each.inWorkouts) << each.what;
+        QTreeWidget courses;
+        CourseStore_t{}.FillTree(courses, courseListing, {});
+        EXPECT_EQ(CurrentText(courses), each.inCourses) << each.what;
+    }
+    front.ClearSelectedNode();
 }
 
 } // namespace

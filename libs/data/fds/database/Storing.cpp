@@ -366,6 +366,8 @@ void AddActivityFolder(const fdb::BinaryActivitiesFolder_t& folder, Id_t parentI
 
 void AddWorkoutFolder(const fdb::WorkoutFolder_t& folder, Id_t parentId, StoreContext_t& context)
 {
+    // A nameless folder without workouts is not made, but what lies below it is: dropping its sub-folders would lose
+    // their workouts, so they go to its parent instead.
     Id_t folderId = parentId;
     if (folder.GetName().empty() && folder.GetWorkouts().IsEmpty()) {
         context.Advance();

@@ -193,6 +193,14 @@ TEST_F(RoundTripTest, AProfileWithBikesAndMetabolicZonesReadsBackEqual)
     ASSERT_NE(Store().SaveUserProfile(profile), 0);
     EXPECT_EQ(CountRows("Bikes"), 2);
     EXPECT_EQ(CountRows("ProfileActivityZones where ProfileActivityZoneType = 3"), 3 * 21);
+    // Each metabolic zone ends a beat below where the next begins, and the last at 240; the reading takes only the
+    // starts, so the ends are looked at in their rows.
+    EXPECT_EQ(CountRows("ProfileActivityZones z where ProfileActivityZoneType = 3 and ZoneNumber < 21 and HighInt + 1 "
+                        "<> (select LowInt from ProfileActivityZones n where n.ProfileActivityId = z.ProfileActivityId "
+                        "and n.ProfileActivityZoneType = 3 and n.ZoneNumber = z.ZoneNumber + 1)"),
+              0);
+    EXPECT_EQ(CountRows("ProfileActivityZones where ProfileActivityZoneType = 3 and ZoneNumber = 21 and HighInt = 240"),
+              3);
     EXPECT_EQ(Store().GetUserProfile(), profile);
 }
 

@@ -200,6 +200,18 @@ TEST_F(StoringTest, AnEmptyNamelessWorkoutFolderIsNotMade)
 
     EXPECT_EQ(CountRows("Folders"), folders + 1);
     EXPECT_EQ(Store().GetNewWorkouts(library, never).GetCount(), 0U);
+
+    // What lies below such a folder is kept, in its parent.
+    fdb::WorkoutFolder_t tree;
+    fdb::WorkoutFolder_t nameless;
+    fdb::WorkoutFolder_t hills{L"Hills"};
+    hills.AddWorkout(sample::MakeWorkout(L"Repeats").GetWorkout());
+    nameless.AddChild(std::move(hills));
+    tree.AddChild(std::move(nameless));
+    Store().AddWorkoutFolderTree(tree, never, fdi::folder_id::MyWorkouts);
+    EXPECT_EQ(CountRows("Folders where Name = 'Hills' and ParentId = " + std::to_string(fdi::folder_id::MyWorkouts)),
+              1);
+    EXPECT_EQ(CountRows("Workouts where Name = 'Repeats'"), 1);
 }
 
 TEST_F(StoringTest, AnUpdatedWorkoutKeepsItsFolderAndItsDates)
