@@ -394,8 +394,8 @@ MDB_status_type MDB_format_label_text(const MDB_sort_type*, char* buffer, std::u
             if (text.size() > size - 1)
                 text.resize(size - 1);
             if (flags & MDB_label_mark_prefix) {
-                if (!holdsStart()) {
-                    if (!fitted)
+                if (!holdsStart() && !text.empty()) {
+                    if (prefix.size() >= size - 1)
                         text[size - 2 < text.size() ? size - 2 : text.size() - 1] = 0x1B;
                     else if (!rest.empty())
                         text.insert(prefix.size(), 1, '\x1B');

@@ -87,17 +87,26 @@ struct Located_t {
     scposn_type pieceEnd;
 };
 
-/// The heading of the piece that arrives at vertex i, or of the next piece with a length.
+/// The heading of the piece that arrives at vertex i. For a piece of no length: the next piece of the segment that
+/// has a length; at the segment's end, the piece from the nearest earlier vertex that differs, so that the heading
+/// stays that of the segment and not of the road beyond its end.
 std::int32_t HeadingAt(const std::vector<Vertex_t>& v, std::size_t i)
 {
-    if (i > 0 && !(v[i].position.lat == v[i - 1].position.lat && v[i].position.lon == v[i - 1].position.lon))
+    const auto same = [&](std::size_t a, std::size_t b) {
+        return v[a].position.lat == v[b].position.lat && v[a].position.lon == v[b].position.lon;
+    };
+    if (i > 0 && !same(i, i - 1))
         return Heading(v[i - 1].position, v[i].position, v[i].factor);
-    for (std::size_t j = i; j + 1 < v.size(); ++j)
-        if (v[j + 1].position.lat != v[j].position.lat || v[j + 1].position.lon != v[j].position.lon)
+    for (std::size_t j = i; j + 1 < v.size() && !v[j].lastOfSegment; ++j)
+        if (!same(j + 1, j))
             return Heading(v[j].position, v[j + 1].position, v[j + 1].factor);
     for (std::size_t j = i; j > 0; --j)
-        if (v[j - 1].position.lat != v[i].position.lat || v[j - 1].position.lon != v[i].position.lon)
+        if (!same(j - 1, i))
             return Heading(v[j - 1].position, v[i].position, v[i].factor);
+    // A road that begins with a segment of one place: the first piece with a length.
+    for (std::size_t j = i; j + 1 < v.size(); ++j)
+        if (!same(j + 1, j))
+            return Heading(v[j].position, v[j + 1].position, v[j + 1].factor);
     return 0;
 }
 

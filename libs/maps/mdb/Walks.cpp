@@ -319,6 +319,8 @@ MDB_status_type NextFeature(MDB_work_area_tag_type* w, std::uint32_t& walk, int 
                 return MDB_stopped;
             const bool extendedPhase = areaPhases && (walk & ExtendedBit);
             if (auto status = MDB_next_subdivision(w, w->currentLevel)) {
+                // The extended areas are walked only when the caller asks for them, also in a map that has no
+                // classic areas: a caller that leaves them out gets none from any map.
                 if (status == MDB_not_found && areaPhases && withExtended && !extendedPhase) {
                     MDB_reset_subdivision_walk(w);
                     walk = ExtendedBit;

@@ -179,6 +179,15 @@ TEST(Labels, DisplayFlagsShapeTheText)
         MDB_format_label_text(nullptr, buffer.data(), 32, c.flags);
         EXPECT_EQ(std::string(buffer.c_str()), c.shown) << c.stored << " with " << c.flags;
     }
+
+    // A prefix that fills the buffer ends with the mark, whether or not text followed it.
+    for (const char* stored : {"\x02", "\x02"
+                                       "66"}) {
+        std::string buffer = stored;
+        buffer.resize(4, '\0');
+        MDB_format_label_text(nullptr, buffer.data(), 4, MDB_label_shield | MDB_label_mark_prefix);
+        EXPECT_EQ(std::string(buffer.c_str()), "US\x1B") << stored;
+    }
 }
 
 TEST(Labels, RoadLabelsToShow)

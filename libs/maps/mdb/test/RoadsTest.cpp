@@ -275,6 +275,39 @@ TEST(NetRoads, APointAtADistanceAlongTheRoad)
     EXPECT_EQ(MDB_walk_road_position(&w, &roads.line, 0, 0, &request, &address), MDB_not_found);
 }
 
+TEST(NetRoads, APositionOnAPieceOfNoLengthAtASegmentsEndTakesTheHeadingOfThePieceBeforeIt)
+{
+    // High Street's west segment runs east and ends with its last point twice; the east segment turns north.
+    Roads_t base;
+    auto tile = base.tile;
+    tile.features[base.highWest].points = {{0.02, -0.15}, {0.02, 0.05}, {0.02, 0.05}};
+    tile.features[base.highEast].points = {{0.02, 0.05}, {0.1, 0.05}};
+    const auto written = mapfixture::WriteTile(tile);
+    mpl::MemoryMapsDatabase_t database{false, 16};
+    for (const auto& [name, bytes] : written.files)
+        database.Add(name, bytes);
+    MDB_work_area_tag_type w;
+    ASSERT_EQ(MDB_open_map(&w, "12345678", nullptr, &database), MDB_ok);
+    std::vector<scposn_type> storage(64);
+    MDB_feature_type line;
+    line.points = storage.data();
+    line.capacity = static_cast<std::uint32_t>(storage.size());
+    std::int32_t headings[2] = {};
+    for (const std::uint16_t pair : {0, 1}) {
+        const auto& p = written.placed[base.highWest].points[pair];
+        MDB_road_request_type request;
+        request.roadOffset = HighStreet;
+        request.position = {p.latitude, p.longitude};
+        request.segment = 0;
+        request.pairIndex = pair;
+        MDB_address_type address;
+        ASSERT_EQ(MDB_walk_road_position(&w, &line, 0, 1, &request, &address), MDB_ok);
+        headings[pair] = address.heading;
+    }
+    EXPECT_NEAR(headings[0], 0x40000000, 0x10000) << "east";
+    EXPECT_EQ(headings[1], headings[0]) << "not the heading of the next segment";
+}
+
 TEST(NetRoads, APointInTheLastPieceOfANumberingStretchIsFoundInThatStretch)
 {
     // Main Street's middle point becomes a numbering node: stretch 0 runs from its south end to the node and
