@@ -131,6 +131,26 @@ TEST(DeviceDescription, TheExtensionOfVersion4RefusesADataTypeNamedTwiceAndAMode
     EXPECT_EQ(Outline(Write(root.Get<MSTOR3::Device_t>())), Outline(bare));
 }
 
+TEST(DeviceDescription, AnApplicationProtocolOrADataTypeOfOneTwiceIsRefused)
+{
+    const auto registry = devicexml::MakeAllRootFactories();
+    const auto withMode = [](const std::string& protocols) {
+        return Replaced(devicexml::testing::FitUnitDescription(), "</MassStorageMode>\n",
+                        "</MassStorageMode>\n<VelmorMode><Protocols>" + protocols + "</Protocols></VelmorMode>");
+    };
+    const struct {
+        std::string protocols;
+        bool valid;
+    } cases[]{
+        {R"(<Application Id="1"><DataType>5</DataType></Application><Application Id="2"><DataType>5</DataType></Application>)",
+         true},
+        {R"(<Application Id="1"/><Application Id="1"/>)", false},
+        {R"(<Application Id="1"><DataType>5</DataType><DataType>5</DataType></Application>)", false},
+    };
+    for (const auto& [protocols, valid] : cases)
+        EXPECT_EQ(xml::testing::ParseErrorOf(withMode(protocols), registry).empty(), valid) << protocols;
+}
+
 TEST(PdaStatus, ReadsTheHandheldAndRefusesABrokenFile)
 {
     constexpr std::string_view Status = R"(<PdaStatus xmlns="http://velmor.example/xmlschemas/PdaStatus/v1">
