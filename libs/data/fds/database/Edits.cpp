@@ -121,6 +121,8 @@ Id_t Database_t::MoveNode(const Node_t& node, const Node_t& targetFolder)
         savepoint.Release();
         return result;
     } catch (const fdi::InvalidFolderException_t&) {
+        // The target folder is gone by now, as when another window deleted it: the item stays where it was, as it
+        // does when dropped on anything that is not a folder, and the caller reads the tree again.
         return id;
     }
 }

@@ -122,6 +122,48 @@ TEST_F(ConversionTest, LegsComeBeforeTransitionsAndALegWithoutLapsEndsWithItsTra
     EXPECT_EQ(lapNumbers, (std::vector<std::int32_t>{1, 2, 1, 2}));
 }
 
+TEST_F(ConversionTest, ATrackWithoutPositionsHasNoBoxAndEachSensorStateItsOwnColumnValue)
+{
+    const fdi::Track_t none = ConvertFdbToFdi_t::ConvertTrack({});
+    EXPECT_TRUE(none.segments.empty());
+    EXPECT_FALSE(none.row.modified);
+
+    using Sensor_t = fdb::TrackPoint_t::Sensor_t;
+    const struct {
+        Sensor_t state;
+        glo::Optional_t<fdb::SourceSensorType_t> type;
+        glo::Optional_t<bool> stored;
+        glo::Optional_t<fdi::LegacySensorType_t> storedType;
+    } cases[] = {
+        {Sensor_t::Absent, fdb::SourceSensorType_t::Bike, false, fdi::LegacySensorType_t::Bike},
+        {Sensor_t::Present, fdb::SourceSensorType_t::Footpod, true, fdi::LegacySensorType_t::Footpod},
+        {Sensor_t::Unknown, {}, {}, {}},
+    };
+    fdb::TimedPoints_t points;
+    for (const auto& each : cases) {
+        fdb::TrackPoint_t point;
+        point.heartRate = std::uint8_t{100};
+        point.sensorState = each.state;
+        point.cadenceSensor = each.type;
+        points.push_back({sample::At(5 + static_cast<int>(points.size())), point});
+    }
+    fdb::FitnessTrack_t track;
+    track.AppendSegment(fdb::TrackSegment_t{points});
+
+    const fdi::Track_t record = ConvertFdbToFdi_t::ConvertTrack(track);
+    EXPECT_FALSE(record.row.neLatitude || record.row.neLongitude || record.row.swLatitude || record.row.swLongitude);
+    EXPECT_EQ(record.row.dateCreated, sample::At(5));
+    EXPECT_TRUE(record.row.modified);
+    ASSERT_EQ(record.segments.size(), 1U);
+    ASSERT_EQ(record.segments[0].points.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const fdi::TrackPointData_t& row = record.segments[0].points[i];
+        EXPECT_EQ(row.hasSensorLegacy, cases[i].stored) << i;
+        EXPECT_EQ(row.legacySensorType, cases[i].storedType) << i;
+        EXPECT_FALSE(row.latitude || row.longitude) << i;
+    }
+}
+
 TEST_F(ConversionTest, ACreatorBecomesOneDataSourceRowAndAVelmorDeviceItsManufacturer)
 {
     const fdb::Creator_t device{fdb::DeviceSource_t{L"Runner", 42, 1018, fdb::Version_t{3, 5, 0, 0}}};

@@ -10,6 +10,7 @@
 #include "fdi/testing/DatabaseTest.h"
 #include "fds/Database.h"
 #include "fds/convert/ConvertFdbToFdi.h"
+#include "fds/impl/ActivityRecords.h"
 #include "fds/nodes/Nodes.h"
 #include "fds/views/DataView.h"
 #include "thr/CancelRequested.h"
@@ -62,6 +63,48 @@ TEST_F(EditsTest, LegsAreNumberedZeroTransitionsFromOneAndLapsAgainInEachLeg)
     EXPECT_EQ(parts.front()->GetType(), NodeType_t::MultisportActivity);
     EXPECT_EQ(parts.back()->GetType(), NodeType_t::MultisportTransition);
     EXPECT_EQ(parts.back()->GetName(), L"Transition 2");
+}
+
+TEST_F(EditsTest, ADeletedTransitionKeepsItsNumberAndTheNextOneTakesTheFirst)
+{
+    const auto segment = [](int from, int to, bool isLeg, bool deleted) {
+        fdi::ActivitySegmentData_t row;
+        row.startTime = sample::At(from);
+        row.endTime = sample::At(to);
+        if (isLeg)
+            row.sportId = Id_t{1};
+        row.segmentNumber = 7;
+        row.deleted = deleted;
+        return fdi::ActivitySegment_t{row};
+    };
+    const auto lap = [](int from, int to, bool deleted) {
+        fdi::ActivityLapData_t row;
+        row.startTime = sample::At(from);
+        row.endTime = sample::At(to);
+        row.lapNumber = 9;
+        row.deleted = deleted;
+        return fdi::ActivityLap_t{row};
+    };
+    fdi::Activity_t record{fdi::ActivityData_t{}, fdi::Track_t{}};
+    record.segments = {segment(0, 300, true, false), segment(310, 350, false, true), segment(360, 900, true, false),
+                       segment(910, 950, false, false), segment(960, 1500, true, false)};
+    // The second lap of the ride is deleted, and the last lies outside every leg.
+    record.laps = {lap(20, 300, false),  lap(360, 600, false),  lap(600, 700, true),
+                   lap(700, 900, false), lap(960, 1500, false), lap(1600, 1700, false)};
+
+    NumberLapsAndSegments(record);
+
+    std::vector<std::int32_t> segments;
+    segments.reserve(record.segments.size());
+    for (const fdi::ActivitySegment_t& each : record.segments)
+        segments.push_back(each.row.segmentNumber);
+    EXPECT_THAT(segments, ElementsAre(0, 7, 0, 1, 0));
+    std::vector<std::int32_t> laps;
+    laps.reserve(record.laps.size());
+    for (const fdi::ActivityLap_t& each : record.laps)
+        laps.push_back(each.row.lapNumber);
+    EXPECT_THAT(laps, ElementsAre(1, 1, 9, 2, 1, 9));
+    EXPECT_EQ(record.segments[0].row.startTime, sample::At(20));
 }
 
 TEST_F(EditsTest, DeletingTheMiddleLegTakesBothTransitionsAndTheirPoints)

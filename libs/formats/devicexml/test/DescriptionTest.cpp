@@ -113,6 +113,44 @@ TEST(DeviceDescription, Version3KeepsItsDeviceInTheExtensionOfVersion4)
     EXPECT_EQ(Outline(Write(device)), Outline(devicexml::testing::Version3Description(9)));
 }
 
+TEST(DeviceDescription, TheExtensionOfVersion4RefusesADataTypeNamedTwiceAndAModeMayHaveNone)
+{
+    const auto registry = devicexml::MakeAllRootFactories();
+    const std::string version3 = devicexml::testing::Version3Description(9);
+    const std::string again = "<DataType><Name>GPSData</Name><File><Specification/><Location><FileExtension>gpx"
+                              "</FileExtension></Location><TransferDirection>InputToUnit</TransferDirection></File>"
+                              "</DataType><UpdateFile>";
+    EXPECT_NE(xml::testing::ParseErrorOf(Replaced(version3, "<UpdateFile>", again), registry), "");
+
+    std::string bare = version3;
+    bare.erase(bare.find("<DataType>"), bare.find("<UpdateFile>") - bare.find("<DataType>"));
+    const xml::WildcardPtr_t root = Read(bare, registry);
+    const auto& mode = *root.Get<MSTOR3::Device_t>().extensions->Find<mstordx4::DeviceExtension_t>()->massStorageMode;
+    EXPECT_TRUE(mode.dataTypes.empty());
+    EXPECT_EQ(mode.updateFiles.size(), 1u);
+    EXPECT_EQ(Outline(Write(root.Get<MSTOR3::Device_t>())), Outline(bare));
+}
+
+TEST(DeviceDescription, AnApplicationProtocolOrADataTypeOfOneTwiceIsRefused)
+{
+    const auto registry = devicexml::MakeAllRootFactories();
+    const auto withMode = [](const std::string& protocols) {
+        return Replaced(devicexml::testing::FitUnitDescription(), "</MassStorageMode>\n",
+                        "</MassStorageMode>\n<VelmorMode><Protocols>" + protocols + "</Protocols></VelmorMode>");
+    };
+    const struct {
+        std::string protocols;
+        bool valid;
+    } cases[]{
+        {R"(<Application Id="1"><DataType>5</DataType></Application><Application Id="2"><DataType>5</DataType></Application>)",
+         true},
+        {R"(<Application Id="1"/><Application Id="1"/>)", false},
+        {R"(<Application Id="1"><DataType>5</DataType><DataType>5</DataType></Application>)", false},
+    };
+    for (const auto& [protocols, valid] : cases)
+        EXPECT_EQ(xml::testing::ParseErrorOf(withMode(protocols), registry).empty(), valid) << protocols;
+}
+
 TEST(PdaStatus, ReadsTheHandheldAndRefusesABrokenFile)
 {
     constexpr std::string_view Status = R"(<PdaStatus xmlns="http://velmor.example/xmlschemas/PdaStatus/v1">
