@@ -24,6 +24,8 @@ HttpHeaders_t ParseHeaders(std::wstring_view text)
             throw Exception_t{L"The answer's header \"" + std::wstring{line.substr(0, std::min(colon, MaxNameShown))} +
                               L"\" holds a zero character"};
         const std::size_t valueStart = std::min(line.find_first_not_of(L' ', colon + 1), line.size());
+        // Names are upper-cased without the user's language, in which an "i" could become a dotted capital that
+        // no lookup of a header name would find.
         headers.emplace(glo::ToUpper(line.substr(0, colon), glo::DefaultLanguageId), line.substr(valueStart));
     }
     return headers;

@@ -34,9 +34,9 @@ std::string ToText(const xml::Wildcard_t& root)
 }
 
 void ReadAnswer(const std::string& request, const std::string& answer, xml::Document_t& response,
-                const xml::FactoryRegistry_t& registry)
+                const xml::FactoryRegistry_t& registry, bool logged)
 {
-    win::DebugServer_t{L"XMLDebug.txt", win::Registry_t::Get().IsDebugShown()} << request << answer;
+    win::DebugServer_t{L"XMLDebug.txt", logged} << request << answer;
     response = {};
     try {
         response.Read(xml::IStringStream_t{answer, registry});
@@ -117,7 +117,7 @@ void ServerSession_t::PostRequest(std::wstring_view path, const xml::Wildcard_t&
     const std::string text = ToText(request);
     const std::string form = "req=" + EncodeText(text);
     ReadAnswer(text, CreateTextHttpFile()->Request(Security_t::Secure, Verb_t::Post, path, form, cancel), response,
-               registry);
+               registry, win::Registry_t::Get().IsDebugShown());
 }
 
 void ServerSession_t::PostReport(std::wstring_view path, const xml::Wildcard_t& report, xml::Document_t& response,
@@ -129,8 +129,9 @@ void ServerSession_t::PostReport(std::wstring_view path, const xml::Wildcard_t& 
     const std::string form =
         "subject=" + EncodeText(subjectName) + " " + EncodeText(subjectVersion) + "&body=" + FormEncode(text);
     const thr::CancelRequestedFunctor_t never;
+    // An error report is logged whatever the setting, so that one which went astray can still be found here.
     ReadAnswer(text, CreateTextHttpFile()->Request(Security_t::Secure, Verb_t::Post, path, form, never), response,
-               registry);
+               registry, true);
 }
 
 } // namespace net

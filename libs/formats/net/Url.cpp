@@ -43,6 +43,7 @@ glo::Optional_t<Url_t> CrackUrl(std::wstring_view url)
                  .port = glo::ParseNumber<int>(GetPart(parsed.get(), CURLUPART_PORT)).GetOr(0),
                  .directory = path.substr(0, nameStart),
                  .fileName = path.substr(nameStart),
+                 // A fragment is the reader's own and never goes to the server, so the query ends before it.
                  .query = GetPart(parsed.get(), CURLUPART_QUERY)};
 }
 
@@ -56,6 +57,7 @@ std::string FormEncode(std::string_view bytes)
     return glo::PercentEncode(bytes);
 }
 
+// The blanks are restored before the escapes are undone: an escaped "+" is a plus that the writer meant.
 std::wstring DecodeText(std::wstring_view text)
 {
     const std::string bytes = glo::PercentDecode(glo::ReplaceAll(glo::ToUtf8(text), "+", " "));

@@ -211,6 +211,7 @@ TEST_F(Session, DocumentsArePostedSecurelyAsForms)
     const auto document = ParseXml("<Question>1+1=2 &amp; more</Question>");
     session_.PostRequest(L"/post", *document, response_, {});
     EXPECT_TRUE(response_.GetRoot());
+    EXPECT_TRUE(std::filesystem::is_empty(win::ToFilesystemPath(win::DebugServer_t::GetFolder())));
     session_.PostReport(L"/post", *document, response_, {}, "A&B", "2.0");
 
     const auto requests = server_.GetRequests();
@@ -218,7 +219,11 @@ TEST_F(Session, DocumentsArePostedSecurelyAsForms)
     EXPECT_THAT(requests[0].body, testing::MatchesRegex("req=[^&+=]+"));
     EXPECT_THAT(glo::PercentDecode(requests[0].body), HasSubstr("1+1=2 &amp; more"));
     EXPECT_THAT(requests[1].body, StartsWith("subject=A%26B 2.0&body=%3c"));
-    EXPECT_TRUE(std::filesystem::is_empty(win::ToFilesystemPath(win::DebugServer_t::GetFolder())));
+
+    // A report is logged with its answer even while the debug log is off.
+    const std::string log = support::ReadFile(win::ToFilesystemPath(win::DebugServer_t::MakeFilePath(L"XMLDebug.txt")));
+    EXPECT_THAT(log, HasSubstr("1+1=2 &amp; more"));
+    EXPECT_THAT(log, HasSubstr("<Answer/>"));
 }
 
 TEST_F(Session, AnswerThatIsNoDocumentSaysWhoseFaultItIs)

@@ -29,6 +29,8 @@ CachedReadFile_t::CachedReadFile_t(std::wstring_view path) : path_(path)
     size_ = file.size;
 }
 
+// At the end of the file a read gives 0 bytes, whether or not the file ends on a page: no page is loaded for
+// bytes that the file does not hold, so the size of the file cannot turn a read at its end into a failure.
 std::uint32_t CachedReadFile_t::Read(void* buffer, std::uint32_t count)
 {
     count = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, size_ - position_));

@@ -75,6 +75,7 @@ void File_t::Flush()
 
 void File_t::Truncate()
 {
+    // Emptying a file opened for reading is the caller's mistake, as writing to it is, and not a failure of the disk.
     glo::Assert(writable_);
     Check(lseek(handle_.Get(), 0, SEEK_SET) == 0 && ftruncate(handle_.Get(), 0) == 0);
 }
@@ -94,12 +95,14 @@ void File_t::CopyTimesFrom(const File_t& other)
     Check(futimens(handle_.Get(), times) == 0);
 }
 
+// There is no setter of the creation time: the kernel sets a file's birth time itself and lets nobody change it.
 void File_t::SetLastWriteTime(glo::Time_t time)
 {
     const timespec times[] = {{.tv_nsec = UTIME_OMIT}, {.tv_sec = time.GetSeconds()}};
     Check(futimens(handle_.Get(), times) == 0);
 }
 
+// Every failure names the file, not only a failure to open it: the message is all that the user sees of it.
 void File_t::Check(bool succeeded, std::source_location where) const
 {
     if (!succeeded)

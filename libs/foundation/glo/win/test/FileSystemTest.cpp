@@ -424,6 +424,11 @@ TEST_F(Files, AHandleWritesTruncatesAndKnowsItsRights)
     EXPECT_EQ(glo::AsText(ReadWholeFile(folder.Path("LOG"))), "ab");
     EXPECT_THROW(File_t{folder.Path("log")}.Write("x", 1), glo::Assert_t);
     EXPECT_THROW(File_t{folder.Path()}, FileError_t);
+
+    const glo::Time_t written{2009, 3, 8, 17, 4, 5};
+    File_t{folder.Path("log")}.SetLastWriteTime(written);
+    File_t{folder.Write("copy", "ab"), File_t::Access_t::Write}.CopyTimesFrom(File_t{folder.Path("log")});
+    EXPECT_EQ(FoundFile_t{folder.Path("copy")}.GetLastWriteTime(), written);
 }
 
 TEST_F(Files, OnlyARegularFileIsReadAndNothingWaitsOnAFifoOrADevice)
