@@ -429,6 +429,28 @@ TEST(Trimmer, KeepsTheStatesAndCountriesOfTheKeptMaps)
     EXPECT_EQ(street.label & 0x3FFFFF, 0x2003u);
 }
 
+TEST(Trimmer, KeepsTheStateNamesOfAnIndexWithoutAStateIndex)
+{
+    auto family = Family(3);
+    family.regions = {{1, 1, 1, "NORTH"}, {2, 1, 1, "NORTH"}, {3, 1, 1, "SOUTH"}};
+    family.countries = {{1, 1, "LAND"}, {2, 1, "LAND"}, {3, 1, "LAND"}};
+    auto input = WithPlaces(mapfixture::WriteMdr(family).bytes);
+    // The state names stay in name order, though no state-index record or street by state names them.
+    for (const int k : {21, 28})
+        Put(input, impl::Header_t::Place(k) + 4, 0, 4);
+    const auto output = Trim(input, {0x70001, 0x70003});
+    Index_t after{output};
+    auto& d = *after.directory;
+    EXPECT_EQ(d.sections[28].count, 0u);
+    ASSERT_EQ(d.sections[23].count, 2u);
+    for (std::uint32_t i = 1; i <= 2; ++i) {
+        MDB_mdr_name_entry_type name;
+        ASSERT_EQ(MDB_read_mdr_sorted_region(&d, &name, i), MDB_ok);
+        EXPECT_EQ(name.mapIndex, i);
+        EXPECT_TRUE(name.text & 0x800000) << i;
+    }
+}
+
 TEST(Trimmer, StartsAGroupOfStreetsByCountryAtEachStartOfEitherStreetList)
 {
     // Streets 1 to 3 by country, each a name of its own. The country ranges start at 3 and their second ranges

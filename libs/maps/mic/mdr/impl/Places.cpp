@@ -226,7 +226,9 @@ void Work_t::WritePlaceSections(std::uint32_t offset, bool states, std::uint32_t
     *indexBytes = 0;
     const int namesSection = states ? 23 : 24;
     const int indexSection = states ? 28 : 29;
-    if ((states ? switch21_ : switch22_) || in_.Length(namesSection) == 0 || in_.Length(indexSection) == 0)
+    // The state level goes by its names and the country level by its index: state names without index records
+    // are still written, and a country index without names writes records for none of them.
+    if ((states ? switch21_ : switch22_) || in_.Length(states ? namesSection : indexSection) == 0)
         return;
     const std::uint32_t written = states ? WriteStateNames(offset) : WriteCountryNames(offset);
     *namesBytes = written;

@@ -301,6 +301,8 @@ std::uint32_t Work_t::TrimMapKeyedBitTable(std::uint32_t offset)
     if (fields > e)
         throw Exception_t{fmt::format("The fields of section 39 take {} bits, more than its records of {}", fields, e)};
     const std::uint32_t b = BitsOf(static_cast<std::uint32_t>(blocks_.size()));
+    // The whole table must lie in the file, where a read past its end would only end the walk: the file layer
+    // reads zeros past 2 GiB instead of failing, and a damaged length would then walk billions of records.
     CheckInInput(in_.Offset(39), in_.Length(39));
     CheckInInput(in_.Offset(40), in_.Length(40));
     std::vector<std::uint8_t> bytes;
@@ -426,6 +428,8 @@ std::uint32_t Work_t::TrimLinkedStream(std::uint32_t offset, std::uint32_t strea
             const std::uint64_t pv = in.Read(p);
             const std::uint64_t qv = in.Read(q);
             const bool continuation = flags & 0x10;
+            // A stream without map numbers belongs to no one map: no choice of maps can drop its records, so all
+            // of them are kept.
             if (g != 0 && !IsMapKept(map)) {
                 if (!continuation)
                     lastHead = rec;

@@ -247,6 +247,8 @@ std::uint32_t Work_t::WriteCityAttributeBits(std::uint32_t offset)
     ReadMapReferenceList(kept35_, 8);
     const std::uint32_t r = in_.RecordSize(35);
     const std::uint32_t oldBits = Span(in_.Count(36));
+    // As with the city records, a record shorter than its fields is refused: each of its fields would be read in
+    // part from the next record, and the image would carry cities and values that the input never held.
     if (!kept35_.empty() && r < oldBits + 8 + (extra ? 1 : 0))
         throw Exception_t{fmt::format("Section 35 has records of {} bits, fewer than the {} that its fields take", r,
                                       oldBits + 8 + (extra ? 1 : 0))};
