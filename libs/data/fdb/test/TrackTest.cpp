@@ -1,6 +1,10 @@
 #include "fdb/track/FitnessTrack.h"
 
+#include "ax2/ActivityExtension.h"
 #include "fdb/Exception.h"
+#include "fdb/conversion/KwxExtensions.h"
+#include "fdb/conversion/KwxValues.h"
+#include "fdb/conversion/Tokens.h"
 #include "fdb/track/ElevationSmoother.h"
 #include "fit/MessageParser.h"
 #include "fit/Time.h"
@@ -11,6 +15,7 @@
 #include "glo/doc/VersionedStream.h"
 #include "glo/win/DebugServer.h"
 #include "glo/win/Path.h"
+#include "ko2/Activities.h"
 #include "support/Environment.h"
 #include "support/FreshProcess.h"
 #include "support/Sandbox.h"
@@ -652,6 +657,56 @@ TEST(TrackSegments, FindTheBoundsOfEveryTimeWithAndWithoutGaps)
             EXPECT_EQ(segment.UpperBound(time) - segment.begin(), upper) << seconds.size() << " at " << second;
             EXPECT_EQ(segment.Find(time) != nullptr, std::ranges::binary_search(seconds, second)) << second;
         }
+    }
+}
+
+// The basic element holds a bike cadence only: a cadence from a foot pod goes into the extension, and the sensor
+// is named there only beside a speed or a cadence.
+TEST(TrackPointKwx, WritesEachCadenceWhereItsSensorBelongsAndReadsItBack)
+{
+    using Extension_t = ax2::ActivityTrackpointExtension_t;
+    struct Case_t {
+        const char* name;
+        glo::Optional_t<SourceSensorType_t> sensor;
+        glo::Optional_t<float> speed;
+        ftx::Cadence_t cadence;
+        glo::Optional_t<std::uint8_t> basicCadence;
+        glo::Optional_t<std::uint8_t> runCadence;
+        glo::Optional_t<SourceSensorType_t> namedSensor;
+    };
+    const std::vector<Case_t> cases{
+        {"no sensor", {}, {}, ftx::Cadence_t{80}, 80, {}, {}},
+        {"bike with a speed", SourceSensorType_t::Bike, 3.0F, ftx::Cadence_t{80}, 80, {}, SourceSensorType_t::Bike},
+        {"foot pod with a cadence",
+         SourceSensorType_t::Footpod,
+         {},
+         ftx::Cadence_t{80},
+         {},
+         80,
+         SourceSensorType_t::Footpod},
+        {"foot pod with nothing to tell", SourceSensorType_t::Footpod, {}, ftx::Cadence_t{}, {}, {}, {}},
+    };
+    const auto byte = [](const glo::Optional_t<kwx::common::CadenceValue_t>& value) {
+        return ToCadence(value).ToOptional();
+    };
+    for (const Case_t& c : cases) {
+        SCOPED_TRACE(c.name);
+        TrackPoint_t point;
+        point.cadenceSensor = c.sensor;
+        point.speed = c.speed;
+        point.cadence = c.cadence;
+
+        const ko2::Trackpoint_t element = point.ToKwx(glo::Time_t{});
+        EXPECT_EQ(byte(element.cadence), c.basicCadence);
+        EXPECT_EQ(byte(FindExtensionValue(element.extensions, &Extension_t::runCadence)), c.runCadence);
+        const auto token = FindExtensionValue(element.extensions, &Extension_t::cadenceSensor);
+        EXPECT_EQ(token ? glo::Optional_t<SourceSensorType_t>(FromToken<SourceSensorType_t>(*token))
+                        : glo::Optional_t<SourceSensorType_t>{},
+                  c.namedSensor);
+
+        const TrackPoint_t back(element);
+        EXPECT_EQ(back.cadence.ToOptional(), c.cadence.ToOptional());
+        EXPECT_EQ(back.cadenceSensor, c.namedSensor);
     }
 }
 
