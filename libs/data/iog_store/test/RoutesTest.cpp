@@ -109,6 +109,32 @@ TEST(Routes, A200RefusesMoreRoutesThanItCanNumberBeforeSending)
     EXPECT_FALSE(f.unit.WaitForReceived(1, 100));
 }
 
+TEST(Routes, A200SendsRouteZeroFirstAndAgainUnderItsNumberOnlyWhenAlsoNumbered)
+{
+    for (const bool alsoNumbered : {false, true}) {
+        Unit_t f{{{'A', 10}, {'A', 200}, {'D', 201}, {'D', 109}}};
+        f.AddRoute(L"A", {L"W1"});
+        f.AddRoute(L"B", {L"W1", L"W2"});
+        f.AddRoute(L"C", {L"W2"});
+        f.store.InsertRouteListEntry(zgb::RouteListEntry_t{zgb::RouteId_t{zgb::KeyName_t{L"B"}, false}, alsoNumbered});
+        iou::UsbLink_t link{f.cancel, Path};
+        Channel_t channel{link};
+        channel.SendRoutes(f.store, f.progress);
+        ASSERT_TRUE(f.unit.WaitForReceived(1));
+        const auto batch = f.unit.GetReceived().at(0);
+        std::vector<std::pair<int, char>> headers;
+        for (const auto& record : batch.records) {
+            if (record.id == 29)
+                headers.emplace_back(record.data.at(0), static_cast<char>(record.data.at(1)));
+        }
+        const std::vector<std::pair<int, char>> expected =
+            alsoNumbered ? std::vector<std::pair<int, char>>{{0, 'B'}, {1, 'A'}, {2, 'B'}, {3, 'C'}}
+                         : std::vector<std::pair<int, char>>{{0, 'B'}, {1, 'A'}, {2, 'C'}};
+        EXPECT_EQ(headers, expected) << alsoNumbered;
+        EXPECT_EQ(batch.announced, alsoNumbered ? 10 : 7);
+    }
+}
+
 TEST(Routes, A201ReceivesRoutesUnderNamesOfTheirOwn)
 {
     Unit_t f{A201()};
