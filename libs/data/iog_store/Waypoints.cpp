@@ -230,7 +230,8 @@ void MapWaypoint_t::FromRouteNode(const zgb::RouteNode_t& node)
     address.clear();
     crossRoad.clear();
     if (kind_ != Kind_t::D108)
-        estimatedTime = static_cast<std::uint32_t>(std::max(0.0, std::round(node.value)));
+        // The field holds 32 bits; a travel time past either end goes out at that end rather than wrapping.
+        estimatedTime = static_cast<std::uint32_t>(std::clamp(std::round(node.value), 0.0, 4294967295.0));
     Normalise();
     const auto word2 = static_cast<std::uint32_t>(node.secondNumber);
     if ((kind_ == Kind_t::D109B && word2 != 0xFFFFFFFF) || d110)
