@@ -135,6 +135,46 @@ TEST(Routes, A200SendsRouteZeroFirstAndAgainUnderItsNumberOnlyWhenAlsoNumbered)
     }
 }
 
+TEST(Routes, AUnitWithoutA904GetsOnlyTheNamedNodesAndNoMapReferences)
+{
+    for (const bool allNodes : {false, true}) {
+        auto protocols = A201();
+        if (allNodes)
+            protocols.push_back({'A', 904});
+        Unit_t f{protocols};
+        zgb::Waypoint_t waypoint;
+        for (const auto* name : {L"W1", L"W2"})
+            f.store.InsertWaypoint(zgb::WaypointId_t{zgb::KeyName_t{name}, 0}, waypoint);
+        zgb::Route_t route;
+        route.AppendWaypoint(zgb::RouteWaypoint_t{zgb::WaypointId_t{zgb::KeyName_t{L"W1"}, 0}, zgb::Path_t{}},
+                             zgb::Path_t{});
+        zgb::RouteNode_t node;
+        node.code = {1, 2, 3, 4, 5, 6, 7, 8};
+        route.AppendPoint(node, zgb::Path_t{});
+        node.name = L"N";
+        route.AppendPoint(node, zgb::Path_t{});
+        route.AppendWaypoint(zgb::RouteWaypoint_t{zgb::WaypointId_t{zgb::KeyName_t{L"W2"}, 0}, zgb::Path_t{}},
+                             zgb::Path_t{});
+        zgb::RouteId_t key{zgb::KeyName_t{L"R"}, false};
+        f.store.InsertRoute(key, route);
+        iou::UsbLink_t link{f.cancel, Path};
+        Channel_t channel{link};
+        channel.SendRoutes(f.store, f.progress);
+        ASSERT_TRUE(f.unit.WaitForReceived(1));
+        const auto batch = f.unit.GetReceived().at(0);
+        std::vector<std::vector<std::uint8_t>> tails;
+        for (const auto& record : batch.records) {
+            if (record.id == 30)
+                tails.emplace_back(record.data.begin() + 16, record.data.begin() + 24);
+        }
+        const std::vector<std::uint8_t> filled(8, 0xFF);
+        const std::vector<std::uint8_t> kept{1, 2, 3, 4, 5, 6, 7, 8};
+        EXPECT_EQ(tails, allNodes ? (std::vector<std::vector<std::uint8_t>>{filled, kept, kept, filled})
+                                  : (std::vector<std::vector<std::uint8_t>>{filled, filled, filled}));
+        EXPECT_EQ(batch.announced, allNodes ? 8 : 6);
+    }
+}
+
 TEST(Routes, A201ReceivesRoutesUnderNamesOfTheirOwn)
 {
     Unit_t f{A201()};
