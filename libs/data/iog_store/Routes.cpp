@@ -224,17 +224,8 @@ void Channel_t::AppendReceivedPoint(const Record& record, zgb::Database_t& store
                 lenient = true;
             }
         }
-        StoreReceivedWaypoint(store, key, waypoint, record.MergesByName());
         // The store may have renamed it: the route takes the name under which the waypoint now lies.
-        auto stored = store.FindWaypoint(key);
-        if (stored == store.GetWaypoints().end() ||
-            !stored->second.EqualExceptTimeSubclassLowAndAttachments(waypoint)) {
-            for (auto item = store.GetWaypoints().begin(); item != store.GetWaypoints().end(); ++item) {
-                if (item->second.EqualExceptTimeSubclassLowAndAttachments(waypoint) &&
-                    item->first.GetType() == key.GetType())
-                    key = item->first;
-            }
-        }
+        key = StoreReceivedWaypoint(store, key, waypoint, record.MergesByName());
         if (lenient)
             receivedNames_[name] = key.GetName().GetText();
         const zgb::Path_t path = hasPoints && linkFromPoints

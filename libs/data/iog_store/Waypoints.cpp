@@ -331,27 +331,28 @@ std::unique_ptr<WaypointInterface_t> CreateWaypointType(std::uint16_t protocol, 
     }
 }
 
-void StoreReceivedWaypoint(zgb::Database_t& store, zgb::WaypointId_t key, const zgb::Waypoint_t& waypoint,
-                           bool mergesByName)
+zgb::WaypointId_t StoreReceivedWaypoint(zgb::Database_t& store, zgb::WaypointId_t key, const zgb::Waypoint_t& waypoint,
+                                        bool mergesByName)
 {
     const auto stored = store.FindWaypoint(key);
     if (stored == store.GetWaypoints().end()) {
         store.InsertWaypoint(key, waypoint);
-        return;
+        return key;
     }
     if (stored->second.EqualExceptTimeSubclassLowAndAttachments(waypoint))
-        return;
+        return stored->first;
     if (!mergesByName || IsMapType(key.GetType()) || key.GetType() == D110Class1) {
         store.MakeUniqueWaypointId(key);
         store.InsertWaypoint(key, waypoint);
-        return;
+        return key;
     }
     if (!IsMapType(stored->first.GetType()))
-        return;
+        return stored->first;
     zgb::WaypointId_t moved = stored->first;
     store.MakeUniqueWaypointId(moved);
     store.ChangeWaypointKey(stored->first, moved);
     store.InsertWaypoint(key, waypoint);
+    return key;
 }
 
 } // namespace iog

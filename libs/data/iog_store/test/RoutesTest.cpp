@@ -1,5 +1,6 @@
 #include "iog_store/Channel.h"
 #include "iog_store/RouteTypes.h"
+#include "iog_store/Waypoints.h"
 
 #include "glo/Exception.h"
 #include "iog/Exception.h"
@@ -212,6 +213,34 @@ TEST(Routes, A200KeepsRouteZeroOnceWhenItRepeatsANumberedRoute)
     EXPECT_EQ(f.store.GetRoutes().size(), 2u);
     ASSERT_FALSE(f.store.IsRouteListEmpty());
     EXPECT_TRUE(f.store.GetRouteList().front().alsoSaved);
+}
+
+TEST(Routes, AReceivedPointRenamedByTheStoreIsTheOneTheRouteNames)
+{
+    Unit_t f{A200()};
+    // A map point "A", while a user waypoint holds the name and a map point "Z" has the same data.
+    auto map = D109("A", 2000);
+    map.bytes[1] = 0x80;
+    MapWaypoint_t record{MapWaypoint_t::Kind_t::D109, RouteWaypointId};
+    record.Decode(iol::Frame_t{RouteWaypointId, map});
+    std::string name;
+    zgb::WaypointId_t key;
+    zgb::Waypoint_t same;
+    record.ToDatabaseWaypoint(name, key, same);
+    f.store.InsertWaypoint(zgb::WaypointId_t{zgb::KeyName_t{L"Z"}, key.GetType()}, same);
+    f.store.InsertWaypoint(zgb::WaypointId_t{zgb::KeyName_t{L"A"}, 0}, zgb::Waypoint_t{});
+    f.unit.Store(4, {{29, Bytes_t{}.U8(1)}, {30, map}});
+    iou::UsbLink_t link{f.cancel, Path};
+    Channel_t channel{link};
+    channel.ReceiveRoutes(f.store, f.progress);
+    ASSERT_EQ(f.store.GetRoutes().size(), 1u);
+    const auto keys = f.store.GetRoutes().begin()->second.GetWaypointKeys();
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_NE(keys[0].GetName().GetText(), L"Z");
+    EXPECT_NE(keys[0].GetName().GetText(), L"A");
+    const auto stored = f.store.FindWaypoint(keys[0]);
+    ASSERT_NE(stored, f.store.GetWaypoints().end());
+    EXPECT_EQ(stored->first.GetType(), key.GetType());
 }
 
 TEST(RouteTypes, RefuseAClassOrDirectionOutOfRange)
