@@ -405,6 +405,8 @@ void LegacyWaypoint_t::ToDatabaseWaypoint(std::string& name, zgb::WaypointId_t& 
                 type = 10;
                 break;
             default:
+                // A record filled from a stored map point carries class 255, which no stored type stands for:
+                // refused as data the store cannot hold, like a received record of that class.
                 throw InvalidUserData_t{0, name,
                                         L"The unit's waypoint has the class " + std::to_wstring(unitClass) +
                                             L", which no type stands for"};

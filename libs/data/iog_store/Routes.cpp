@@ -154,6 +154,7 @@ void Channel_t::SendRoutesA201(zgb::Database_t& store, Progress_t& progress)
         const auto points = SentPoints(route, allNodes).size();
         total += 1 + (points == 0 ? 0 : 2 * points - 1);
     }
+    // Refused before the first packet, as for A200, so that the unit is not left with part of the list.
     if (GetDataType(201, 0) != 202 && store.GetRoutes().size() > MaxRouteNumber + 1)
         throw glo::OutOfRange_t{L"A unit numbers its routes up to 255."};
 
@@ -223,17 +224,8 @@ void Channel_t::AppendReceivedPoint(const Record& record, zgb::Database_t& store
                 lenient = true;
             }
         }
-        StoreReceivedWaypoint(store, key, waypoint, record.MergesByName());
         // The store may have renamed it: the route takes the name under which the waypoint now lies.
-        auto stored = store.FindWaypoint(key);
-        if (stored == store.GetWaypoints().end() ||
-            !stored->second.EqualExceptTimeSubclassLowAndAttachments(waypoint)) {
-            for (auto item = store.GetWaypoints().begin(); item != store.GetWaypoints().end(); ++item) {
-                if (item->second.EqualExceptTimeSubclassLowAndAttachments(waypoint) &&
-                    item->first.GetType() == key.GetType())
-                    key = item->first;
-            }
-        }
+        key = StoreReceivedWaypoint(store, key, waypoint, record.MergesByName());
         if (lenient)
             receivedNames_[name] = key.GetName().GetText();
         const zgb::Path_t path = hasPoints && linkFromPoints
@@ -297,6 +289,9 @@ void Channel_t::ReceiveRoutesA201(zgb::Database_t& store, Progress_t& progress)
                 header->ToDatabase(name, key, zero);
                 after = After_t::Header;
             } else if (got == linkRecord.get()) {
+                // The link kept is always the one built from the two points, so the record's fields are not
+                // converted: a class that the store has no row for would otherwise end the receive of every
+                // route for data that is dropped anyway.
                 after = After_t::Link;
             } else {
                 AppendReceivedPoint(*record, store, route, name, after == After_t::Link);

@@ -88,7 +88,8 @@ void Channel_t::ReceiveTracksWithoutHeaders(zgb::Database_t& store, Progress_t& 
 {
     const auto record = CreateTrackPointType(GetDataType(300, 0));
     const zgb::TrackId_t base{zgb::KeyName_t{win::ResourceString_t{strings::DefaultTrackName}.GetText()}};
-    // Numbered from 001 on; a number that the store holds already is passed over rather than refused.
+    // Numbered from 001 on; a number that the store holds already is passed over rather than refused, since
+    // refusing it would end every receive after the first into the same store with nothing stored.
     int counter = 1;
     zgb::Track_t current;
     const auto storeCurrent = [&] {

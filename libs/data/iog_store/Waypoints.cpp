@@ -230,7 +230,8 @@ void MapWaypoint_t::FromRouteNode(const zgb::RouteNode_t& node)
     address.clear();
     crossRoad.clear();
     if (kind_ != Kind_t::D108)
-        estimatedTime = static_cast<std::uint32_t>(std::max(0.0, std::round(node.value)));
+        // The field holds 32 bits; a travel time past either end goes out at that end rather than wrapping.
+        estimatedTime = static_cast<std::uint32_t>(std::clamp(std::round(node.value), 0.0, 4294967295.0));
     Normalise();
     const auto word2 = static_cast<std::uint32_t>(node.secondNumber);
     if ((kind_ == Kind_t::D109B && word2 != 0xFFFFFFFF) || d110)
@@ -330,27 +331,28 @@ std::unique_ptr<WaypointInterface_t> CreateWaypointType(std::uint16_t protocol, 
     }
 }
 
-void StoreReceivedWaypoint(zgb::Database_t& store, zgb::WaypointId_t key, const zgb::Waypoint_t& waypoint,
-                           bool mergesByName)
+zgb::WaypointId_t StoreReceivedWaypoint(zgb::Database_t& store, zgb::WaypointId_t key, const zgb::Waypoint_t& waypoint,
+                                        bool mergesByName)
 {
     const auto stored = store.FindWaypoint(key);
     if (stored == store.GetWaypoints().end()) {
         store.InsertWaypoint(key, waypoint);
-        return;
+        return key;
     }
     if (stored->second.EqualExceptTimeSubclassLowAndAttachments(waypoint))
-        return;
+        return stored->first;
     if (!mergesByName || IsMapType(key.GetType()) || key.GetType() == D110Class1) {
         store.MakeUniqueWaypointId(key);
         store.InsertWaypoint(key, waypoint);
-        return;
+        return key;
     }
     if (!IsMapType(stored->first.GetType()))
-        return;
+        return stored->first;
     zgb::WaypointId_t moved = stored->first;
     store.MakeUniqueWaypointId(moved);
     store.ChangeWaypointKey(stored->first, moved);
     store.InsertWaypoint(key, waypoint);
+    return key;
 }
 
 } // namespace iog

@@ -61,8 +61,9 @@ private:
 std::unique_ptr<WaypointInterface_t> CreateWaypointType(std::uint16_t protocol, std::uint16_t dataType, bool listsA904);
 
 /// Puts a waypoint from a unit into the store: an equal one changes nothing, a map point gives way to it, and a
-/// name already taken by another waypoint is made unique when the record does not merge by name.
-void StoreReceivedWaypoint(zgb::Database_t& store, zgb::WaypointId_t key, const zgb::Waypoint_t& waypoint,
-                           bool mergesByName);
+/// name already taken by another waypoint is made unique when the record does not merge by name. Returns the key
+/// that now names it in the store: the one it came with, or the unique one it was given.
+zgb::WaypointId_t StoreReceivedWaypoint(zgb::Database_t& store, zgb::WaypointId_t key, const zgb::Waypoint_t& waypoint,
+                                        bool mergesByName);
 
 } // namespace iog

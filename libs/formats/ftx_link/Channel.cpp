@@ -30,7 +30,8 @@ void Advance(Progress_t* progress, std::uint32_t count)
         progress->Advance(count);
 }
 
-/// Adds the points of a track; a track that comes in two pieces under one index keeps both.
+/// Adds the points of a track; a track that comes in two pieces under one index keeps both, since dropping the
+/// second piece would lose points of the activity that the unit recorded.
 void Keep(History_t& history, std::int32_t index, std::vector<Trackpoint_t>& points)
 {
     if (points.empty())

@@ -33,6 +33,8 @@ std::wstring CutCharacters(std::wstring text, std::size_t characters)
     return text;
 }
 
+// Upper-cased by the rules of English in every locale: units show Latin capitals, and a Turkish dotted capital I
+// has no place in the code page, so it would reach the unit as a question mark.
 void WriteFixedField(bin::ostream& stream, std::wstring_view text, std::size_t size)
 {
     std::string bytes = glo::ToNarrow(glo::ToUpper(text, glo::DefaultLanguageId), win::GetUserAnsiCodePage());

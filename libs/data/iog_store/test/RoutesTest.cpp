@@ -1,5 +1,6 @@
 #include "iog_store/Channel.h"
 #include "iog_store/RouteTypes.h"
+#include "iog_store/Waypoints.h"
 
 #include "glo/Exception.h"
 #include "iog/Exception.h"
@@ -109,6 +110,72 @@ TEST(Routes, A200RefusesMoreRoutesThanItCanNumberBeforeSending)
     EXPECT_FALSE(f.unit.WaitForReceived(1, 100));
 }
 
+TEST(Routes, A200SendsRouteZeroFirstAndAgainUnderItsNumberOnlyWhenAlsoNumbered)
+{
+    for (const bool alsoNumbered : {false, true}) {
+        Unit_t f{{{'A', 10}, {'A', 200}, {'D', 201}, {'D', 109}}};
+        f.AddRoute(L"A", {L"W1"});
+        f.AddRoute(L"B", {L"W1", L"W2"});
+        f.AddRoute(L"C", {L"W2"});
+        f.store.InsertRouteListEntry(zgb::RouteListEntry_t{zgb::RouteId_t{zgb::KeyName_t{L"B"}, false}, alsoNumbered});
+        iou::UsbLink_t link{f.cancel, Path};
+        Channel_t channel{link};
+        channel.SendRoutes(f.store, f.progress);
+        ASSERT_TRUE(f.unit.WaitForReceived(1));
+        const auto batch = f.unit.GetReceived().at(0);
+        std::vector<std::pair<int, char>> headers;
+        for (const auto& record : batch.records) {
+            if (record.id == 29)
+                headers.emplace_back(record.data.at(0), static_cast<char>(record.data.at(1)));
+        }
+        const std::vector<std::pair<int, char>> expected =
+            alsoNumbered ? std::vector<std::pair<int, char>>{{0, 'B'}, {1, 'A'}, {2, 'B'}, {3, 'C'}}
+                         : std::vector<std::pair<int, char>>{{0, 'B'}, {1, 'A'}, {2, 'C'}};
+        EXPECT_EQ(headers, expected) << alsoNumbered;
+        EXPECT_EQ(batch.announced, alsoNumbered ? 10 : 7);
+    }
+}
+
+TEST(Routes, AUnitWithoutA904GetsOnlyTheNamedNodesAndNoMapReferences)
+{
+    for (const bool allNodes : {false, true}) {
+        auto protocols = A201();
+        if (allNodes)
+            protocols.push_back({'A', 904});
+        Unit_t f{protocols};
+        zgb::Waypoint_t waypoint;
+        for (const auto* name : {L"W1", L"W2"})
+            f.store.InsertWaypoint(zgb::WaypointId_t{zgb::KeyName_t{name}, 0}, waypoint);
+        zgb::Route_t route;
+        route.AppendWaypoint(zgb::RouteWaypoint_t{zgb::WaypointId_t{zgb::KeyName_t{L"W1"}, 0}, zgb::Path_t{}},
+                             zgb::Path_t{});
+        zgb::RouteNode_t node;
+        node.code = {1, 2, 3, 4, 5, 6, 7, 8};
+        route.AppendPoint(node, zgb::Path_t{});
+        node.name = L"N";
+        route.AppendPoint(node, zgb::Path_t{});
+        route.AppendWaypoint(zgb::RouteWaypoint_t{zgb::WaypointId_t{zgb::KeyName_t{L"W2"}, 0}, zgb::Path_t{}},
+                             zgb::Path_t{});
+        zgb::RouteId_t key{zgb::KeyName_t{L"R"}, false};
+        f.store.InsertRoute(key, route);
+        iou::UsbLink_t link{f.cancel, Path};
+        Channel_t channel{link};
+        channel.SendRoutes(f.store, f.progress);
+        ASSERT_TRUE(f.unit.WaitForReceived(1));
+        const auto batch = f.unit.GetReceived().at(0);
+        std::vector<std::vector<std::uint8_t>> tails;
+        for (const auto& record : batch.records) {
+            if (record.id == 30)
+                tails.emplace_back(record.data.begin() + 16, record.data.begin() + 24);
+        }
+        const std::vector<std::uint8_t> filled(8, 0xFF);
+        const std::vector<std::uint8_t> kept{1, 2, 3, 4, 5, 6, 7, 8};
+        EXPECT_EQ(tails, allNodes ? (std::vector<std::vector<std::uint8_t>>{filled, kept, kept, filled})
+                                  : (std::vector<std::vector<std::uint8_t>>{filled, filled, filled}));
+        EXPECT_EQ(batch.announced, allNodes ? 8 : 6);
+    }
+}
+
 TEST(Routes, A201ReceivesRoutesUnderNamesOfTheirOwn)
 {
     Unit_t f{A201()};
@@ -146,6 +213,34 @@ TEST(Routes, A200KeepsRouteZeroOnceWhenItRepeatsANumberedRoute)
     EXPECT_EQ(f.store.GetRoutes().size(), 2u);
     ASSERT_FALSE(f.store.IsRouteListEmpty());
     EXPECT_TRUE(f.store.GetRouteList().front().alsoSaved);
+}
+
+TEST(Routes, AReceivedPointRenamedByTheStoreIsTheOneTheRouteNames)
+{
+    Unit_t f{A200()};
+    // A map point "A", while a user waypoint holds the name and a map point "Z" has the same data.
+    auto map = D109("A", 2000);
+    map.bytes[1] = 0x80;
+    MapWaypoint_t record{MapWaypoint_t::Kind_t::D109, RouteWaypointId};
+    record.Decode(iol::Frame_t{RouteWaypointId, map});
+    std::string name;
+    zgb::WaypointId_t key;
+    zgb::Waypoint_t same;
+    record.ToDatabaseWaypoint(name, key, same);
+    f.store.InsertWaypoint(zgb::WaypointId_t{zgb::KeyName_t{L"Z"}, key.GetType()}, same);
+    f.store.InsertWaypoint(zgb::WaypointId_t{zgb::KeyName_t{L"A"}, 0}, zgb::Waypoint_t{});
+    f.unit.Store(4, {{29, Bytes_t{}.U8(1)}, {30, map}});
+    iou::UsbLink_t link{f.cancel, Path};
+    Channel_t channel{link};
+    channel.ReceiveRoutes(f.store, f.progress);
+    ASSERT_EQ(f.store.GetRoutes().size(), 1u);
+    const auto keys = f.store.GetRoutes().begin()->second.GetWaypointKeys();
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_NE(keys[0].GetName().GetText(), L"Z");
+    EXPECT_NE(keys[0].GetName().GetText(), L"A");
+    const auto stored = f.store.FindWaypoint(keys[0]);
+    ASSERT_NE(stored, f.store.GetWaypoints().end());
+    EXPECT_EQ(stored->first.GetType(), key.GetType());
 }
 
 TEST(RouteTypes, RefuseAClassOrDirectionOutOfRange)

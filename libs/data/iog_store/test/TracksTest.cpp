@@ -108,6 +108,36 @@ TEST(Tracks, A301SplitsAHeaderIntoItsPieces)
     EXPECT_TRUE(f.HasTrack(L"Track"));
 }
 
+TEST(Tracks, A302IsOnlyReceivedAndMakesEveryPieceANameOfItsOwn)
+{
+    Unit_t f{{{'A', 10}, {'A', 302}, {'D', 312}, {'D', 304}}};
+    f.AddTrack(L"Kept", 2);
+    const auto point = [](std::int32_t latitude, std::uint8_t heartRate) {
+        return Record_t{
+            34,
+            Bytes_t{}.I32(latitude).I32(2000).U32(1000000000).F32(1.0e25f).F32(1.0e25f).U8(heartRate).U8(255).U8(0)};
+    };
+    f.unit.Store(6, {{99, Bytes_t{}.U8(1).U8(2).Text("RUN")},
+                     point(1000, 120),
+                     point(0x7FFFFFFF, 0), // no position: dropped
+                     point(3000, 0),
+                     {99, Bytes_t{}.U8(1).U8(2).Text("RUN")},
+                     point(4000, 0)});
+    iou::UsbLink_t link{f.cancel, Path};
+    Channel_t channel{link};
+    channel.SendTracks(f.store, f.progress);
+    EXPECT_FALSE(f.unit.WaitForReceived(1, 100));
+    channel.ReceiveTracks(f.store, f.progress);
+    ASSERT_TRUE(f.HasTrack(L"RUN"));
+    EXPECT_EQ(f.store.FindTrack(zgb::TrackId_t{zgb::KeyName_t{L"RUN"}})->second.color, zgb::Color_t{3});
+    std::size_t points = 0;
+    auto& run = f.store.FindTrack(zgb::TrackId_t{zgb::KeyName_t{L"RUN"}})->second;
+    for (auto at = run.Begin(); at != run.End(); ++at)
+        ++points;
+    EXPECT_EQ(points, 2u);
+    EXPECT_EQ(f.store.GetTracks().size(), 3u); // the second header's track under a unique name
+}
+
 TEST(TrackTypes, HeadersTakeOrRefuseTheirColours)
 {
     TrackHeaderRecord_t d312{TrackHeaderRecord_t::Kind_t::D312};

@@ -118,6 +118,19 @@ TEST(MapWaypoint, ConvertsWithTheStoreByItsClass)
     EXPECT_EQ(stored.city, L"Main and First");
 }
 
+TEST(MapWaypoint, SendsARouteNodesTravelTimeInWholeSecondsWithinTheField)
+{
+    const std::vector<std::pair<double, std::uint32_t>> cases{
+        {12.5, 13u}, {12.4, 12u}, {-3.0, 0u}, {1.0e10, 0xFFFFFFFFu}};
+    for (const auto& [travel, expected] : cases) {
+        MapWaypoint_t record{MapWaypoint_t::Kind_t::D109, RouteWaypointId};
+        zgb::RouteNode_t node;
+        node.value = travel;
+        record.FromRouteNode(node);
+        EXPECT_EQ(record.estimatedTime, expected) << travel;
+    }
+}
+
 TEST(StoreReceivedWaypoint, KeepsWhatIsStoredUnlessAMapPointHoldsTheName)
 {
     zgb::Database_t store{zgb::KeyName_t{L"WPT"}, 30};

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace ftx {
 namespace {
 
@@ -186,6 +188,32 @@ TEST(History, LegacyLapsMakeTheRuns)
     EXPECT_FALSE(history.tracks.at(3)[0].altitude.IsPresent());
 }
 
+TEST(History, TheD1000VariantTakesTheRunTypeTheUnitListsAndSinglePoints)
+{
+    for (const std::uint16_t runType : {std::uint16_t{1000}, std::uint16_t{1010}}) {
+        Unit_t f{{{'A', 10}, {'A', 1000}, {'D', runType}, {'A', 906}, {'D', 1001}, {'A', 302}, {'D', 311}, {'D', 303}}};
+        // Multisport flag 2: D1010 keeps it, D1000 has no such field and stores 0.
+        f.unit.StoreRuns({{990, Bytes_t{}.U32(2).U32(7).U32(7).U8(1).U8(1).U8(2).U8(0).U32(60).F32(100)}});
+        f.unit.StoreLaps(
+            {{149,
+              Bytes_t{}.U32(7).U32(Start).U32(100).F32(5).F32(3).I32(1).I32(2).I32(3).I32(4).U16(9).U8(120).U8(150).U8(
+                  1)}});
+        // A block is not a frame of this variant: it is passed over and not counted.
+        f.unit.Store(commands::TransferTracks,
+                     {Header(2), D1018(Start, 3), {34, Bytes_t{}.I32(1).I32(2).U32(Start).F32(1).U8(99)}}, 2);
+        const History_t history = f.Receive();
+        ASSERT_EQ(history.runs.size(), 1u);
+        EXPECT_EQ(history.runs[0].programType, 5);
+        EXPECT_TRUE(history.runs[0].quickWorkoutResults.IsPresent());
+        EXPECT_EQ(static_cast<int>(history.runs[0].multisport), runType == 1010 ? 2 : 0);
+        ASSERT_EQ(history.laps.count(7), 1u);
+        EXPECT_EQ(history.laps.at(7).maximumHeartRate, glo::Optional_t<std::uint8_t>{150});
+        EXPECT_EQ(history.laps.at(7).intensity, Intensity_t::Resting);
+        ASSERT_EQ(history.tracks.at(2).size(), 1u);
+        EXPECT_EQ(history.tracks.at(2)[0].heartRate, glo::Optional_t<std::uint8_t>{99});
+    }
+}
+
 TEST(History, AUnitThatStopsAnsweringTimesOut)
 {
     Unit_t f{D1009Protocols()};
@@ -221,6 +249,49 @@ TEST(ActivityPackets, RefuseWhatUnitsCannotSend)
     EXPECT_THROW(block.Decode(iol::Frame_t{1510, Bytes_t{}.U32(0xFFFFFFFF)}), iol::BadFrame_t);
     block.Decode(iol::Frame_t{1510, Bytes_t{}.U32(0)});
     EXPECT_TRUE(block.GetPoints().empty());
+}
+
+TEST(ActivityPackets, LapsRefuseUnknownCodesAndD1009KeepsOnlyResultsItCanUse)
+{
+    const auto d1011 = [](std::uint8_t intensity, std::uint8_t trigger) {
+        return Bytes_t{}
+            .U16(3)
+            .U16(0)
+            .U32(Start)
+            .U32(6000)
+            .F32(1000)
+            .F32(0)
+            .I32(0)
+            .I32(0)
+            .I32(0)
+            .I32(0)
+            .U16(50)
+            .U8(0)
+            .U8(0)
+            .U8(intensity)
+            .U8(255)
+            .U8(trigger);
+    };
+    D1011Lap_t lap;
+    lap.Decode(iol::Frame_t{149, d1011(1, 4)});
+    EXPECT_EQ(lap.GetIndex(), 3u);
+    EXPECT_TRUE(lap.GetLap().maximumSpeed.IsPresent());
+    EXPECT_THROW(lap.Decode(iol::Frame_t{149, d1011(2, 0)}), iol::BadFrame_t);
+    EXPECT_THROW(lap.Decode(iol::Frame_t{149, d1011(0, 5)}), iol::BadFrame_t);
+
+    const auto d1009 = [](std::uint8_t program, float distance) {
+        return Bytes_t{}.U16(1).U16(2).U16(3).U8(1).U8(program).U8(2).U8(0).U16(0).U32(60).F32(distance);
+    };
+    D1009Run_t run;
+    run.Decode(iol::Frame_t{990, d1009(0x04, std::nanf(""))});
+    EXPECT_FALSE(run.GetRun().quickWorkoutResults.IsPresent());
+    run.Decode(iol::Frame_t{990, d1009(0x04, 100)});
+    EXPECT_TRUE(run.GetRun().quickWorkoutResults.IsPresent());
+    auto unnamed = d1009(0x08, 0);
+    unnamed.Raw(std::vector<std::uint8_t>(661, 0));
+    run.Decode(iol::Frame_t{990, unnamed});
+    EXPECT_FALSE(run.GetRun().workout.IsPresent());
+    EXPECT_EQ(run.GetRun().programType, 0x08);
 }
 
 TEST(ActivityPackets, D304RoundTripsAndSendsTheSensorAsOneOrZero)

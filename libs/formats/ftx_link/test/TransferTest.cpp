@@ -136,6 +136,23 @@ TEST(Courses, AreReceivedAndKeptOnlyWithALap)
     EXPECT_EQ(courses.at(0).laps.at(0).maximumHeartRate, glo::Optional_t<std::uint8_t>{150});
 }
 
+TEST(Courses, AUnitWithoutCoursesIsAskedForNothingMore)
+{
+    SerialUnit_t f;
+    const std::size_t identification = f.unit.GetPackets().size();
+    f.unit.Store(commands::TransferCourses, {});
+    Courses_t courses;
+    f.channel.ReceiveCourses(courses);
+    EXPECT_TRUE(courses.empty());
+    std::vector<std::uint16_t> commandsSent;
+    const auto packets = f.unit.GetPackets();
+    for (std::size_t at = identification; at < packets.size(); ++at) {
+        if (packets[at].id == 10)
+            commandsSent.push_back(static_cast<std::uint16_t>(packets[at].data.at(0) | packets[at].data.at(1) << 8));
+    }
+    EXPECT_EQ(commandsSent, std::vector<std::uint16_t>{commands::TransferCourses});
+}
+
 TEST(Courses, ATrackGetsItsDistancesOnceAndInOrder)
 {
     CourseItem_t course = Course(0, 4);
