@@ -167,6 +167,29 @@ TEST(Run, IsEqualOnlyWithTheSameNotesTrackPlanFlagsAndCreatorWhicheverIsAsked)
     EXPECT_FALSE(plain.IsBefore(Run_t{plain}));
 }
 
+TEST(MultisportRun, IsEqualOnlyToALegOfItsSportAndSortsOldestFirstUnlikeItsSession)
+{
+    const RunWorkout_t running{.sport = ftx::Sport_t::Running};
+    const MultisportRun_t nine{glo::Time_t{32'400}, {}, running, Creator_t::Unknown()};
+    const MultisportRun_t ten{glo::Time_t{36'000}, {}, running, Creator_t::Unknown()};
+    EXPECT_TRUE(nine.IsBefore(ten));
+    EXPECT_FALSE(ten.IsBefore(nine));
+    EXPECT_TRUE(MultisportSession_t{glo::Time_t{36'000}}.IsBefore(MultisportSession_t{glo::Time_t{32'400}}));
+    EXPECT_FALSE(MultisportSession_t{glo::Time_t{32'400}}.IsBefore(MultisportSession_t{glo::Time_t{36'000}}));
+
+    EXPECT_TRUE(nine.Equals(MultisportRun_t{nine}));
+    EXPECT_FALSE(nine.Equals(Run_t{glo::Time_t{32'400}, {}, running, Creator_t::Unknown()}));
+    const MultisportRun_t riding{
+        glo::Time_t{32'400}, {}, RunWorkout_t{.sport = ftx::Sport_t::Biking}, Creator_t::Unknown()};
+    EXPECT_EQ(riding.GetSport(), ftx::Sport_t::Biking);
+    EXPECT_FALSE(nine.Equals(riding));
+
+    const MultisportTransition_t transition{ftx::Lap_t{.startTime = glo::Time_t{32'400}}, 2};
+    EXPECT_EQ(transition.GetName(), L"Transition 2");
+    EXPECT_EQ(transition.Clone()->GetName(), L"Transition 2");
+    EXPECT_EQ(transition.GetTypeName(), L"MultiSport Transition");
+}
+
 TEST(Run, NamesAnActivityThatStartsAtTheEpoch)
 {
     EXPECT_FALSE(Run_t(glo::Time_t{0}, {}, RunWorkout_t{}, Creator_t::Unknown()).GetName().empty());
