@@ -7,6 +7,8 @@
 #include "fdb/course/CoursePoint.h"
 #include "fdb/creator/DeviceSource.h"
 #include "fdb/history/Folder.h"
+#include "fdb/history/NodeSet.h"
+#include "fdb/history/SameStartTimes.h"
 #include "fdb/history/Week.h"
 #include "fdb/workout/WorkoutType.h"
 #include "fdb/workout/step/Step.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -188,6 +191,27 @@ TEST(MultisportRun, IsEqualOnlyToALegOfItsSportAndSortsOldestFirstUnlikeItsSessi
     EXPECT_EQ(transition.GetName(), L"Transition 2");
     EXPECT_EQ(transition.Clone()->GetName(), L"Transition 2");
     EXPECT_EQ(transition.GetTypeName(), L"MultiSport Transition");
+}
+
+TEST(Run, GroupsAreTheSameWhenTheirMembersStartAtTheSameTimes)
+{
+    const auto run = [](std::int64_t start, const wchar_t* notes = L"") {
+        Run_t made{glo::Time_t{start}, {}, RunWorkout_t{}, Creator_t::Unknown()};
+        made.SetNotes(notes);
+        return made;
+    };
+    const NodeSet_t<Run_t> week{run(1'000), run(2'000)};
+    EXPECT_TRUE(HaveSameStartTimes(week, NodeSet_t<Run_t>{run(1'000, L"Windy"), run(2'000, L"Rain")}));
+    EXPECT_FALSE(HaveSameStartTimes(week, NodeSet_t<Run_t>{run(1'000), run(2'001)}));
+    EXPECT_FALSE(HaveSameStartTimes(week, NodeSet_t<Run_t>{run(1'000)}));
+    EXPECT_TRUE(HaveSameStartTimes(NodeSet_t<Run_t>{}, NodeSet_t<Run_t>{}));
+
+    using Groups_t = std::map<std::int32_t, NodeSet_t<Run_t>>;
+    const Groups_t groups{{7, week}, {8, {run(3'000)}}};
+    EXPECT_TRUE(HaveSameStartTimes(groups, Groups_t{{7, week}, {8, {run(3'000, L"Late")}}}));
+    EXPECT_FALSE(HaveSameStartTimes(groups, Groups_t{{7, week}, {9, {run(3'000)}}}));
+    EXPECT_FALSE(HaveSameStartTimes(groups, Groups_t{{7, week}, {8, {run(3'001)}}}));
+    EXPECT_FALSE(HaveSameStartTimes(groups, Groups_t{{7, week}}));
 }
 
 TEST(Run, NamesAnActivityThatStartsAtTheEpoch)
