@@ -99,6 +99,39 @@ TEST(Course, WeightsItsAveragesByTheTimeOfTheLapsThatHaveThem)
     EXPECT_FALSE(course.GetCadence().HasValue());
 }
 
+TEST(CoursePoint, SortsByTimeKeepsTheFirstOfATimeAndComesBeforeACourse)
+{
+    const CoursePoint_t first{glo::Time_t{1'000'000}, geo::Position_t{0, 0}, {}, L"first", PointType_t::Summit};
+    const CoursePoint_t same{glo::Time_t{1'000'000}, geo::Position_t{10, 10}, {}, L"same", PointType_t::Water};
+    const CoursePoint_t later{glo::Time_t{1'000'001}, geo::Position_t{0, 0}, {}, L"later", PointType_t::Food};
+    EXPECT_TRUE(first.IsBefore(later));
+    EXPECT_FALSE(later.IsBefore(first));
+    EXPECT_FALSE(first.IsBefore(same));
+    const CoursePoints_t points{first, same, later};
+    ASSERT_EQ(points.size(), 2U);
+    EXPECT_EQ(points.begin()->GetName(), L"first");
+
+    // A course is ordered by the names alone, whatever the other node is.
+    Course_t zeta;
+    zeta.SetName(L"Zeta");
+    EXPECT_TRUE(later.IsBefore(zeta));
+    EXPECT_TRUE(zeta.IsBefore(later));
+    zeta.SetName(L"mid");
+    EXPECT_FALSE(zeta.IsBefore(later));
+    EXPECT_FALSE(zeta.GetStartTime());
+}
+
+TEST(Course, KeepsItsTotalsThroughACopy)
+{
+    const Course_t course = MakeSampleCourse();
+    for (const Course_t& copy : {Course_t{course}, dynamic_cast<const Course_t&>(*course.Clone())}) {
+        EXPECT_EQ(copy.GetDistance(), 1200);
+        EXPECT_EQ(copy.GetTotalTime(), course.GetTotalTime());
+        EXPECT_EQ(copy.GetAverageHeartRate(), course.GetAverageHeartRate());
+        EXPECT_EQ(copy.GetCalories(), 0);
+    }
+}
+
 TEST(Course, MendsDistancesUntilTheyNoLongerFall)
 {
     Course_t course;

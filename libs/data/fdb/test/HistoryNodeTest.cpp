@@ -7,6 +7,8 @@
 #include "fdb/course/CoursePoint.h"
 #include "fdb/creator/DeviceSource.h"
 #include "fdb/history/Folder.h"
+#include "fdb/history/NodeSet.h"
+#include "fdb/history/SameStartTimes.h"
 #include "fdb/history/Week.h"
 #include "fdb/workout/WorkoutType.h"
 #include "fdb/workout/step/Step.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -165,6 +168,50 @@ TEST(Run, IsEqualOnlyWithTheSameNotesTrackPlanFlagsAndCreatorWhicheverIsAsked)
     EXPECT_TRUE(plain.IsBefore(earlier));
     EXPECT_FALSE(plain.IsBefore(later));
     EXPECT_FALSE(plain.IsBefore(Run_t{plain}));
+}
+
+TEST(MultisportRun, IsEqualOnlyToALegOfItsSportAndSortsOldestFirstUnlikeItsSession)
+{
+    const RunWorkout_t running{.sport = ftx::Sport_t::Running};
+    const MultisportRun_t nine{glo::Time_t{32'400}, {}, running, Creator_t::Unknown()};
+    const MultisportRun_t ten{glo::Time_t{36'000}, {}, running, Creator_t::Unknown()};
+    EXPECT_TRUE(nine.IsBefore(ten));
+    EXPECT_FALSE(ten.IsBefore(nine));
+    EXPECT_TRUE(MultisportSession_t{glo::Time_t{36'000}}.IsBefore(MultisportSession_t{glo::Time_t{32'400}}));
+    EXPECT_FALSE(MultisportSession_t{glo::Time_t{32'400}}.IsBefore(MultisportSession_t{glo::Time_t{36'000}}));
+
+    EXPECT_TRUE(nine.Equals(MultisportRun_t{nine}));
+    EXPECT_FALSE(nine.Equals(Run_t{glo::Time_t{32'400}, {}, running, Creator_t::Unknown()}));
+    const MultisportRun_t riding{
+        glo::Time_t{32'400}, {}, RunWorkout_t{.sport = ftx::Sport_t::Biking}, Creator_t::Unknown()};
+    EXPECT_EQ(riding.GetSport(), ftx::Sport_t::Biking);
+    EXPECT_FALSE(nine.Equals(riding));
+
+    const MultisportTransition_t transition{ftx::Lap_t{.startTime = glo::Time_t{32'400}}, 2};
+    EXPECT_EQ(transition.GetName(), L"Transition 2");
+    EXPECT_EQ(transition.Clone()->GetName(), L"Transition 2");
+    EXPECT_EQ(transition.GetTypeName(), L"MultiSport Transition");
+}
+
+TEST(Run, GroupsAreTheSameWhenTheirMembersStartAtTheSameTimes)
+{
+    const auto run = [](std::int64_t start, const wchar_t* notes = L"") {
+        Run_t made{glo::Time_t{start}, {}, RunWorkout_t{}, Creator_t::Unknown()};
+        made.SetNotes(notes);
+        return made;
+    };
+    const NodeSet_t<Run_t> week{run(1'000), run(2'000)};
+    EXPECT_TRUE(HaveSameStartTimes(week, NodeSet_t<Run_t>{run(1'000, L"Windy"), run(2'000, L"Rain")}));
+    EXPECT_FALSE(HaveSameStartTimes(week, NodeSet_t<Run_t>{run(1'000), run(2'001)}));
+    EXPECT_FALSE(HaveSameStartTimes(week, NodeSet_t<Run_t>{run(1'000)}));
+    EXPECT_TRUE(HaveSameStartTimes(NodeSet_t<Run_t>{}, NodeSet_t<Run_t>{}));
+
+    using Groups_t = std::map<std::int32_t, NodeSet_t<Run_t>>;
+    const Groups_t groups{{7, week}, {8, {run(3'000)}}};
+    EXPECT_TRUE(HaveSameStartTimes(groups, Groups_t{{7, week}, {8, {run(3'000, L"Late")}}}));
+    EXPECT_FALSE(HaveSameStartTimes(groups, Groups_t{{7, week}, {9, {run(3'000)}}}));
+    EXPECT_FALSE(HaveSameStartTimes(groups, Groups_t{{7, week}, {8, {run(3'001)}}}));
+    EXPECT_FALSE(HaveSameStartTimes(groups, Groups_t{{7, week}}));
 }
 
 TEST(Run, NamesAnActivityThatStartsAtTheEpoch)

@@ -152,6 +152,27 @@ TEST(Lap, TakesItsMaximumPowerFromItsTrackAndKeepsIt)
     EXPECT_EQ(lap.GetMaximumPower(), std::uint16_t{310});
 }
 
+TEST(Lap, GivesTheBikeCadenceWhereItHasOneAndElseTheRunningCadence)
+{
+    ftx::Lap_t values{.startTime = glo::Time_t{1'000'000}};
+    const LapExtensionValues_t running{.maximumBikeCadence = ftx::Cadence_t{},
+                                       .averageRunCadence = ftx::Cadence_t{90},
+                                       .maximumRunCadence = ftx::Cadence_t{96}};
+    const Lap_t run{values, 1, {}, running};
+    EXPECT_EQ(run.GetCadence().GetByte(), 90);
+    EXPECT_EQ(run.GetMaximumCadence().GetByte(), 96);
+    EXPECT_FALSE(run.GetBikeCadence().HasValue());
+
+    values.cadence = ftx::Cadence_t{80};
+    LapExtensionValues_t both = running;
+    both.maximumBikeCadence = ftx::Cadence_t{0};
+    const Lap_t ride{values, 1, {}, both};
+    EXPECT_EQ(ride.GetCadence().GetByte(), 80);
+    EXPECT_EQ(ride.GetMaximumCadence().GetByte(), 0);
+
+    EXPECT_FALSE(Lap_t(ftx::Lap_t{.startTime = glo::Time_t{1'000'000}}, 1).GetMaximumCadence().HasValue());
+}
+
 TEST(Lap, EndsAfterItsTimeRoundedUpAndItsPauses)
 {
     FitnessTrack_t track;
@@ -166,7 +187,8 @@ TEST(Lap, EndsAfterItsTimeRoundedUpAndItsPauses)
 TEST(Lap, NamesALapThatStartsAtTheEpoch)
 {
     const Lap_t lap{ftx::Lap_t{.startTime = glo::Time_t{0}}, 2};
-    EXPECT_EQ(lap.GetName().substr(0, 6), L"Lap 2 ");
+    EXPECT_EQ(lap.GetName().substr(0, 8), L"Lap 2 - ");
+    EXPECT_EQ(Lap_t(ftx::Lap_t{.startTime = glo::Time_t{0}}, -3).GetName().substr(0, 9), L"Lap -3 - ");
 }
 
 TEST(LapKwx, WritesFatCaloriesBeforeTheExtensionAndReadsBoth)

@@ -1083,6 +1083,75 @@ TEST(StepValues, AreStoredWithTheirZoneAndReadOnlyUpToTheLastZone)
         EXPECT_THROW(read(bytes), BadStream_t) << static_cast<int>(bytes[0]) << " " << static_cast<int>(bytes[1]);
 }
 
+TEST(StepValues, ComeBackFromTheCodesOfAUnit)
+{
+    using DurationType_t = ftx::WorkoutStep_t::DurationType_t;
+    using TargetType_t = ftx::WorkoutStep_t::TargetType_t;
+    const struct {
+        DurationType_t type;
+        std::uint16_t value;
+        const Duration_t& expected;
+    } durations[] = {
+        {DurationType_t::HeartRateAbove, 250, DurationHR_t{true, HRType_t::BeatsPerMinute, 150}},
+        {DurationType_t::HeartRateBelow, 100, DurationHR_t{false, HRType_t::PercentMax, 100}},
+        {DurationType_t::HeartRateBelow, 101, DurationHR_t{false, HRType_t::BeatsPerMinute, 1}},
+        {DurationType_t::Time, 90, DurationTime_t{90}},
+        {DurationType_t::Distance, 400, DurationDistance_t{400}},
+        {DurationType_t::Calories, 65'535, DurationCalories_t{65'535}},
+        {DurationType_t::Open, 77, DurationOpen_t{}},
+    };
+    for (const auto& [type, value, expected] : durations) {
+        EXPECT_TRUE(DurationFactory::Create(type, value)->Equals(expected)) << static_cast<int>(type) << ' ' << value;
+        const DeviceDuration_t device = expected.ToDevice();
+        EXPECT_TRUE(DurationFactory::Create(device.type, device.value)->Equals(expected)) << device.value;
+    }
+    EXPECT_THROW(DurationFactory::Create(DurationType_t::Repeat, 1), glo::Assert_t);
+
+    const struct {
+        TargetType_t type;
+        std::uint8_t zone;
+        float low;
+        float high;
+        const Target_t& expected;
+    } targets[] = {
+        {TargetType_t::HeartRate, 0, 220, 250, TargetHR_t{HRType_t::BeatsPerMinute, 120, 150}},
+        {TargetType_t::HeartRate, 0, 60, 80, TargetHR_t{HRType_t::PercentMax, 60, 80}},
+        {TargetType_t::HeartRate, 0, 220.9F, 250, TargetHR_t{HRType_t::BeatsPerMinute, 120, 150}},
+        // The low bound alone says which unit both are in.
+        {TargetType_t::HeartRate, 0, 60, 180, TargetHR_t{HRType_t::PercentMax, 60, 80}},
+        {TargetType_t::HeartRate, 3, 60, 80, TargetHR_t{3}},
+        {TargetType_t::Speed, 4, 1, 2, TargetSpeed_t{4}},
+        {TargetType_t::Speed, 0, 2, 3.5F, TargetSpeed_t{SpeedType_t::Speed, 2, 3.5F}},
+        {TargetType_t::Cadence, 2, 80, 95, TargetCadence_t{80, 95}},
+        {TargetType_t::Open, 9, 1, 2, TargetOpen_t{}},
+    };
+    for (const auto& [type, zone, low, high, expected] : targets)
+        EXPECT_TRUE(TargetFactory::Create(type, zone, low, high)->Equals(expected))
+            << static_cast<int>(type) << ' ' << low;
+    EXPECT_THROW(TargetFactory::Create(TargetType_t::Repeat, 0, 0, 0), glo::Assert_t);
+}
+
+TEST(StepValues, AreEqualOnlyToTheirOwnKindWithTheRuleOfIt)
+{
+    EXPECT_TRUE(DurationTime_t{10}.Equals(DurationTime_t{10.00005}));
+    EXPECT_FALSE(DurationTime_t{10}.Equals(DurationTime_t{10.0002}));
+    EXPECT_TRUE(DurationOpen_t{}.Equals(DurationOpen_t{}));
+    EXPECT_FALSE(DurationOpen_t{}.Equals(DurationDistance_t{0}));
+    EXPECT_FALSE(DurationDistance_t{0}.Equals(DurationCalories_t{0}));
+    EXPECT_FALSE(DurationHR_t(true, HRType_t::PercentMax, 80).Equals(DurationHR_t{false, HRType_t::PercentMax, 80}));
+    EXPECT_FALSE(
+        DurationHR_t(true, HRType_t::PercentMax, 80).Equals(DurationPower_t{true, PowerType_t::PercentFtp, 80}));
+
+    EXPECT_TRUE(TargetHR_t{2}.Equals(TargetHR_t{2}));
+    EXPECT_FALSE(TargetHR_t{2}.Equals(TargetHR_t{3}));
+    EXPECT_FALSE(TargetHR_t{2}.Equals(TargetHR_t(HRType_t::PercentMax, 0, 0)));
+    EXPECT_FALSE(TargetHR_t(HRType_t::PercentMax, 0, 0).Equals(TargetHR_t{2}));
+    EXPECT_FALSE(TargetHR_t{2}.Equals(TargetSpeed_t{2}));
+    EXPECT_FALSE(TargetHR_t(HRType_t::PercentMax, 60, 80).Equals(TargetHR_t{HRType_t::BeatsPerMinute, 60, 80}));
+    EXPECT_THROW(TargetSpeed_t{1}.GetLow(), glo::Assert_t);
+    EXPECT_THROW(TargetSpeed_t{0}, glo::Assert_t);
+}
+
 TEST(StepValues, ClampADeviceHeartRateBeyondAByte)
 {
     const auto duration = DurationFactory::Create(ftx::WorkoutStep_t::DurationType_t::HeartRateAbove, 356);
