@@ -19,13 +19,15 @@ std::wstring FormatPlainNumber(double value, bool fixed, int decimals)
     return fixed ? glo::ToFixedWString(value, decimals) : glo::ToGeneralWString(value);
 }
 
-/// As the user reads numbers.
+/// As the user reads numbers: with the decimal sign of the user's locale, as every other number on the desktop shows,
+/// rather than always with the point. Exports, which other programs read, keep the point.
 std::wstring FormatNumber(double value, bool fixed, int decimals)
 {
     return win::ToLocalNumber(FormatPlainNumber(value, fixed, decimals));
 }
 
-/// The locale's decimal sign and the point are both taken.
+/// The locale's decimal sign and the point are both taken, so that a German user may type 12,5 as shown, and a number
+/// pasted from an export still reads.
 double Parse(const std::wstring& typed)
 {
     const std::wstring text = win::FromLocalNumber(typed);

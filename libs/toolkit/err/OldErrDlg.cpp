@@ -105,6 +105,8 @@ void OldErrDlg_t::OnActionButton()
         Copy();
 }
 
+/// The log goes on the clipboard as wide text as well: it is UTF-8, and as narrow text it would be read in the
+/// user's code page, which garbles every character of a message or path outside ASCII.
 void OldErrDlg_t::Copy() const
 {
     win::OClipboard_t{}.SetData(win::ClipFormat_t::UnicodeText,

@@ -17,6 +17,8 @@ namespace {
 
 constexpr const wchar_t* DispatchHost = L"reports." GLO_MAKER_HOST;
 constexpr const wchar_t* DispatchPath = L"/emailDispatch/servlet/EmailDispatch";
+// The probe runs before the error dialog appears, so all its attempts together get a bound: a network that never
+// answers must not keep the user from seeing the error.
 constexpr std::chrono::seconds ProbeTimeout{3};
 
 class ProbeDeadline_t : public thr::CancelRequestedFunctor_t {

@@ -25,6 +25,7 @@ std::uint32_t GetPhysicalMemoryKilobytes()
     struct sysinfo system {};
     sysinfo(&system);
     const std::uint64_t kilobytes = std::uint64_t{system.totalram} * system.mem_unit / 1024;
+    // Held at the largest figure rather than cut to its low 32 bits, which would report a huge machine as a tiny one.
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(kilobytes, UINT32_MAX));
 }
 
