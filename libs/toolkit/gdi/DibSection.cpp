@@ -129,6 +129,8 @@ void DibSection_t::WriteJpeg(bin::ostream& stream, bool withSize) const
 
 std::size_t DibSection_t::IndexOf(int x, int y) const
 {
+    // Both coordinates are checked, not only the index they make: a column past the end of a row would otherwise
+    // name a pixel of the next row and go unnoticed.
     glo::Assert(Holds(x, y, 1, 1));
     return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
 }

@@ -22,6 +22,8 @@ void Path_t::AddPolyline(const gdi::PointBuffer_t& points)
 {
     bool started = false;
     for (const gdi::PointF& point : points) {
+        // AGG turns coordinates into integer cells; an infinite or undefined one would become a wild cell far off,
+        // so such a point is left out and the line runs on to the next good one.
         if (!std::isfinite(point.x) || !std::isfinite(point.y))
             continue;
         if (started)
