@@ -1115,6 +1115,8 @@ MDB_status_type MDB_split_unit_designator(MDB_work_area_tag_type* w, char* stree
             const std::wstring characters = Widen(text, w->label.codePage);
             if (characters.size() + 1 > size)
                 return MDB_no_room;
+            // The unit text is stored as bytes: in a code page of two-byte characters it can hold fewer
+            // characters than its size, and a count of characters alone would let it run past the buffer.
             if (text.size() + 1 > size)
                 return MDB_no_room;
             std::memcpy(unit, text.c_str(), text.size() + 1);
