@@ -188,6 +188,8 @@ zgb::Database_t& Palm_t::ReceiveUserDataInDialog(const ItemKinds_t&)
                 } catch (const doc::InvalidRecordTypeException_t&) {
                     // No header of a stored file at all: refused as a file of another version is.
                 }
+                // The 102 that a file may not pass is the header's own version; its store version is held to the
+                // store's current 109, since a limit of 102 there would refuse every file that this program writes.
                 if (!headerRead || !zgb::IsReadableStoreFile(header) ||
                     header.buildInfo.version > zgb::GetStoreFileHeader().buildInfo.version) {
                     win::ShowMessageBox(win::ResourceString_t{palm::strings::OtherVersion}.Format(

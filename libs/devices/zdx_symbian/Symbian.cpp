@@ -143,6 +143,8 @@ std::wstring SymbianTransfer_t::GetMapSetPath(const VelmorDeviceFileIntf_t& desc
     return GetFullPath(paths.front());
 }
 
+// The description's paths are relative ("Velmor/GPX/Current.gpx") and the card's name has no separator of its own,
+// so one backslash joins them; the way back takes off the same card name with its backslash.
 std::wstring SymbianTransfer_t::GetFullPath(const std::wstring& devicePath) const
 {
     std::wstring relative = sym::NormalisePath(devicePath);
