@@ -203,7 +203,7 @@ void RemovableMedia_t::SendUserDataFile(zgb::Database_t& store, const ItemKinds_
 {
     RunCardStep(messageBox, [&] {
         if (HasUserDataKinds(kinds)) {
-            const glo::Optional_t<std::uint64_t> room = GetSpaceForFile(*card_, devicePath);
+            const glo::Optional_t<std::uint64_t> room = MeasureRoomOnCard(*card_, devicePath);
             const win::SmartTempFile_t local{L"tmp"};
             if (HasExtension(devicePath, L".gpx"))
                 WriteGpxFile(store, kinds, local.GetPath(), cancel);
@@ -268,7 +268,7 @@ void RemovableMedia_t::SendUserDataWithProgressDialog(zgb::Database_t& store, co
                 if (HasUserDataKinds(kinds)) {
                     const thr::AbortSignaledFunctor_t cancel{abort};
                     // Both files replace those there, whose bytes count as room.
-                    glo::Optional_t<std::uint64_t> room = GetSpaceForFile(*card_, UserDataAdmPath);
+                    glo::Optional_t<std::uint64_t> room = MeasureRoomOnCard(*card_, UserDataAdmPath);
                     if (room) {
                         const std::wstring gpx = card_->GetFullPath(UserDataGpxPath);
                         if (!gpx.empty() && win::FoundFile_t{gpx}.IsFound())

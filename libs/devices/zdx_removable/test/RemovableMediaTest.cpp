@@ -148,6 +148,38 @@ TEST_F(RemovableMedia, ACardPulledOutIsAskedForAgainAndNothingLandsWhereItWas)
     EXPECT_FALSE(std::filesystem::exists(Folder()));
 }
 
+TEST_F(RemovableMedia, ACardWhoseFreeSpaceCannotBeReadIsToldOfAndGetsNoUserData)
+{
+    /// A card that mounts but cannot say how much room it has.
+    struct Card_t : testing::RoomTransfer_t {
+        using RoomTransfer_t::RoomTransfer_t;
+        glo::Optional_t<std::uint64_t> GetAvailableSpace(const std::wstring&) const override
+        {
+            throw MSTORTroubleCommunicating_t{L"The card's file system cannot be asked"};
+        }
+    };
+    const glo::SmartPtr_t<RemovableMedia_t> device{
+        new RemovableMedia_t{L"Card", glo::AutoPtr_t<MSTORTransferIntf_t>{glo::MakeAuto<Card_t>(root_, L"Card")}}};
+    zgb::Database_t store = testing::MakeStore();
+    testing::FillStore(store, 3);
+    const win::Event_t abort{win::Event_t::Reset_t::Manual};
+    for (const bool withDialog : {false, true}) {
+        SCOPED_TRACE(withDialog);
+        messageBox_.texts.clear();
+        testing::RecordingProgressDlg_t dialog;
+        if (withDialog)
+            EXPECT_THROW(device->SendUserDataWithProgressDialog(store, {Waypoints}, dialog, messageBox_, abort),
+                         glo::ExitThread_t);
+        else
+            EXPECT_THROW(device->SendUserDataFile(store, {Waypoints}, cancel_, progress_, messageBox_, UserDataGpxPath),
+                         glo::ExitThread_t);
+        ASSERT_EQ(messageBox_.texts.size(), 1u);
+        EXPECT_TRUE(messageBox_.texts[0].starts_with(L"There was a problem communicating with the removable media."));
+        EXPECT_EQ(dialog.ended, withDialog);
+        EXPECT_FALSE(std::filesystem::exists(Folder() / "velmor"));
+    }
+}
+
 TEST_F(RemovableMedia, ACancelledCopyLeavesTheCardsFileWhole)
 {
     support::WriteFile(Folder() / "velmor" / "userdata" / "userdata.adm", "old image");
