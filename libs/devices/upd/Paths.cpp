@@ -96,6 +96,8 @@ std::wstring GetUnitDownloadPath(std::wstring_view name)
     return GetUnitUpdateFolder() + std::wstring{name};
 }
 
+// The extension comes from the service's address and becomes part of a local file name, so anything but letters and
+// digits is dropped: a percent-encoded slash, decoded, would otherwise lead the file out of its folder.
 std::wstring GetUrlExtension(std::wstring_view url)
 {
     const auto parts = net::CrackUrl(url);

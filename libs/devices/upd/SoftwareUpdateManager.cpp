@@ -343,6 +343,13 @@ bool SoftwareUpdateManager_t::IsAutomaticCheckDue() const
 
 void SoftwareUpdateManager_t::ScheduleAutomaticCheck(std::uint32_t days)
 {
+    // An interval of no days, below what the dialog offers but possible in a settings file, arms no timer: the check
+    // that a start finds due is the only one, where running every overdue check at once would ask the service and
+    // download the installer again as soon as each check ended.
+    if (days == 0) {
+        RestartTimer(0s);
+        return;
+    }
     const auto since = GetSecondsSinceLastCheck();
     if (!since) {
         OnTimer();

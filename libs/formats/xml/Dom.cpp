@@ -60,6 +60,8 @@ void SetInInstanceNamespace(DOMElement& element, std::wstring_view localName, co
     SetOnce(element, SchemaInstanceUri, Qualify(u"xsi", localName), value);
 }
 
+// A value's text is every text and CDATA piece inside its element, whatever comments or processing instructions
+// lie between them: a schema-valid value with a comment before its text reads as that text, rather than failing.
 void ForEachTextPiece(const DOMElement& element, auto&& take)
 {
     for (const DOMNode* node = element.getFirstChild(); node; node = node->getNextSibling()) {

@@ -7,6 +7,7 @@
 #include "net/testing/LoopbackConnection.h"
 #include "support/Environment.h"
 #include "support/Sandbox.h"
+#include "thr/MessageLoop.h"
 #include "upd/Exceptions.h"
 #include "upd/Paths.h"
 #include "upd/Registry.h"
@@ -517,6 +518,23 @@ TEST_F(Schedule, ChecksAtOnceWhenTheIntervalHasPassed)
     EXPECT_TRUE(manager_->IsChecking());
     AwaitEnd();
     EXPECT_EQ(service_.GetQueries().size(), 2u);
+}
+
+TEST_F(Schedule, AStoredIntervalOfNoDaysChecksOnceAStartAndNoMore)
+{
+    // Below what the dialog lets the user choose, as an edited settings file may hold.
+    OfferThree();
+    service_.ServeInstaller();
+    Registry_t::Instance().daysBetweenUpdateChecks.Set(0);
+    manager_->OnStartup();
+    PumpUntil([&] { return recorder_.Heard("UpdateReady"); });
+    const auto deadline = std::chrono::steady_clock::now() + 1s;
+    while (std::chrono::steady_clock::now() < deadline)
+        thr::PumpMessagesUntil(deadline);
+    EXPECT_EQ(service_.GetQueries().size(), 1u);
+    EXPECT_FALSE(manager_->IsChecking());
+    EXPECT_FALSE(manager_->GetArmedDelay());
+    EXPECT_TRUE(manager_->IsUpdateReady());
 }
 
 TEST_F(Schedule, AFirstStartChecksOnceAndThenEveryFourteenDays)
