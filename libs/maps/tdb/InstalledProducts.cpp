@@ -52,7 +52,9 @@ glo::Optional_t<std::wstring> ReadOptionalString(const win::RegKey_t& key, std::
     return key.ReadString(name);
 }
 
-/// Whether the two paths lie on different file systems. Paths that do not exist count as the same.
+/// Whether the two paths lie on different file systems. Paths that do not exist count as the same. Paths here have
+/// no drive letter to compare, so the device a path is mounted from stands for its drive: a base map on another
+/// device than the product's folder counts as one on another drive.
 bool OnOtherDevice(const std::wstring& a, const std::wstring& b)
 {
     struct stat first {};
