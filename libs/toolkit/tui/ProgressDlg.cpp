@@ -72,6 +72,8 @@ void ProgressDlg_t::StartWorker(afx::UIThread_t::Procedure_t procedure)
         GetAccessPoint());
 }
 
+/// Callers give no owner, so one is not required: the dialog then stands over the front window, as every dialog
+/// does, or where the window system puts it when there is none.
 void ProgressDlg_t::ShowDialog()
 {
     SetOnScreen(true);

@@ -11,6 +11,11 @@
 #include <QUrl>
 
 namespace afx {
+namespace {
+
+const QColor VisitedColor{85, 26, 139};
+
+} // namespace
 
 Static_t::Static_t(const char* name, const Text_t& text)
 {
@@ -97,6 +102,10 @@ void HyperLink_t::Open()
         win::ShowMessageBox(win::ResourceString_t{strings::CannotLaunchBrowser}.Format(target_), win::Buttons_t::Ok,
                             win::Icon_t::Warning);
     SetBold(false);
+    // The style's own colour for a visited link may be a bright magenta; ours is the familiar dark purple.
+    QPalette colors = palette();
+    colors.setColor(QPalette::LinkVisited, VisitedColor);
+    setPalette(colors);
     setForegroundRole(QPalette::LinkVisited);
 }
 

@@ -33,6 +33,8 @@ glo::Optional_t<QRect> ReadPlacement(const win::RegKey_t& key, qreal scale)
     const win::RegValue_t<win::Rect_t> value{key, PositionValueName, win::Rect_t{}};
     const auto [left, top, right, bottom] = value.Get();
     const auto plausible = [](std::int32_t edge) { return edge > -QWIDGETSIZE_MAX && edge < QWIDGETSIZE_MAX; };
+    // A rectangle whose right edge lies left of its left one has no size to open at: it counts as no placement, as
+    // one of no width does, and the dialog opens where it first appears.
     if (!std::ranges::all_of(std::array{left, top, right, bottom}, plausible) || right <= left)
         return {};
     const auto scaled = [scale](std::int32_t edge) { return qRound(edge / scale); };
@@ -133,6 +135,8 @@ void KeepWhole(QWidget& window)
         window.setGeometry(QRect{at, size});
 }
 
+/// An edge only touching a screen is not enough: right and bottom are stored one past the last pixel, so a window that
+/// touches a screen that way would open whole outside it.
 bool IsOnAScreen(const QRect& rect)
 {
     return std::ranges::any_of(QGuiApplication::screens(),

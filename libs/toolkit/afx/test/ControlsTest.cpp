@@ -227,6 +227,9 @@ TEST(HyperLink, OpensItsTargetAndThenLooksVisited)
     QDesktopServices::unsetUrlHandler("https");
     EXPECT_EQ(browser.opened, QUrl{"https://velmor.example/updates"});
     EXPECT_EQ(link.foregroundRole(), QPalette::LinkVisited);
+    EXPECT_EQ(link.palette().color(link.foregroundRole()), QColor(85, 26, 139));
+    EXPECT_FALSE(link.font().bold());
+    EXPECT_TRUE(link.font().underline());
 }
 
 } // namespace
