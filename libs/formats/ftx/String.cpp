@@ -18,10 +18,17 @@ std::string ReadBytes(bin::istream& stream, std::size_t count)
     return bytes;
 }
 
+/// The text before the first zero byte; nothing when the field has no zero byte or nothing before it.
 std::wstring ToText(const std::string& field)
 {
     const std::size_t length = field.find('\0');
     return length == field.npos ? std::wstring{} : glo::ToWide(field.substr(0, length), win::GetUserAnsiCodePage());
+}
+
+void Keep(std::wstring& text, std::wstring read)
+{
+    if (!read.empty())
+        text = std::move(read);
 }
 
 } // namespace
@@ -38,14 +45,14 @@ void String_t::Write(bin::ostream& stream) const
 
 void String_t::Read(bin::istream& stream)
 {
-    text_ = ToText(ReadBytes(stream, maxLength_ + 1));
+    Keep(text_, ToText(ReadBytes(stream, maxLength_ + 1)));
 }
 
 void String_t::ReadCutToLength(bin::istream& stream)
 {
     std::string field = ReadBytes(stream, maxLength_ + 1);
     field.back() = '\0';
-    text_ = ToText(field);
+    Keep(text_, ToText(field));
 }
 
 } // namespace ftx

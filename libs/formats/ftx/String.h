@@ -22,7 +22,7 @@ public:
 
     /// A longer text is cut.
     void Write(bin::ostream& stream) const;
-    /// A field without any zero byte reads as the empty text, as does a failed read.
+    /// A field without any zero byte, an empty one or a failed read leaves the text held.
     void Read(bin::istream& stream);
     /// Like Read, for the fields that units may fill to the end: the last byte counts as zero.
     void ReadCutToLength(bin::istream& stream);

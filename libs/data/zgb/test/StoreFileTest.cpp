@@ -758,6 +758,50 @@ TEST(OldStoreFileTest, BrokenOrderOrRepeatsFail)
     }
 }
 
+TEST(OldStoreFileTest, ComputedPointsBecomeNodesOfTheWaypointBeforeThemAndTheBoxIsKept)
+{
+    // A route from A over two computed turns to B, whose stored box lies away from all of them.
+    StoreBytes_t file{109};
+    const std::vector<std::pair<std::wstring, std::uint8_t>> points{
+        {L"A", 0xFF}, {L"Turn 1", 31}, {L"Turn 2", 33}, {L"B", 0xFF}};
+    std::int32_t latitude = 1;
+    for (const auto& [name, tail] : points)
+        file.Record('W', [&](bin::ostream& out) {
+            OldWaypointId(file, out, name, 0, tail);
+            OldWaypoint(file, out, latitude++);
+        });
+    file.Record('R', [&](bin::ostream& out) {
+        file.KeyName(out, L"Trip");
+        out << false;
+        out << false << std::int32_t{-100} << std::int32_t{-100} << false << std::int32_t{-200} << std::int32_t{-200}
+            << false;
+        out << static_cast<std::uint32_t>(points.size());
+        for (const auto& [name, tail] : points) {
+            OldWaypointId(file, out, name, 0, tail);
+            OldPath(file, out);
+            out << false << false;
+        }
+        out << std::uint32_t{0} << std::uint32_t{14} << false;
+        file.KeyName(out, L"");
+    });
+    file.End();
+    Database_t store = NewStore();
+    ReadStore(store, file.GetBytes());
+
+    EXPECT_EQ(store.GetWaypoints().size(), 2u) << "computed points are no waypoints";
+    const Route_t& route = store.GetRoutes().begin()->second;
+    ASSERT_EQ(route.GetSegments().size(), 2u);
+    const auto& nodes = route.GetSegments().front().nodes;
+    ASSERT_EQ(nodes.size(), 2u);
+    EXPECT_EQ(nodes.front().position.GetLatitude(), 2);
+    EXPECT_EQ(nodes.back().code[0], 33);
+    EXPECT_EQ(nodes.back().index, -1);
+    EXPECT_TRUE(route.GetSegments().back().nodes.empty());
+    const geo::Box_t box = route.GetBoundingBox();
+    EXPECT_EQ(box.GetNorthEast(), (geo::Position_t{-100, -100}));
+    EXPECT_EQ(box.GetSouthWest(), (geo::Position_t{-200, -200}));
+}
+
 void OldGroundOverlay(StoreBytes_t& file, bin::ostream& out, const char* id, glo::Optional_t<std::int32_t> drawOrder,
                       double rotation)
 {

@@ -2,6 +2,7 @@
 #include "ftx/Cadence.h"
 #include "ftx/CoursePoint.h"
 #include "ftx/Limits.h"
+#include "ftx/String.h"
 #include "glo/Exception.h"
 #include "glo/bin/stringstream.h"
 #include "glo/doc/VersionedStream.h"
@@ -88,6 +89,19 @@ TEST(ActivityGoal, CustomRecurrenceFallsBackToAWeek)
     EXPECT_EQ(days(Custom, 366), 7);
     EXPECT_EQ(days(Custom, 365), 365);
     EXPECT_EQ(days(Monthly, {}), 0);
+}
+
+TEST(String, AFieldWithoutTextKeepsTheTextHeld)
+{
+    const auto read = [](std::string field) {
+        bin::stringstream stream{Bytes_t(field.begin(), field.end())};
+        String_t text{4, L"Held"};
+        text.Read(stream);
+        return text.GetText();
+    };
+    EXPECT_EQ(read(std::string{"Ab\0\0\0", 5}), L"Ab");
+    EXPECT_EQ(read(std::string(5, '\0')), L"Held") << "empty";
+    EXPECT_EQ(read("Abcde"), L"Held") << "no zero byte";
 }
 
 } // namespace
