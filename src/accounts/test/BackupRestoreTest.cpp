@@ -38,10 +38,13 @@ public:
     void SetWorker(const BackupRestoreWorkerPtr_t& worker) override
     {
         BackupRestoreClient_t::SetWorker(worker);
-        // Asked for after the operation from this thread, the Abort could come after a small copy was done.
+        // The Abort is asked for right behind the operation, before this thread does anything else, and again when
+        // the first phase reaches this thread: a small copy would otherwise be done before either arrives.
         if (abortAtOnce)
             progress_.atFirstPhase = [worker = worker.Get()] { worker->RequestExit(); };
         start(*worker);
+        if (abortAtOnce)
+            worker->RequestExit();
     }
     void BackupSucceeded() override { results.push_back("backed up"); }
     void BackupFailed(BackupFailure_t reason, const std::wstring&) override
