@@ -304,7 +304,7 @@ TEST_F(Zip, AWriterKilledAtAnyOfItsStepsLeavesNothingInAFolderNotOursThatTheNext
         ASSERT_THAT(left, testing::IsEmpty()) << "killed after " << changes << " changes of files";
     };
     if (!win::testing::StopBeforeEachChange(write, sweptClean))
-        GTEST_SKIP() << "this process may not trace its children";
+        FAIL() << "this process may not trace its children, which the check of every step needs";
     UnzipFile_t{win::FromFilesystemPath(exports / "acts.kwx")}.ExtractTo(win::FromFilesystemPath(out_));
     EXPECT_EQ(ReadFile(out_ / "doc.kml"), std::string(40000, 'x'));
 }

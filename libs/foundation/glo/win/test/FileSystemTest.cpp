@@ -300,7 +300,7 @@ TEST_F(Files, AWriterKilledAtAnyOfItsStepsLeavesNothingInAFolderNotOursThatItsNo
     // Seeded here, the children's generator of names makes no calls of its own.
     glo::NewUuidText();
     if (!testing::StopBeforeEachChange(write, sweptClean))
-        GTEST_SKIP() << "this process may not trace its children";
+        FAIL() << "this process may not trace its children, which the check of every step needs";
     EXPECT_EQ(folder.Read("export.kwx"), "exported");
 }
 
@@ -323,7 +323,7 @@ TEST_F(Files, ASweepWhileAWriterIsAtAnyOfItsStepsLeavesItsFileNoted)
     };
     glo::NewUuidText();
     if (!testing::StopBeforeEachChange(leave, sweptClean, [] { RemoveNotedUncommittedFiles(); }))
-        GTEST_SKIP() << "this process may not trace its children";
+        FAIL() << "this process may not trace its children, which the check of every step needs";
 }
 
 /// Runs the work in a child process whose system call of the number given fails with the error given whenever its
@@ -389,7 +389,7 @@ TEST_F(Files, ASafeFileWorksWhereTheFileSystemMakesNoUnnamedFilesOrCannotNameOne
             WriteFileSafely(target, std::string{what});
         });
         if (status == 2)
-            GTEST_SKIP() << "no filter of system calls can be set here";
+            FAIL() << "no filter of system calls can be set here, which the check needs";
         ASSERT_EQ(status, 0);
         EXPECT_THAT(folder.List(), ElementsAre("export.kwx"));
         EXPECT_EQ(folder.Read("export.kwx"), what);
