@@ -70,7 +70,7 @@ MDB_status_type ReadLanguageList(Bits_t& in, std::uint32_t& chosen)
 
 /// The house number and street of an address, with the unit split off the number and put at the end.
 MDB_status_type ComposeAddress(MDB_work_area_tag_type* w, MDB_poi_info_type* info, const std::string& number,
-                               const char* street)
+                               const char* street, std::uint32_t longest = AddressSize - 1)
 {
     if (number.size() >= AddressSize)
         return MDB_no_room;
@@ -93,7 +93,7 @@ MDB_status_type ComposeAddress(MDB_work_area_tag_type* w, MDB_poi_info_type* inf
             address += ' ';
         address += unit;
     }
-    if (address.size() > AddressSize - 1)
+    if (address.size() > longest)
         return MDB_no_room;
     MDB_copy_text(info->address, address.c_str(), sizeof info->address);
     return MDB_ok;
@@ -385,5 +385,6 @@ MDB_status_type MDB_read_extended_poi_properties(MDB_work_area_tag_type* w, cons
 MDB_status_type MDB_compose_address(MDB_work_area_tag_type* w, MDB_poi_info_type* info, const char* number,
                                     const char* street)
 {
-    return ComposeAddress(w, info, number ? number : "", street);
+    // An address point's text is one byte shorter than that of an extended point.
+    return ComposeAddress(w, info, number ? number : "", street, AddressSize - 2);
 }

@@ -37,7 +37,7 @@ MDB_status_type MDB_format_phone_number(MDB_work_area_tag_type* workArea, MDB_bi
 MDB_status_type MDB_read_indexed_label(char* text, MDB_work_area_tag_type* workArea, std::uint32_t size,
                                        std::uint32_t record);
 /// The address text "<house> <street> <unit>", with the unit split off the house number at its marker, and the
-/// lengths of its parts. 2 when it does not fit.
+/// lengths of its parts, as address points have it: 2 when it exceeds 150 bytes.
 MDB_status_type MDB_compose_address(MDB_work_area_tag_type* workArea, MDB_poi_info_type* info, const char* number,
                                     const char* street);
 /// A house-number field: digit pairs, or a label whose text is the number.

@@ -271,6 +271,42 @@ TEST(PointGroups, MembersReadTheirAddressPropertiesAndValues)
     EXPECT_EQ(properties.fields.valueA, MDB_poi_none);
 }
 
+TEST(PointGroups, AMemberAddressOfMoreThan150BytesDoesNotFit)
+{
+    // "7 <street> APT B": 150 bytes with a street of 142 letters, 151 with one of 143.
+    for (const std::size_t length : {std::size_t{142}, std::size_t{143}}) {
+        const std::vector<std::string> texts = {"7-1B", std::string(length, 'E')};
+        std::map<std::string, std::uint32_t> labels;
+        {
+            Grouped_t probe(Group, texts);
+            ASSERT_EQ(probe.status, MDB_ok);
+            for (const auto& text : texts)
+                for (std::uint32_t candidate = 0; candidate < 0x400 && !labels.count(text); ++candidate) {
+                    char buffer[256] = {};
+                    if (MDB_read_label(&probe.w, candidate, buffer, sizeof buffer, MDB_label_narrow, nullptr) ==
+                            MDB_ok &&
+                        text == buffer)
+                        labels[text] = candidate;
+                }
+        }
+        ASSERT_EQ(labels.size(), 2u);
+        labels["ELM ST"] = labels.at(texts[1]);
+        Grouped_t map(AddressGroup(labels), texts);
+        ASSERT_EQ(map.status, MDB_ok);
+        map.w.label.poiProperties.flags = 3u << 14;
+        MDB_point_type point;
+        auto s = MDB_first_point_in_window(&map.w, &point, nullptr);
+        for (; s == MDB_ok && !point.group; s = MDB_next_point_in_window(&map.w, &point, nullptr)) {
+        }
+        ASSERT_EQ(s, MDB_ok);
+        const MDB_poi_point_type first{point.type, point.poiReference, point.group, point.id};
+        MDB_poi_info_type info;
+        EXPECT_EQ(MDB_read_poi_info(&map.w, &info, &first, MDB_label_narrow),
+                  length == 142 ? MDB_not_found : MDB_no_room)
+            << length;
+    }
+}
+
 TEST(PointGroups, AMembersRoadReachedThroughRoutingNodesGivesItsStreetAndNumber)
 {
     const std::vector<std::string> texts = {"7-1B", "ELM ST"};
