@@ -1,5 +1,6 @@
 #include "mdb/Arith.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -273,7 +274,8 @@ std::uint32_t MDB_isqrt64(std::uint64_t value)
     }
     if (rest > root)
         ++root;
-    return static_cast<std::uint32_t>(root);
+    // The roots of the largest values round up to 2^32, which 32 bits cannot hold: they keep the largest root.
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(root, 0xFFFFFFFF));
 }
 
 std::uint32_t MDB_cathetus(std::int32_t a, std::int32_t b)
