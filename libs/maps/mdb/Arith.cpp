@@ -282,6 +282,7 @@ std::uint32_t MDB_cathetus(std::int32_t a, std::int32_t b)
 {
     const std::int64_t a2 = std::int64_t{a} * a;
     const std::int64_t b2 = std::int64_t{b} * b;
+    // A leg longer than the hypotenuse has no other leg: 0, where the difference of the squares would wrap.
     return a2 > b2 ? MDB_isqrt64(static_cast<std::uint64_t>(a2 - b2)) : 0;
 }
 
