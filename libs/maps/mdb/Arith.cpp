@@ -1,5 +1,6 @@
 #include "mdb/Arith.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -273,13 +274,15 @@ std::uint32_t MDB_isqrt64(std::uint64_t value)
     }
     if (rest > root)
         ++root;
-    return static_cast<std::uint32_t>(root);
+    // The roots of the largest values round up to 2^32, which 32 bits cannot hold: they keep the largest root.
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(root, 0xFFFFFFFF));
 }
 
 std::uint32_t MDB_cathetus(std::int32_t a, std::int32_t b)
 {
     const std::int64_t a2 = std::int64_t{a} * a;
     const std::int64_t b2 = std::int64_t{b} * b;
+    // A leg longer than the hypotenuse has no other leg: 0, where the difference of the squares would wrap.
     return a2 > b2 ? MDB_isqrt64(static_cast<std::uint64_t>(a2 - b2)) : 0;
 }
 

@@ -583,6 +583,9 @@ MDB_status_type MDB_read_object_attributes(MDB_work_area_tag_type* w, std::uint3
     const std::uint64_t end = std::uint64_t{at} + block.n;
     if (end > FileSize(w->region.file))
         return MDB_error;
+    // The head and length fix where the block ends, so a block whose bytes do not decode still leaves the caller
+    // after it.
+    *position = static_cast<std::uint32_t>(end);
     if (record) {
         block.bytes.resize(block.n);
         if (block.n)
@@ -591,7 +594,6 @@ MDB_status_type MDB_read_object_attributes(MDB_work_area_tag_type* w, std::uint3
         if (auto status = Decode(w, block, MDB_attribute_class(subtype, kind, fullType), record))
             return status;
     }
-    *position = static_cast<std::uint32_t>(end);
     return MDB_ok;
 }
 

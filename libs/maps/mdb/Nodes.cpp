@@ -366,8 +366,13 @@ MDB_status_type MDB_decode_node_level(MDB_nod_state_type* nod, const MDB_node_ro
     std::uint32_t speed = 0, classBits = 0;
     if (detail) {
         if (road->flags & 0x800) {
-            if (!in.Read(std::min<std::uint32_t>(BitWidth(road->shortCount), 8), entry->shortEntry))
+            // The entry names one of the record's 2-byte entries, counting from 1; 0 names none.
+            std::uint32_t number = 0;
+            if (!in.Read(std::min<std::uint32_t>(BitWidth(road->shortCount), 8), number))
                 return MDB_error;
+            if (number >= 1 && number <= road->shortCount &&
+                road->shortEntries + 2 * std::uint64_t{number} <= road->bytes.size())
+                entry->shortEntry = U16(road->bytes.data() + road->shortEntries + 2 * (number - 1));
         }
         if ((nod->flags & 0x4000) && !in.Skip(6))
             return MDB_error;

@@ -56,7 +56,7 @@ struct MDB_node_level_type {
     std::uint32_t flags = 0;
     std::int32_t firstNode = -1;
     std::uint32_t classBits = 0;
-    std::uint32_t shortEntry = 0;
+    std::uint32_t shortEntry = 0; ///< the value of the 2-byte entry that the level names; 0 none
 };
 
 inline constexpr std::uint32_t MDB_node_external = 1u << 16;

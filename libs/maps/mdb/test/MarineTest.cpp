@@ -1,4 +1,5 @@
 #include "mdb/Marine.h"
+#include "mdb/Extended.h"
 #include "mdb/Geometry.h"
 #include "mdb/MapInfo.h"
 #include "mdb/Navaid.h"
@@ -381,6 +382,30 @@ TEST(Navaids, NoLightsAndALightOfOneSector)
     EXPECT_EQ(arc.extraCode, 0);
     EXPECT_EQ(next, read.sectors + 2);
     EXPECT_EQ(sectorsEnd, MDB_error);
+}
+
+TEST(AttributeBlocks, AReadEndsAfterTheBlockEvenWhenItsBytesDoNotDecode)
+{
+    // Blocks that announce more than they hold, each followed by a byte that the next reader would take.
+    const struct {
+        const char* what;
+        std::uint32_t kind, type, subtype;
+        std::string bytes;
+    } cases[] = {
+        {"an extra value that one byte cannot hold", MDB_line_kind, 0x41, 8, std::string("\x80\x02", 2)},
+        {"a second value whose high byte is missing", MDB_line_kind, 0x41, 8, std::string("\xA0\x10\x03", 3)},
+        {"an indexed record without bytes", MDB_point_kind, 0x107, 13, std::string("\x01", 1)},
+        {"bit fields without bytes", MDB_area_kind, 0x93, 7, std::string("\x01", 1)},
+    };
+    for (const auto& c : cases) {
+        Chart_t chart{false, "", c.bytes + "\x55"};
+        ASSERT_EQ(chart.status, MDB_ok);
+        std::uint32_t position = chart.navaids;
+        MDB_object_attributes_type record;
+        EXPECT_EQ(MDB_read_object_attributes(&chart.workArea, c.kind, c.type, c.subtype, &position, &record), MDB_error)
+            << c.what;
+        EXPECT_EQ(position, chart.navaids + c.bytes.size()) << c.what;
+    }
 }
 
 } // namespace

@@ -354,4 +354,35 @@ TEST(Nodes, ASingleSegmentRoadWithoutCoarserShapesShowsItsNodesAtEveryLevelOfIt)
         }
 }
 
+TEST(Nodes, ALevelEntryGivesTheValueOfTheTwoByteEntryThatItNames)
+{
+    // A road record of one internal level whose entry names 2-byte entry n of three: a 12-bit head, an 8-bit NET
+    // value, then n in 2 bits (the width of the entry count).
+    for (const std::uint32_t n : {0u, 1u, 3u}) {
+        MDB_node_road_type road;
+        road.record = 0;
+        road.flags = 0x800;
+        road.levels = 1;
+        road.levelEntryBits = 22;
+        road.shortCount = 3;
+        const std::uint32_t entry = 0x0B | 0xA5u << 12 | n << 20;
+        road.bytes = {static_cast<std::uint8_t>(entry),
+                      static_cast<std::uint8_t>(entry >> 8),
+                      static_cast<std::uint8_t>(entry >> 16),
+                      0x34,
+                      0x12,
+                      0x78,
+                      0x56,
+                      0xBC,
+                      0x9A};
+        road.shortEntries = 3;
+        MDB_nod_state_type nod;
+        MDB_node_level_type level;
+        ASSERT_EQ(MDB_decode_node_level(&nod, &road, 0, &level, true, false), MDB_ok) << n;
+        EXPECT_EQ(level.netValue, 0xA5u) << n;
+        const std::uint32_t expected[] = {0, 0x1234, 0x5678, 0x9ABC};
+        EXPECT_EQ(level.shortEntry, expected[n]) << "entry " << n << ", 0 naming none";
+    }
+}
+
 } // namespace

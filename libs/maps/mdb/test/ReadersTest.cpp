@@ -297,6 +297,9 @@ TEST(Arith, MatchesTheWorkedFigures)
     EXPECT_EQ(MDB_isqrt64(8), 3u);
     EXPECT_EQ(MDB_isqrt64(6), 2u);
     EXPECT_EQ(MDB_isqrt64(0xFFFFFFFE00000001ull), 0xFFFFFFFFu);
+    // Roots that round up to 2^32 keep the largest root there is rather than wrapping to 0.
+    EXPECT_EQ(MDB_isqrt64(0xFFFFFFFF00000001ull), 0xFFFFFFFFu);
+    EXPECT_EQ(MDB_isqrt64(0xFFFFFFFFFFFFFFFFull), 0xFFFFFFFFu);
     EXPECT_EQ(MDB_cathetus(5, 3), 4u);
 
     char text[] = "O'Neil (St. #5)";
