@@ -98,6 +98,7 @@ TEST(ImageCodec, KeyColourDependsOnTheDepthOfTheFile)
         {OnePixel(QImage::Format_Indexed8, qRgb(230, 1, 160)), "bmp", true},
         {OnePixel(QImage::Format_Indexed8, qRgb(230, 1, 160)), "png", true},
         {OnePixel(QImage::Format_Indexed8, qRgb(230, 3, 160)), "bmp", false},
+        {OnePixel(QImage::Format_RGBX64, qRgb(255, 0, 255)), "png", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LoadKeyedImageFile(Saved(c.image, c.format))->PixelAt(0, 0) == 0, c.keyed) << &c - cases;
