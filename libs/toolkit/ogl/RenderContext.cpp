@@ -15,6 +15,14 @@ namespace {
 constexpr int MinimumSide = 256;
 constexpr int GrowthMargin = 10;
 
+/// A side beyond this can make no surface, so asking for it fails as asking for any side too large does.
+constexpr unsigned LargestSide = 1U << 30;
+
+int ToSide(unsigned wanted)
+{
+    return static_cast<int>(std::min(wanted, LargestSide));
+}
+
 int FirstSide(int wanted, bool powerOfTwo)
 {
     if (powerOfTwo)
@@ -101,8 +109,8 @@ RenderSlot_t& RenderContext_t::GetSlot()
 agg::Renderer_t& RenderContext_t::GetRenderer(unsigned width, unsigned height)
 {
     RenderSlot_t& slot = GetSlot();
-    const int wantedWidth = static_cast<int>(width);
-    const int wantedHeight = static_cast<int>(height);
+    const int wantedWidth = ToSide(width);
+    const int wantedHeight = ToSide(height);
     if (slot.surface && wantedWidth <= slot.surface->GetWidth() && wantedHeight <= slot.surface->GetHeight()) {
         if (wantedWidth != slot.requestedWidth || wantedHeight != slot.requestedHeight) {
             slot.pixels.Reset();

@@ -21,7 +21,8 @@ PointF ComputeCornerOffset(const DibSection_t& image)
 {
     constexpr int clearance = 2;
     const int half = image.GetWidth() / 2;
-    // The side of the smallest square in the top right corner that holds a visible pixel.
+    // The side of the smallest square in the top right corner that holds a visible pixel. A picture lower than half
+    // its width has nothing below its last row, so the squares are searched only as deep as it goes.
     int side = half;
     ForEachVisiblePixel(image, [&](int x, int y) { side = std::min(side, std::max(image.GetWidth() - x, y + 1)); });
     const auto offset = static_cast<float>(half - side + clearance);

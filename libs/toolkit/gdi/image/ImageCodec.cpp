@@ -82,7 +82,9 @@ Storage_t GetStorage(const QByteArray& head, const QImage& decoded)
         return GetBitmapStorage(head);
     if (head.startsWith("GIF") || decoded.colorCount() > 0)
         return Storage_t::Palette;
-    return decoded.hasAlphaChannel() ? Storage_t::Other : Storage_t::TrueColor;
+    // Only 16 and 24 bits to the pixel are keyed: an image of 16 bits to the channel keeps its magenta.
+    constexpr int trueColorDepth = 32;
+    return decoded.hasAlphaChannel() || decoded.depth() > trueColorDepth ? Storage_t::Other : Storage_t::TrueColor;
 }
 
 bool IsCloseToMagenta(std::uint32_t pixel)

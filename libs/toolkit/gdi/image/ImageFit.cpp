@@ -30,6 +30,8 @@ void ShrinkToFit(DibSection_t& image, const SizeF& box)
 
 DibSection_t MakeCell(const DibSection_t& image, int cellWidth, int cellHeight)
 {
+    if (image.GetWidth() == cellWidth && image.GetHeight() == cellHeight)
+        return image;
     DibSection_t cell{cellWidth, cellHeight};
     const SizeF room = cell.GetSize();
     const SizeF size = FitSize(image.GetSize(), room);

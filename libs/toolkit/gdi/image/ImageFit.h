@@ -11,7 +11,7 @@ SizeF FitSize(const SizeF& size, const SizeF& box);
 /// Resamples the image to its FitSize.
 void ShrinkToFit(DibSection_t& image, const SizeF& box);
 
-/// A transparent cell with the image in its middle at its FitSize.
+/// A transparent cell with the image in its middle at its FitSize; an image of the cell's size is the cell itself.
 DibSection_t MakeCell(const DibSection_t& image, int cellWidth, int cellHeight);
 
 } // namespace gdi

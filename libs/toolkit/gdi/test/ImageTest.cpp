@@ -98,6 +98,7 @@ TEST(ImageCodec, KeyColourDependsOnTheDepthOfTheFile)
         {OnePixel(QImage::Format_Indexed8, qRgb(230, 1, 160)), "bmp", true},
         {OnePixel(QImage::Format_Indexed8, qRgb(230, 1, 160)), "png", true},
         {OnePixel(QImage::Format_Indexed8, qRgb(230, 3, 160)), "bmp", false},
+        {OnePixel(QImage::Format_RGBX64, qRgb(255, 0, 255)), "png", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LoadKeyedImageFile(Saved(c.image, c.format))->PixelAt(0, 0) == 0, c.keyed) << &c - cases;
@@ -148,6 +149,11 @@ TEST(ImageList, CellsCentreTheirPictureAndFitOneSide)
     EXPECT_EQ(VisibleBounds(MakeCell(Filled(10, 10, Red), 17, 15)), (RectF{3, 2, 10, 10}));
     EXPECT_EQ(VisibleBounds(MakeCell(Filled(40, 20, Red), 32, 32)), (RectF{0, 8, 32, 16}));
     EXPECT_EQ(FitSize({20, 19}, {17, 15}), (SizeF{17, 16}));
+
+    // A picture of the cell's size goes in as it is, the colour of its transparent pixels too.
+    DibSection_t exact = Filled(17, 15, Red.WithAlpha(128));
+    exact.PixelAt(0, 0) = Red.WithAlpha(0).argb;
+    EXPECT_TRUE(std::ranges::equal(MakeCell(exact, 17, 15).GetPixels(), exact.GetPixels()));
 }
 
 TEST(ImageList, AllOurPicturesLoadAtTheSizeOfTheirCells)

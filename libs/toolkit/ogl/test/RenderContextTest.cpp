@@ -73,6 +73,18 @@ TEST(RenderContextTest, TheDefaultRendererIsMadeOnlyForAThreadWithoutSurface)
     EXPECT_EQ(context.GetSlot().surface->GetWidth(), 310);
 }
 
+TEST(RenderContextTest, ADrawingTooLargeForAnySurfaceFailsAndLeavesNone)
+{
+    for (const bool powerOfTwo : {false, true}) {
+        RenderContext_t context(powerOfTwo);
+        EXPECT_THROW(context.GetRenderer(3'000'000'000U, 10), glo::Exception_t);
+        EXPECT_FALSE(context.GetSlot().surface);
+        context.GetRenderer(20, 20);
+        EXPECT_THROW(context.GetRenderer(20, 3'000'000'000U), glo::Exception_t);
+        EXPECT_FALSE(context.GetSlot().renderer);
+    }
+}
+
 TEST(RenderContextTest, PixelsNeedASurfaceAndACopyNeedsNone)
 {
     RenderContext_t context(false);
