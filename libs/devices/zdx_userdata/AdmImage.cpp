@@ -36,8 +36,12 @@ bool HoldsMaps(dsk::Partition_t& partition, bool subfilesToo)
 
 dsk::Partition_t& CreateUserDataPartition(dsk::Disk_t& disk, bool written)
 {
-    return disk.CreatePartition(std::wstring{PartitionName}, dsk::PartitionSize_t::FromSectors(disk.GetFreeSectors()),
-                                written);
+    // An image as small as its first sector has no room for a partition: the first one shares that sector with the
+    // image's header and needs one more.
+    const std::uint32_t free = disk.GetFreeSectors();
+    if (free == 0 || (disk.GetPartitionCount() == 0 && free < 2))
+        throw dsk::DiskFull_t{};
+    return disk.CreatePartition(std::wstring{PartitionName}, dsk::PartitionSize_t::FromSectors(free), written);
 }
 
 dsk::Partition_t& ChooseWritePartition(dsk::Disk_t& disk)
@@ -69,10 +73,8 @@ void WriteRecordFile(const dsk::Directory_t& root, const wchar_t* name, thr::Pro
     file.Close();
 }
 
-} // namespace
-
-void WriteAdmImage(thr::Progress_t& progress, AdmImagePhaseChangeIntf_t& phases, const zgb::Database_t& store,
-                   const ItemKinds_t& kinds, dsk::Disk_t& disk)
+void WriteUserDataPartition(thr::Progress_t& progress, AdmImagePhaseChangeIntf_t& phases, const zgb::Database_t& store,
+                            const ItemKinds_t& kinds, dsk::Disk_t& disk)
 {
     dsk::Partition_t& partition = ChooseWritePartition(disk);
     partition.FormatDefault();
@@ -100,6 +102,20 @@ void WriteAdmImage(thr::Progress_t& progress, AdmImagePhaseChangeIntf_t& phases,
                         [&](fil::FileIntf_t& file, thr::Progress_t& p) { writer.WriteTracks(file, p); });
     }
     disk.Flush();
+}
+
+} // namespace
+
+void WriteAdmImage(thr::Progress_t& progress, AdmImagePhaseChangeIntf_t& phases, const zgb::Database_t& store,
+                   const ItemKinds_t& kinds, dsk::Disk_t& disk)
+{
+    try {
+        WriteUserDataPartition(progress, phases, store, kinds, disk);
+    } catch (const dsk::RootDirFull_t&) {
+        // A partition so small that its root directory cannot take the entries of the files lacks room like one
+        // that cannot take their bytes.
+        throw dsk::DiskFull_t{};
+    }
 }
 
 void ReadAdmImage(thr::Progress_t& progress, AdmImagePhaseChangeIntf_t& phases, dsk::Disk_t& disk,
