@@ -36,12 +36,12 @@ bool HoldsMaps(dsk::Partition_t& partition, bool subfilesToo)
 
 dsk::Partition_t& CreateUserDataPartition(dsk::Disk_t& disk, bool written)
 {
-    // An image as small as its first sector has no room for a partition: the first one shares that sector with the
-    // image's header and needs one more.
-    const std::uint32_t free = disk.GetFreeSectors();
-    if (free == 0 || (disk.GetPartitionCount() == 0 && free < 2))
+    // The few sectors left behind a map partition, or an image of one sector, hold no partition that a directory
+    // fits in: that is a lack of room, found before the disk is changed.
+    const dsk::PartitionSize_t size = dsk::PartitionSize_t::FromSectors(disk.GetFreeSectors());
+    if (dsk::DefaultRootBlocks(size.blockCount, size.blockShift) == 0)
         throw dsk::DiskFull_t{};
-    return disk.CreatePartition(std::wstring{PartitionName}, dsk::PartitionSize_t::FromSectors(free), written);
+    return disk.CreatePartition(std::wstring{PartitionName}, size, written);
 }
 
 dsk::Partition_t& ChooseWritePartition(dsk::Disk_t& disk)

@@ -1,10 +1,18 @@
 #include "zdx_userdata/UserDataFiles.h"
 
+#include "dsk/Directory.h"
+#include "dsk/Disk.h"
+#include "dsk/Errors.h"
+#include "dsk/File.h"
+#include "dsk/MemoryMedia.h"
+#include "dsk/Sizing.h"
 #include "glo/Exception.h"
 #include "glo/win/Path.h"
 #include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
+#include "thr/Progress.h"
 #include "tui/MessageBox.h"
+#include "zdx_userdata/AdmImage.h"
 #include "zdx_userdata/ItemKinds.h"
 #include "zgb/Database.h"
 
@@ -24,7 +32,14 @@ struct RecordingBox_t : tui::MessageBoxIntf_t {
     std::vector<std::wstring> texts;
 };
 
-TEST(UserDataFiles, AnImageWithRoomTooSmallForItsFilesSaysSoAndEndsTheThread)
+struct NoPhases_t : AdmImagePhaseChangeIntf_t {
+    void StartWaypoints() override {}
+    void StartProximityWaypoints() override {}
+    void StartRoutes() override {}
+    void StartTracks() override {}
+};
+
+zgb::Database_t MakeStore()
 {
     zgb::Database_t store{zgb::KeyName_t{L"WPT"}, 30};
     zgb::Waypoint_t waypoint;
@@ -33,6 +48,12 @@ TEST(UserDataFiles, AnImageWithRoomTooSmallForItsFilesSaysSoAndEndsTheThread)
     zgb::Track_t track;
     track.AddPoint(zgb::TrackPoint_t{geo::Position_t{1, 2}});
     store.InsertTrack(zgb::TrackId_t{zgb::KeyName_t{L"Walk"}}, track);
+    return store;
+}
+
+TEST(UserDataFiles, AnImageWithRoomTooSmallForItsFilesSaysSoAndEndsTheThread)
+{
+    const zgb::Database_t store = MakeStore();
     const std::filesystem::path path = support::MakeFolder() / "user.adm";
     const thr::CancelRequestedFunctor_t cancel;
 
@@ -51,6 +72,27 @@ TEST(UserDataFiles, AnImageWithRoomTooSmallForItsFilesSaysSoAndEndsTheThread)
     RecordingBox_t box;
     WriteAdmFile(box, cancel, store, MakeAllItemKinds(true), L"Ridge 60", {}, win::FromSystemPath(path.native()));
     EXPECT_TRUE(box.texts.empty());
+}
+
+TEST(UserDataFiles, AMapImageWithAFewSectorsLeftHasNoRoomForUserData)
+{
+    // The map partition leaves too few sectors behind it for a partition with a directory of its own.
+    for (const std::uint32_t left : {1, 5, 9}) {
+        const auto image = glo::MakeSmart<dsk::Disk_t>(glo::SmartPtr_t<dsk::Media_t>{new dsk::MemoryMedia_t{}}, 8,
+                                                       dsk::MakeGeometry(1 << 20));
+        dsk::Disk_t& disk = *image;
+        dsk::Partition_t& maps =
+            disk.CreatePartition(L"MAPS", dsk::PartitionSize_t::FromSectors(disk.GetFreeSectors() - left));
+        maps.FormatDefault();
+        dsk::File_t mapSet{L"OSTRELPK.OPK", maps.GetRootDirectory(), dsk::File_t::Mode_t::Write};
+        mapSet.Write("maps", 4);
+        mapSet.Close();
+        thr::Progress_t progress;
+        NoPhases_t phases;
+        EXPECT_THROW(WriteAdmImage(progress, phases, MakeStore(), MakeAllItemKinds(true), disk), dsk::DiskFull_t)
+            << left;
+        EXPECT_EQ(disk.GetPartitionCount(), 1u) << left;
+    }
 }
 
 } // namespace
