@@ -255,9 +255,7 @@ SymbianDevice_t::SymbianDevice_t(std::wstring serialNumber) : serialNumber_(std:
     const win::SmartTempFile_t local{L"tmp"};
     thr::Progress_t progress{1};
     const thr::CancelRequestedFunctor_t never;
-    Api().CopyFromPhone(serialNumber_,
-                        std::wstring{sym::RootPath} + std::wstring{sym::DescriptionFolder} +
-                            std::wstring{sym::DescriptionFileName},
+    Api().CopyFromPhone(serialNumber_, std::wstring{sym::RootPath} + names::PhoneFolder + names::PhoneDescription,
                         local.GetPath(), progress, never);
     description_ = VelmorDeviceFileFactory_t{}.Read(local.GetPath());
 }

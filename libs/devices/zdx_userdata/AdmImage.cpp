@@ -36,8 +36,12 @@ bool HoldsMaps(dsk::Partition_t& partition, bool subfilesToo)
 
 dsk::Partition_t& CreateUserDataPartition(dsk::Disk_t& disk, bool written)
 {
-    return disk.CreatePartition(std::wstring{PartitionName}, dsk::PartitionSize_t::FromSectors(disk.GetFreeSectors()),
-                                written);
+    // The few sectors left behind a map partition, or an image of one sector, hold no partition that a directory
+    // fits in: that is a lack of room, found before the disk is changed.
+    const dsk::PartitionSize_t size = dsk::PartitionSize_t::FromSectors(disk.GetFreeSectors());
+    if (dsk::DefaultRootBlocks(size.blockCount, size.blockShift) == 0)
+        throw dsk::DiskFull_t{};
+    return disk.CreatePartition(std::wstring{PartitionName}, size, written);
 }
 
 dsk::Partition_t& ChooseWritePartition(dsk::Disk_t& disk)
@@ -69,10 +73,8 @@ void WriteRecordFile(const dsk::Directory_t& root, const wchar_t* name, thr::Pro
     file.Close();
 }
 
-} // namespace
-
-void WriteAdmImage(thr::Progress_t& progress, AdmImagePhaseChangeIntf_t& phases, const zgb::Database_t& store,
-                   const ItemKinds_t& kinds, dsk::Disk_t& disk)
+void WriteUserDataPartition(thr::Progress_t& progress, AdmImagePhaseChangeIntf_t& phases, const zgb::Database_t& store,
+                            const ItemKinds_t& kinds, dsk::Disk_t& disk)
 {
     dsk::Partition_t& partition = ChooseWritePartition(disk);
     partition.FormatDefault();
@@ -100,6 +102,20 @@ void WriteAdmImage(thr::Progress_t& progress, AdmImagePhaseChangeIntf_t& phases,
                         [&](fil::FileIntf_t& file, thr::Progress_t& p) { writer.WriteTracks(file, p); });
     }
     disk.Flush();
+}
+
+} // namespace
+
+void WriteAdmImage(thr::Progress_t& progress, AdmImagePhaseChangeIntf_t& phases, const zgb::Database_t& store,
+                   const ItemKinds_t& kinds, dsk::Disk_t& disk)
+{
+    try {
+        WriteUserDataPartition(progress, phases, store, kinds, disk);
+    } catch (const dsk::RootDirFull_t&) {
+        // A partition so small that its root directory cannot take the entries of the files lacks room like one
+        // that cannot take their bytes.
+        throw dsk::DiskFull_t{};
+    }
 }
 
 void ReadAdmImage(thr::Progress_t& progress, AdmImagePhaseChangeIntf_t& phases, dsk::Disk_t& disk,

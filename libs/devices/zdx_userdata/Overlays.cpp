@@ -7,6 +7,7 @@
 #include "ioa/Phase.h"
 #include "kml/overlay/Overlays.h"
 #include "thr/PhasedProgress.h"
+#include "zdx/Names.h"
 #include "zdx/Transfer.h"
 #include "zdx_userdata/UserDataFiles.h"
 #include "zgb/Database.h"
@@ -17,7 +18,6 @@ namespace zdx {
 namespace {
 
 constexpr wchar_t OverlayFolder[] = L"DeviceKmlOverlays";
-constexpr wchar_t OverlaySubFolder[] = L"KmlOverlays";
 
 } // namespace
 
@@ -37,7 +37,7 @@ std::wstring GetKmlOverlayFolderOf(const std::wstring& root)
 void LoadKmlOverlayFile(zgb::Database_t& store, const std::wstring& path, const std::wstring& overlayFolder)
 {
     const std::wstring unpack = overlayFolder + MakeOverlayFileName(win::SplitPath_t{path}.GetFileName()) + L"/";
-    kml::LoadOverlays(path, OverlaySubFolder, store, unpack);
+    kml::LoadOverlays(path, names::KmlOverlays, store, unpack);
 }
 
 std::wstring MakeOverlayFileName(const std::wstring& name)

@@ -66,6 +66,8 @@ void AddGpxFile(thr::Progress_t& progress, const std::wstring& path, zgb::Databa
 {
     const gpxex::DocumentPtr_t document = gpxex::DocumentFactory::Open(path);
     progress.Advance(1);
+    // The file comes from a unit: one that is no GPX document is a fault of the file, told as a GPX reading error,
+    // not a broken invariant of this program.
     if (!document)
         throw gpxex::InvalidGpxFile_t{L"Not a GPX file: " + path};
     document->ToDatabase(store);
