@@ -80,6 +80,16 @@ TEST_F(CalendarView, StopsAtTheEndsOfTime)
     EXPECT_EQ(ToLocalDate(view.GetShownRange().second), QDate(2038, 1, 17));
 }
 
+TEST_F(CalendarView, TodayNearTheEndsOfTimeShowsTheWeeksNearestToIt)
+{
+    clock.Set(glo::Time_t{2038, 1, 10});
+    view.ShowToday();
+    EXPECT_EQ(ToLocalDate(view.GetShownRange().second), QDate(2038, 1, 17));
+    clock.Set(glo::Time_t{1970, 1, 3});
+    view.ShowToday();
+    EXPECT_EQ(FirstDay(), QDate(1970, 1, 5));
+}
+
 TEST_F(CalendarView, FindsADayByTimeAndByPoint)
 {
     CalendarDay_t& day = view.GetDay(AdjustTime(glo::Time_t{2009, 3, 29, 0, 30, 0}));
