@@ -129,8 +129,11 @@ void CalendarView_t::LayoutDays(glo::Time_t firstDay)
 {
     QDate date = ToLocalDate(AdjustTime(firstDay));
     for (const auto& day : days_) {
-        day->SetDate(NoonOf(date));
-        date = date.addDays(1);
+        const glo::Time_t noon = NoonOf(date);
+        day->SetDate(noon);
+        // A day that the zone skipped, as some did when they moved across the date line, has no noon and so gives the
+        // next day's: the next cell follows that one.
+        date = ToLocalDate(noon).addDays(1);
     }
     update();
 }

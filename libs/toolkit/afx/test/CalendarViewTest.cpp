@@ -96,6 +96,18 @@ TEST_F(CalendarView, TodayNearTheEndsOfTimeShowsTheWeeksNearestToIt)
     EXPECT_EQ(FirstDay(), QDate(1970, 1, 5));
 }
 
+TEST(CalendarViewOfAZone, ThatSkippedADayShowsEachDayOnce)
+{
+    const support::ScopedTimeZone_t zone{"Pacific/Apia"};
+    const glo::FixedClock_t clock{glo::Time_t{2011, 12, 20}};
+    View_t view;
+    view.ShowToday();
+    const auto& days = view.GetDays();
+    for (std::size_t cell = 1; cell < days.size(); ++cell)
+        EXPECT_LT(ToLocalDate(days[cell - 1]->GetDate()), ToLocalDate(days[cell]->GetDate())) << cell;
+    EXPECT_EQ(ToLocalDate(days.back()->GetDate()), QDate(2012, 1, 9));
+}
+
 TEST_F(CalendarView, FindsADayByTimeAndByPoint)
 {
     CalendarDay_t& day = view.GetDay(AdjustTime(glo::Time_t{2009, 3, 29, 0, 30, 0}));
