@@ -36,7 +36,7 @@ void CalendarDay_t::SetDate(glo::Time_t noon)
     noon_ = noon;
     const QDate date = ToLocalDate(noon);
     number_.setText(QString::number(date.day()));
-    today_ = date == QDate::currentDate();
+    today_ = date == ToLocalDate(glo::Time_t{});
     QFont font = number_.font();
     font.setBold(today_);
     number_.setFont(font);

@@ -32,6 +32,18 @@ int DivideRoundingUp(int dividend, int divisor)
     return (dividend + divisor - 1) / divisor;
 }
 
+/// `firstDay` moved by `weeks`, but no further than keeps the whole grid within the days that can be told.
+QDate MoveWithinTime(QDate firstDay, qint64 weeks)
+{
+    constexpr qint64 Week = CalendarView_t::DaysPerWeek;
+    const qint64 daysToEarliest = firstDay.daysTo(EarliestDay);
+    const qint64 daysToLatest = firstDay.addDays(CellCount - 1).daysTo(LatestDay);
+    // Whole weeks, rounded inwards: up towards the earliest day, down towards the latest.
+    const qint64 earliest = daysToEarliest > 0 ? (daysToEarliest + Week - 1) / Week : daysToEarliest / Week;
+    const qint64 latest = daysToLatest < 0 ? (daysToLatest - Week + 1) / Week : daysToLatest / Week;
+    return firstDay.addDays(std::clamp(weeks, earliest, latest) * Week);
+}
+
 void PaintBox(QPainter& painter, const QRect& box, const QPalette& palette, QPalette::ColorRole background)
 {
     painter.fillRect(box, palette.brush(background));
@@ -86,7 +98,8 @@ void CalendarView_t::ShowToday()
     const QDate today = ToLocalDate(glo::Time_t{});
     const QDate firstOfMonth = today.addDays(1 - today.day());
     const int weekday = firstOfMonth.dayOfWeek() - Qt::Monday;
-    LayoutDays(NoonOf(firstOfMonth.addDays(-((weekday - *firstDayOfWeek_ + DaysPerWeek) % DaysPerWeek))));
+    const QDate firstDay = firstOfMonth.addDays(-((weekday - *firstDayOfWeek_ + DaysPerWeek) % DaysPerWeek));
+    LayoutDays(NoonOf(MoveWithinTime(firstDay, 0)));
 }
 
 void CalendarView_t::ScrollWeeks(int weeks)
@@ -96,9 +109,7 @@ void CalendarView_t::ScrollWeeks(int weeks)
 
 void CalendarView_t::ShowWeeksFrom(QDate firstDay, int weeks)
 {
-    const qint64 earliest = firstDay.daysTo(EarliestDay) / DaysPerWeek;
-    const qint64 latest = firstDay.addDays(CellCount - 1).daysTo(LatestDay) / DaysPerWeek;
-    const QDate target = firstDay.addDays(std::clamp<qint64>(weeks, earliest, latest) * DaysPerWeek);
+    const QDate target = MoveWithinTime(firstDay, weeks);
     if (target != GetDate(0))
         LayoutDays(NoonOf(target));
 }
@@ -118,8 +129,11 @@ void CalendarView_t::LayoutDays(glo::Time_t firstDay)
 {
     QDate date = ToLocalDate(AdjustTime(firstDay));
     for (const auto& day : days_) {
-        day->SetDate(NoonOf(date));
-        date = date.addDays(1);
+        const glo::Time_t noon = NoonOf(date);
+        day->SetDate(noon);
+        // A day that the zone skipped, as some did when they moved across the date line, has no noon and so gives the
+        // next day's: the next cell follows that one.
+        date = ToLocalDate(noon).addDays(1);
     }
     update();
 }

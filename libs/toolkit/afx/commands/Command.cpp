@@ -166,7 +166,11 @@ QString GetIconText(const QString& text)
 QString GetToolTipText(const QString& prompt)
 {
     constexpr int LongestToolTip = 80;
-    return prompt.mid(prompt.indexOf('\n') + 1, LongestToolTip);
+    QString tip = prompt.mid(prompt.indexOf('\n') + 1, LongestToolTip);
+    // The cut counts UTF-16 units: it must not keep the first half of a character beyond them.
+    if (!tip.isEmpty() && tip.back().isHighSurrogate())
+        tip.chop(1);
+    return tip;
 }
 
 } // namespace afx

@@ -29,6 +29,8 @@ std::wstring Abbreviate(glo::LocaleId_t locale)
 
 glo::Optional_t<std::wstring> FindLanguageFile(const std::wstring& basePath)
 {
+    // The machine's interface language is not tried after the user's: both come from the locale of the session's
+    // environment, which a user without a language of their own inherits from the machine.
     const glo::LocaleId_t user = win::UserDefaultLcid();
     for (const std::wstring& language : {Abbreviate(user), Abbreviate(GetMainCountry(user)), std::wstring{L"LOC"}}) {
         std::wstring path = basePath + language + L".lang";

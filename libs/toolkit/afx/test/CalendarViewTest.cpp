@@ -80,6 +80,34 @@ TEST_F(CalendarView, StopsAtTheEndsOfTime)
     EXPECT_EQ(ToLocalDate(view.GetShownRange().second), QDate(2038, 1, 17));
 }
 
+TEST_F(CalendarView, MarksTheDayThatTheClockCallsToday)
+{
+    for (const auto& day : view.GetDays())
+        EXPECT_EQ(Find<QLabel>(*day, "number").font().bold(), ToLocalDate(day->GetDate()) == QDate(2009, 3, 18));
+}
+
+TEST_F(CalendarView, TodayNearTheEndsOfTimeShowsTheWeeksNearestToIt)
+{
+    clock.Set(glo::Time_t{2038, 1, 10});
+    view.ShowToday();
+    EXPECT_EQ(ToLocalDate(view.GetShownRange().second), QDate(2038, 1, 17));
+    clock.Set(glo::Time_t{1970, 1, 3});
+    view.ShowToday();
+    EXPECT_EQ(FirstDay(), QDate(1970, 1, 5));
+}
+
+TEST(CalendarViewOfAZone, ThatSkippedADayShowsEachDayOnce)
+{
+    const support::ScopedTimeZone_t zone{"Pacific/Apia"};
+    const glo::FixedClock_t clock{glo::Time_t{2011, 12, 20}};
+    View_t view;
+    view.ShowToday();
+    const auto& days = view.GetDays();
+    for (std::size_t cell = 1; cell < days.size(); ++cell)
+        EXPECT_LT(ToLocalDate(days[cell - 1]->GetDate()), ToLocalDate(days[cell]->GetDate())) << cell;
+    EXPECT_EQ(ToLocalDate(days.back()->GetDate()), QDate(2012, 1, 9));
+}
+
 TEST_F(CalendarView, FindsADayByTimeAndByPoint)
 {
     CalendarDay_t& day = view.GetDay(AdjustTime(glo::Time_t{2009, 3, 29, 0, 30, 0}));

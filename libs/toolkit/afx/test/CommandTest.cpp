@@ -125,6 +125,7 @@ TEST(Menu, TextsAreMadeFitToShow)
     EXPECT_EQ(EscapeMenuText(L"R&R \"\"day\"\""), L"R&&R \"day\"");
     EXPECT_EQ(GetToolTipText("Zooms in on the map\nZoom In"), "Zoom In");
     EXPECT_EQ(GetToolTipText(QString(100, 'x')), QString(80, 'x'));
+    EXPECT_EQ(GetToolTipText(QString(79, 'x') + "\U0001F6B4 ride"), QString(79, 'x'));
     EXPECT_EQ(GetIconText("&Send to Device...\tCtrl+Shift+W"), "Send to Device");
     EXPECT_EQ(GetIconText("Smooth the lines of the graph\nSmooth Data"), "Smooth Data");
     EXPECT_EQ(GetIconText("R&&R"), "R&R");
