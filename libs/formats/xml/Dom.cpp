@@ -195,6 +195,9 @@ glo::Optional_t<std::wstring> DomElement_t::GetTypeName() const
     if (!attribute)
         return {};
 
+    // The value is a QName: the schema collapses its blanks, and its prefix stands for a namespace, so a name
+    // with a blank around it, or with any prefix bound to the element's own namespace, is the same type. Only a
+    // prefix of another namespace makes it a different one.
     std::u16string name{View(attribute->getValue())};
     std::erase_if(name, [](char16_t c) { return c <= u' '; });
     const auto colon = name.find(u':');

@@ -93,6 +93,8 @@ glo::Date_t dateConverter_t::FromString(std::wstring_view text)
     return glo::Date_t{year, month, fields.Number()};
 }
 
+// A date or time without text is refused like any other that cannot be read, rather than taken as the moment of
+// reading: a file that the schema did not check would otherwise give a recorded lap or sample a made-up time.
 glo::Time_t dateTimeConverter_t::FromString(std::wstring_view text)
 {
     FieldReader_t fields{text};

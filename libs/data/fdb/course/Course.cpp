@@ -39,6 +39,10 @@ private:
 };
 
 /// The points whose distance falls, each with the one it should have.
+///
+/// A point is held against the previous one as mended, not as stored: in a track whose distances start again, as one
+/// joined from laps does, every point after the drop lies below the last good distance, and holding each against
+/// the stored values would mend only the first of them and leave the others falling still.
 TimedPoints_t MendFallingDistances(const FitnessTrack_t& track)
 {
     TimedPoints_t mended;

@@ -90,6 +90,24 @@ TEST(Roots, AnActivityReadsIntoItsMembers)
     EXPECT_EQ(*point.extensions->Find<ax2::ActivityTrackpointExtension_t>()->watts, 210);
 }
 
+TEST(Roots, ACopiedBikeProfileIsForCyclingWhateverItsSourceHeld)
+{
+    // Read as the schema would never let it through: a bike profile for running.
+    const xml::IStringStream_t stream{Replaced(Sample("UserProfilev1"), "\"BikeProfileActivity_t\" Sport=\"Biking\"",
+                                               "\"BikeProfileActivity_t\" Sport=\"Running\"")};
+    const auto root = up1::ProfileData_t::Create(xml::Reader_t{stream, {}}.GetDocumentElement(), stream);
+    const up1::ProfileData_t& read = root.Get<up1::ProfileData_t>();
+    ASSERT_EQ(read.activities.at(1).Get<up1::BikeProfileActivity_t>().sport, L"Running");
+
+    const up1::ProfileData_t copy = read;
+    EXPECT_EQ(copy.activities.at(1).Get<up1::BikeProfileActivity_t>().sport, L"Biking");
+    EXPECT_EQ(copy.activities.at(0).Get<up1::ProfileActivity_t>().sport, L"Running");
+    up1::BikeProfileActivity_t assigned;
+    assigned = read.activities.at(1).Get<up1::BikeProfileActivity_t>();
+    EXPECT_EQ(assigned.sport, L"Biking");
+    EXPECT_EQ(assigned.bikes.size(), 3u);
+}
+
 TEST(Extensions, OnlyThoseOfRegisteredSchemasAreWrittenBack)
 {
     auto registry = RegisterKO2Factories();
