@@ -359,8 +359,6 @@ std::wstring VelmorMassStorage_t::GetFitFileTarget(const fit::File_t& file) cons
 
 void VelmorMassStorage_t::SendFitDataToPath(const std::wstring& devicePath, const fit::File_t& file, bool record) const
 {
-    if (!file.HasData())
-        throw zdx::MSTORTroubleCommunicating_t{L"During transfer of fit file: the file is empty"};
     SendFitData(impl::TargetIn(GetTransfer().GetFullPath(devicePath), file), file, record);
 }
 
