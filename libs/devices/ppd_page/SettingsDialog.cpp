@@ -35,6 +35,7 @@ std::wstring FormatLocationSize(std::uint64_t bytes)
     if (kilobytes < KilobyteLimit)
         return win::ResourceString_t{strings::Kilobytes}.Format(std::to_wstring(kilobytes));
     const double megabytes = static_cast<double>(bytes) / 1048576.0;
+    // With the decimal sign of the user's locale, as the user reads numbers.
     return win::ResourceString_t{strings::Megabytes}.Format(
         win::ToLocalNumber(glo::ToFixedWString(megabytes, kilobytes < FineMegabyteLimit ? 2 : 1)));
 }

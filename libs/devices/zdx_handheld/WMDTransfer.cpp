@@ -183,6 +183,7 @@ void WMDTransfer_t::Receive(const std::wstring& fullPath, const std::wstring& lo
         ppd::File_t file;
         file.Open(fullPath, ppd::GenericRead, ppd::OpenExisting, ppd::AttributeNormal, 0);
         const auto size = glo::NumericCast<std::uint32_t>(file.GetSize());
+        // The reading of the copied file that follows counts the last two steps, so that the bar ends full.
         progress.SetPhase(phase, size + 2);
         fil::File_t local{localPath, fil::File_t::Mode_t::Write};
         std::vector<std::uint8_t> buffer(ReadBlock);

@@ -229,6 +229,8 @@ glo::Optional_t<std::uint32_t> VelmorMassStorage_t::GetTimeOffset() const
 
 fit::File_t VelmorMassStorage_t::ReadFitFile(const std::wstring& path) const
 {
+    // A listed file that no longer opens is a unit pulled out or failing in the middle of the transfer, not one
+    // damaged file: passing over it would report as complete a transfer that lost the rest of the unit's files.
     bin::ifstream stream{path};
     if (!stream)
         throw zdx::MSTORTroubleCommunicating_t{L"Cannot read " + path};
@@ -359,8 +361,6 @@ std::wstring VelmorMassStorage_t::GetFitFileTarget(const fit::File_t& file) cons
 
 void VelmorMassStorage_t::SendFitDataToPath(const std::wstring& devicePath, const fit::File_t& file, bool record) const
 {
-    if (!file.HasData())
-        throw zdx::MSTORTroubleCommunicating_t{L"During transfer of fit file: the file is empty"};
     SendFitData(impl::TargetIn(GetTransfer().GetFullPath(devicePath), file), file, record);
 }
 

@@ -150,7 +150,8 @@ public:
     /// (LastFitDeviceDirectoryFile_t). With the setting on (FitnessTransferSettings_t), a CSV copy follows.
     void SendFitData(const std::wstring& target, const fit::File_t& file, bool record = false) const;
     /// Into the folder of a device path, under the file's display name and the path's extension (".Fit" when it has
-    /// none). A path that leads out of the root, or a file without data, is zdx::MSTORTroubleCommunicating_t.
+    /// none). A path that leads out of the root is zdx::MSTORTroubleCommunicating_t; a file without data is not
+    /// written, as with SendFitData.
     void SendFitDataToPath(const std::wstring& devicePath, const fit::File_t& file, bool record = false) const;
     /// Into the folder of its FIT type; a file without data or type is not written.
     void SendFitFile(const fit::File_t& file, const thr::CancelRequested_t& cancel, bool record = false) const;

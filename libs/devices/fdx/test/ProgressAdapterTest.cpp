@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -36,6 +37,27 @@ TEST(FTXProgressAdapter, DrawsTheBarAtMostOnceAnIntervalBelow100Percent)
     EXPECT_EQ(every.title, L"Sending Data");
     unthrottled.SetPhase(ftx::Phase_t::ReceivingWorkouts, 4);
     EXPECT_EQ(every.title, L"Receiving Data");
+}
+
+/// An adapter whose phase has lasted as long as the test says.
+class AgedAdapter_t : public FTXProgressAdapter_t {
+public:
+    using FTXProgressAdapter_t::FTXProgressAdapter_t;
+    std::chrono::milliseconds GetPhaseElapsed() const override { return elapsed; }
+    std::chrono::milliseconds elapsed{0};
+};
+
+TEST(FTXProgressAdapter, TellsTheRemainingTimeOnlyAfterFiveSecondsOfAPhase)
+{
+    Dialog_t dialog;
+    AgedAdapter_t adapter{dialog, 0};
+    adapter.SetPhase(ftx::Phase_t::ReceivingRuns, 10);
+    adapter.elapsed = std::chrono::milliseconds{5000};
+    adapter.Advance(3);
+    EXPECT_EQ(dialog.Detail(), L"30% complete");
+    adapter.elapsed = std::chrono::milliseconds{6000};
+    adapter.Advance(0);
+    EXPECT_EQ(dialog.Detail(), L"30% complete, 14 second(s) remaining");
 }
 
 TEST(FTXProgressAdapter, TheEndNamesTheDirectionOfTheLastPhasesUnlessGivenASentence)

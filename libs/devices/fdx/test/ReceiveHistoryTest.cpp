@@ -13,6 +13,7 @@
 #include "glo/Exception.h"
 #include "glo/win/DebugServer.h"
 #include "glo/win/Path.h"
+#include "ioa/UnitTime.h"
 #include "kwx/write/Writers.h"
 #include "support/FreshProcess.h"
 #include "support/Sandbox.h"
@@ -209,6 +210,43 @@ TEST(ReceiveFitnessData, ReadsOnlyRegularFilesAndTakesACapabilitiesFileThatIsNon
             EXPECT_EQ(history.CountActivities(), 1u) << "the description still says where the activities lie";
             EXPECT_EQ(progress.GetCurrent(), progress.GetTotal());
         });
+    }
+}
+
+TEST(ReceiveFitnessData, TakesTheTimeOffsetFromTheSettingsFileFromProfile49OnAndFromTheCapabilitiesFileBefore)
+{
+    // A unit that had not found the time counts from a base of its own, which the offset moves.
+    constexpr std::uint32_t OwnStart = 1000;
+    constexpr std::uint32_t CapabilitiesOffset = 900'000'000;
+    constexpr std::uint32_t SettingsOffset = 950'000'000;
+    for (const std::uint16_t profile : {48, 49}) {
+        SCOPED_TRACE(profile);
+        const FitUnit_t unit;
+        FileBuilder_t capabilities;
+        capabilities.SetProfileVersion(profile);
+        for (const fit::FileType_t type : {fit::FileType_t::Settings, fit::FileType_t::Activity})
+            capabilities.Add(
+                fit::testing::Message_t::FileCapabilities,
+                {{fit::testing::file_capabilities::Type, type}, {fit::testing::file_capabilities::Flags, Readable}});
+        capabilities.Add(fit::testing::Message_t::DeviceSettings,
+                         {{fit::testing::device_settings::UtcOffset, CapabilitiesOffset}});
+        fit::testing::WriteFitFile(unit.folder / "Velmor" / "DeviceCapabilities.fit", capabilities.Build());
+        FileBuilder_t settings;
+        settings.Add(fit::testing::Message_t::FileId, {{fit::testing::file_id::Type, fit::FileType_t::Settings}});
+        settings.Add(fit::testing::Message_t::DeviceSettings,
+                     {{fit::testing::device_settings::UtcOffset, SettingsOffset}});
+        std::filesystem::create_directories(unit.folder / "Velmor" / "Settings");
+        fit::testing::WriteFitFile(unit.folder / "Velmor" / "Settings" / "Settings.fit", settings.Build());
+        fit::testing::WriteFitFile(unit.Activity(1), MakeFitRun(*ioa::FromUnitTime(OwnStart), 600, 300));
+
+        VelmorMassStorage_t device = unit.MakeDevice();
+        const thr::CancelRequestedFunctor_t cancel;
+        fdb::History_t history;
+        device.ReceiveFitnessData(history, cancel, nullptr);
+        const auto& runs = history.RunsBySport().at(ftx::Sport_t::Running);
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs.begin()->GetStartTime(),
+                  ioa::FromUnitTime(OwnStart + (profile < 49 ? CapabilitiesOffset : SettingsOffset)));
     }
 }
 

@@ -161,6 +161,8 @@ TEST_F(Send, AFitFileWithoutDataIsNotWrittenAndMakesNoFolder)
     const VelmorMassStorage_t device = MakeDevice();
     device.SendFitData(Root() + L"Velmor/New/*.fit", fit::File_t{}, true);
     EXPECT_FALSE(std::filesystem::exists(folder_ / "Velmor" / "New"));
+    device.SendFitDataToPath(L"Velmor/Extra/*.fit", fit::File_t{}, true);
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "Velmor" / "Extra"));
 }
 
 TEST_F(Send, AUnitWithoutFoldersForTheTypeIsACommunicationError)

@@ -160,7 +160,8 @@ void FTXProgressAdapter_t::ShowFinished()
     dialog_.ShowControl(tui::controls::Detail, false);
     dialog_.HideProgressBar();
     dialog_.SetTitle(win::ResourceString_t{strings::TransferComplete}.GetText());
-    // The first line carries the final sentence.
+    // The progress dialog has only its three lines and no static of its own for the final sentence, so the
+    // first line, emptied above, is shown again and carries it where the user looks first.
     dialog_.ShowControl(tui::controls::Heading, true);
     dialog_.SetControlText(
         tui::controls::Heading,

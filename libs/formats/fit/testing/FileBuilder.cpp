@@ -97,9 +97,16 @@ FileBuilder_t& FileBuilder_t::SetProtocolVersion(std::uint8_t version)
     return *this;
 }
 
+FileBuilder_t& FileBuilder_t::SetProfileVersion(std::uint16_t version)
+{
+    profileVersion_ = version;
+    return *this;
+}
+
 Bytes_t FileBuilder_t::Build() const
 {
-    Bytes_t file{headerSize_, protocolVersion_, 100, 0};
+    Bytes_t file{headerSize_, protocolVersion_};
+    Append(file, ToLittleEndian(profileVersion_, 2));
     Append(file, ToLittleEndian(records_.size(), 4));
     Append(file, {'.', 'F', 'I', 'T'});
     file.resize(headerSize_);

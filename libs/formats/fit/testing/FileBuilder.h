@@ -54,6 +54,8 @@ public:
 
     FileBuilder_t& SetHeaderSize(std::uint8_t size);
     FileBuilder_t& SetProtocolVersion(std::uint8_t version);
+    /// 100 unless set.
+    FileBuilder_t& SetProfileVersion(std::uint16_t version);
 
     /// Header, records and CRC.
     Bytes_t Build() const;
@@ -63,6 +65,7 @@ public:
 private:
     std::uint8_t headerSize_ = 12;
     std::uint8_t protocolVersion_ = 0x10;
+    std::uint16_t profileVersion_ = 100;
     Bytes_t records_;
 };
 
