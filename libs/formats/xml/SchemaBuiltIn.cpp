@@ -31,6 +31,8 @@ std::wstring CutToLength(std::wstring_view text, std::size_t length)
     return std::wstring{text};
 }
 
+// The refusal carries a sentence rather than no text: where nothing on the way catches it, its text is what the
+// fault report and the log give, and an empty one would say nothing of what went wrong.
 void CheckFacets(bool hold)
 {
     if (!hold)

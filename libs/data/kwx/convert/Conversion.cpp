@@ -33,6 +33,17 @@ const win::Resource_t* ChooseStylesheet(const xml::IStream_t& file, const std::w
     return nullptr;
 }
 
+/// A converted file that does not read is, as a rule, one that breaks its own schema already. The fault is then told
+/// where it stands in the file that the user opened, not in the temporary copy that the stylesheet wrote; a fault that
+/// only the conversion brings in is told as it is. Keys are left out as they are for the copy, whose keys are made
+/// distinct after reading.
+void ThrowWhereTheFileBreaksItsSchema(const xml::IStream_t& file)
+{
+    xml::IFileStream_t original{file.GetName(), file.GetRegistry()};
+    original.IgnoreKeys();
+    const xml::Reader_t validated{original};
+}
+
 xml::WildcardPtr_t Convert(const xml::IStream_t& file, const win::Resource_t& stylesheet)
 {
     const win::SmartTempFile_t converted;
@@ -45,7 +56,12 @@ xml::WildcardPtr_t Convert(const xml::IStream_t& file, const win::Resource_t& st
     xml::IFileStream_t stream{converted.GetPath(), file.GetRegistry()};
     stream.IgnoreKeys();
     xml::WildcardPtr_t root;
-    root.Read(stream);
+    try {
+        root.Read(stream);
+    } catch (const xml::Exception_t&) {
+        ThrowWhereTheFileBreaksItsSchema(file);
+        throw;
+    }
     MakeKeysDistinct(root.Get<ko2::KorrimoDatabase_t>());
     return root;
 }

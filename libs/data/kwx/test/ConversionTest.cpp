@@ -1,5 +1,6 @@
 #include "kwx/convert/Conversion.h"
 
+#include "glo/Encoding.h"
 #include "glo/win/Path.h"
 #include "ko2/KorrimoDatabase.h"
 #include "kwx/convert/Stylesheets.h"
@@ -213,6 +214,27 @@ TEST(Conversion, WhatIsInvalidIsRefused)
              Replaced(Sample("KorrimoDatabasev2"), "<Id>Hill loop", "<Id>No such"),
          }) {
         EXPECT_THROW(ReadConverting(MakeFile(text), RegisterAllFactories(), Gpx_t::Convert), xml::Exception_t) << text;
+    }
+}
+
+TEST(Conversion, AnOlderFileThatBreaksItsSchemaIsRefusedWithItsOwnPlaceOfTheFault)
+{
+    const std::pair<const char*, const char*> damages[] = {
+        {"HistoryDatabasev1", "<HeartRateBpm>120"},
+        {"KorrimoDatabasev1", "<Calories>130"},
+        {"WorkoutDatabasev1", "<Value>170"},
+    };
+    for (const auto& [kind, value] : damages) {
+        const std::string text = Sample(kind);
+        const std::wstring path = MakeFile(Replaced(text, value, "<Unexpected/>" + std::string{value}));
+        try {
+            ReadConverting(path, RegisterAllFactories(), Gpx_t::Convert);
+            ADD_FAILURE() << kind << " was read";
+        } catch (const xml::Exception_t& error) {
+            const std::string message = glo::ToUtf8(error.GetMessage());
+            EXPECT_THAT(message, HasSubstr("File Path: " + glo::ToUtf8(path) + ", line: ")) << kind;
+            EXPECT_THAT(message, HasSubstr("Unexpected")) << kind;
+        }
     }
 }
 

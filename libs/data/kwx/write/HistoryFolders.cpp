@@ -45,7 +45,9 @@ References_t MakeReferences(const fdb::History_t& history, const SessionIndex_t&
 
 /// The span runs from the local midnight that begins the week to 12:00 UTC seven days on, both included. A span that
 /// began only at the stored 12:00 UTC would miss an activity of the week's first morning, and the week's notes would
-/// then be left out of the file.
+/// then be left out of the file. The end is the latest that the week's last local day reaches in any zone, so that an
+/// activity of a Sunday evening west of UTC keeps them too; where the day ends sooner, the span also takes in a few
+/// hours of the following week, and the worst that does is to write notes that a stricter end would have lost.
 bool WeekHasReference(const fdb::Week_t& week, const References_t& references)
 {
     const glo::Time_t noonUtc = week.GetWeekStart();
