@@ -15,7 +15,8 @@ namespace {
 using DurationType_t = ftx::WorkoutStep_t::DurationType_t;
 using TargetType_t = ftx::WorkoutStep_t::TargetType_t;
 
-/// Units allow 256 beats, one more than the model holds.
+/// Units allow 256 beats, one more than the model holds. A value past either end of a byte is held at that end
+/// rather than wrapped, so that a nonsensical bound such as -5 does not come back as 251.
 std::uint8_t ClampHeartRate(double value)
 {
     return glo::Round<std::uint8_t>(std::trunc(value));
