@@ -122,6 +122,8 @@ public:
     /// The stored zones, with each end that the user changed since the last Show, or that its field showed clamped,
     /// taken from the fields through `convert` (from the unit shown into the stored one). With `sameBasis` false, as
     /// when the number that the unit shown depends on has changed, every end is taken from the fields.
+    /// An end left alone keeps its stored value: read back from a rounded percent it would move each time the page is
+    /// shown in percent and closed, although the user changed nothing.
     std::vector<Zone> TakeEdits(std::vector<Zone> stored, bool sameBasis, const std::function<Number(Number)>& convert)
     {
         const std::vector<Zone> rows = Read();

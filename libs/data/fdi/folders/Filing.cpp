@@ -19,6 +19,7 @@ using enum SectionType_t;
 
 void Move(SectionType_t type, Id_t itemId, Id_t folderId)
 {
+    // Callers tell this failure by its type alone and show nothing of it; the message is for the debug log.
     if (!FolderExists(folderId))
         throw InvalidFolderException_t{L"No folder " + std::to_wstring(folderId) + L" to move into"};
 
