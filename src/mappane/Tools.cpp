@@ -146,6 +146,8 @@ gdi::PointF Zoomer_t::OnTheMap(const gdi::PointF& pointer) const
 void Zoomer_t::OnLeftButtonUp(unsigned flags, const gdi::PointF& point)
 {
     if (!IsActive() || !box_) {
+        // A press outside the map started no box; its release still ends the press, so that no button is left
+        // recorded as down and the window may change its tool at once.
         Tool_t::OnLeftButtonUp(flags, point);
         return;
     }

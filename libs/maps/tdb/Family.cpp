@@ -26,7 +26,7 @@ Family_t::Family_t(std::uint16_t id, std::wstring name, std::int32_t origin, glo
       timeZoneMaps(std::move(timeZoneMaps))
 {
     if (this->mdr && !this->idx)
-        throw BadProductInstallation_t{this->name, L"The family has a map index (MDR) but no search index (IDX)"};
+        throw BadProductInstallation_t{this->name};
     if (this->laneAssist && !win::IsFile(*this->laneAssist))
         this->laneAssist.Reset();
 }

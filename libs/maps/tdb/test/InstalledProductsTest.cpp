@@ -212,7 +212,8 @@ TEST(Families, AMapIndexNeedsASearchIndexAndLaneAssistAFile)
     try {
         Family_t{1, L"F", 0, L"/mdr/", {}, {}, {}};
     } catch (const BadProductInstallation_t& failure) {
-        EXPECT_EQ(failure.GetMessage(), L"The family has a map index (MDR) but no search index (IDX)");
+        EXPECT_EQ(failure.GetSubject(), L"F");
+        EXPECT_EQ(failure.GetMessage(), L"");
     }
     const Family_t family{1, L"F", 0, L"/mdr/", L"/x.idx", L"/x.trf", {}, L"/missing.jcv"};
     EXPECT_TRUE(family.HasSearchIndex());

@@ -318,6 +318,7 @@ std::uint32_t Work_t::ProgressPercent(std::uint32_t bytes) const
 {
     Assert(total_ != 0);
     const std::uint32_t tenths = total_ / 10;
+    // A total below ten bytes leaves nothing to divide by: such a run is done as soon as it starts.
     if (tenths == 0)
         return 100;
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{bytes / 10} * 100 / tenths, 100));

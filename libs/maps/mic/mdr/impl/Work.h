@@ -270,6 +270,8 @@ public:
     MDB_map_directory_type& d_;
     Header_t in_;
     Header_t out_;
+    /// The trimmed index as the passes write it, patched in place and put into its file once the last pass is
+    /// done: a pass that fails, or a stop asked for by the progress callback, leaves that file empty.
     std::vector<std::uint8_t> output_;
     std::uint32_t position_ = 0; ///< where a write without offset goes
 
