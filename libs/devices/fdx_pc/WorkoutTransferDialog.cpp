@@ -80,21 +80,18 @@ void WorkoutTransferDialog_t::OnAdd()
     if (!chosen)
         return;
     const QTreeWidgetItem* lastAdded = nullptr;
-    std::vector<std::wstring> added;
     for (const QTreeWidgetItem* item : ItemsOfKind(*chosen, fdi::TransferItemKind_t::Workout)) {
         const std::wstring name = NameOf(*item);
         selection_.Insert(Unscheduled(name));
         // Those that do not fit are passed over without a word.
-        if (device_.WorkoutFitsLimits(selection_, NeverCancelled, nullptr)) {
-            added.push_back(name);
+        if (device_.WorkoutFitsLimits(selection_, NeverCancelled, nullptr))
             lastAdded = item;
-        } else {
+        else
             selection_.Remove(name);
-        }
     }
     const std::wstring next = NextAfter(lastAdded, *chosen, fdi::TransferItemKind_t::Workout);
+    // The list is drawn anew from the choice, which leaves none of its rows selected.
     Refresh();
-    SelectRows(added);
     if (!next.empty())
         SelectInTree(next);
     UpdateButtons();

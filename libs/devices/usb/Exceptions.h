@@ -31,7 +31,8 @@ private:
     CardId_t id_;
 };
 
-/// What the card holds cannot be right. A detail, when given, follows the fixed text after a colon.
+/// What the card holds cannot be right. A detail, when given, follows the fixed text after a colon: it tells whoever
+/// traces a failure which check refused the card, while the user is told a fixed text of the transfer's own.
 class CardCorrupted_t : public Exception_t {
 public:
     explicit CardCorrupted_t(std::source_location where = std::source_location::current());

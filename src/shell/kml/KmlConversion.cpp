@@ -340,6 +340,7 @@ bool WriteKml(const fdb::History_t& history, const fdb::CourseData_t& courses, c
             document.Close();
             throw;
         }
+        // A file cut short, by a full disk say, would show the viewer part of the selection as if it were all.
         written = document.Close();
     } catch (const kml::FileOpenError_t&) {
         written = false;

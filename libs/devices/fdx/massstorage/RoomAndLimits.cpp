@@ -39,6 +39,7 @@ const glo::Optional_t<ftx::CourseLimits_t>& VelmorMassStorage_t::GetCourseLimits
 
 std::uint64_t VelmorMassStorage_t::GetFreeSpace() const
 {
+    // The texts say what went wrong to whoever traces a failed transfer; the user is told the transfer's own message.
     glo::Optional_t<std::uint64_t> free;
     try {
         free = GetTransfer().GetAvailableSpace(L"");

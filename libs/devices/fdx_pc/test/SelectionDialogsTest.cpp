@@ -200,6 +200,9 @@ TEST_F(WorkoutSelection, AddsAFolderOnlyWhenAllOfItFitsAndMovesOnToTheNextWorkou
         ASSERT_TRUE(add.isEnabled());
         Click(window, "add");
         EXPECT_THAT(Rows(window), ElementsAre(L"Easy"));
+        // The list is drawn anew from the choice, and so has no row selected.
+        EXPECT_THAT(Find<QListWidget>(window, "sendList").selectedItems(), IsEmpty());
+        EXPECT_FALSE(Find<QPushButton>(window, "remove").isEnabled());
         EXPECT_EQ(afx::testing::TextOf(window, "status"), L"Total Selected: 1");
         auto& tree = Find<QTreeWidget>(window, "tree");
         EXPECT_EQ(FindInTree(tree, "Easy"), nullptr) << "what is sent is not offered";

@@ -284,6 +284,7 @@ void SoftwareUpdateChecker_t::DownloadUnitUpdate(const UnitFirmwareUpdate_t& upd
     const UnitUpdateEntry_t& entry = update.GetEntries().front();
     const std::wstring& partNumber = update.GetPartNumber();
     const std::wstring unitFile = GetUnitDownloadPath(partNumber + GetUrlExtension(entry.location));
+    // The reasons of these failures go to the manager's debug log; the user is shown the text of their kind.
     if (!Download(entry.location, entry.size, entry.md5Sum, unitFile, GetCancel(), nullptr))
         throw InvalidResponse_t::Because(L"The unit's update did not come whole from " + entry.location, partNumber);
 
