@@ -275,7 +275,10 @@ std::wstring RegKey_t::ReadString(std::wstring_view name) const
 
 std::wstring RegKey_t::DecodeString(const RegData_t& data)
 {
-    return glo::impl::DecodeUtf8(glo::AsText(data.bytes), StrayBytes);
+    std::wstring text = glo::impl::DecodeUtf8(glo::AsText(data.bytes), StrayBytes);
+    // A text ends at its first NUL, as one written by a program in C would.
+    text.resize(std::min(text.find(L'\0'), text.size()));
+    return text;
 }
 
 void RegKey_t::WriteString(std::wstring_view name, std::wstring_view text) const

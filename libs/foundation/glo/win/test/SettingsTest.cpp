@@ -118,6 +118,11 @@ TEST_F(Settings, AnyNameAndTextSurviveTheFileInTheirOrder)
     EXPECT_EQ(odd.GetValueNames(), names);
     for (const std::wstring& name : names)
         EXPECT_EQ(odd.ReadString(name), text);
+
+    // A text ends at its first NUL, whichever way it is read.
+    odd.WriteString(L"Nul", std::wstring{L"a\0b", 3});
+    EXPECT_EQ(odd.ReadString(L"Nul"), L"a");
+    EXPECT_EQ((ConstRegValue_t<std::wstring>{odd, L"Nul"}.Get()), L"a");
 }
 
 TEST_F(Settings, DamagedLinesDoNotCostTheOthers)
