@@ -116,6 +116,8 @@ void ServerSession_t::PostRequest(std::wstring_view path, const xml::Wildcard_t&
 {
     const std::string text = ToText(request);
     const std::string form = "req=" + EncodeText(text);
+    // Secure, as every exchange of ours is: the update service's answer names the installer that is then run, and
+    // an answer changed on its way would run someone else's program.
     ReadAnswer(text, CreateTextHttpFile()->Request(Security_t::Secure, Verb_t::Post, path, form, cancel), response,
                registry, win::Registry_t::Get().IsDebugShown());
 }

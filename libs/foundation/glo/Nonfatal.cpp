@@ -51,6 +51,8 @@ void LogCurrentException(std::source_location where) noexcept
     } catch (const Exception_t& exception) {
         LogNonfatalException(exception, where);
     } catch (const std::exception& exception) {
+        // Narrow texts here are UTF-8 (the standard library's, and paths in them), so that is how `what` is read;
+        // taken as code page 1252, every non-ASCII letter of a path would come out as two wrong ones.
         LogNonfatalError(FromUtf8(exception.what()), where);
     } catch (...) {
         // Any other type: logged as what it is, since nothing more is known of it.

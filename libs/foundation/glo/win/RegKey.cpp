@@ -133,12 +133,19 @@ RegKey_t::RegKey_t(const RegKey_t& parent, std::wstring_view path, Access_t acce
       writable_(access == Access_t::Create && tree_ == Tree_t::User),
       components_(parent.components_)
 {
-    const bool exists = parent.HasSubKey(path);
-    std::ranges::move(SplitKeyPath(path), std::back_inserter(components_));
-    if (exists)
+    const std::vector<std::wstring> added = SplitKeyPath(path);
+    const auto loaded = parent.Load();
+    std::size_t found = 0;
+    while (found < added.size() && loaded.Find(std::span{added}.first(found + 1)) != nullptr)
+        ++found;
+    std::ranges::copy(added, std::back_inserter(components_));
+    if (found == added.size())
         return;
-    if (access == Access_t::Read)
+    if (access == Access_t::Read) {
+        // The error names the first level that is missing.
+        components_.resize(parent.components_.size() + found + 1);
         throw RegError_t{GetPath(), ENOENT};
+    }
     Change(GetPath(), [](SettingsKey_t&) {});
 }
 
@@ -268,7 +275,10 @@ std::wstring RegKey_t::ReadString(std::wstring_view name) const
 
 std::wstring RegKey_t::DecodeString(const RegData_t& data)
 {
-    return glo::impl::DecodeUtf8(glo::AsText(data.bytes), StrayBytes);
+    std::wstring text = glo::impl::DecodeUtf8(glo::AsText(data.bytes), StrayBytes);
+    // A text ends at its first NUL, as one written by a program in C would.
+    text.resize(std::min(text.find(L'\0'), text.size()));
+    return text;
 }
 
 void RegKey_t::WriteString(std::wstring_view name, std::wstring_view text) const

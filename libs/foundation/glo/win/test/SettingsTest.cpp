@@ -118,6 +118,11 @@ TEST_F(Settings, AnyNameAndTextSurviveTheFileInTheirOrder)
     EXPECT_EQ(odd.GetValueNames(), names);
     for (const std::wstring& name : names)
         EXPECT_EQ(odd.ReadString(name), text);
+
+    // A text ends at its first NUL, whichever way it is read.
+    odd.WriteString(L"Nul", std::wstring{L"a\0b", 3});
+    EXPECT_EQ(odd.ReadString(L"Nul"), L"a");
+    EXPECT_EQ((ConstRegValue_t<std::wstring>{odd, L"Nul"}.Get()), L"a");
 }
 
 TEST_F(Settings, DamagedLinesDoNotCostTheOthers)
@@ -288,6 +293,11 @@ TEST_F(Settings, KeysAreOpenedListedAndDeleted)
     EXPECT_THROW(RegKey_t(key, L"a\\\\b", Create), glo::Assert_t);
     EXPECT_THROW(RegKey_t{}.HasValue(L"a"), glo::Assert_t);
     EXPECT_EQ(glo::testing::Thrown<RegError_t>([&] { RegKey_t(key, L"Gone"); }).GetSubId(), "2");
+    // The message names the first level that is missing, not the whole path.
+    EXPECT_THAT(glo::testing::Thrown<RegError_t>([&] {
+                    RegKey_t(RegKey_t::CurrentUser(), L"Software\\Gone\\Deeper");
+                }).GetMessage(),
+                HasSubstr(L"Reg name: 'HKEY_CURRENT_USER\\Software\\Gone'; "));
 
     RegKey_t{key, L"Tree\\Leaf", Create}.WriteString(L"Name", L"x");
     const RegKey_t empty{key, L"Empty", Create};
