@@ -198,6 +198,13 @@ std::vector<Record_t> Unit_t::GetPackets() const
     return packets_;
 }
 
+bool Unit_t::WaitForPacket(std::uint16_t id, int timeoutMs) const
+{
+    std::unique_lock lock{mutex_};
+    return changed_.wait_for(lock, std::chrono::milliseconds{timeoutMs},
+                             [&] { return std::ranges::find(packets_, id, &Record_t::id) != packets_.end(); });
+}
+
 void Unit_t::HandlePacket(const Record_t& packet, Replies_t& replies)
 {
     const auto add = [&](Record_t reply) { replies.push_back(std::make_shared<const Record_t>(std::move(reply))); };
@@ -208,6 +215,7 @@ void Unit_t::HandlePacket(const Record_t& packet, Replies_t& replies)
     };
     const std::lock_guard lock{mutex_};
     packets_.push_back(packet);
+    changed_.notify_all();
     if (const auto answer = answers_.find(packet.id); answer != answers_.end()) {
         addAll(answer->second);
         return;

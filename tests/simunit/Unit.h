@@ -119,6 +119,9 @@ public:
     bool WaitForReceived(std::size_t count, int timeoutMs = 5000) const;
     /// Every packet the host sent, as it came.
     std::vector<Record_t> GetPackets() const;
+    /// Waits up to `timeoutMs` for a packet of the id. Over USB the host hears nothing back for most packets, so a
+    /// send can return before the unit has read its last ones.
+    bool WaitForPacket(std::uint16_t id, int timeoutMs = 5000) const;
 
     /// Serves the USB ends of a plugged unit on a thread of its own, and takes them over.
     void ServeUsb(int interruptSocket, int bulkSocket);

@@ -56,13 +56,18 @@ struct PlansUnit_t {
         return config;
     }
 
-    /// The records of the transfer that ended with the command.
+    /// The records of the transfer that ended with the command. Over USB a send returns once its packets are
+    /// written, which can be before the unit has read them, so this waits for the unit.
     std::vector<Record_t> Sent(std::uint16_t command) const
     {
-        for (const simunit::Batch_t& batch : f.unit.GetReceived())
-            if (batch.completeCommand == command)
-                return batch.records;
-        return {};
+        for (;;) {
+            const std::vector<simunit::Batch_t> batches = f.unit.GetReceived();
+            for (const simunit::Batch_t& batch : batches)
+                if (batch.completeCommand == command)
+                    return batch.records;
+            if (!f.unit.WaitForReceived(batches.size() + 1))
+                return {};
+        }
     }
 
     testing::LinkUnit_t f;
@@ -210,6 +215,8 @@ TEST(LinkPlans, CalorieBurnDataFollowsTheProfileOnlyToAUnitThatTakesIt)
         const fdb::UserProfileData_t profile = fdb::testing::MakeSampleProfile();
         ASSERT_TRUE(profile.GetActivities().HasCalorieBurnData());
         f.unit->SendUserProfile(profile, f.cancel, nullptr);
+        // The calorie data follows the profile, so once the unit has read it the profile came first.
+        ASSERT_TRUE(f.f.unit.WaitForPacket(takesIt ? 1102 : 993));
         const std::vector<Record_t> packets = f.f.unit.GetPackets();
         EXPECT_EQ(std::ranges::count(packets, 993, &Record_t::id), 1);
         EXPECT_EQ(std::ranges::count(packets, 1102, &Record_t::id), takesIt ? 1 : 0);
