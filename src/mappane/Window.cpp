@@ -725,6 +725,9 @@ void Window_t::leaveEvent(QEvent* event)
     pointer_ = {};
     DropPopups();
     entered_ = false;
+    // The feature menu takes the pointer while it is open; the tool still works at the place it was asked for.
+    if (forcedPointer_)
+        return;
     if (tool_)
         tool_->OnMouseLeave();
     if (dragging_) {
