@@ -401,7 +401,9 @@ void MapWindow_t::ShowPointAtTime(double seconds)
 
 void MapWindow_t::ShowPiece(const glo::Optional_t<TrackPlaces_t::Piece_t>& piece)
 {
-    // Beyond the end, or within the same two points, nothing changes.
+    // Beyond the end, or within the same two points, nothing changes. Both points are compared, not only the one
+    // before the cursor: the start stands before both the cursor at distance 0 and the first piece, and a cursor
+    // that moves on into that piece must leave the start for it.
     if (!piece || (cursor_ && *cursor_ == *piece))
         return;
     cursor_ = piece;

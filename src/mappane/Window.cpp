@@ -725,6 +725,9 @@ void Window_t::leaveEvent(QEvent* event)
     pointer_ = {};
     DropPopups();
     entered_ = false;
+    // The feature menu takes the pointer while it is open; the tool still works at the place it was asked for.
+    if (forcedPointer_)
+        return;
     if (tool_)
         tool_->OnMouseLeave();
     if (dragging_) {
@@ -736,13 +739,18 @@ void Window_t::leaveEvent(QEvent* event)
 
 void Window_t::wheelEvent(QWheelEvent* event)
 {
-    if (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) {
+    // Qt brings the sideways wheel and the start and end of a touchpad's scroll as wheel events too; only the
+    // turns of the wheel itself zoom. A turn that reports no movement still zooms out.
+    const QPoint delta = event->angleDelta();
+    const bool sideways = delta.y() == 0 && delta.x() != 0;
+    const bool scrollEdge = event->phase() == Qt::ScrollBegin || event->phase() == Qt::ScrollEnd;
+    if ((event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) || sideways || scrollEdge) {
         event->ignore();
         return;
     }
     const geo::Position_t position = GetProjector().ScreenToMap(PointOf(event->position()));
     // One step for each report of the wheel, whatever its size.
-    if (event->angleDelta().y() <= 0)
+    if (delta.y() <= 0)
         GetScale().ZoomOutAbout(position);
     else
         GetScale().ZoomInAbout(position);

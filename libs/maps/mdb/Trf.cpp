@@ -138,6 +138,8 @@ MDB_status_type MDB_read_trf_map_record(const MDB_trf_type* t, MDB_trf_map_recor
     const auto count = [](MDB_trf_table_type& list, std::uint32_t end) {
         if (list.recordSize == 0)
             return MDB_ok;
+        // A table that begins after the next one would give a count near 2^32, which readers of the table would
+        // then walk through the rest of the file; such a record is refused.
         if (end < list.offset)
             return MDB_error;
         list.count = (end - list.offset) / list.recordSize;

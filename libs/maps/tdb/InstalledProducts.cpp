@@ -224,8 +224,10 @@ void InstalledProducts_t::ReadRegistryFamilies(const win::RegKey_t& key,
                 if (!number)
                     continue;
                 const std::uint32_t productKey = MakeProductKey(family.id, static_cast<std::uint16_t>(*number));
-                if (products_.contains(productKey) || local.contains(productKey))
+                if (products_.contains(productKey))
                     continue;
+                // A second sub-key of the same number is read as well, and a bad one drops the family; the first
+                // one read stays.
                 local.emplace(productKey,
                               ReadRegistryProduct(familyName, win::RegKey_t{familyKey, name}, installDir, isNT));
             }

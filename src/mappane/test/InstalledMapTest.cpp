@@ -434,6 +434,39 @@ void PressMenuKey(QWidget& window, const QPoint& at)
     QApplication::sendEvent(&window, &key);
 }
 
+TEST_F(InstalledMap, ThePointerLeavingForTheFeatureMenuLeavesTheToolAsItWas)
+{
+    OnThePage({}, true, [](MapDialog_t& page) {
+        auto& window = page.GetMapWindow();
+        window.SetTool(&window.GetHandTool());
+        const auto spring = Degrees(SpringPlace.latitude, SpringPlace.longitude);
+        window.GetScale().SetCentre(spring);
+        const gdi::PointF place = window.GetProjector().MapToScreen(spring);
+        const QPoint at{static_cast<int>(place.x), static_cast<int>(place.y)};
+        QMouseEvent move{QEvent::MouseMove, at, window.mapToGlobal(at), Qt::NoButton, Qt::NoButton, {}};
+        QApplication::sendEvent(&window, &move);
+        ASSERT_TRUE(window.GetHandTool().IsMouseInside());
+
+        // The open menu takes the pointer from the window; the tool still works where the menu was asked for.
+        glo::Optional_t<bool> insideWhileOpen;
+        QTimer::singleShot(5, &window, [&] {
+            QEvent leave{QEvent::Leave};
+            QApplication::sendEvent(&window, &leave);
+            insideWhileOpen = window.GetHandTool().IsMouseInside();
+        });
+        MenuChoice_t menus{QStringList{}};
+        PressMenuKey(window, at);
+        ASSERT_FALSE(menus.GetMenus().empty());
+        ASSERT_TRUE(insideWhileOpen.IsPresent());
+        EXPECT_TRUE(*insideWhileOpen);
+
+        // Once the menu is gone, a leave is the tool's again.
+        QEvent leave{QEvent::Leave};
+        QApplication::sendEvent(&window, &leave);
+        EXPECT_FALSE(window.GetHandTool().IsMouseInside());
+    });
+}
+
 TEST_F(InstalledMap, TheFeatureMenuFindsWhatLiesUnderThePointerAndShowsAPointOnTheMap)
 {
     OnThePage({}, true, [](MapDialog_t& page) {

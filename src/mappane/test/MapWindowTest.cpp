@@ -371,6 +371,40 @@ TEST_F(MapWindowTest, TheWheelZoomsOneStepAKeepingThePositionUnderThePointer)
     EXPECT_NEAR(after.y, pointer.y, 0.5);
 }
 
+TEST_F(MapWindowTest, OnlyTurnsOfTheWheelZoomNotASidewaysWheelNorTheStartAndEndOfAPadScroll)
+{
+    window_.SetTrack(MakeTrack());
+    window_.GetScale().SetScaleIndex(12);
+    const struct {
+        QPoint angle;
+        Qt::KeyboardModifiers modifiers;
+        Qt::ScrollPhase phase;
+        std::size_t index;
+    } cases[] = {
+        {{0, 0}, {}, Qt::NoScrollPhase, 11},
+        {{0, 120}, Qt::ShiftModifier, Qt::NoScrollPhase, 12},
+        {{0, 120}, Qt::ControlModifier, Qt::NoScrollPhase, 12},
+        {{120, 0}, {}, Qt::NoScrollPhase, 12},
+        {{0, 0}, {}, Qt::ScrollBegin, 12},
+        {{0, 0}, {}, Qt::ScrollEnd, 12},
+        {{0, -15}, {}, Qt::ScrollUpdate, 11},
+    };
+    for (const auto& each : cases) {
+        window_.GetScale().SetScaleIndex(12);
+        QWheelEvent wheel{QPointF{300, 80},
+                          window_.mapToGlobal(QPointF{300, 80}),
+                          {},
+                          each.angle,
+                          Qt::NoButton,
+                          each.modifiers,
+                          each.phase,
+                          false};
+        QApplication::sendEvent(&window_, &wheel);
+        EXPECT_EQ(window_.GetScale().GetScaleIndex(), each.index)
+            << each.angle.x() << "," << each.angle.y() << " phase " << each.phase;
+    }
+}
+
 TEST_F(MapWindowTest, TheHandDragsTheMapWithThePointer)
 {
     window_.SetTrack(MakeTrack());

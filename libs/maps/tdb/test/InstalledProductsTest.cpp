@@ -173,6 +173,28 @@ TEST_F(Bundles, BundleFamiliesHideThoseOfTheMappingApplication)
     EXPECT_EQ(installed.GetProducts().at(12).onOtherDrive, 0);
 }
 
+TEST_F(Bundles, ASecondProductOfTheSameNumberIsReadTooAndCanDropItsFamily)
+{
+    const fs::path files = support::MakeFolder();
+    const std::wstring tdb = Wide(support::WriteFile(files / "b.tdb", Header(0x00030001, "B")));
+    const std::wstring base = Wide(support::WriteFile(files / "base.img", ""));
+    const win::RegKey_t machine{win::MakerUserKey(), L"Machine", win::RegKey_t::Access_t::Create};
+    const std::uint16_t id = 3;
+    const win::RegKey_t family{machine, L"Ostrel\\Families\\Ferries", win::RegKey_t::Access_t::Create};
+    family.WriteRaw(L"ID", win::RegType_t::Binary, glo::ByteView_t{reinterpret_cast<const std::uint8_t*>(&id), 2});
+    for (const std::wstring name : {L"1", L"1 old"}) {
+        const win::RegKey_t sub{family, name, win::RegKey_t::Access_t::Create};
+        sub.WriteString(L"TDB", tdb);
+        sub.WriteString(L"Loc", Wide(files));
+        if (name == L"1")
+            sub.WriteString(L"Bmap", base);
+    }
+    const InstalledProducts_t installed = Scan(machine);
+    EXPECT_FALSE(installed.GetFamilies().contains(3))
+        << "the sub-key \"1 old\" names product 1 too, and has no base map";
+    EXPECT_FALSE(installed.GetProducts().contains(0x00030001));
+}
+
 TEST_F(Bundles, ADamagedProductIsReportedAndTheOthersLoad)
 {
     const fs::path files = support::MakeFolder();
