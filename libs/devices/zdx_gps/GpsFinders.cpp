@@ -33,6 +33,8 @@ void UsbGpsFinder_t::Find(Devices_t& devices, tui::MessageBoxIntf_t& messageBox)
             win::ResourceString_t{strings::UsbDriverTooNew}.Format(win::VersionInfo_t::Get().GetProductName()));
         return;
     }
+    // A unit that the system would not open for this user (no device rule, or another program holds it) is told
+    // of with its reason rather than left out without a word: the user would otherwise see no unit and no cause.
     for (const iou::UnopenedUnit_t& unit : unopened)
         messageBox.Show(
             win::ResourceString_t{strings::UsbUnitNotOpened}.Format({glo::FromUtf8(unit.devicePath), unit.reason}));

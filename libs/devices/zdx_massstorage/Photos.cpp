@@ -80,7 +80,8 @@ void VelmorMassStorage_t::ReceiveLinkedPhotos(zgb::Database_t& store, const thr:
         std::vector<std::wstring> links;
         bool changed = false;
         for (const std::wstring& link : waypoint.GetLinks()) {
-            // A link names a file of the unit, below its root.
+            // A link names a file of the unit, below its root. One whose photo the unit no longer holds stays as
+            // it is, as on the way out (IsLocalPhotoLink), and the other photos still come in.
             const std::wstring relative = transfer_->GetRelativePath(link);
             const std::wstring source = transfer_->GetFullPath(relative);
             if (source.empty() || !glo::EqualsIgnoringCase(win::SplitPath_t{source}.GetExtension(), L".jpg") ||

@@ -140,6 +140,9 @@ void VelmorMassStorage_t::SendUserDataFile(zgb::Database_t& store, const ItemKin
                                  local.GetPath());
                 else
                     glo::Assert(false);
+                // A cancel ends the send as cancelled, here and in the write below, so that no caller takes it for
+                // one that was done. The write replaces the unit's file only once the new one is whole, so a
+                // cancel leaves the old file as it was: there is no half-written file to delete afterwards.
                 if (cancel.IsCancelRequested())
                     throw glo::Terminate_t{};
                 transfer_->CreateFolders(devicePath);

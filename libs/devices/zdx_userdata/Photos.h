@@ -20,7 +20,9 @@ namespace zdx {
 /// The destinations of one run, upper case, and the photos copied there.
 using PhotoNames_t = std::map<std::wstring, std::wstring>;
 
-/// A link with a folder that names an existing file; a web address is none.
+/// A link with a folder that names an existing file; a web address is none. A link whose file is gone is left as
+/// it is rather than ending the transfer: one stale link among the many that a store gathers would otherwise keep
+/// every other photo from the unit.
 bool IsLocalPhotoLink(const std::wstring& link);
 
 /// Copies the photo to the destination, or beside it under "<name>_<n>" when another photo has that name, and

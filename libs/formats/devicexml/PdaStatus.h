@@ -76,9 +76,12 @@ struct PdaStatus_t : xml::Root_t<PdaStatus_t, Namespace> {
     ProtocolCapabilities_t protocolCapabilities;
     ProductData_t productData;
     std::uint32_t unitId = 0;
-    /// Elements of other namespaces that handheld software writes; kept as they were read.
+    /// Elements of other namespaces that handheld software writes after the unit id; kept as they were read.
     std::vector<xml::WildcardPtr_t> further;
     xml::Vector_t<TawsParams_t> tawsParams;
+    /// The same after the terrain databases. Reading takes every foreign element into `further` first; the
+    /// factory of this class then moves here those that stood after a TawsParams (see MakeRootFactories).
+    std::vector<xml::WildcardPtr_t> furtherAfterTawsParams;
     glo::Optional_t<std::wstring> displayName;
 
     void Members(auto& bind)
@@ -88,6 +91,7 @@ struct PdaStatus_t : xml::Root_t<PdaStatus_t, Namespace> {
         bind.Child("UnitId", unitId);
         bind.Foreign(further);
         bind.Child("TawsParams", tawsParams);
+        bind.Foreign(furtherAfterTawsParams);
         bind.Child("DisplayName", displayName);
     }
 };
@@ -100,7 +104,8 @@ public:
     /// Reads nothing yet.
     explicit PdaStatusFile_t(std::wstring path) : path_(std::move(path)) {}
 
-    /// Parses and validates the file. Raises xml::Exception_t for a file that is missing, broken or invalid.
+    /// Parses and validates the file, keeping the content of the elements that handheld software adds. Raises
+    /// xml::Exception_t for a file that is missing, broken or invalid.
     void Read();
     /// The root, or null when it is of another class. Asserts that `Read` succeeded.
     const PdaStatus_t* GetStatus() const;

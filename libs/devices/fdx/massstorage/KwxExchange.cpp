@@ -221,6 +221,9 @@ void VelmorMassStorage_t::SendKwxFiles(KwxData_t kind, ftx::Phase_t phase,
         if (!input)
             throw zdx::MSTORTroubleCommunicating_t{L"Cannot read " + source};
         try {
+            // Every missing level of the folder is made, not the last alone: a card that was formatted or emptied
+            // lacks the parents too, and a send should not fail for a folder that it can make. A folder that
+            // cannot be made is reported as the unit's trouble, like a copy that fails.
             win::CreateDirectories(folder);
             try {
                 win::WriteFileSafely(target, bytes);

@@ -36,8 +36,11 @@ LastFitDeviceDirectoryFile_t::LastFitDeviceDirectoryFile_t(std::uint32_t unitId)
     const std::wstring path = GetPath(unitId);
     if (win::IsFile(path)) {
         try {
+            xml::IFileStream_t stream{path, xml::MakeRegistry<fit1::FITDeviceDirectory_t>(fit1::SchemaResource)};
+            // The extensions that other programs left are saved back as they were read.
+            stream.KeepUnknownElements();
             xml::WildcardPtr_t root;
-            root.Read(xml::IFileStream_t{path, xml::MakeRegistry<fit1::FITDeviceDirectory_t>(fit1::SchemaResource)});
+            root.Read(stream);
             if (const auto* read = root.Find<fit1::FITDeviceDirectory_t>())
                 directory_ = *read;
         } catch (const xml::Exception_t&) {
@@ -80,7 +83,8 @@ void LastFitDeviceDirectoryFile_t::Update(const fit::File_t& file)
             found = true;
             const bool newer = BothHaveMetaData(entry, added) && added.deviceMetaData->lastModifiedTime &&
                                entry.deviceMetaData->lastModifiedTime != added.deviceMetaData->lastModifiedTime;
-            // The same file at the same time stays as it was remembered.
+            // The same file at the same time stays as it was remembered. It is kept in the new list even then:
+            // left out, it would be forgotten whenever another entry of the same pass changes the list.
             entries.push_back(newer ? added : entry);
             changed = changed || newer;
         } else if (BothHaveMetaData(entry, added) &&

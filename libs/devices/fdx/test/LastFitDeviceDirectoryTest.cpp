@@ -118,6 +118,23 @@ TEST_F(LastFitDeviceDirectory, FindsAnEntryByTheIdentityThatBothSidesHave)
     EXPECT_FALSE(directory.FindEntry(settings, log).IsPresent());
 }
 
+TEST_F(LastFitDeviceDirectory, ExtensionsOfOtherProgramsAreSavedBackWhole)
+{
+    win::CreateParentDirectories(LastFitDeviceDirectoryFile_t::GetPath(UnitId));
+    support::WriteFile(Path(),
+                       "<Directory xmlns=\"" GLO_SCHEMA_ROOT "FITDeviceDirectory/v1\"><Entry><GlobalUniqueIdentifier>"
+                       "<FileType>4</FileType></GlobalUniqueIdentifier></Entry><Extensions><o:Kept "
+                       "xmlns:o=\"urn:other\" level=\"2\"><o:Inner>text</o:Inner></o:Kept></Extensions></Directory>");
+    {
+        LastFitDeviceDirectoryFile_t directory{UnitId};
+        directory.Update(MakeFile(fit::FileType_t::Settings, 77, 1, 8));
+    }
+    const std::string saved = support::ReadFile(Path());
+    EXPECT_NE(saved.find("urn:other"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("level=\"2\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find(">text</"), std::string::npos) << saved;
+}
+
 TEST_F(LastFitDeviceDirectory, ABrokenFileStartsAnewAndAFailedSaveIsNotThrown)
 {
     win::CreateParentDirectories(LastFitDeviceDirectoryFile_t::GetPath(UnitId));

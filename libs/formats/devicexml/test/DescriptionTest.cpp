@@ -2,12 +2,17 @@
 #include "devicexml/Extensions.h"
 #include "devicexml/PdaStatus.h"
 #include "devicexml/testing/Samples.h"
+#include "glo/win/Path.h"
 
 #include "xml/Exception.h"
+#include "xml/IStream.h"
 #include "xml/UnknownWildcard.h"
 #include "xml/testing/Texts.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -178,8 +183,45 @@ TEST(PdaStatus, ReadsTheHandheldAndRefusesABrokenFile)
         Replaced(Replaced(std::string{Status}, "<UnitId>77</UnitId>", "<UnitId>77</UnitId><o:Mode xmlns:o=\"urn:o\"/>"),
                  "</TawsParams>", "</TawsParams><o:Terrain xmlns:o=\"urn:o\"/><DisplayName>Nav</DisplayName>");
     const xml::WildcardPtr_t more = Read(extended, registry);
-    EXPECT_EQ(more.Get<ps1::PdaStatus_t>().further.size(), 2u);
+    EXPECT_EQ(more.Get<ps1::PdaStatus_t>().further.size(), 1u);
+    EXPECT_EQ(more.Get<ps1::PdaStatus_t>().furtherAfterTawsParams.size(), 1u);
     EXPECT_EQ(more.Get<ps1::PdaStatus_t>().displayName.GetOr(L""), L"Nav");
+}
+
+TEST(PdaStatus, WritesBackTheElementsOfHandheldSoftwareWholeAndInTheirPlaces)
+{
+    const std::string status = R"(<PdaStatus xmlns="http://velmor.example/xmlschemas/PdaStatus/v1" xmlns:o="urn:o">
+<ProtocolCapabilities><Application Id="10"/></ProtocolCapabilities>
+<ProductData><ProductId>412</ProductId><SoftwareVersion>250</SoftwareVersion><ProductDescription>Nav Software</ProductDescription></ProductData>
+<UnitId>77</UnitId>
+<o:Mode Level="2"><o:Inner>first</o:Inner></o:Mode>
+<TawsParams><TawsPartNumber>006-D1234</TawsPartNumber><DatabaseRegion>3</DatabaseRegion></TawsParams>
+<TawsParams><TawsPartNumber>006-D9999</TawsPartNumber><DatabaseRegion>4</DatabaseRegion></TawsParams>
+<o:Terrain><o:Inner>second</o:Inner></o:Terrain><o:Terrain/>
+<DisplayName>Nav</DisplayName>
+</PdaStatus>)";
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "PdaStatusRoundTrip.xml";
+    std::ofstream{path, std::ios::binary} << status;
+    ps1::PdaStatusFile_t file{win::FromFilesystemPath(path)};
+    file.Read();
+    std::filesystem::remove(path);
+    const ps1::PdaStatus_t& read = *file.GetStatus();
+    EXPECT_EQ(Outline(Write(read)), Outline(status));
+    // A copy is written the same way.
+    const ps1::PdaStatus_t copy = read;
+    EXPECT_EQ(Outline(Write(copy)), Outline(status));
+
+    // Without terrain databases every foreign element stands after the unit id.
+    const std::string plain = Replaced(Replaced(status, "<o:Mode", "<o:Terrain/><o:Mode"),
+                                       "<TawsParams><TawsPartNumber>006-D1234</TawsPartNumber><DatabaseRegion>3</"
+                                       "DatabaseRegion></TawsParams>\n<TawsParams><TawsPartNumber>006-D9999</"
+                                       "TawsPartNumber><DatabaseRegion>4</DatabaseRegion></TawsParams>\n",
+                                       "");
+    xml::IStringStream_t stream{plain, ps1::MakeRootFactories()};
+    stream.KeepUnknownElements();
+    xml::WildcardPtr_t root;
+    root.Read(stream);
+    EXPECT_EQ(Outline(Write(root.Get<ps1::PdaStatus_t>())), Outline(plain));
 }
 
 } // namespace
