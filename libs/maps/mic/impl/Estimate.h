@@ -16,7 +16,9 @@ class Database_t;
 
 namespace mic {
 
-/// The byte size of each file of an image, in the order the image's layout takes them.
+/// The byte size of each file of an image, in the order the image's layout takes them. The sizes of host files,
+/// type files and junction views are not narrowed to 32 bits: a file of 4 GiB or more makes the layout refuse the
+/// set as too large for an image, which the user is told, rather than failing as a number out of range.
 using SizeList_t = std::vector<std::uint64_t>;
 
 /// The whole image (`mic::EstimateMapImageSize` of MapImage.h): tiles, product list, type files, the trimmed search

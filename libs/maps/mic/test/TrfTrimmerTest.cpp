@@ -243,6 +243,23 @@ TEST(TrfTrimmer, StopsWhenTheCallbackAsks)
                  Abort_t);
 }
 
+TEST(TrfTrimmer, TellsTheCallbackAfterEveryPointAndOnceAtTheEnd)
+{
+    // More points than percentages: the callback hears each one, so that a cancel is seen at the next point.
+    TableSpec_t spec;
+    spec.mapIds = {100};
+    for (std::uint16_t i = 0; i < 250; ++i)
+        spec.points.push_back({static_cast<std::uint16_t>(0x100 + i), {0}, {}, {}, {}, ""});
+    const Run_t run = Trim(spec.Pack(), {100});
+    ASSERT_FALSE(run.nothingWritten);
+    ASSERT_EQ(run.percents.size(), 251u);
+    EXPECT_EQ(run.percents[0], 0) << "1 of 250";
+    EXPECT_EQ(run.percents[1], 0) << "2 of 250";
+    EXPECT_EQ(run.percents[2], 1) << "3 of 250";
+    EXPECT_EQ(run.percents[249], 100);
+    EXPECT_EQ(run.percents[250], 100) << "finished";
+}
+
 TEST(TrfTrimmer, AMapInfoEntryOfAMapBeyondTheMapTableLiesOnNoKeptMap)
 {
     // Three maps take two bits of map index, which can name a fourth that the table does not hold.

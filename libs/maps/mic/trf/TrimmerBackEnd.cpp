@@ -301,11 +301,6 @@ void TRF_TrimmerBackEnd_t::ReportProgress(std::uint32_t step, bool finished)
         return;
     current_ = finished ? total_ : current_ + step;
     const int percent = total_ == 0 ? 0 : static_cast<int>(double{1.0} * current_ / total_ * 100);
-    // Only a change is told, and the end always: the callers move a progress bar, and a percentage told again
-    // would move nothing, while a table of many points would call them for each.
-    if (percent == lastPercent_ && !finished)
-        return;
-    lastPercent_ = percent;
     if (!callback_(static_cast<std::uint8_t>(percent), context_))
         throw Abort_t{};
 }

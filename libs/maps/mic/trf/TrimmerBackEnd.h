@@ -116,7 +116,6 @@ private:
     void* context_ = nullptr;
     std::uint32_t total_ = 0;
     std::uint32_t current_ = 0;
-    int lastPercent_ = -1;
 
     bool nothingWritten_ = false;
 };

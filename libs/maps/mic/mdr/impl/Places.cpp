@@ -252,6 +252,9 @@ void Work_t::WritePlaceSections(std::uint32_t offset, bool states, std::uint32_t
     const std::uint32_t listWidth = states ? width27_ : width25_;
     const std::uint32_t size = a + b + listWidth + (withStates ? width26_ : 0) + p;
     out_.SetRecordSize(indexSection, size);
+    // The flags state the fields that these records hold, and no more: the input's own bits for a flag byte, a
+    // further value or a link start would make a reader look for fields that are not written here, and bit 1 is
+    // set since every record carries its street number.
     out_.SetFlags(indexSection, 0x2 | (states ? p << 3 : p << 4));
     const std::uint32_t end = in_.Count(namesSection) + 1;
     std::size_t nameCursor = 0;
