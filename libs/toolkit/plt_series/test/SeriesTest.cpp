@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <thread>
 
 namespace plt {
@@ -22,6 +24,18 @@ TEST(Series, KnowsItsExtremesUnlessItIsEmpty)
     EXPECT_EQ(series.GetMaximum(), 8);
     EXPECT_THROW(series.At(4), glo::Assert_t);
     EXPECT_THROW(BasicSeries_t{}.GetMinimum(), glo::Assert_t);
+}
+
+TEST(Series, ExtremesAreTheFirstValuesThatNoLaterOneBeats)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const BasicSeries_t gapInside{{1, nan, 3}, L""};
+    EXPECT_EQ(gapInside.GetMinimum(), 1);
+    EXPECT_EQ(gapInside.GetMaximum(), 3);
+    // Nothing compares as beyond a value that is not a number, so a series that starts with one has it for both.
+    const BasicSeries_t gapFirst{{nan, 1, 3}, L""};
+    EXPECT_TRUE(std::isnan(gapFirst.GetMinimum()));
+    EXPECT_TRUE(std::isnan(gapFirst.GetMaximum()));
 }
 
 TEST(Series, CopiesMovesAndThreadsFindTheSameExtremes)
