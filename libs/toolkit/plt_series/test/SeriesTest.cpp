@@ -29,9 +29,12 @@ TEST(Series, KnowsItsExtremesUnlessItIsEmpty)
 TEST(Series, ExtremesAreTheFirstValuesThatNoLaterOneBeats)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const BasicSeries_t gapInside{{1, nan, 3}, L""};
-    EXPECT_EQ(gapInside.GetMinimum(), 1);
-    EXPECT_EQ(gapInside.GetMaximum(), 3);
+    // Wherever the gap lies after the first value, it is passed over.
+    for (const Coordinates_t& values : {Coordinates_t{1, nan, 3}, Coordinates_t{5, 6, 7, 3, nan, 1}}) {
+        const BasicSeries_t gapInside{values, L""};
+        EXPECT_EQ(gapInside.GetMinimum(), 1);
+        EXPECT_EQ(gapInside.GetMaximum(), values.size() == 3 ? 3 : 7);
+    }
     // Nothing compares as beyond a value that is not a number, so a series that starts with one has it for both.
     const BasicSeries_t gapFirst{{nan, 1, 3}, L""};
     EXPECT_TRUE(std::isnan(gapFirst.GetMinimum()));
