@@ -4,6 +4,8 @@
 #include "kwx_common/Zones.h"
 #include "xml/Element.h"
 
+#include <utility>
+
 namespace kwx::common {
 
 // What both versions of the user profile have in common.
@@ -66,13 +68,32 @@ struct ProfileActivity_t : Base {
     }
 };
 
+/// The sport of the settings for cycling, which the schemas fix to "Biking". A file that was never held against
+/// the schema may give another; it is kept as read, but a copy is for cycling again, so that settings copied from
+/// such a file are written back valid.
+struct BikingSport_t : Sport_t {
+    BikingSport_t() : Sport_t{L"Biking"} {}
+    /// As read or assigned.
+    BikingSport_t(Sport_t sport) : Sport_t{std::move(sport)} {}
+    BikingSport_t(const BikingSport_t&) : BikingSport_t{} {}
+    BikingSport_t(BikingSport_t&&) noexcept = default;
+    ~BikingSport_t() = default;
+
+    BikingSport_t& operator=(const BikingSport_t&)
+    {
+        Sport_t::operator=(Sport_t{L"Biking"});
+        return *this;
+    }
+    BikingSport_t& operator=(BikingSport_t&&) noexcept = default;
+};
+
 /// The settings for cycling; a valid one has three bikes.
 template <class Base, class Bike>
 struct BikeProfileActivity_t : Base {
     static constexpr std::wstring_view TypeName = L"BikeProfileActivity_t";
 
     xml::Vector_t<Bike> bikes;
-    Sport_t sport{L"Biking"}; ///< Fixed by the schemas.
+    BikingSport_t sport;
 
     void Members(auto& bind)
     {

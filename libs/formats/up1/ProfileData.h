@@ -58,25 +58,7 @@ struct AbstractProfileActivity_t {
 
 using ProfileActivity_t = kwx::common::ProfileActivity_t<AbstractProfileActivity_t>;
 
-/// A copy is for cycling whatever its source held, so that a profile read from a file that was never held against
-/// the schema, which fixes the sport, is written back valid.
-struct BikeProfileActivity_t : kwx::common::BikeProfileActivity_t<AbstractProfileActivity_t, BikeData_t> {
-    BikeProfileActivity_t() = default;
-    BikeProfileActivity_t(const BikeProfileActivity_t& other) : Common_t(other) { sport = Sport_t{L"Biking"}; }
-    BikeProfileActivity_t(BikeProfileActivity_t&&) noexcept = default;
-    ~BikeProfileActivity_t() = default;
-
-    BikeProfileActivity_t& operator=(const BikeProfileActivity_t& other)
-    {
-        Common_t::operator=(other);
-        sport = Sport_t{L"Biking"};
-        return *this;
-    }
-    BikeProfileActivity_t& operator=(BikeProfileActivity_t&&) noexcept = default;
-
-private:
-    using Common_t = kwx::common::BikeProfileActivity_t<AbstractProfileActivity_t, BikeData_t>;
-};
+using BikeProfileActivity_t = kwx::common::BikeProfileActivity_t<AbstractProfileActivity_t, BikeData_t>;
 
 using AbstractProfileActivityPtr_t = xml::Holder_t<ProfileActivity_t, BikeProfileActivity_t>;
 

@@ -105,6 +105,8 @@ void LinearYScale_t::DrawTicks(const ScaleDrawArgs_t& args) const
     for (std::size_t i = 0; i < Size(); ++i)
         labels.push_back(PlaceLabel(args, i));
 
+    // Every pair is tested, not only those next to the end labels, which are the ones that move off their ticks:
+    // on a graph too small for its ticks the middle labels would otherwise be drawn over each other.
     labels = WithoutOverlaps(labels, IsBelow);
     // Labels over the plot stand on their grid lines, so the top one would be outside it.
     const bool overPlot = GetSettings().labelsTakeNoRoom;
@@ -188,7 +190,8 @@ std::vector<double> LinearYScaleSlave_t::MakeTicks() const
     if (count == 2 && view.minimum < 0 && view.maximum > 0)
         return {view.minimum, view.maximum};
 
-    // One interval is held back, because starting at a multiple of the step can use it up.
+    // One interval is held back, because starting at a multiple of the step can use it up. Where even that is not
+    // enough, a larger step is taken rather than failing or leaving data above the top tick.
     const auto intervals = static_cast<double>(std::max<std::size_t>(count - 2, 1));
     std::vector<double> ticks;
     for (double step = ComputeTickStep(view.Span() / intervals); ticks.empty() && std::isfinite(step);

@@ -89,9 +89,9 @@ std::wstring ConverterSeries_t::FormatValue(double value, bool allowExtraDecimal
 
 std::wstring ConverterSeries_t::FormatWithUnits(double value, bool allowExtraDecimal) const
 {
-    // The extra decimal is tried on the value in the series' own unit; the converter may then show it in its other.
-    const int decimals = ChooseDecimals(value, allowExtraDecimal);
-    return Converter().FormatWithUnits(FromDisplay(value), FixedNotation, decimals);
+    // The extra decimal is tried on the base value, which the converter then shows in whichever unit suits it.
+    const double base = FromDisplay(value);
+    return Converter().FormatWithUnits(base, FixedNotation, ChooseDecimals(base, allowExtraDecimal));
 }
 
 double ConverterSeries_t::ToDisplay(double value) const

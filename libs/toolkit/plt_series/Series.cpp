@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <utility>
 
 namespace plt {
@@ -23,7 +24,16 @@ const Series_t::Extremes_t& Series_t::GetExtremes() const
     std::call_once(extremes_->found, [this] {
         if (coordinates_.empty())
             return;
-        const auto [lowest, highest] = std::ranges::minmax(coordinates_.GetValues());
+        // One pass that replaces the best so far only by a value strictly beyond it.
+        const std::span<const double> values = coordinates_.GetValues();
+        double lowest = values.front();
+        double highest = values.front();
+        for (const double value : values.subspan(1)) {
+            if (value < lowest)
+                lowest = value;
+            if (value > highest)
+                highest = value;
+        }
         extremes_->minimum = lowest;
         extremes_->maximum = highest;
     });

@@ -349,8 +349,8 @@ TEST_F(SameGraphData, OfRidesWithPausesGapsAndLevelStretchesInEitherSystem)
          17700506585987743202U},
         {"three points", MakeSparseRide(true, true, false, 3), ftx::Sport_t::Biking, 16788686369975848880U,
          12351631267942056515U},
-        {"an altitude that is no number", MakeRideWithANonNumber(), ftx::Sport_t::Biking, 7755296052325082337U,
-         11208623559510723887U},
+        {"an altitude that is no number", MakeRideWithANonNumber(), ftx::Sport_t::Biking, 5568216518803552537U,
+         7112403646737291871U},
     };
     for (const auto& each : cases) {
         mat::Units_t::Get().SetDistanceUnits(mat::DistUnitsTypes_t::Metric);

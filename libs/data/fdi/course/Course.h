@@ -20,7 +20,8 @@ struct CoursePoint_t : TotalsOwner_t {
     CoursePointData_t row;
 };
 
-/// A course with everything that is stored for it.
+/// A course with everything that is stored for it. Its parts are held by value, so a course always has its row and
+/// track, and its points are replaced by assigning the vector: there is no empty list to refuse.
 struct Course_t : DeviceTotalsOwner_t {
     Course_t(CourseData_t courseRow, Track_t courseTrack) : row(std::move(courseRow)), track(std::move(courseTrack)) {}
 

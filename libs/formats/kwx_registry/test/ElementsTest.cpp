@@ -108,6 +108,30 @@ TEST(Roots, ACopiedBikeProfileIsForCyclingWhateverItsSourceHeld)
     EXPECT_EQ(assigned.bikes.size(), 3u);
 }
 
+TEST(Roots, ACopiedVersion2BikeProfileIsForCyclingWhateverItsSourceHeld)
+{
+    const xml::IStringStream_t stream{Replaced(Sample("UserProfilev2"), "\"BikeProfileActivity_t\" Sport=\"Biking\"",
+                                               "\"BikeProfileActivity_t\" Sport=\"Running\"")};
+    const auto root = up2::ProfileData_t::Create(xml::Reader_t{stream, {}}.GetDocumentElement(), stream);
+    const up2::ProfileData_t& read = root.Get<up2::ProfileData_t>();
+    ASSERT_EQ(read.activities.at(1).Get<up2::BikeProfileActivity_t>().sport, L"Running");
+
+    up2::ProfileData_t copy = read;
+    const auto& bike = copy.activities.at(1).Get<up2::BikeProfileActivity_t>();
+    EXPECT_EQ(bike.sport, L"Biking");
+    EXPECT_EQ(bike.bikes.size(), 3u);
+    EXPECT_EQ(copy.activities.at(0).Get<up2::ProfileActivity_t>().sport, L"Running");
+    // The copy is a clone: changing its zones leaves the source's as they were.
+    copy.activities.at(1).Get<up2::BikeProfileActivity_t>().heartRateZones.clear();
+    EXPECT_EQ(read.activities.at(1).Get<up2::BikeProfileActivity_t>().heartRateZones.size(), 5u);
+
+    up2::BikeProfileActivity_t assigned;
+    assigned = read.activities.at(1).Get<up2::BikeProfileActivity_t>();
+    EXPECT_EQ(assigned.sport, L"Biking");
+    const up2::BikeProfileActivity_t memberwise{{}, {}};
+    EXPECT_EQ(memberwise.sport, L"Biking");
+}
+
 TEST(Extensions, OnlyThoseOfRegisteredSchemasAreWrittenBack)
 {
     auto registry = RegisterKO2Factories();

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <thread>
 
 namespace plt {
@@ -22,6 +24,21 @@ TEST(Series, KnowsItsExtremesUnlessItIsEmpty)
     EXPECT_EQ(series.GetMaximum(), 8);
     EXPECT_THROW(series.At(4), glo::Assert_t);
     EXPECT_THROW(BasicSeries_t{}.GetMinimum(), glo::Assert_t);
+}
+
+TEST(Series, ExtremesAreTheFirstValuesThatNoLaterOneBeats)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // Wherever the gap lies after the first value, it is passed over.
+    for (const Coordinates_t& values : {Coordinates_t{1, nan, 3}, Coordinates_t{5, 6, 7, 3, nan, 1}}) {
+        const BasicSeries_t gapInside{values, L""};
+        EXPECT_EQ(gapInside.GetMinimum(), 1);
+        EXPECT_EQ(gapInside.GetMaximum(), values.size() == 3 ? 3 : 7);
+    }
+    // Nothing compares as beyond a value that is not a number, so a series that starts with one has it for both.
+    const BasicSeries_t gapFirst{{nan, 1, 3}, L""};
+    EXPECT_TRUE(std::isnan(gapFirst.GetMinimum()));
+    EXPECT_TRUE(std::isnan(gapFirst.GetMaximum()));
 }
 
 TEST(Series, CopiesMovesAndThreadsFindTheSameExtremes)
@@ -135,14 +152,18 @@ TEST(Coordinates, APartCopiedOrAssignedKeepsEachValueWithItsColour)
     EXPECT_EQ(assigned, plain);
 }
 
-TEST(ConverterSeries, DifferenceTakesTheExtraDecimalThatItsOwnUnitNeedsAndReadsInTheConvertersChoice)
+TEST(ConverterSeries, DifferenceTakesItsExtraDecimalFromTheDistanceItselfAndReadsInTheConvertersChoice)
 {
     const ConverterSeries_t marathon{{0, 42195}, Kilometres()};
+    const ConverterSeries_t long_{{0, 150000}, Kilometres()};
     EXPECT_EQ(marathon.FormatValue(10.25, true), L"10.25");
     EXPECT_EQ(marathon.FormatDifference(10.0, 10.3), L"300.0 m");
-    // 1.25 km needs its second decimal; 1250 m printed in metres would not have told so.
-    EXPECT_EQ(marathon.FormatDifference(10.0, 11.25), L"1.25 km");
-    EXPECT_EQ(marathon.FormatDifference(10.0, 10.35), L"350.00 m");
+    EXPECT_EQ(long_.FormatDifference(10.0, 10.3), L"300 m");
+    // The extra decimal is asked of the distance in metres: 350 m gains nothing from a second, 1500 m nothing from a
+    // first (so 1.5 km reads with the series' none), 1000.4 m does.
+    EXPECT_EQ(marathon.FormatDifference(10.0, 10.35), L"350.0 m");
+    EXPECT_EQ(long_.FormatDifference(10.0, 11.5), L"2 km");
+    EXPECT_EQ(long_.FormatDifference(0, 1.0004), L"1.0 km");
     EXPECT_THROW(ConverterSeries_t{}.FormatValue(1, false), glo::Assert_t);
 }
 
