@@ -1,6 +1,7 @@
 #include "map/Symbols.h"
 
 #include "gdi/QtImage.h"
+#include "gdi/image/Pictures.h"
 #include "glo/Assert.h"
 #include "map/Tables.h"
 #include "mpl_access/DrawTypes.h"
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <functional>
 
 namespace map {
@@ -211,35 +213,14 @@ const gdi::DibSection_t* ImageList_t::GetImage(std::uint32_t index) const
     return &symbols_.GetItem(index)->GetBitmap();
 }
 
-RoadShieldImages_t::RoadShieldImages_t()
+const gdi::DibSection_t& ImageList_t::GetShield(std::int32_t labelKind) const
 {
-    constexpr int width = 24;
-    constexpr int height = 20;
-    struct Look_t {
-        QColor fill;
-        QColor rim;
-        bool rounded;
-    };
-    // Types 2 to 7: a national motorway, a national road, a regional road, two plain plates and a local oval.
-    const Look_t looks[] = {
-        {QColor{0x1A, 0x3C, 0x9C}, QColor{0xC8, 0x1E, 0x1E}, false},
-        {Qt::white, Qt::black, false},
-        {Qt::white, Qt::black, true},
-        {QColor{0x1E, 0x78, 0x3C}, Qt::white, false},
-        {QColor{0xF0, 0xD0, 0x20}, Qt::black, false},
-        {Qt::white, Qt::black, true},
-    };
-    for (const auto& look : looks)
-        shields_.push_back(Draw(width, height, [&](QPainter& painter) {
-            painter.setPen(QPen{look.rim, 2});
-            painter.setBrush(look.fill);
-            const QRectF plate{1, 1, width - 2.0, height - 2.0};
-            if (look.rounded)
-                painter.drawRoundedRect(plate, 8, 8);
-            else
-                painter.drawRoundedRect(plate, 3, 3);
-        }));
+    const auto& shields = RoadShieldImages_t::Instance();
+    const auto last = static_cast<std::int32_t>(shields.GetCount()) - 1;
+    return shields.GetImage(static_cast<std::size_t>(std::clamp(labelKind, 0, last)));
 }
+
+RoadShieldImages_t::RoadShieldImages_t() : gdi::ImageList_t(32, 32, gdi::pictures::RoadShields) {}
 
 const RoadShieldImages_t& RoadShieldImages_t::Instance()
 {
@@ -247,16 +228,17 @@ const RoadShieldImages_t& RoadShieldImages_t::Instance()
     return images;
 }
 
-const gdi::DibSection_t& RoadShieldImages_t::GetShield(std::int32_t labelType) const
+gdi::Color ShieldTextColor(std::int32_t labelKind)
 {
-    glo::Assert(labelType >= FirstType && labelType <= LastType);
-    return shields_[static_cast<std::size_t>(labelType - FirstType)];
-}
-
-std::uint32_t RoadShieldImages_t::GetTextColor(std::int32_t labelType) const
-{
-    glo::Assert(labelType >= FirstType && labelType <= LastType);
-    return labelType == 2 || labelType == 5 ? 0xFFFFFFFF : 0xFF000000;
+    switch (labelKind) {
+    case 3:
+    case 4:
+    case 6:
+    case 7:
+        return gdi::Black;
+    default:
+        return gdi::White;
+    }
 }
 
 } // namespace map

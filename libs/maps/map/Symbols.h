@@ -2,6 +2,8 @@
 
 #include "gdi/DibSection.h"
 #include "gdi/image/DynamicImageList.h"
+#include "gdi/image/ImageList.h"
+#include "gdi_intf/Color.h"
 #include "glo/Optional.h"
 #include "glo/ThreadSafety.h"
 
@@ -56,6 +58,9 @@ public:
     /// The pictures, products' ones included, by the same indexes, as popups and labels show symbols; item 0 is an
     /// empty picture.
     const gdi::DynamicImageList_t& GetSymbols() const { return symbols_; }
+    /// The background of a label of the kind on a shield, from the road shields. Kinds below 0 take that of kind 0,
+    /// and those above 8 that of kind 8: both are dark, for the white text that these kinds get.
+    const gdi::DibSection_t& GetShield(std::int32_t labelKind) const;
 
     /// The edge of a symbol in pixels at its natural size.
     static constexpr int SymbolSize = 16;
@@ -74,23 +79,20 @@ private:
     mutable std::set<ImageListener_t*> listeners_ GLO_GUARDED_BY(listenersLock_);
 };
 
-/// The plates behind the numbers of roads: one for each shield label type, 2 to 7.
-class RoadShieldImages_t {
+/// The backgrounds of road numbers, one for each label kind from 0 to 8, at 32 x 32 pixels.
+class RoadShieldImages_t : public gdi::ImageList_t {
 public:
     static const RoadShieldImages_t& Instance();
 
-    /// Asserts a type from 2 to 7. The plate is drawn stretched to the text's width.
-    const gdi::DibSection_t& GetShield(std::int32_t labelType) const;
-    /// The colour of the text on that plate.
-    std::uint32_t GetTextColor(std::int32_t labelType) const;
-
-    static constexpr std::int32_t FirstType = 2;
-    static constexpr std::int32_t LastType = 7;
-
 private:
     RoadShieldImages_t();
-
-    std::vector<gdi::DibSection_t> shields_;
 };
+
+/// The label types of the map that are drawn on a shield.
+inline constexpr std::int32_t FirstShieldType = 2;
+inline constexpr std::int32_t LastShieldType = 7;
+
+/// The colour of the text on the shield of a label kind: black on the light ones (3, 4, 6 and 7), else white.
+gdi::Color ShieldTextColor(std::int32_t labelKind);
 
 } // namespace map

@@ -12,7 +12,8 @@ namespace map {
 
 namespace {
 
-/// Room around the text of a road number on its plate.
+/// Room around the text of a road number on its shield. A shield is at least as wide as it is high: the pictures
+/// are square, and their outline keeps clear of the text only when they are not squeezed much.
 constexpr float ShieldMargin = 4;
 
 } // namespace
@@ -231,8 +232,10 @@ TextLabelRenderer_t::~TextLabelRenderer_t() = default;
 gdi::SizeF TextLabelRenderer_t::Measure(FeatureRecord_t& record)
 {
     auto size = fonts_.MeasureText(FormatLabelText(record), record.sizeCode, record.labelKind, scratch_->GetRenderer());
-    if (record.type >= RoadShieldImages_t::FirstType && record.type <= RoadShieldImages_t::LastType)
-        size = {size.width + 2 * ShieldMargin, size.height + ShieldMargin};
+    if (record.type >= FirstShieldType && record.type <= LastShieldType) {
+        const float height = size.height + 2 * ShieldMargin;
+        size = {std::max(size.width + 2 * ShieldMargin, height), height};
+    }
     return size;
 }
 
@@ -244,11 +247,13 @@ void TextLabelRenderer_t::Draw(FeatureRecord_t& record, const gdi::PointF& origi
     auto& target = *target_;
     const auto& text = FormatLabelText(record);
     target.SetLogFont(fonts_.GetFont(record.sizeCode, record.labelKind));
-    if (record.type >= RoadShieldImages_t::FirstType && record.type <= RoadShieldImages_t::LastType) {
-        const auto& shields = RoadShieldImages_t::Instance();
-        target.DrawImage(rectangle.GetBounds(), shields.GetShield(record.type));
-        target.SetSolidBrush(gdi::Color{shields.GetTextColor(record.type)});
-        target.DrawText({origin.x + ShieldMargin, origin.y + ShieldMargin / 2}, text);
+    if (record.type >= FirstShieldType && record.type <= LastShieldType) {
+        const gdi::RectF plate = rectangle.GetBounds();
+        const gdi::SizeF textSize =
+            fonts_.MeasureText(text, record.sizeCode, record.labelKind, scratch_->GetRenderer());
+        target.DrawImage(plate, ImageList_t::Instance().GetShield(record.type));
+        target.SetSolidBrush(ShieldTextColor(record.type));
+        target.DrawText({origin.x + (plate.width - textSize.width) / 2, origin.y + ShieldMargin}, text);
         return;
     }
     target.SetSolidBrush(record.color);

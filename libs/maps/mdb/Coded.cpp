@@ -557,11 +557,19 @@ MDB_status_type MDB_read_coded_number_label(MDB_work_area_tag_type* w, MDB_bit_r
     }
     if (std::uint64_t{s} + offset >= b.count)
         return MDB_error;
+    // The table texts are stored as the bytes of a label, so they take the form that the map's label decoders give
+    // eight-bit text: control bytes become blanks, and double-byte characters stay whole.
+    std::uint32_t pairSum = 0;
     std::string result(text, strnlen(text, t));
+    if (auto status = MDB_scan_label_bytes(result, label.coding, label.codePage, pairSum))
+        return status;
     char more[16] = {};
     if (auto status = ReadAt(label.file, label.base, b.offset + (std::uint64_t{s} + offset) * b.recordSize, more, u))
         return status;
-    result.append(more, strnlen(more, u));
+    std::string tail(more, strnlen(more, u));
+    if (auto status = MDB_scan_label_bytes(tail, label.coding, label.codePage, pairSum))
+        return status;
+    result += tail;
     const std::uint32_t digits = (label.poiProperties.flags >> 9) & 0x0F;
     // Up to fifteen digits: 10^D - 1 may need more than 32 bits, which no field can hold.
     std::uint64_t limit = 1;

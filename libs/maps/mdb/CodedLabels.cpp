@@ -116,7 +116,8 @@ bool LeadByte(std::uint8_t b, std::uint32_t codePage)
     }
 }
 
-/// The double-byte check and the removal of embedded pairs of codings 11 and 12.
+} // namespace
+
 MDB_status_type MDB_scan_label_bytes(std::string& text, std::uint8_t coding, std::uint32_t codePage,
                                      std::uint32_t& pairSum)
 {
@@ -148,8 +149,6 @@ MDB_status_type MDB_scan_label_bytes(std::string& text, std::uint8_t coding, std
     text = out;
     return MDB_ok;
 }
-
-} // namespace
 
 MDB_status_type MDB_read_coded_label(MDB_work_area_tag_type* w, MDB_file_type file, std::uint32_t offset,
                                      std::uint32_t end, char* buffer, std::uint32_t size, std::uint32_t* taken,

@@ -4,6 +4,7 @@
 #include "mdb/WorkArea.h"
 
 #include <cstdint>
+#include <string>
 
 // Labels: each name is stored once in the label section of the LBL subfile (or, for a reference with bit 31
 // set, at that offset of the RGN subfile) in the map's coding: 6 (six-bit codes), 7 (seven-bit characters), 9
@@ -127,6 +128,12 @@ MDB_status_type MDB_read_varint(MDB_byte_reader_type* reader, std::uint32_t* val
 MDB_status_type MDB_read_coded_label(MDB_work_area_tag_type* workArea, MDB_file_type file, std::uint32_t offset,
                                      std::uint32_t end, char* buffer, std::uint32_t size, std::uint32_t* taken,
                                      std::uint32_t* pairSum);
+/// The bytes of an eight-bit text as labels hold them in the map's code page: with coding 12 a lead byte of a
+/// double-byte code page must be followed by a trail byte (1 otherwise), and the pair stays as it is; an embedded
+/// pair is taken out (more than four give 2) and its byte count added to `pairSum`; bytes 8 to 26 and 127 become
+/// blanks.
+MDB_status_type MDB_scan_label_bytes(std::string& text, std::uint8_t coding, std::uint32_t codePage,
+                                     std::uint32_t& pairSum);
 /// What the extra part of a label is read for: the map (its label subfile's extra section) and the buffer.
 struct MDB_label_extra_request_type {
     MDB_work_area_tag_type* workArea = nullptr;

@@ -18,19 +18,6 @@ constexpr float ShieldTextMargin = 6;
 
 } // namespace
 
-gdi::Color ShieldTextColor(std::int32_t kind)
-{
-    switch (kind) {
-    case 3:
-    case 4:
-    case 6:
-    case 7:
-        return gdi::Black;
-    default:
-        return gdi::White;
-    }
-}
-
 gdi::LogFont_t FontCacheFonts_t::GetFont(const map::FeatureRecord_t& record) const
 {
     return cache_.GetFont(record.sizeCode, record.labelKind);
@@ -78,7 +65,7 @@ void MapLabel_t::SetLabel(map::FeatureRecord_t& record, const LabelFontsIntf_t& 
     if (kind == TextKind)
         PaintText(text, font, record.color);
     else
-        PaintShield(text, font, kind, ShieldTextColor(kind));
+        PaintShield(text, font, kind, map::ShieldTextColor(kind));
 }
 
 void MapLabel_t::PaintText(const std::wstring& text, const gdi::LogFont_t& font, gdi::Color color)
@@ -108,9 +95,7 @@ void MapLabel_t::PaintShield(const std::wstring& text, const gdi::LogFont_t& fon
     height_ = static_cast<int>(shield.height);
     agg::Renderer_t& renderer = context.GetRenderer(static_cast<unsigned>(width_), static_cast<unsigned>(height_));
     const gdi::PointF origin{(shield.width - textSize.width) * 0.5F, (shield.height - textSize.height) * 0.5F};
-    const auto& shields = map::RoadShieldImages_t::Instance();
-    if (kind >= map::RoadShieldImages_t::FirstType && kind <= map::RoadShieldImages_t::LastType)
-        renderer.DrawImage({0, 0, shield.width, shield.height}, shields.GetShield(kind));
+    renderer.DrawImage({0, 0, shield.width, shield.height}, map::ImageList_t::Instance().GetShield(kind));
     renderer.SetSolidBrush(textColor);
     renderer.SetLogFont(font);
     renderer.DrawText(origin, text, false);

@@ -39,9 +39,6 @@ private:
 /// pixels; nothing for a plain text label (kind 1).
 gdi::SizeF ShieldSize(float textWidth, std::int32_t labelKind);
 
-/// The colour of the text on a road shield of a label kind: black on the light plates (3, 4, 6 and 7), else white.
-gdi::Color ShieldTextColor(std::int32_t labelKind);
-
 /// The billboard of one label that the map's labeler placed: its text with a white halo, or its text on the road
 /// shield of its kind, facing the viewer with its middle at the label's place. Labels order by their two keys.
 class MapLabel_t : public Billboard_t {

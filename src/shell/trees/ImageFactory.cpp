@@ -8,9 +8,6 @@
 namespace ko {
 namespace {
 
-#define KO_ICON(name) ":/shell/" #name ".svg"
-#define KO_TWICE(name) KO_ICON(name), KO_ICON(name)
-
 constexpr int ImagesPerCoursePoint = 2;
 
 } // namespace
@@ -23,17 +20,8 @@ ImageFactory_t& ImageFactory_t::Instance()
 
 ImageFactory_t::ImageFactory_t()
 {
-    // By position, as Image_t numbers them; each kind has room for a selected form.
-    afx::ImageListReference_t::Instance().Create(
-        {KO_ICON(FolderOpen), KO_ICON(Folder), KO_TWICE(Week), KO_TWICE(Running), KO_TWICE(Biking), KO_TWICE(Other),
-         KO_TWICE(Lap), KO_TWICE(Multisport), KO_TWICE(Transition), KO_ICON(Course), KO_ICON(Course), KO_TWICE(Course),
-         // Course points, in the order of their types.
-         KO_TWICE(CoursePoint), KO_TWICE(Summit), KO_TWICE(Valley), KO_TWICE(Water), KO_TWICE(Food), KO_TWICE(Danger),
-         KO_TWICE(Left), KO_TWICE(Right), KO_TWICE(Straight), KO_TWICE(FirstAid), KO_TWICE(Climb), KO_TWICE(Climb),
-         KO_TWICE(Climb), KO_TWICE(Climb), KO_TWICE(Climb), KO_TWICE(Sprint),
-         // Workouts without a sport.
-         KO_TWICE(Workout), KO_TWICE(Workout), KO_ICON(Workout)});
-    glo::Assert(afx::ImageListReference_t::Instance().GetCount() == WorkoutWithoutSport + 1);
+    // The shared list holds the pictures in the order that Image_t numbers them.
+    glo::Assert(afx::ImageListReference_t::Instance().GetCount() > WorkoutWithoutSport);
     // The trees of the transfer dialogs show their items as these trees do.
     TransferItemImages().Set([](const fdi::TransferItem_t& item) { return Instance().GetTransferItemImages(item); });
 }

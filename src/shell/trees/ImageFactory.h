@@ -31,7 +31,7 @@ public:
         WorkoutWithoutSport = 56,
     };
 
-    /// Fills the shared image list on first use.
+    /// Made on first use; the trees of the transfer dialogs take their images from it from then on.
     static ImageFactory_t& Instance();
 
     /// The same for the image and the selected image.

@@ -100,7 +100,7 @@ protected:
 
 TEST_F(StoredWorkoutTest, TheSportsAreListedInOrderWithTheIconsThatTheTreesShowForThem)
 {
-    const afx::ImageList_t& images = afx::ImageListReference_t::Instance();
+    const afx::ListImages_t& images = afx::ImageListReference_t::Instance();
     ImageFactory_t::Instance();
     ModalScript_t script;
     script.Then([&](QWidget& dialog) {

@@ -7,6 +7,7 @@
 #include "map/Projector.h"
 #include "map/RenderAborted.h"
 #include "map/Scale.h"
+#include "map/Symbols.h"
 #include "map/Tables.h"
 #include "map/TileLabeler.h"
 #include "map/TileManager.h"
@@ -485,6 +486,25 @@ TEST(DymoTest, PlacesLabelsApartAndDrawsThem)
     EXPECT_TRUE(dymo.Place(b, {300, 300}));
     dymo.Draw();
     EXPECT_EQ(renderer.drawn, (std::vector<std::wstring>{L"A", L"B"}));
+}
+
+TEST(TextLabelRendererTest, ARoadNumberTakesRoomAroundItForItsShieldAndNoLessThanASquare)
+{
+    TextLabelRenderer_t renderer;
+    FeatureRecord_t text;
+    text.type = 1;
+    text.text = L"9";
+    const gdi::SizeF plain = renderer.Measure(text);
+    for (const std::int32_t type : {FirstShieldType, LastShieldType}) {
+        FeatureRecord_t shield = text;
+        shield.type = type;
+        EXPECT_EQ(renderer.Measure(shield), (gdi::SizeF{plain.height + 8, plain.height + 8})) << type;
+        shield.text = L"A1234";
+        const gdi::SizeF wide = renderer.Measure(shield);
+        text.text = shield.text;
+        EXPECT_EQ(wide, (gdi::SizeF{renderer.Measure(text).width + 8, plain.height + 8})) << type;
+        text.text = L"9";
+    }
 }
 
 TEST(TileLabelSetTest, LabelsOfATileOnTheOppositeMeridianFollowTheirOwnPositions)

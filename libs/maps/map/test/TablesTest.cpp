@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <utility>
+
 namespace map {
 namespace {
 
@@ -63,8 +66,38 @@ TEST(SymbolsTest, PointsAndShieldsHavePictures)
     ASSERT_NE(city, nullptr);
     EXPECT_EQ(city->GetWidth(), ImageList_t::SymbolSize);
     EXPECT_EQ(images.GetImage(images.GetSymbolIndex(0x62, 0)), nullptr) << "soundings show their value only";
-    for (std::int32_t type = RoadShieldImages_t::FirstType; type <= RoadShieldImages_t::LastType; ++type)
-        EXPECT_FALSE(RoadShieldImages_t::Instance().GetShield(type).IsEmpty());
+}
+
+TEST(SymbolsTest, EveryLabelKindHasAShieldOnWhichItsTextShows)
+{
+    const auto& shields = RoadShieldImages_t::Instance();
+    ASSERT_EQ(shields.GetCount(), 9U);
+    for (std::size_t i = 0; i < shields.GetCount(); ++i) {
+        EXPECT_EQ(shields.GetImage(i).GetWidth(), 32) << i;
+        EXPECT_EQ(shields.GetImage(i).GetHeight(), 32) << i;
+    }
+    const auto& images = ImageList_t::Instance();
+    for (const auto& [kind, index] : {std::pair{-3, 0}, {0, 0}, {2, 2}, {7, 7}, {8, 8}, {9, 8}, {200, 8}})
+        EXPECT_EQ(&images.GetShield(kind), &shields.GetImage(static_cast<std::size_t>(index))) << kind;
+    // Black text on the light plates, white on the others, and either stands out from the middle of its plate.
+    const auto lightness = [](std::uint32_t argb) {
+        return (((argb >> 16) & 0xFF) * 299 + ((argb >> 8) & 0xFF) * 587 + (argb & 0xFF) * 114) / 1000;
+    };
+    for (const auto& [kind, color] : {std::pair{-1, 0xFFFFFFFFU},
+                                      {0, 0xFFFFFFFFU},
+                                      {2, 0xFFFFFFFFU},
+                                      {3, 0xFF000000U},
+                                      {4, 0xFF000000U},
+                                      {5, 0xFFFFFFFFU},
+                                      {6, 0xFF000000U},
+                                      {7, 0xFF000000U},
+                                      {9, 0xFFFFFFFFU}}) {
+        EXPECT_EQ(ShieldTextColor(kind).argb, color) << kind;
+        const std::uint32_t middle = images.GetShield(kind).GetPixels()[16 * 32 + 16];
+        EXPECT_EQ(middle >> 24, 0xFFU) << kind;
+        const auto difference = static_cast<int>(lightness(middle)) - static_cast<int>(lightness(color));
+        EXPECT_GT(std::abs(difference), 110) << kind;
+    }
 }
 
 TEST(LabelGeometryTest, ClipsSegments)

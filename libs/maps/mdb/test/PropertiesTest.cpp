@@ -249,23 +249,40 @@ TEST(CodedNumberLabels, JoinATextOfTableATextOfTableBAndAZeroPaddedNumber)
     const std::string tableA("AB\x00"
                              "CD\x02",
                              6);
-    const std::string tableB = "PQR";
     struct Case_t {
         std::vector<std::pair<std::uint32_t, std::uint32_t>> fields; ///< value, bits
         std::uint32_t digits;
         MDB_status_type status;
         const char* text;
         std::uint32_t bits;
+        std::string tableA;
+        std::string tableB = "PQR";
+        std::uint8_t coding = 9;
+        std::uint16_t codePage = 1252;
     };
     const std::vector<Case_t> cases = {
         // Coded, record 1 (the unary 1, 0): "CD" and the one record of its range, "R"; then 42 in 17 bits.
-        {{{1, 1}, {1, 2}, {42, 17}}, 5, MDB_ok, "CDR00042", 20},
+        {{{1, 1}, {1, 2}, {42, 17}}, 5, MDB_ok, "CDR00042", 20, tableA},
         // Record 0 ranges over two records of table B: one bit picks "Q".
-        {{{1, 1}, {0, 1}, {1, 1}, {7, 17}}, 5, MDB_ok, "ABQ00007", 20},
+        {{{1, 1}, {0, 1}, {1, 1}, {7, 17}}, 5, MDB_ok, "ABQ00007", 20, tableA},
         // Without digits no bits are read, and the number 0 still ends the text.
-        {{{1, 1}, {1, 2}}, 0, MDB_ok, "CDR0", 3},
+        {{{1, 1}, {1, 2}}, 0, MDB_ok, "CDR0", 3, tableA},
         // Ten digits would need 34 bits.
-        {{{1, 1}, {1, 2}}, 10, MDB_no_room, "", 3},
+        {{{1, 1}, {1, 2}}, 10, MDB_no_room, "", 3, tableA},
+        // The texts take the form of label text: control bytes become blanks and an embedded pair goes.
+        {{{1, 1}, {1, 2}, {3, 4}},
+         1,
+         MDB_ok,
+         "C  3",
+         7,
+         std::string("AB\x00"
+                     "C\x09\x02",
+                     6),
+         "PQ\x7F"},
+        {{{1, 1}, {1, 2}, {3, 4}}, 1, MDB_ok, "CD3", 7, tableA, std::string("PQ\x07", 3)},
+        // With double-byte text a lead byte needs its trail byte within the record.
+        {{{1, 1}, {1, 2}, {3, 4}}, 1, MDB_ok, "\x81\x40R3", 7, std::string("AB\x00\x81\x40\x02", 6), "PQR", 12, 932},
+        {{{1, 1}, {1, 2}, {3, 4}}, 1, MDB_error, "", 3, std::string("AB\x00\x41\x81\x02", 6), "PQR", 12, 932},
     };
     for (const auto& c : cases) {
         BitWriter_t stream;
@@ -276,7 +293,7 @@ TEST(CodedNumberLabels, JoinATextOfTableATextOfTableBAndAZeroPaddedNumber)
         auto written = mapfixture::WriteTile(tile);
         auto& lbl = written.files["12345678.LBL"];
         const auto aAt = static_cast<std::uint32_t>(lbl.size());
-        lbl += tableA + tableB;
+        lbl += c.tableA + c.tableB;
         const auto streamAt = static_cast<std::uint32_t>(lbl.size());
         lbl += stream.bytes + std::string(8, '\0');
         mpl::MemoryMapsDatabase_t database(false, 16);
@@ -284,6 +301,8 @@ TEST(CodedNumberLabels, JoinATextOfTableATextOfTableBAndAZeroPaddedNumber)
             database.Add(name, bytes);
         MDB_work_area_tag_type w;
         ASSERT_EQ(MDB_open_map(&w, "12345678", nullptr, &database), MDB_ok);
+        w.label.coding = c.coding;
+        w.label.codePage = c.codePage;
         auto& a = w.label.later[9];
         a = {};
         a.offset = aAt - w.label.base;

@@ -1,6 +1,7 @@
 #include "glo/Exception.h"
 #include "map/Labeler.h"
 #include "map/Styles.h"
+#include "map/Symbols.h"
 #include "ogl/Exception.h"
 #include "ogl/testing/PixelView.h"
 #include "ogl_map/LabelRenderTask.h"
@@ -60,19 +61,6 @@ TEST(ShieldTest, AShieldIs32SquareUntilItsTextIsWiderThan26)
     EXPECT_EQ(ShieldSize(30, 1), (gdi::SizeF{0, 0}));
 }
 
-TEST(ShieldTest, TextIsBlackOnTheLightPlatesAndWhiteOnTheOthers)
-{
-    for (const auto& [kind, color] : {std::pair{0, 0xFFFFFFFFU},
-                                      {2, 0xFFFFFFFFU},
-                                      {3, 0xFF000000U},
-                                      {4, 0xFF000000U},
-                                      {5, 0xFFFFFFFFU},
-                                      {6, 0xFF000000U},
-                                      {7, 0xFF000000U},
-                                      {9, 0xFFFFFFFFU}})
-        EXPECT_EQ(ShieldTextColor(kind).argb, color) << kind;
-}
-
 class MapLabelTest : public ::testing::Test {
 protected:
     testing::PixelView_t view_ = testing::MakePixelView(64, 64, 1, Wide);
@@ -115,8 +103,16 @@ TEST_F(MapLabelTest, AShieldIsAsWideAsItsTextNeedsAndKindEightHasNoPicture)
                                    L"A1234-West"));
     EXPECT_GT(wide->GetWidth(), 36);
     EXPECT_EQ(wide->GetHeight(), 32);
-    const auto plateless = Paint(Record(0, 1, 0, L"42"));
-    EXPECT_TRUE(Holds(*plateless->GetImage(), 0xFFFFFFFF));
+    // Kinds that no road names still get the plate of their kind behind their white text.
+    for (const std::int32_t kind : {0, 9, 14}) {
+        const auto other = Paint(Record(kind, 1, 0, L"42"));
+        ASSERT_EQ(other->GetWidth(), 32);
+        const gdi::DibSection_t& plate = map::ImageList_t::Instance().GetShield(kind);
+        const std::size_t beside = 16 * 32 + 3;
+        EXPECT_EQ(other->GetImage()->GetPixels()[beside], plate.GetPixels()[beside]) << kind;
+        EXPECT_EQ(other->GetImage()->GetPixels()[beside] >> 24, 0xFFU) << kind;
+        EXPECT_TRUE(Holds(*other->GetImage(), 0xFFFFFFFF)) << kind;
+    }
 
     EXPECT_FALSE(Paint(Record(8, 1, 0, L"Hidden"))->GetImage());
 }

@@ -1,5 +1,7 @@
 #include "afx/drawing/Icon.h"
 
+#include "gdi/QtImage.h"
+#include "gdi/image/Pictures.h"
 #include "glo/Assert.h"
 
 #include <QFile>
@@ -9,6 +11,8 @@
 #include <QPalette>
 #include <QPixmapCache>
 #include <QSvgRenderer>
+
+#include <utility>
 
 namespace afx {
 namespace {
@@ -23,6 +27,9 @@ public:
         glo::Assert(file.open(QIODevice::ReadOnly));
         drawing_ = file.readAll();
     }
+
+    /// `name` tells the drawing apart from others in the cache of rendered pictures.
+    PaletteIconEngine_t(const QString& name, QByteArray drawing) : path_(name), drawing_(std::move(drawing)) {}
 
     QIconEngine* clone() const override { return new PaletteIconEngine_t{*this}; }
 
@@ -81,9 +88,32 @@ QIcon ImageList_t::GetIcon(int index) const
     return index >= 0 && index < GetCount() ? icons_[index] : QIcon{};
 }
 
-ImageList_t& ImageListReference_t::Instance()
+ResourceImageList_t::ResourceImageList_t(int cellWidth, int cellHeight, std::span<const win::Resource_t> resources)
+    : gdi::ImageList_t(cellWidth, cellHeight, resources)
 {
-    static ImageList_t shared;
+    for (std::size_t i = 0; i < resources.size(); ++i) {
+        const win::Resource_t& resource = resources[i];
+        if (resource.type == "SVG") {
+            const glo::ByteView_t bytes = win::LoadCustomResource(resource);
+            const QString name = QString{"resource %1"}.arg(resource.id);
+            icons_.emplace_back(new PaletteIconEngine_t{
+                name, QByteArray{reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())}});
+        } else {
+            icons_.emplace_back(QPixmap::fromImage(gdi::ViewOf(GetCell(i)).copy()));
+        }
+    }
+}
+
+QIcon ResourceImageList_t::GetIcon(int index) const
+{
+    return index >= 0 && index < static_cast<int>(icons_.size()) ? icons_[static_cast<std::size_t>(index)] : QIcon{};
+}
+
+ListImages_t::ListImages_t() : ResourceImageList_t(17, 15, gdi::pictures::ListIcons) {}
+
+const ListImages_t& ImageListReference_t::Instance()
+{
+    static const ListImages_t shared;
     return shared;
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "gdi/image/ImageList.h"
+#include "glo/win/Resource.h"
+
 #include <QIcon>
 
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 namespace afx {
@@ -26,9 +30,30 @@ private:
     std::vector<QIcon> icons_;
 };
 
+/// Pictures of the program's resources in cells of one size, as the drawing interface draws them, and each also as an
+/// icon for the controls: a drawing is rendered afresh for every size it is shown at, fitted and centred as in its
+/// cell; any other picture is its cell.
+class ResourceImageList_t : public gdi::ImageList_t {
+public:
+    /// Throws as gdi::ImageList_t.
+    ResourceImageList_t(int cellWidth, int cellHeight, std::span<const win::Resource_t> resources);
+
+    /// No icon for a position outside the list.
+    QIcon GetIcon(int index) const;
+
+private:
+    std::vector<QIcon> icons_;
+};
+
+/// The program's list of the list and tree controls: the pictures of gdi::pictures::ListIcons, 17 x 15.
+class ListImages_t : public ResourceImageList_t {
+public:
+    ListImages_t();
+};
+
 struct ImageListReference_t {
-    /// The icons that all lists and trees of the program share; its start-up fills them in.
-    static ImageList_t& Instance();
+    /// The list that all lists and trees of the program share, made on the first call.
+    static const ListImages_t& Instance();
 };
 
 } // namespace afx

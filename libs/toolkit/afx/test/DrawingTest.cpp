@@ -2,6 +2,9 @@
 #include "afx/drawing/IndicatorStyle.h"
 #include "afx/drawing/Marquee.h"
 #include "afx/startup/SplashWindow.h"
+#include "gdi/QtImage.h"
+#include "gdi/image/ImageCodec.h"
+#include "gdi/image/Pictures.h"
 #include "support/Sandbox.h"
 
 #include <QApplication>
@@ -36,6 +39,27 @@ TEST(Icon, TakesThePalettesTextColor)
         EXPECT_EQ(icon.pixmap(64).toImage().pixelColor(32, 32), ink);
     }
     QApplication::setPalette(original);
+}
+
+TEST(ListImages, HoldTheListPicturesInTheirCellsAndShowEachAsTheSameIconAtAnySize)
+{
+    const ListImages_t& images = ImageListReference_t::Instance();
+    const gdi::ImageList_t& list = images;
+    ASSERT_EQ(list.GetCount(), std::size(gdi::pictures::ListIcons));
+    EXPECT_EQ(list.GetCellSize(), (gdi::SizeF{17, 15}));
+    for (std::size_t i = 0; i < list.GetCount(); ++i) {
+        const auto loaded = gdi::LoadImageResource(gdi::pictures::ListIcons[i]);
+        EXPECT_EQ(list.GetImage(i).GetPixels().size(), loaded->GetPixels().size()) << i;
+        EXPECT_TRUE(std::ranges::equal(list.GetImage(i).GetPixels(), loaded->GetPixels())) << i;
+        // At the cell's size the control shows the cell; larger it is drawn afresh, not blown up.
+        const QImage shown =
+            images.GetIcon(static_cast<int>(i)).pixmap(QSize{17, 15}).toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(shown, gdi::ViewOf(list.GetCell(i)).convertToFormat(QImage::Format_ARGB32)) << i;
+        EXPECT_EQ(images.GetIcon(static_cast<int>(i)).pixmap(QSize{34, 30}).size(), (QSize{34, 30})) << i;
+    }
+    EXPECT_TRUE(images.GetIcon(-1).isNull());
+    EXPECT_TRUE(images.GetIcon(static_cast<int>(list.GetCount())).isNull());
+    EXPECT_EQ(&ImageListReference_t::Instance(), &images);
 }
 
 TEST(IndicatorStyle, RingsRadioButtonsAndCheckBoxesInTheTextColourOfADarkPalette)

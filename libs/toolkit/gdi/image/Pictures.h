@@ -79,13 +79,14 @@ inline constexpr win::Resource_t DirectionArrows[] = {
     {"SVG", 4964, "gdi/direction/Depart.svg"},     {"SVG", 4965, "gdi/direction/Arrive.svg"},
 };
 
-/// The backgrounds of road numbers on the map, 32 x 32.
+/// The backgrounds of road numbers on the map, 32 x 32, by the kind of their label. Kinds 2 to 7 are the road
+/// shields; the pictures of 0 and 8, which the kinds outside 0 to 8 take as well, are dark for white text.
 inline constexpr win::Resource_t RoadShields[] = {
-    {"SVG", 26520, "gdi/shield/Motorway.svg"},     {"SVG", 26521, "gdi/shield/NationalHighway.svg"},
-    {"SVG", 26522, "gdi/shield/StateHighway.svg"}, {"SVG", 26523, "gdi/shield/MainRoad.svg"},
-    {"SVG", 26524, "gdi/shield/MiddleRoad.svg"},   {"SVG", 26525, "gdi/shield/MinorRoad.svg"},
-    {"SVG", 26526, "gdi/shield/EuropeanRoad.svg"}, {"SVG", 26527, "gdi/shield/TrunkRoad.svg"},
-    {"SVG", 26528, "gdi/shield/CountyRoad.svg"},
+    {"SVG", 26520, "gdi/shield/MainRoad.svg"},     {"SVG", 26521, "gdi/shield/MinorRoad.svg"},
+    {"SVG", 26522, "gdi/shield/Motorway.svg"},     {"SVG", 26523, "gdi/shield/NationalHighway.svg"},
+    {"SVG", 26524, "gdi/shield/StateHighway.svg"}, {"SVG", 26525, "gdi/shield/EuropeanRoad.svg"},
+    {"SVG", 26526, "gdi/shield/MiddleRoad.svg"},   {"SVG", 26527, "gdi/shield/CountyRoad.svg"},
+    {"SVG", 26528, "gdi/shield/TrunkRoad.svg"},
 };
 
 } // namespace gdi::pictures
