@@ -185,6 +185,47 @@ TEST(TrackPlaces, PausesAddNothingAndPointsWithoutWayArePassedOverByDistance)
     EXPECT_EQ(places.GetPolylines()[1].size(), 0U);
 }
 
+TEST(MapTools, ResumingAndPuttingAsideReachTheToolsOwnActivationAndTheSpareHooksStayQuiet)
+{
+    // Counts what a derived tool is told, to show that the base's hooks go through its overrides.
+    struct Counting_t : ::map::Tool_t {
+        explicit Counting_t(bool flag) : Tool_t(QCursor{}, flag) {}
+        void Activate() override
+        {
+            Tool_t::Activate();
+            ++activations;
+        }
+        void Deactivate() override
+        {
+            Tool_t::Deactivate();
+            ++deactivations;
+        }
+        int activations = 0;
+        int deactivations = 0;
+    };
+    for (const bool flag : {false, true}) {
+        SCOPED_TRACE(flag);
+        Counting_t tool{flag};
+        ::map::ToolIntf_t& intf = tool;
+        EXPECT_EQ(intf.GetCreationFlag(), flag);
+
+        intf.Reactivate();
+        EXPECT_TRUE(intf.IsActive());
+        EXPECT_EQ(tool.activations, 1);
+        intf.Suspend();
+        EXPECT_FALSE(intf.IsActive());
+        EXPECT_EQ(tool.deactivations, 1);
+
+        intf.ReservedHook1(::map::LeftButton, 3, 4);
+        intf.ReservedHook2(::map::RightButton, 5, 6);
+        intf.ReservedHook3();
+        EXPECT_EQ(intf.ReservedQuery(), 0);
+        EXPECT_EQ(intf.GetText(), L"");
+        EXPECT_FALSE(intf.IsActive() || intf.IsLeftButtonDown() || intf.IsRightButtonDown() || intf.IsMouseInside());
+        EXPECT_EQ(tool.activations + tool.deactivations, 2);
+    }
+}
+
 TEST(CoursePointIcons, TypesBeyondTheIconsShowTheFirst)
 {
     using Type_t = fdb::CoursePoint_t::PointType_t;
@@ -470,7 +511,7 @@ TEST_F(MapWindowTest, WhilePopupsShowAFeatureTheToolWorksAtTheFeatureAndAnotherT
 {
     // Records where the tool was told the pointer is.
     struct Recorder_t : ::map::Tool_t {
-        Recorder_t() : Tool_t(QCursor{}) {}
+        Recorder_t() : Tool_t(QCursor{}, false) {}
         void OnLeftButtonDown(unsigned flags, const gdi::PointF& point) override
         {
             Tool_t::OnLeftButtonDown(flags, point);
