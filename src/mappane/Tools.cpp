@@ -3,6 +3,7 @@
 #include "gdi_intf/RenderIntf.h"
 #include "mappane/Window.h"
 
+#include <QAction>
 #include <QIcon>
 
 #include <cmath>
@@ -24,6 +25,11 @@ void Tool_t::OnMouseMove(unsigned flags, const gdi::PointF&)
 {
     leftDown_ = (flags & LeftButton) != 0;
     rightDown_ = (flags & RightButton) != 0;
+}
+
+void Tool_t::OnUpdateCommandUI(QAction& command) const
+{
+    command.setEnabled(true);
 }
 
 Hand_t::Hand_t(Window_t& window) : Tool_t(QCursor{Qt::OpenHandCursor}, false), window_(window) {}

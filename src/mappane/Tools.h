@@ -7,6 +7,8 @@
 
 #include <string>
 
+class QAction;
+
 namespace gdi {
 class RenderIntf_t;
 }
@@ -74,6 +76,8 @@ public:
     /// Whether the tool holds the mouse for a drag of its own.
     virtual bool IsCapturing() const = 0;
     virtual bool AllowsHoverPopups() const = 0;
+    /// Sets the state of one of the window's feature commands as the window offers it.
+    virtual void OnUpdateCommandUI(QAction& command) const = 0;
 
     /// Before the window paints the map.
     virtual void OnPaint() = 0;
@@ -119,6 +123,8 @@ public:
     bool AbortsRenderingOnClick() const override { return false; }
     bool IsCapturing() const override { return false; }
     bool AllowsHoverPopups() const override { return true; }
+    /// Enables the command.
+    void OnUpdateCommandUI(QAction& command) const override;
     void OnPaint() override {}
     void Draw(gdi::RenderIntf_t&, const gdi::PointF&) override {}
 

@@ -27,6 +27,7 @@
 #include "tdb/ProductDir.h"
 #include "tdb/ProductSettings.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -221,6 +222,10 @@ TEST(MapTools, ResumingAndPuttingAsideReachTheToolsOwnActivationAndTheSpareHooks
         intf.ReservedHook3();
         EXPECT_EQ(intf.ReservedQuery(), 0);
         EXPECT_EQ(intf.GetText(), L"");
+        QAction command{nullptr};
+        command.setEnabled(false);
+        intf.OnUpdateCommandUI(command);
+        EXPECT_TRUE(command.isEnabled());
         EXPECT_FALSE(intf.IsActive() || intf.IsLeftButtonDown() || intf.IsRightButtonDown() || intf.IsMouseInside());
         EXPECT_EQ(tool.activations + tool.deactivations, 2);
     }
@@ -652,6 +657,23 @@ TEST_F(MapWindowTest, TheFeatureMenuOffersTidesForTideStationsAndNothingWithoutA
     station.mapPoint = geo::Position_t{0, 0};
     window_.SetPickedFeature(station);
     EXPECT_EQ(items(), QStringList{"Show On Map"}) << "nothing would predict the tides";
+    {
+        // The current tool has the last word on whether a feature command can be chosen.
+        struct Refusing_t : ::map::Tool_t {
+            Refusing_t() : Tool_t(QCursor{}, false) {}
+            void OnUpdateCommandUI(QAction& command) const override { command.setEnabled(false); }
+        } refusing;
+        const auto enabled = [&] {
+            QMenu menu;
+            window_.AddFeatureMenuItems(menu, {10, 10});
+            return !menu.actions().isEmpty() && menu.actions().front()->isEnabled();
+        };
+        EXPECT_TRUE(enabled()) << "the zoom tool";
+        ::map::ToolIntf_t* const before = window_.GetTool();
+        window_.SetTool(&refusing);
+        EXPECT_FALSE(enabled());
+        window_.SetTool(before);
+    }
     {
         // A provider of feature properties predicts them.
         struct Provider_t : ::map::PropertiesDisplayProviderIntf_t {
