@@ -38,7 +38,9 @@ TreeNodePtr_t GetCourseOf(const fds::NodePtr_t& node)
     return {};
 }
 
-CoursePointTool_t::CoursePointTool_t(MapWindow_t& window) : Tool_t(::map::CoursePointCursor()), window_(window) {}
+CoursePointTool_t::CoursePointTool_t(MapWindow_t& window) : Tool_t(::map::CoursePointCursor(), false), window_(window)
+{
+}
 
 void CoursePointTool_t::OnLeftButtonDown(unsigned flags, const gdi::PointF& point)
 {

@@ -3,6 +3,7 @@
 #include "gdi_intf/RenderIntf.h"
 #include "mappane/Window.h"
 
+#include <QAction>
 #include <QIcon>
 
 #include <cmath>
@@ -26,7 +27,12 @@ void Tool_t::OnMouseMove(unsigned flags, const gdi::PointF&)
     rightDown_ = (flags & RightButton) != 0;
 }
 
-Hand_t::Hand_t(Window_t& window) : Tool_t(QCursor{Qt::OpenHandCursor}), window_(window) {}
+void Tool_t::OnUpdateCommandUI(QAction& command) const
+{
+    command.setEnabled(true);
+}
+
+Hand_t::Hand_t(Window_t& window) : Tool_t(QCursor{Qt::OpenHandCursor}, false), window_(window) {}
 
 QCursor Hand_t::GetCursor() const
 {
@@ -101,7 +107,7 @@ void ZoomBox_t::Draw(gdi::RenderIntf_t& renderer) const
     renderer.DrawRectangle(rect.Inflated(-BorderWidth, -BorderWidth));
 }
 
-Zoomer_t::Zoomer_t(Window_t& window) : Tool_t(ZoomCursor()), window_(window) {}
+Zoomer_t::Zoomer_t(Window_t& window) : Tool_t(ZoomCursor(), false), window_(window) {}
 
 void Zoomer_t::OnLeftButtonDown(unsigned flags, const gdi::PointF& point)
 {

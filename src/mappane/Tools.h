@@ -5,6 +5,10 @@
 
 #include <QCursor>
 
+#include <string>
+
+class QAction;
+
 namespace gdi {
 class RenderIntf_t;
 }
@@ -32,6 +36,10 @@ public:
     /// The tool has become the window's current tool.
     virtual void Activate() = 0;
     virtual void Deactivate() = 0;
+    /// Takes the tool up again after `Suspend`.
+    virtual void Reactivate() = 0;
+    /// Puts the tool aside for a while, as if another had become current.
+    virtual void Suspend() = 0;
 
     /// The cursor while the pointer is over the map.
     virtual QCursor GetCursor() const = 0;
@@ -52,11 +60,24 @@ public:
     virtual void OnMouseMove(unsigned flags, const gdi::PointF& point) = 0;
     virtual void OnMouseLeave() = 0;
 
+    /// Spare hooks for a derived tool, given the key flags and a pointer position as the mouse handlers are. The
+    /// window calls none of them.
+    virtual void ReservedHook1(unsigned flags, float x, float y) = 0;
+    virtual void ReservedHook2(unsigned flags, float x, float y) = 0;
+    virtual void ReservedHook3() = 0;
+    virtual int ReservedQuery() const = 0;
+    /// A text that the tool may give of itself.
+    virtual std::wstring GetText() const = 0;
+    /// The flag that the tool was made with.
+    virtual bool GetCreationFlag() const = 0;
+
     /// Whether a click should abandon a drawing of the map in progress.
     virtual bool AbortsRenderingOnClick() const = 0;
     /// Whether the tool holds the mouse for a drag of its own.
     virtual bool IsCapturing() const = 0;
     virtual bool AllowsHoverPopups() const = 0;
+    /// Sets the state of one of the window's feature commands as the window offers it.
+    virtual void OnUpdateCommandUI(QAction& command) const = 0;
 
     /// Before the window paints the map.
     virtual void OnPaint() = 0;
@@ -67,11 +88,13 @@ public:
 /// Keeps the states of the buttons and of the pointer; a tool derives from it and adds what its buttons do.
 class Tool_t : public ToolIntf_t {
 public:
-    explicit Tool_t(QCursor cursor) : cursor_(std::move(cursor)) {}
+    Tool_t(QCursor cursor, bool creationFlag) : cursor_(std::move(cursor)), creationFlag_(creationFlag) {}
 
     bool IsActive() const override { return active_; }
     void Activate() override { active_ = true; }
     void Deactivate() override { active_ = false; }
+    void Reactivate() override { Activate(); }
+    void Suspend() override { Deactivate(); }
     QCursor GetCursor() const override { return cursor_; }
     bool IsLeftButtonDown() const override { return leftDown_; }
     bool IsRightButtonDown() const override { return rightDown_; }
@@ -90,9 +113,18 @@ public:
     void OnMouseMove(unsigned flags, const gdi::PointF& point) override;
     void OnMouseLeave() override { leftDown_ = rightDown_ = inside_ = false; }
 
+    void ReservedHook1(unsigned, float, float) override {}
+    void ReservedHook2(unsigned, float, float) override {}
+    void ReservedHook3() override {}
+    int ReservedQuery() const override { return 0; }
+    std::wstring GetText() const override { return {}; }
+    bool GetCreationFlag() const override { return creationFlag_; }
+
     bool AbortsRenderingOnClick() const override { return false; }
     bool IsCapturing() const override { return false; }
     bool AllowsHoverPopups() const override { return true; }
+    /// Enables the command.
+    void OnUpdateCommandUI(QAction& command) const override;
     void OnPaint() override {}
     void Draw(gdi::RenderIntf_t&, const gdi::PointF&) override {}
 
@@ -104,6 +136,7 @@ private:
     bool active_ = false;
     bool leftDown_ = false;
     bool rightDown_ = false;
+    bool creationFlag_;
     bool inside_ = false;
 };
 

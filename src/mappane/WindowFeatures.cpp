@@ -358,6 +358,8 @@ void Window_t::AddFeatureMenuItems(QMenu& menu, const gdi::PointF&)
         QAction* action = menu.addAction(ToQt(text));
         action->setData(command);
         action->setStatusTip(ToQt(win::ResourceString_t{prompt}.GetText()).section('\n', 0, 0));
+        if (tool_)
+            tool_->OnUpdateCommandUI(*action);
     };
     const auto showOnMap = GetShowOnMapMenuText();
     const auto properties = GetPropertiesMenuText();

@@ -27,6 +27,7 @@
 #include "tdb/ProductDir.h"
 #include "tdb/ProductSettings.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -183,6 +184,51 @@ TEST(TrackPlaces, PausesAddNothingAndPointsWithoutWayArePassedOverByDistance)
     EXPECT_EQ(places.FindAtTime(250), (TrackPlaces_t::Piece_t{{1, 0}, {1, 1}}));
     ASSERT_EQ(places.GetPolylines().size(), 2U);
     EXPECT_EQ(places.GetPolylines()[1].size(), 0U);
+}
+
+TEST(MapTools, ResumingAndPuttingAsideReachTheToolsOwnActivationAndTheSpareHooksStayQuiet)
+{
+    // Counts what a derived tool is told, to show that the base's hooks go through its overrides.
+    struct Counting_t : ::map::Tool_t {
+        explicit Counting_t(bool flag) : Tool_t(QCursor{}, flag) {}
+        void Activate() override
+        {
+            Tool_t::Activate();
+            ++activations;
+        }
+        void Deactivate() override
+        {
+            Tool_t::Deactivate();
+            ++deactivations;
+        }
+        int activations = 0;
+        int deactivations = 0;
+    };
+    for (const bool flag : {false, true}) {
+        SCOPED_TRACE(flag);
+        Counting_t tool{flag};
+        ::map::ToolIntf_t& intf = tool;
+        EXPECT_EQ(intf.GetCreationFlag(), flag);
+
+        intf.Reactivate();
+        EXPECT_TRUE(intf.IsActive());
+        EXPECT_EQ(tool.activations, 1);
+        intf.Suspend();
+        EXPECT_FALSE(intf.IsActive());
+        EXPECT_EQ(tool.deactivations, 1);
+
+        intf.ReservedHook1(::map::LeftButton, 3, 4);
+        intf.ReservedHook2(::map::RightButton, 5, 6);
+        intf.ReservedHook3();
+        EXPECT_EQ(intf.ReservedQuery(), 0);
+        EXPECT_EQ(intf.GetText(), L"");
+        QAction command{nullptr};
+        command.setEnabled(false);
+        intf.OnUpdateCommandUI(command);
+        EXPECT_TRUE(command.isEnabled());
+        EXPECT_FALSE(intf.IsActive() || intf.IsLeftButtonDown() || intf.IsRightButtonDown() || intf.IsMouseInside());
+        EXPECT_EQ(tool.activations + tool.deactivations, 2);
+    }
 }
 
 TEST(CoursePointIcons, TypesBeyondTheIconsShowTheFirst)
@@ -470,7 +516,7 @@ TEST_F(MapWindowTest, WhilePopupsShowAFeatureTheToolWorksAtTheFeatureAndAnotherT
 {
     // Records where the tool was told the pointer is.
     struct Recorder_t : ::map::Tool_t {
-        Recorder_t() : Tool_t(QCursor{}) {}
+        Recorder_t() : Tool_t(QCursor{}, false) {}
         void OnLeftButtonDown(unsigned flags, const gdi::PointF& point) override
         {
             Tool_t::OnLeftButtonDown(flags, point);
@@ -611,6 +657,23 @@ TEST_F(MapWindowTest, TheFeatureMenuOffersTidesForTideStationsAndNothingWithoutA
     station.mapPoint = geo::Position_t{0, 0};
     window_.SetPickedFeature(station);
     EXPECT_EQ(items(), QStringList{"Show On Map"}) << "nothing would predict the tides";
+    {
+        // The current tool has the last word on whether a feature command can be chosen.
+        struct Refusing_t : ::map::Tool_t {
+            Refusing_t() : Tool_t(QCursor{}, false) {}
+            void OnUpdateCommandUI(QAction& command) const override { command.setEnabled(false); }
+        } refusing;
+        const auto enabled = [&] {
+            QMenu menu;
+            window_.AddFeatureMenuItems(menu, {10, 10});
+            return !menu.actions().isEmpty() && menu.actions().front()->isEnabled();
+        };
+        EXPECT_TRUE(enabled()) << "the zoom tool";
+        ::map::ToolIntf_t* const before = window_.GetTool();
+        window_.SetTool(&refusing);
+        EXPECT_FALSE(enabled());
+        window_.SetTool(before);
+    }
     {
         // A provider of feature properties predicts them.
         struct Provider_t : ::map::PropertiesDisplayProviderIntf_t {
