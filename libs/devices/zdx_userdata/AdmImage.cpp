@@ -54,7 +54,7 @@ dsk::Partition_t& ChooseWritePartition(dsk::Disk_t& disk)
         if (!HoldsMaps(first, true))
             return first;
         if (disk.GetFreeSectors() == 0)
-            disk.ReleaseUnusedSpace();
+            disk.ShrinkLastPartition();
         return CreateUserDataPartition(disk, !disk.IsPreprogrammed());
     }
     case 2:

@@ -151,7 +151,7 @@ std::uint32_t Disk_t::GetFreeSectors() const
     return used >= all ? 0 : static_cast<std::uint32_t>(all - used);
 }
 
-void Disk_t::ReleaseUnusedSpace()
+void Disk_t::ShrinkLastPartition()
 {
     if (first_.partitions.empty())
         throw DiskFull_t{};

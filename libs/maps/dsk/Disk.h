@@ -54,7 +54,7 @@ public:
 
     /// Gives the free blocks at the end of the last partition back to the image. Throws `DiskFull_t` when there are
     /// none.
-    void ReleaseUnusedSpace();
+    void ShrinkLastPartition();
 
     /// The content was not written by this system: warn before overwriting it.
     bool IsPreprogrammed() const;

@@ -147,10 +147,10 @@ TEST(Partitions, ShrinkAndAddAPartitionWithoutLosingFiles)
         gone.Close();
         WriteFile(root, L"LAST", Pattern(600, 10));
         const std::uint64_t used = partition.GetUsedBytes();
-        disk->ReleaseUnusedSpace();
+        disk->ShrinkLastPartition();
         EXPECT_EQ(partition.GetFreeBytes(), 6u * 512);
         EXPECT_EQ(partition.GetUsedBytes(), used);
-        EXPECT_THROW(disk->ReleaseUnusedSpace(), DiskFull_t);
+        EXPECT_THROW(disk->ShrinkLastPartition(), DiskFull_t);
 
         Partition_t& user = disk->CreatePartition(L"USERDATA", PartitionSize_t::FromSectors(disk->GetFreeSectors()));
         user.FormatDefault();

@@ -80,7 +80,7 @@ dsk::Directory_t MakePartition(dsk::Disk_t& image, const std::wstring& name, con
     if (fillMedium) {
         std::uint32_t free = image.GetFreeSectors();
         if (free == 0) {
-            image.ReleaseUnusedSpace();
+            image.ShrinkLastPartition();
             free = image.GetFreeSectors();
         }
         const dsk::PartitionSize_t size = dsk::PartitionSize_t::FromSectors(free);
