@@ -208,6 +208,7 @@ void TileFactory_t::DeliverTile(const TilePtr_t& tile, bool keep)
     const auto& descriptor = tile->GetDescriptor();
     if (keep) {
         if (memory_.Touch(descriptor) == nullptr) {
+            tile->MarkOverlays(OverlayManager_t::Instance().HasOverlaysIn(descriptor.box));
             memory_.Insert(descriptor, tile);
             if (memory_.GetLimit() > 0)
                 index_.Insert(descriptor, tile);
