@@ -225,6 +225,14 @@ void TileFactory_t::DeliverTile(const TilePtr_t& tile, bool keep)
         requester->OnTileReady(tile);
 }
 
+void TileFactory_t::OnOverlaysChanged(const std::vector<geo::Box_t>& areas)
+{
+    const auto& overlays = OverlayManager_t::Instance();
+    for (const auto& area : areas)
+        for (const auto& entry : index_.FindOverlapping(area))
+            entry->second->MarkOverlays(overlays.HasOverlaysIn(entry->first.box));
+}
+
 void TileFactory_t::CancelRequest(const TileDescriptor_t& descriptor, TileRequester_t* requester)
 {
     const auto pending = pending_.find(descriptor);

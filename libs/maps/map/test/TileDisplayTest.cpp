@@ -255,6 +255,8 @@ void ShowTheLakeAndThenNoMap()
     }
     EXPECT_GT(marked, 0u);
     OverlayManager_t::Instance().RemoveZjxOverlay(red);
+    for (const auto& [descriptor, tile] : assembler.GetManager().GetHeldTiles())
+        EXPECT_FALSE(tile->HoldsOverlays()) << "the square went, and the factory still holds the tile";
     EXPECT_EQ(CentrePixel(display), Lake);
 
     // A pond across the edge between two tiles side by side: both propose its name, close together.
