@@ -85,6 +85,9 @@ public:
         for (const geo::Polyline_t& line : lines)
             ::map::DrawUserTrack(renderer, projector_, line, box_, ::map::Highlight_t::Normal, zgb::Color_t::Default,
                                  false, ExtraTrackWidth, false);
+        // The arrowheads go over every line, so that one segment never hides the way another runs.
+        for (const geo::Polyline_t& line : lines)
+            ::map::DrawTrackArrows(renderer, projector_, line);
         // The segments are drawn without end discs of their own: in the line's colour at both ends of every
         // segment they would mark each pause alike and leave the start unknown from the finish, so the whole
         // track's two ends are marked apart instead. The finish goes first, so that a loop shows where it started.

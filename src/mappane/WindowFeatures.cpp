@@ -10,7 +10,7 @@
 #include "map/DisplaySettings.h"
 #include "map/FeatureCandidates.h"
 #include "map/NearestResult.h"
-#include "map/SymbolImages.h"
+#include "map/Symbols.h"
 #include "map/Tables.h"
 #include "mappane/PaneStrings.h"
 #include "mappane/Tools.h"
@@ -527,7 +527,7 @@ void Window_t::ShowPointResult(const std::wstring& text, const geo::Position_t& 
         ShowTextResult(text, position);
         return;
     }
-    label_.SetWithIcon(*this, text, position, ImageListImpl_t::Instance(), icon, false);
+    label_.SetWithIcon(*this, text, position, ImageList_t::Instance().GetSymbolList(), icon, false);
     SetFoundFeature(found_);
 }
 

@@ -61,12 +61,6 @@ std::uint32_t ImageListImpl_t::GetResourceId(std::uint32_t index)
 
 ImageListImpl_t::ImageListImpl_t() : DynamicImageList_t(CellSize, CellSize, SymbolResources()) {}
 
-const ImageListImpl_t& ImageListImpl_t::Instance()
-{
-    static const ImageListImpl_t list;
-    return list;
-}
-
 ZgbImages_t::ZgbImages_t()
 {
     static const std::array<std::string, Count> paths = [] {

@@ -166,6 +166,21 @@ glo::Optional_t<std::uint32_t> ImageList_t::GetCustomSymbol(const mpl::Map_t& ma
     return GetCustomSymbol(map.GetProductId(), point.type, point.subtype);
 }
 
+namespace {
+
+glo::Optional_t<std::uint32_t> SymbolOf(std::uint32_t index)
+{
+    return index == 0 ? glo::Optional_t<std::uint32_t>{} : glo::Optional_t<std::uint32_t>{index};
+}
+
+} // namespace
+
+std::uint32_t ImageList_t::GetCustomSymbolMap() const
+{
+    const glo::Lock_t lock{customLock_};
+    return list_.customMap_;
+}
+
 glo::Optional_t<std::uint32_t> ImageList_t::GetCustomSymbol(std::uint32_t productId, std::uint16_t type,
                                                             std::uint8_t subtype) const
 {
@@ -173,29 +188,58 @@ glo::Optional_t<std::uint32_t> ImageList_t::GetCustomSymbol(std::uint32_t produc
     const auto* directory = tdb::ProductDir_t::Find();
     if (directory == nullptr || !directory->HasFamilyOf(productId))
         return {};
-    const auto symbolOf = [](std::uint32_t index) {
-        return index == NoSymbol ? glo::Optional_t<std::uint32_t>{} : glo::Optional_t<std::uint32_t>{index};
-    };
+    const ImageListImpl_t::TypeKey_t typeKey{type, subtype};
     const std::tuple key{productId, type, subtype};
+    // What is known is answered from the caches: first those of the map drawn last, then what any product gave.
+    // Another product takes the place of the map drawn last.
+    const auto lookUp = [&]() -> glo::Optional_t<std::uint32_t> {
+        auto& list = list_;
+        if (list.customMap_ != productId) {
+            list.customMap_ = productId;
+            list.mapSymbols_.clear();
+            list.mapMisses_.clear();
+        }
+        if (const auto found = list.mapSymbols_.find(typeKey); found != list.mapSymbols_.end())
+            return found->second;
+        if (list.mapMisses_.contains(typeKey) || list.unstyledProducts_.contains(productId))
+            return std::uint32_t{NoSymbol};
+        if (const auto found = list.productSymbols_.find(key); found != list.productSymbols_.end()) {
+            if (found->second == NoSymbol)
+                list.mapMisses_.insert(typeKey);
+            else
+                list.mapSymbols_.emplace(typeKey, found->second);
+            return found->second;
+        }
+        return {};
+    };
     {
         const glo::Lock_t lock{customLock_};
-        if (const auto found = customIndexes_.find(key); found != customIndexes_.end())
-            return symbolOf(found->second);
+        if (const auto known = lookUp())
+            return SymbolOf(*known);
     }
     // The file is read outside the lock; of two threads that read it at once, the first to come back keeps its
     // picture.
     glo::Optional_t<gdi::DibSection_t> picture;
-    if (const auto types = mpl::GetCustomDrawTypes(productId))
+    const auto types = mpl::GetCustomDrawTypes(productId);
+    if (types)
         if (const auto style = types->FindPointStyle(type, subtype); style && style->width != 0 && style->height != 0)
             picture = StylePicture(style->width, style->height, types->RenderPoint(*style, true));
     const glo::Lock_t lock{customLock_};
-    if (const auto found = customIndexes_.find(key); found != customIndexes_.end())
-        return symbolOf(found->second);
+    if (const auto known = lookUp())
+        return SymbolOf(*known);
+    if (!types) {
+        list_.unstyledProducts_.insert(productId);
+        return {};
+    }
     std::uint32_t index = NoSymbol;
     if (picture)
         index = static_cast<std::uint32_t>(symbols_.Add(glo::MakeAuto<gdi::DibSection_t>(std::move(*picture))));
-    customIndexes_.emplace(key, index);
-    return symbolOf(index);
+    list_.productSymbols_.emplace(key, index);
+    if (index == NoSymbol)
+        list_.mapMisses_.insert(typeKey);
+    else
+        list_.mapSymbols_.emplace(typeKey, index);
+    return SymbolOf(index);
 }
 
 std::uint32_t ImageList_t::GetPointSymbol(const mpl::Map_t& map, const mpl::Point_t& point) const

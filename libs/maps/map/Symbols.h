@@ -6,11 +6,10 @@
 #include "gdi_intf/Color.h"
 #include "glo/Optional.h"
 #include "glo/ThreadSafety.h"
+#include "map/SymbolImages.h"
 
 #include <cstdint>
-#include <map>
 #include <set>
-#include <tuple>
 #include <vector>
 
 namespace mpl {
@@ -61,6 +60,10 @@ public:
     /// The background of a label of the kind on a shield, from the road shields. Kinds below 0 take that of kind 0,
     /// and those above 8 that of kind 8: both are dark, for the white text that these kinds get.
     const gdi::DibSection_t& GetShield(std::int32_t labelKind) const;
+    /// The list of 24 by 24 cells of map features and user data, as search results show their icons.
+    const ImageListImpl_t& GetSymbolList() const { return list_; }
+    /// The product whose custom symbols were looked up last, which the lookup keeps at hand; 0 before any.
+    std::uint32_t GetCustomSymbolMap() const;
 
     /// The edge of a symbol in pixels at its natural size.
     static constexpr int SymbolSize = 16;
@@ -71,10 +74,9 @@ private:
     /// The built-in pictures, then those of products' draw styles as they are asked for; never cut back, so that a
     /// picture stays where it is.
     mutable gdi::DynamicImageList_t symbols_;
-    /// What was found for each product, type and subtype (0: no picture).
+    /// Guards the caches of custom symbols that `list_` holds; its pictures guard themselves.
     mutable glo::Mutex_t customLock_;
-    mutable std::map<std::tuple<std::uint32_t, std::uint16_t, std::uint8_t>, std::uint32_t>
-        customIndexes_ GLO_GUARDED_BY(customLock_);
+    mutable ImageListImpl_t list_;
     mutable glo::Mutex_t listenersLock_;
     mutable std::set<ImageListener_t*> listeners_ GLO_GUARDED_BY(listenersLock_);
 };

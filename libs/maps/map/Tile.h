@@ -10,6 +10,7 @@
 #include "map/Tables.h"
 #include "map/TileCanvas.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <tuple>
@@ -160,9 +161,15 @@ public:
     /// Makes the empty layers and labeler of the descriptor's pixel size.
     void CreateLayers();
 
+    /// Whether overlays lay in the tile's box when the tile factory took the tile in.
+    bool HoldsOverlays() const { return holdsOverlays_.load(std::memory_order_relaxed); }
+    /// Set by the tile factory, on the thread of the overlays, of a tile that it shares.
+    void MarkOverlays(bool holds) const { holdsOverlays_.store(holds, std::memory_order_relaxed); }
+
 private:
     TileDescriptor_t descriptor_;
     std::uint8_t content_ = 0;
+    mutable std::atomic<bool> holdsOverlays_{false};
     glo::AutoPtr_t<TileCanvas_t> canvas_;
     glo::AutoPtr_t<SimpleLabeler_t> labeler_;
     gdi::LayerFactoryIntf_t& layers_;

@@ -208,6 +208,7 @@ void TileFactory_t::DeliverTile(const TilePtr_t& tile, bool keep)
     const auto& descriptor = tile->GetDescriptor();
     if (keep) {
         if (memory_.Touch(descriptor) == nullptr) {
+            tile->MarkOverlays(OverlayManager_t::Instance().HasOverlaysIn(descriptor.box));
             memory_.Insert(descriptor, tile);
             if (memory_.GetLimit() > 0)
                 index_.Insert(descriptor, tile);
@@ -222,6 +223,14 @@ void TileFactory_t::DeliverTile(const TilePtr_t& tile, bool keep)
     }
     for (auto* requester : requesters)
         requester->OnTileReady(tile);
+}
+
+void TileFactory_t::OnOverlaysChanged(const std::vector<geo::Box_t>& areas)
+{
+    const auto& overlays = OverlayManager_t::Instance();
+    for (const auto& area : areas)
+        for (const auto& entry : index_.FindOverlapping(area))
+            entry->second->MarkOverlays(overlays.HasOverlaysIn(entry->first.box));
 }
 
 void TileFactory_t::CancelRequest(const TileDescriptor_t& descriptor, TileRequester_t* requester)

@@ -114,8 +114,9 @@ public:
     /// A flush that fails is logged and left where it failed.
     void OnFontChanged() override;
     void OnImagesChanged() override { Flush(); }
-    /// Overlays are drawn over the tiles, not into them: nothing here changes. The tile managers hear it too.
-    void OnOverlaysChanged(const std::vector<geo::Box_t>& /*areas*/) override {}
+    /// Overlays are drawn over the tiles, not into them: no tile is drawn again, and the tile managers hear it too.
+    /// The tiles held under the areas are marked again by whether overlays lie in their boxes.
+    void OnOverlaysChanged(const std::vector<geo::Box_t>& areas) override;
     void OnUnitsChanged() override { Flush(); }
     bool ReleaseSome() override;
     bool ReleaseAll() override;

@@ -3,6 +3,9 @@
 #include "gdi_intf/RenderIntf.h"
 #include "geo/Semicircles.h"
 #include "map/Projector.h"
+#include "map/SymbolImages.h"
+
+#include <numbers>
 
 #include <algorithm>
 #include <cmath>
@@ -151,6 +154,38 @@ void DrawUserTrack(gdi::RenderIntf_t& renderer, const ProjectorIntf_t& projector
         renderer.FillCircles(dots, dotRadius(width));
     if (markers)
         renderer.FillCircles({start, end}, markerRadius);
+}
+
+void DrawTrackArrows(gdi::RenderIntf_t& renderer, const ProjectorIntf_t& projector, const geo::Polyline_t& polyline)
+{
+    if (polyline.size() < 2)
+        return;
+    const gdi::DibSection_t& arrow = ZgbImages_t::Instance().GetArrowImage();
+    const auto width = static_cast<float>(arrow.GetWidth());
+    const auto height = static_cast<float>(arrow.GetHeight());
+    const gdi::RectF area = projector.GetScreenRect().Inflated(width, height);
+    float untilNext = TrackArrowSpacing / 2;
+    gdi::PointF previous = projector.MapToScreen(polyline.front());
+    for (std::size_t i = 1; i < polyline.size(); ++i) {
+        const gdi::PointF point = projector.MapToScreen(polyline[i]);
+        const float dx = point.x - previous.x;
+        const float dy = point.y - previous.y;
+        const float length = std::hypot(dx, dy);
+        // The picture points up; it turns clockwise by the line's heading on the screen.
+        const auto heading = static_cast<float>(std::atan2(dx, -dy) * 180 / std::numbers::pi);
+        for (float along = untilNext; along <= length; along += TrackArrowSpacing) {
+            const gdi::PointF at{previous.x + dx * along / length, previous.y + dy * along / length};
+            if (area.Contains(at)) {
+                gdi::ScopedState_t state{renderer};
+                renderer.Translate(at.x, at.y);
+                renderer.Rotate(heading);
+                renderer.DrawImageAt({-width / 2, -height / 2}, arrow);
+            }
+        }
+        untilNext = length >= untilNext ? TrackArrowSpacing - std::fmod(length - untilNext, TrackArrowSpacing)
+                                        : untilNext - length;
+        previous = point;
+    }
 }
 
 } // namespace map

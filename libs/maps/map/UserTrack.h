@@ -30,4 +30,12 @@ void DrawUserTrack(gdi::RenderIntf_t& renderer, const ProjectorIntf_t& projector
                    const geo::Box_t& box, Highlight_t highlight, zgb::Color_t color, bool endMarkers, float extraWidth,
                    bool last);
 
+/// Pixels along a track's line from one arrowhead to the next; the first comes half that far from the start.
+inline constexpr float TrackArrowSpacing = 120;
+
+/// Puts the arrowhead of the GPS data's pictures along the polyline, pointing the way it runs: one every
+/// `TrackArrowSpacing` pixels of the line on the screen, counted from its start, so that they keep their places on
+/// the track while the view moves. Those that fall off the screen are left out.
+void DrawTrackArrows(gdi::RenderIntf_t& renderer, const ProjectorIntf_t& projector, const geo::Polyline_t& polyline);
+
 } // namespace map

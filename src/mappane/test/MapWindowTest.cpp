@@ -282,7 +282,9 @@ TEST_F(MapWindowTest, TheGraphCursorMarksItsPieceAndTheViewFollowsIt)
     };
     NotifyPointAtDistance(350);
     EXPECT_TRUE(IsOrange(PixelAt(window_, middle(3, 4))));
-    EXPECT_EQ(PixelAt(window_, middle(5, 6)).argb, 0xFF606060U);
+    // A quarter of the way along a piece beyond the cursor, clear of the arrowhead at its middle.
+    const gdi::PointF beyond{(3 * ScreenOf(5).x + ScreenOf(6).x) / 4, (3 * ScreenOf(5).y + ScreenOf(6).y) / 4};
+    EXPECT_EQ(PixelAt(window_, beyond).argb, 0xFF606060U);
     ASSERT_EQ(window_.GetCursorSegment().GetPointCount(), 2U);
     EXPECT_EQ(window_.GetCursorSegment().GetFirst().time, At(300));
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <vector>
 
 namespace map {
@@ -168,6 +169,47 @@ TEST(UserTrack, APieceWithinOnePixelShowsAsADot)
         EXPECT_LT(centre.Blue(), 30);
         EXPECT_EQ(pixels.PixelAt(static_cast<int>(at.x), static_cast<int>(at.y) - 6), 0xFF000000u) << "its halo";
     }
+}
+
+TEST(UserTrack, ArrowheadsFollowTheLineFromItsStartAndPointTheWayItRuns)
+{
+    // 1000 semicircles a pixel, the screen 200 pixels wide: arrows at 60 and 180 pixels along the line.
+    const CosProjector_t projector{1000, {0, 0}, Screen, 0.0};
+    const auto isRed = [](std::uint32_t pixel) {
+        const gdi::Color colour{pixel};
+        return colour.Red() > 200 && colour.Green() < 80 && colour.Blue() < 80;
+    };
+    const auto draw = [&](std::vector<geo::Position_t> points) {
+        gdi::Layer_t layer{Screen.Size(), gdi::LayerKind_t::GdiPlus};
+        layer.GetRenderer().Clear(NoMapBackground);
+        DrawTrackArrows(layer.GetRenderer(), projector, geo::Polyline_t{std::move(points)});
+        // The red pixels of each column.
+        std::vector<int> columns(200);
+        const gdi::DibSection_t& pixels = layer.GetDibSection();
+        for (int x = 0; x < 200; ++x)
+            for (int y = 0; y < 100; ++y)
+                columns[static_cast<std::size_t>(x)] += isRed(pixels.PixelAt(x, y)) ? 1 : 0;
+        return columns;
+    };
+    const auto redIn = [](const std::vector<int>& columns, int from, int to) {
+        return std::accumulate(columns.begin() + from, columns.begin() + to, 0);
+    };
+    // West to east, straight or bent at a vertex that lies between two arrows: the same places.
+    for (const auto& points : {std::vector<geo::Position_t>{{0, -100000}, {0, 100000}},
+                               std::vector<geo::Position_t>{{0, -100000}, {0, -70000}, {0, 100000}}}) {
+        SCOPED_TRACE(points.size());
+        const auto columns = draw(points);
+        EXPECT_GT(redIn(columns, 52, 60), redIn(columns, 60, 68)) << "the first points east, its base to the west";
+        EXPECT_GT(redIn(columns, 60, 68), 0);
+        EXPECT_EQ(redIn(columns, 0, 50), 0) << "none before half the spacing";
+        EXPECT_EQ(redIn(columns, 70, 170), 0) << "none between the two";
+        EXPECT_GT(redIn(columns, 172, 188), 0) << "the second";
+    }
+    // East to west, the first lies 60 pixels from the eastern end and points west.
+    const auto back = draw({{0, 100000}, {0, -100000}});
+    EXPECT_GT(redIn(back, 140, 148), redIn(back, 132, 140));
+    EXPECT_EQ(redIn(back, 150, 200), 0);
+    EXPECT_EQ(draw({{0, 0}}), std::vector<int>(200)) << "a single point has no way to point";
 }
 
 } // namespace

@@ -423,6 +423,7 @@ TEST(NearestPointSymbol, APointTakesThePictureThatItsProductsDrawStylesGiveItsTy
         ASSERT_EQ(restaurant->GetFeatureType(), 0x2A);
         ASSERT_TRUE(restaurant->HasIcon());
         const auto& list = ImageList_t::Instance();
+        EXPECT_EQ(list.GetCustomSymbolMap(), productId) << "the lookup keeps the map's symbols at hand";
         EXPECT_NE(restaurant->GetSymbolIndex(), list.GetSymbolIndex(0x2A, 0)) << "the product's own picture";
         const auto picture = gdi::ViewOf(restaurant->GetIcon());
         ASSERT_EQ(picture.size(), QSize(2, 2));
@@ -431,11 +432,15 @@ TEST(NearestPointSymbol, APointTakesThePictureThatItsProductsDrawStylesGiveItsTy
         EXPECT_EQ(restaurant->GetIconRect().width, 2);
 
         // The picture joins the list once; a type that the styles leave alone keeps its built-in symbol.
+        const auto pictures = list.GetSymbols().GetCount();
         EXPECT_EQ(list.GetCustomSymbol(map, restaurant->GetPoint()), restaurant->GetSymbolIndex());
+        EXPECT_EQ(list.GetSymbols().GetCount(), pictures);
         mpl::Point_t town = restaurant->GetPoint();
         town.type = 0x0B;
         EXPECT_FALSE(list.GetCustomSymbol(map, town));
         EXPECT_EQ(list.GetPointSymbol(map, town), list.GetSymbolIndex(0x0B, 0));
+        EXPECT_FALSE(list.GetCustomSymbol(map, town)) << "known to have none";
+        EXPECT_EQ(list.GetSymbols().GetCount(), pictures);
     });
 }
 

@@ -1,6 +1,6 @@
 #include "map/Popups.h"
 #include "map/SelectedFeatureLayer.h"
-#include "map/SymbolImages.h"
+#include "map/Symbols.h"
 
 #include "gdi/GdiPlusRenderer.h"
 #include "glo/Exception.h"
@@ -37,7 +37,7 @@ NrstFeature_t Feature(std::wstring name, glo::Optional_t<geo::Position_t> at = {
     feature.name = std::move(name);
     feature.mapPoint = at;
     if (icon) {
-        feature.imageList = &ImageListImpl_t::Instance();
+        feature.imageList = &ImageList_t::Instance().GetSymbolList();
         feature.imageIndex = 5;
     }
     return feature;
@@ -278,7 +278,7 @@ TEST_F(DrawnTest, PickedLandCoverAndFoundAreasAreOutlinedInGreen)
 
 TEST(SymbolImagesTest, TheListHoldsEveryPictureInOrderAndTheStorePicturesCanBeReleased)
 {
-    const auto& list = ImageListImpl_t::Instance();
+    const auto& list = ImageList_t::Instance().GetSymbolList();
     EXPECT_EQ(list.GetCount(), 291u);
     EXPECT_EQ(ImageListImpl_t::GetResourceId(0), 26010u);
     EXPECT_EQ(ImageListImpl_t::GetResourceId(162), 26172u);

@@ -228,6 +228,8 @@ void ShowTheLakeAndThenNoMap()
     EXPECT_GT(assembler.GetManager().GetHeldTiles().size(), 0u);
     EXPECT_EQ(CentrePixel(display), Lake);
     EXPECT_EQ(assembler.GetLabeler().GetPlacedCount(), 0u);
+    for (const auto& [descriptor, tile] : assembler.GetManager().GetHeldTiles())
+        EXPECT_FALSE(tile->HoldsOverlays()) << "no overlay lies anywhere";
 
     // A small pan inside the covered tiles at the same resolution asks for nothing.
     const auto held = assembler.GetManager().GetHeldTiles().size();
@@ -244,7 +246,17 @@ void ShowTheLakeAndThenNoMap()
     TileFactory_t::Instance().Flush();
     PumpUntil([&] { return CentrePixel(display) == 0xFFFF0000u && assembler.GetProgress() >= 100; });
     EXPECT_EQ(CentrePixel(display), 0xFFFF0000u);
+    // The factory took the new tiles in marked as holding overlays where they lie under the square.
+    const geo::Box_t square{At(47.3, 8.7), At(46.7, 7.3)};
+    std::size_t marked = 0;
+    for (const auto& [descriptor, tile] : assembler.GetManager().GetHeldTiles()) {
+        EXPECT_EQ(tile->HoldsOverlays(), descriptor.box.Intersects(square));
+        marked += tile->HoldsOverlays() ? 1 : 0;
+    }
+    EXPECT_GT(marked, 0u);
     OverlayManager_t::Instance().RemoveZjxOverlay(red);
+    for (const auto& [descriptor, tile] : assembler.GetManager().GetHeldTiles())
+        EXPECT_FALSE(tile->HoldsOverlays()) << "the square went, and the factory still holds the tile";
     EXPECT_EQ(CentrePixel(display), Lake);
 
     // A pond across the edge between two tiles side by side: both propose its name, close together.
