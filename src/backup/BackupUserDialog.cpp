@@ -60,6 +60,8 @@ void BackupUserDialog_t::OnInitDialog()
 
 bool BackupUserDialog_t::ProvideFolder()
 {
+    // A folder that cannot be made is told here, and the dialog stays open for another choice: an exception may not
+    // leave a handler of Qt's event loop.
     try {
         if (!win::IsDirectory(folder_))
             win::CreateDirectories(folder_);

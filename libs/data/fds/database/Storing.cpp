@@ -303,6 +303,8 @@ Id_t StoreWorkouts(const fdb::WorkoutData_t& workouts, const OptionalId_t& folde
         if (context.IsCancelled())
             return lastId;
         if (merge && check.result == NameTest_t::Stored) {
+            // Nothing new is stored, so the result still names the last workout that was: a 0 here would tell the
+            // caller that none was.
             CompleteStoredWorkout(check.storedId, record);
             context.Advance();
             continue;
@@ -345,6 +347,7 @@ Id_t StoreCourses(const fdb::CourseData_t& courses, const OptionalId_t& folderId
         glo::Optional_t<std::wstring> newName;
         if (check.result != NameTest_t::Free)
             newName = database.MakeUniqueCourseName(entry.GetCourse().GetName());
+        // A course that a cancel left unsaved gives 0, which would hide those stored before it.
         if (const Id_t id = StoreCourse(entry, newName, folderId, context); id != 0)
             lastId = id;
         context.Advance();
