@@ -287,6 +287,8 @@ MDB_status_type Sample(MDB_dem_tile_cache_type* cache, MDB_work_area_tag_type* w
         std::uint32_t tile = firstTile;
         std::int32_t r = row + i / 2;
         std::int32_t c = column + i % 2;
+        // Only a tile of the last column wraps to the first tile of its row: in any other tile a column past the
+        // narrower last-column width is still a column of that tile, not of the level's western edge.
         if (!(firstFlags & LastColumn) && c >= firstWidth) {
             tile += 1;
             c -= firstWidth;

@@ -137,6 +137,8 @@ std::int32_t Shifted(std::int64_t units, std::uint32_t shift)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(units) << shift));
 }
 
+/// The first point sets the bounds, so no longitude serves as a mark of bounds not yet set: a point at -180 degrees
+/// widens them like any other.
 void Widen(MDB_rect_type& bounds, std::int32_t lat, std::int32_t lon, bool first)
 {
     if (first) {

@@ -477,8 +477,9 @@ MDB_status_type MDB_next_road_segment(MDB_work_area_tag_type* w, MDB_road_type* 
     if (auto status = MDB_read_segment_refs(w, road, &id, 1))
         return status;
     line->id = id;
-    // The line keeps the identifier it was read by: it is a line of the map, and callers find its index in the
-    // road by it. Only a segment from the routing nodes, which is no line of the map, is left without one.
+    // The line keeps the identifier it was read by: it is a line of the map, and the road-shape walk hands it on,
+    // so that the nearest-line search reports the line that it found. Only a segment from the routing nodes, which
+    // is no line of the map, is left without one.
     return MDB_get_line(w, line, flags, nullptr);
 }
 
