@@ -9,6 +9,7 @@
 #include "map/Looks.h"
 #include "map/Projector.h"
 #include "map/RenderAborted.h"
+#include "map/StaticCriteria.h"
 #include "map/Symbols.h"
 #include "thr/CancelRequested.h"
 
@@ -45,15 +46,6 @@ geo::Box_t Widen(const geo::Box_t& box, double semicircles)
     return geo::Box_t{
         geo::Position_t{clampLat(std::int64_t{box.GetNorth()} + d), clampLon(std::int64_t{box.GetEast()} + d)},
         geo::Position_t{clampLat(std::int64_t{box.GetSouth()} - d), clampLon(std::int64_t{box.GetWest()} - d)}};
-}
-
-mpl::Criteria_t Contours(std::uint32_t plainType, std::uint32_t extendedSubtype)
-{
-    mpl::Criteria_t criteria;
-    criteria.SetMode(mpl::Criteria_t::Include);
-    criteria.AddType(plainType);
-    criteria.AddFilter({0x49, 1U << extendedSubtype});
-    return criteria;
 }
 
 bool HasAny(const MapContentIntf_t& map, const geo::Box_t& box, const mpl::Criteria_t& criteria)
@@ -877,21 +869,6 @@ void UnifiedMapRenderer_t::FillDetailBackgrounds()
     }
 }
 
-const mpl::Criteria_t& UnifiedMapRenderer_t::ServicePoints()
-{
-    static const mpl::Criteria_t services = [] {
-        mpl::Criteria_t criteria{0x29, 0x2E, mpl::Criteria_t::Exclude};
-        for (std::uint32_t type : {48U, 49U, 64U, 69U, 70U, 77U, 273U, 309U, 310U, 311U})
-            criteria.AddType(type);
-        for (std::uint32_t type = 0x10B; type <= 0x10F; ++type)
-            criteria.AddType(type);
-        for (std::uint32_t type : {0x2FU, 0x110U})
-            criteria.AddFilter({type, mpl::TypeFilter_t::AllSubtypes & ~(1U << 4)});
-        return criteria;
-    }();
-    return services;
-}
-
 geo::ScreenRegion_t UnifiedMapRenderer_t::GetBaseRegion(bool& reduced) const
 {
     reduced = false;
@@ -952,9 +929,9 @@ std::uint8_t UnifiedMapRenderer_t::DrawMap(const MapContentIntf_t& map, bool own
     allContours.AddFilter({0x49, 0x7});
     bool minor = false, intermediate = false, major = false;
     if (HasAny(map, lineBox, allContours)) {
-        minor = HasAny(map, lineBox, Contours(0x20, 0));
-        intermediate = HasAny(map, lineBox, Contours(0x21, 1));
-        major = HasAny(map, lineBox, Contours(0x22, 2));
+        minor = HasAny(map, lineBox, MinorContourCriteria());
+        intermediate = HasAny(map, lineBox, IntermediateContourCriteria());
+        major = HasAny(map, lineBox, MajorContourCriteria());
     }
     for (const auto& criteria : context_.orders.lines) {
         if (!keeps(2))
@@ -1004,7 +981,7 @@ void UnifiedMapRenderer_t::DrawPoints(const MapContentIntf_t& map, const geo::Bo
     auto points = mpl::DefaultFeatureCriteria();
     points.Merge(context_.orders.points);
     if (context_.hideServices && context_.resolutionBits < 24)
-        points = points.Merge(ServicePoints());
+        points = points.Merge(ServicePointCriteria());
     map.SearchPoints(pointBox, points, [&](const MapPointFeature_t& point) {
         if (region) {
             const auto at = projector.MapToScreen(point.position);

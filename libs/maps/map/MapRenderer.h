@@ -188,8 +188,6 @@ private:
     /// symbol margin.
     void DrawPointsAndImages(const MapContentIntf_t& map, bool own, const geo::ScreenRegion_t* region, bool points,
                              const geo::Box_t& box);
-    /// What "DisplayServices" 0 hides: the points of services, all but listed.
-    static const mpl::Criteria_t& ServicePoints();
     /// The product background under every detail map with an outline of its coverage, before any of them draws.
     void FillDetailBackgrounds();
     void DrawPoints(const MapContentIntf_t& map, const geo::Box_t& pointBox, const geo::ScreenRegion_t* region);

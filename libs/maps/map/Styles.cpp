@@ -8,6 +8,7 @@
 #include "glo/win/Resource.h"
 #include "map/AreaClassTable.h"
 #include "map/DisplaySettings.h"
+#include "map/StaticCriteria.h"
 #include "map/Symbols.h"
 #include "map/Tables.h"
 #include "mat/UnitConverterTable.h"
@@ -631,6 +632,7 @@ void CreateSharedRenderObjects()
     DrawOrderTables::LandLines();
     DrawOrderTables::MarineAreas();
     DrawOrderTables::MarineLines();
+    BuildStaticCriteria();
     TopmarkCache_t::Instance();
     MapFont_t::Instance();
 }

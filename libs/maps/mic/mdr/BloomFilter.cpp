@@ -30,7 +30,7 @@ bloom_filter_t::bloom_filter_t(std::uint32_t bits)
         throw Exception_t{"Out of memory"};
 }
 
-std::uint32_t bloom_filter_t::Hash(std::string_view text) const
+std::uint32_t bloom_filter_t::hash(std::string_view text) const
 {
     std::uint32_t value = 5381;
     for (const char character : text)
@@ -44,7 +44,7 @@ std::uint8_t bloom_filter_t::cell(std::uint32_t index) const
     return index % 2 == 0 ? byte >> 4 : byte & 0x0F;
 }
 
-void bloom_filter_t::SetLevel(std::uint32_t index, Level_t level)
+void bloom_filter_t::raise_level(std::uint32_t index, Level_t level)
 {
     if (index / 2 >= byteCount_ || (cell(index) & LevelBits) >= level)
         return;
@@ -58,35 +58,35 @@ void bloom_filter_t::SetQualifierBit(std::uint32_t index)
     cells_[index / 2] |= index % 2 == 0 ? KeyBit << 4 : KeyBit;
 }
 
-void bloom_filter_t::AddWords(std::string_view text, std::string_view key)
+void bloom_filter_t::add_words(std::string_view text, std::string_view key)
 {
     std::uint32_t sequence = 0;
     for (std::size_t end = text.find_first_of(Delimiters); end != text.npos; end = text.find_first_of(Delimiters)) {
         if (end > 0) {
-            sequence ^= Hash(text.substr(0, end));
-            SetLevel(sequence, Starts);
+            sequence ^= hash(text.substr(0, end));
+            raise_level(sequence, Starts);
         }
         text.remove_prefix(end + 1);
     }
     if (!text.empty())
-        sequence ^= Hash(text);
-    SetLevel(sequence, Whole);
+        sequence ^= hash(text);
+    raise_level(sequence, Whole);
     if (!key.empty())
-        SetQualifierBit(sequence ^ Hash(key));
+        SetQualifierBit(sequence ^ hash(key));
 }
 
-void bloom_filter_t::AddName(std::string_view name, std::string_view key)
+void bloom_filter_t::add(std::string_view name, std::string_view key)
 {
     std::string joined;
     for (const char character : name) {
         if (character != '-' && character != '\'')
             joined += character;
     }
-    AddWords(joined, key);
-    AddWords(name, key);
+    add_words(joined, key);
+    add_words(name, key);
 }
 
-std::uint32_t bloom_filter_t::Write(bin::ostream& stream) const
+std::uint32_t bloom_filter_t::write(bin::ostream& stream) const
 {
     stream.Write(cells_.get(), byteCount_);
     return byteCount_;

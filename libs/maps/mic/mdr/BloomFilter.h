@@ -29,13 +29,13 @@ public:
     explicit bloom_filter_t(std::uint32_t bits);
 
     /// Adds a name, once as it is and once without its hyphens and apostrophes. The key may be empty.
-    void AddName(std::string_view name, std::string_view key);
+    void add(std::string_view name, std::string_view key);
 
     /// Writes every cell, byte 0 first, and returns the byte count.
-    std::uint32_t Write(bin::ostream& stream) const;
+    std::uint32_t write(bin::ostream& stream) const;
 
     /// The cell of a word sequence: the djb2 hash of its bytes, masked.
-    std::uint32_t Hash(std::string_view text) const;
+    std::uint32_t hash(std::string_view text) const;
 
     /// 2^bits - 1.
     std::uint32_t mask() const { return mask_; }
@@ -50,8 +50,8 @@ private:
         void operator()(std::uint8_t* cells) const { std::free(cells); }
     };
 
-    void AddWords(std::string_view text, std::string_view key);
-    void SetLevel(std::uint32_t index, Level_t level);
+    void add_words(std::string_view text, std::string_view key);
+    void raise_level(std::uint32_t index, Level_t level);
     void SetQualifierBit(std::uint32_t index);
 
     std::uint32_t mask_;

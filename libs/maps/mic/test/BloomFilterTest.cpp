@@ -38,11 +38,11 @@ TEST(BloomFilter, SizesItsCellsByTheBits)
 
 TEST(BloomFilter, HashesUnsignedBytesAndWrapsAt32Bits)
 {
-    EXPECT_EQ(bloom_filter_t{17}.Hash("abc"), 23691u);
-    EXPECT_EQ(bloom_filter_t{23}.Hash("abc"), 547979u);
+    EXPECT_EQ(bloom_filter_t{17}.hash("abc"), 23691u);
+    EXPECT_EQ(bloom_filter_t{23}.hash("abc"), 547979u);
     // A byte above 0x7F counts as itself, not as a negative character.
-    EXPECT_EQ(bloom_filter_t{32}.Hash("\xE9"), (5381u * 33 + 0xE9));
-    EXPECT_EQ(bloom_filter_t{32}.Hash(std::string(20, 'z')), [] {
+    EXPECT_EQ(bloom_filter_t{32}.hash("\xE9"), (5381u * 33 + 0xE9));
+    EXPECT_EQ(bloom_filter_t{32}.hash(std::string(20, 'z')), [] {
         std::uint32_t h = 5381;
         for (int i = 0; i < 20; ++i)
             h = h * 33 + 'z';
@@ -53,45 +53,45 @@ TEST(BloomFilter, HashesUnsignedBytesAndWrapsAt32Bits)
 TEST(BloomFilter, MarksTheStartsAndTheWholeOfANameAndItsKey)
 {
     bloom_filter_t filter{17};
-    filter.AddName("SAINT-DENIS", "");
+    filter.add("SAINT-DENIS", "");
     EXPECT_EQ(SetCells(filter),
               (std::vector<std::pair<std::uint32_t, std::uint8_t>>{{55287, 3}, {96668, 3}, {120708, 1}}));
-    EXPECT_EQ(filter.Hash("SAINT"), 120708u);
+    EXPECT_EQ(filter.hash("SAINT"), 120708u);
 
     bloom_filter_t keyed{17};
-    keyed.AddName("ROME", "IT");
-    const std::uint32_t whole = keyed.Hash("ROME");
+    keyed.add("ROME", "IT");
+    const std::uint32_t whole = keyed.hash("ROME");
     EXPECT_EQ(keyed.cell(whole), 3);
-    EXPECT_EQ(keyed.cell(whole ^ keyed.Hash("IT")) & bloom_filter_t::KeyBit, bloom_filter_t::KeyBit);
+    EXPECT_EQ(keyed.cell(whole ^ keyed.hash("IT")) & bloom_filter_t::KeyBit, bloom_filter_t::KeyBit);
     EXPECT_EQ(SetCells(keyed).size(), 2u);
 }
 
 TEST(BloomFilter, TreatsDelimitersAtTheEdgesAsNothing)
 {
     bloom_filter_t trailing{17};
-    trailing.AddName("ROME ", "");
-    EXPECT_EQ(SetCells(trailing), (std::vector<std::pair<std::uint32_t, std::uint8_t>>{{trailing.Hash("ROME"), 3}}));
+    trailing.add("ROME ", "");
+    EXPECT_EQ(SetCells(trailing), (std::vector<std::pair<std::uint32_t, std::uint8_t>>{{trailing.hash("ROME"), 3}}));
 
     bloom_filter_t only{17};
-    only.AddName(", -'/.&\\\"", "");
+    only.add(", -'/.&\\\"", "");
     EXPECT_EQ(SetCells(only), (std::vector<std::pair<std::uint32_t, std::uint8_t>>{{0, 3}}));
 
     // The word order does not change the cell of the whole name, and a higher level wins.
     bloom_filter_t both{17};
-    both.AddName("NEW YORK", "");
-    both.AddName("YORK NEW", "K");
-    EXPECT_EQ(both.cell(both.Hash("NEW") ^ both.Hash("YORK")), 3);
-    EXPECT_EQ(both.cell(both.Hash("NEW")), 1);
-    EXPECT_EQ(both.cell(both.Hash("YORK")), 1);
+    both.add("NEW YORK", "");
+    both.add("YORK NEW", "K");
+    EXPECT_EQ(both.cell(both.hash("NEW") ^ both.hash("YORK")), 3);
+    EXPECT_EQ(both.cell(both.hash("NEW")), 1);
+    EXPECT_EQ(both.cell(both.hash("YORK")), 1);
 }
 
 TEST(BloomFilter, WritesItsCellsInOrder)
 {
     bloom_filter_t filter{3};
-    filter.AddName("abc", "");
+    filter.add("abc", "");
     bin::stringstream stream;
-    EXPECT_EQ(filter.Write(stream), 4u);
-    const std::uint32_t cell = filter.Hash("abc");
+    EXPECT_EQ(filter.write(stream), 4u);
+    const std::uint32_t cell = filter.hash("abc");
     glo::Bytes_t expected(4, 0);
     expected[cell / 2] = cell % 2 == 0 ? 0x30 : 0x03;
     EXPECT_EQ(stream.GetBytes(), expected);

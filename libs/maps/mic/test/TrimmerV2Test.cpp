@@ -89,7 +89,7 @@ std::string FilterOf(std::uint32_t bits, const std::vector<std::string>& names)
 {
     bloom_filter_t filter{bits};
     for (const auto& name : names)
-        filter.AddName(name, {});
+        filter.add(name, {});
     return {reinterpret_cast<const char*>(filter.cells()), filter.byte_count()};
 }
 

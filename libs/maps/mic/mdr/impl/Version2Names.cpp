@@ -180,21 +180,21 @@ void Work_t::WriteIndexV2(std::uint32_t offset, bool states, std::uint32_t* name
             const std::string sorted = StringText(place.string, SortedText);
             const std::string whole = StringText(place.string, WholeText);
             const std::string country = StringText(key.first, SecondText);
-            filter.AddName(whole, country);
+            filter.add(whole, country);
             if (sorted != whole)
-                filter.AddName(sorted, country);
+                filter.add(sorted, country);
             const std::string other = StringText(entry.stateName, SecondOrAll);
             if (!other.empty())
-                filter.AddName(other, country);
+                filter.add(other, country);
         } else {
             const std::string sorted = StringText(place.string, SortedText);
             const std::string whole = StringText(place.string, WholeText);
             const std::string second = StringText(place.string, SecondText);
-            filter.AddName(whole, second);
+            filter.add(whole, second);
             if (sorted != whole)
-                filter.AddName(sorted, second);
+                filter.add(sorted, second);
             if (!second.empty())
-                filter.AddName(second, second);
+                filter.add(second, second);
         }
     }
     *indexBytes = at - offset - names;
@@ -336,9 +336,9 @@ std::uint32_t Work_t::WriteCitiesV2(std::uint32_t offset, std::uint32_t* citiesB
             const std::string whole = StringText(names.city, WholeText);
             const bool noCountry = names.country == 0 || names.country == None;
             const std::string country = noCountry ? std::string{} : StringText(names.country, SecondText);
-            filter.AddName(whole, country);
+            filter.add(whole, country);
             if (sorted != whole)
-                filter.AddName(sorted, country);
+                filter.add(sorted, country);
         }
         CityWork_t city;
         city.input = n;
