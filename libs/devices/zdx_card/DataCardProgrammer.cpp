@@ -153,6 +153,7 @@ std::uint64_t DataCardProgrammer_t::GetMapCapacity()
     thr::CancelRequestedFunctor_t never;
     try {
         mpl::DcpMedia_t media{devicePath_, never, true};
+        // The whole size, not its low 32 bits: a card of 4 GiB or more would otherwise seem to hold next to nothing.
         return media.GetSize();
     } catch (const usb::EzUsbDeviceError_t& failure) {
         throw glo::CommunicationsError_t{failure.GetMessage()};

@@ -145,6 +145,8 @@ std::vector<std::wstring> RemovableMedia_t::ListMapImages()
         for (win::FoundFile_t found{path + L"*.img"}; found.IsFound(); found.FindNext()) {
             if (found.IsDirectory())
                 continue;
+            // One slash between folder and name, as in every other path of the card, so that a listed image
+            // compares equal to the same file named any other way here.
             if (const std::wstring image = ConfineToUnit(*card_, found.GetPath()); !image.empty())
                 images.push_back(image);
         }
@@ -172,6 +174,8 @@ bool RemovableMedia_t::CanSendMaps(tui::MessageBoxIntf_t& messageBox)
     } catch (const fil::FileError_t&) {
         return true;
     }
+    // No is the default of both questions: what they ask to erase may be lost for good, and Enter alone must not
+    // erase it.
     for (const auto& question : {userdata::strings::EraseMapData, userdata::strings::EraseMapDataCaution}) {
         if (messageBox.Show(win::ResourceString_t{question}.GetText(), win::Buttons_t::YesNoDefaultNo,
                             win::Icon_t::Warning) != win::Answer_t::Yes)

@@ -13,6 +13,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace zdx {
 
 namespace {
@@ -76,12 +79,15 @@ bool IsCopyCurrent(const std::wstring& photo, const std::wstring& copy)
     return found.GetLastWriteTime() + glo::TimeSpan_t{double(TimeGrain)} >= local.GetLastWriteTime();
 }
 
+// The creation time stays the copy's own: the kernel sets a file's birth time and lets nobody change it. A copy
+// whose times cannot be set is still whole, and was written after the photo, so it counts as current.
 void KeepTimes(const std::wstring& photo, const std::wstring& copy)
 {
-    std::error_code error;
-    const auto time = std::filesystem::last_write_time(win::ToSystemPath(photo), error);
-    if (!error)
-        std::filesystem::last_write_time(win::ToSystemPath(copy), time, error);
+    struct stat status {};
+    if (::stat(win::ToSystemPath(photo).c_str(), &status) != 0)
+        return;
+    const timespec times[] = {status.st_atim, status.st_mtim};
+    ::utimensat(AT_FDCWD, win::ToSystemPath(copy).c_str(), times, 0);
 }
 
 void AddPhotoWaypoint(zgb::Database_t& store, const std::wstring& photo)

@@ -588,7 +588,8 @@ std::vector<std::wstring> LoadOverlays(const std::wstring& path, const std::wstr
         // A set of this name is refused before its unpack folder is touched.
         if (store.GetKmlOverlays().find(key) != store.GetKmlOverlays().end())
             throw InvalidKmlFile_t{win::ResourceString_t{strings::NotImported}.GetText()};
-        // An unpack folder that this import makes goes again if the import fails.
+        // An unpack folder that this import makes goes again if the import fails: no stored overlay uses what it
+        // holds, and a package may unpack to a gigabyte that would otherwise stay until the same file is imported.
         FolderRemover_t unpacked{win::IsDirectory(unpackFolder) ? std::wstring{} : unpackFolder};
         // The package and what its links bring share one budget.
         LinkBudget_t budget{limits};

@@ -11,6 +11,9 @@
 
 #include <chrono>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace zdx {
 namespace {
 
@@ -123,10 +126,17 @@ TEST_F(MassStoragePhotos, ReceivedLinksStayBelowTheUnitAndOnlyPhotosAreCopied)
 TEST_F(MassStoragePhotos, AGeotaggedPhotoIsCopiedOnceAndAgainWhenItChanges)
 {
     const auto photo = MakePhoto(local_ / "Summit.jpg", true);
+    // A last access ahead of the clock, which reading the photo leaves as it is.
+    const timespec photoTimes[] = {{.tv_sec = 4'000'000'000}, {.tv_sec = 2'000'000}};
+    ASSERT_EQ(utimensat(AT_FDCWD, photo.c_str(), photoTimes, 0), 0);
     AddLinked(store_, L"Summit", {Wide(photo)}, zgb::WaypointType_t::Photo);
     AddLinked(store_, L"Nothing", {}, zgb::WaypointType_t::Photo);
     unit_.GetDevice().SendGeotaggedPhotos(store_, cancel_, progress_, messageBox_);
     const std::filesystem::path copy = unit_.GetFolder() / "Velmor" / "Geotagged" / "Summit.jpg";
+    struct stat copied {};
+    ASSERT_EQ(stat(copy.c_str(), &copied), 0);
+    EXPECT_EQ(copied.st_atim.tv_sec, 4'000'000'000) << "the copy takes the photo's last access too";
+    EXPECT_EQ(copied.st_mtim.tv_sec, 2'000'000);
     ASSERT_EQ(support::ReadFile(copy), support::ReadFile(photo));
 
     support::WriteFile(copy, "kept");
