@@ -48,6 +48,21 @@ geo::Box_t Widen(const geo::Box_t& box, double semicircles)
         geo::Position_t{clampLat(std::int64_t{box.GetSouth()} - d), clampLon(std::int64_t{box.GetWest()} - d)}};
 }
 
+/// The renderer's clip to a region for the life of the object, also when the drawing inside it is cancelled.
+class Clip_t {
+public:
+    Clip_t(MdbRenderer_t& renderer, const geo::ScreenRegion_t& region) : renderer_(renderer)
+    {
+        renderer_.BeginClip(region);
+    }
+    ~Clip_t() { renderer_.EndClip(); }
+    Clip_t(const Clip_t&) = delete;
+    Clip_t& operator=(const Clip_t&) = delete;
+
+private:
+    MdbRenderer_t& renderer_;
+};
+
 bool HasAny(const MapContentIntf_t& map, const geo::Box_t& box, const mpl::Criteria_t& criteria)
 {
     struct Found_t {};
@@ -168,7 +183,7 @@ geo::Box_t GetMapsToOpenBox(std::int32_t chartKind, bool compose, const Projecto
     return Widen(box, projector.PixelsToMapDistance(MarineDetailSymbolMargin));
 }
 
-FeatureRenderer_t::FeatureRenderer_t(const RenderContext_t& context, bool marine)
+MdbRenderer_t::MdbRenderer_t(const RenderContext_t& context, bool marine)
     : context_(context),
       marine_(marine),
       pens_(nullptr, nullptr, context.projector.GetScale(), true),
@@ -191,7 +206,7 @@ FeatureRenderer_t::FeatureRenderer_t(const RenderContext_t& context, bool marine
         lineTolerance_ = areaTolerance_ = 0;
 }
 
-void FeatureRenderer_t::Project(const std::vector<geo::Position_t>& points, bool closed)
+void MdbRenderer_t::Project(const std::vector<geo::Position_t>& points, bool closed)
 {
     shapes_.clear();
     auto& buffer = shapes_.AddBuffer();
@@ -203,12 +218,21 @@ void FeatureRenderer_t::Project(const std::vector<geo::Position_t>& points, bool
         buffer.Thin(tolerance);
 }
 
-void FeatureRenderer_t::FillProductBackground(const geo::Box_t& box, int kind)
+void MdbRenderer_t::BeginClip(const geo::ScreenRegion_t& region)
 {
-    if (box.IsEmpty() || (marine_ && kind == 0))
+    context_.canvas.SaveState();
+    context_.canvas.SetClipPolygon(region.GetPolygon());
+}
+
+void MdbRenderer_t::EndClip()
+{
+    context_.canvas.RestoreState();
+}
+
+void MdbRenderer_t::FillBackground(const geo::ScreenRegion_t& region, int kind)
+{
+    if (region.IsEmpty() || (marine_ && kind == 0))
         return;
-    const auto a = context_.projector.MapToScreen(box.GetNorthEast());
-    const auto b = context_.projector.MapToScreen(box.GetSouthWest());
     // Charts fill their own map's bounds with the chart background; land maps with a pale ground, unless the
     // family styles its ground itself.
     const auto* custom = FindCustomBrush(75, 0);
@@ -223,13 +247,23 @@ void FeatureRenderer_t::FillProductBackground(const geo::Box_t& box, int kind)
     // The ground replaces what lies under it, also where a family's own ground is translucent.
     const bool blending = canvas.IsAlphaBlending();
     canvas.SetAlphaBlending(false);
-    canvas.FillRectangle(
-        gdi::RectF::FromEdges(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)));
+    canvas.FillPolygonContours(region.GetPolygon());
     canvas.SetAlphaBlending(blending);
 }
 
-const glo::SmartPtr_t<gdi::BrushDescriptor_t>* FeatureRenderer_t::FindCustomBrush(std::uint16_t type,
-                                                                                  std::uint8_t subtype)
+void MdbRenderer_t::FillProductBackground(const geo::Box_t& box, int kind)
+{
+    if (box.IsEmpty())
+        return;
+    const auto a = context_.projector.MapToScreen(box.GetNorthEast());
+    const auto b = context_.projector.MapToScreen(box.GetSouthWest());
+    const auto left = std::min(a.x, b.x);
+    const auto top = std::min(a.y, b.y);
+    FillBackground(
+        geo::ScreenRegion_t{geo::ScreenRect_t{left, top, std::max(a.x, b.x) - left, std::max(a.y, b.y) - top}}, kind);
+}
+
+const glo::SmartPtr_t<gdi::BrushDescriptor_t>* MdbRenderer_t::FindCustomBrush(std::uint16_t type, std::uint8_t subtype)
 {
     if (!context_.customTypes)
         return nullptr;
@@ -256,7 +290,7 @@ const glo::SmartPtr_t<gdi::BrushDescriptor_t>* FeatureRenderer_t::FindCustomBrus
 }
 
 glo::SmartPtr_t<gdi::PenDescriptor_t>
-FeatureRenderer_t::GetCustomPen(const MapFeature_t& line, const CustomLineStyle_t& style, int pass, bool& secondPass)
+MdbRenderer_t::GetCustomPen(const MapFeature_t& line, const CustomLineStyle_t& style, int pass, bool& secondPass)
 {
     const bool picture = style.rows > 0 && style.pixels.size() == 32 * static_cast<std::size_t>(style.rows);
     // A bordered line draws its border first and its line in a second pass; a border alone is all there is.
@@ -279,8 +313,8 @@ FeatureRenderer_t::GetCustomPen(const MapFeature_t& line, const CustomLineStyle_
     return pens_.AddCustomPen(key, std::move(pen));
 }
 
-void FeatureRenderer_t::DrawArea(const MapFeature_t& area, const MapContentIntf_t& map, bool ownMap,
-                                 const glo::Optional_t<geo::ScreenRegion_t>& region)
+void MdbRenderer_t::DrawArea(const MapFeature_t& area, const MapContentIntf_t& map, bool ownMap,
+                             const glo::Optional_t<geo::ScreenRegion_t>& region)
 {
     if (area.points.size() < 3)
         return;
@@ -315,11 +349,9 @@ void FeatureRenderer_t::DrawArea(const MapFeature_t& area, const MapContentIntf_
                        point.y > inside.Bottom();
             });
         });
-        if (clipped) {
-            // A clip polygon, which limits the outline as well as the fill.
-            canvas.SaveState();
-            canvas.SetClipPolygon(gdi::MakeRectPolygon(inside));
-        }
+        // A clip polygon, which limits the outline as well as the fill.
+        if (clipped)
+            BeginClip(geo::ScreenRegion_t{geo::ScreenRect_t{inside.x, inside.y, inside.width, inside.height}});
     }
     canvas.FillPolygons(shapes_);
     if (look.outlined) {
@@ -327,12 +359,12 @@ void FeatureRenderer_t::DrawArea(const MapFeature_t& area, const MapContentIntf_
         canvas.DrawPolygons(shapes_);
     }
     if (clipped)
-        canvas.RestoreState();
+        EndClip();
     context_.labeler.LabelArea(map, area.labelId, area.type, area.subtype, context_.projector, shapes_, region,
                                labelStyle);
 }
 
-std::uint32_t FeatureRenderer_t::GetPatternPicture(int patternKind)
+std::uint32_t MdbRenderer_t::GetPatternPicture(int patternKind)
 {
     static constexpr std::uint32_t pictures[] = {26443, 26442, 26458, 26461, 26458, 26448, 26449, 26451, 26456,
                                                  26450, 26453, 26454, 26455, 26459, 26460, 26475, 26467, 26462,
@@ -340,9 +372,9 @@ std::uint32_t FeatureRenderer_t::GetPatternPicture(int patternKind)
     return patternKind >= 4 && patternKind <= 30 ? pictures[patternKind - 4] : 0;
 }
 
-bool FeatureRenderer_t::DrawLine(const MapFeature_t& line, const MapContentIntf_t& map, int pass, bool labelLines,
-                                 bool minor, bool intermediate, bool major,
-                                 const glo::Optional_t<geo::ScreenRegion_t>& region)
+bool MdbRenderer_t::DrawLine(const MapFeature_t& line, const MapContentIntf_t& map, int pass, bool labelLines,
+                             bool minor, bool intermediate, bool major,
+                             const glo::Optional_t<geo::ScreenRegion_t>& region)
 {
     if (line.points.size() < 2)
         return false;
@@ -424,7 +456,7 @@ bool FeatureRenderer_t::DrawLine(const MapFeature_t& line, const MapContentIntf_
     return secondPass;
 }
 
-void FeatureRenderer_t::DrawTicks(const gdi::PointBuffer_t& piece, float size, int kind)
+void MdbRenderer_t::DrawTicks(const gdi::PointBuffer_t& piece, float size, int kind)
 {
     if (kind == 0)
         return;
@@ -484,7 +516,7 @@ void FeatureRenderer_t::DrawTicks(const gdi::PointBuffer_t& piece, float size, i
     }
 }
 
-FeatureRenderer_t::SectorArc_t FeatureRenderer_t::GetSectorArc(const LightSector_t& sector)
+MdbRenderer_t::SectorArc_t MdbRenderer_t::GetSectorArc(const LightSector_t& sector)
 {
     SectorArc_t arc;
     arc.radius = std::clamp(4.0F * sector.range, 20.0F, 100.0F);
@@ -498,7 +530,7 @@ FeatureRenderer_t::SectorArc_t FeatureRenderer_t::GetSectorArc(const LightSector
     return arc;
 }
 
-void FeatureRenderer_t::DrawLightSector(const gdi::PointF& at, const LightSector_t& sector)
+void MdbRenderer_t::DrawLightSector(const gdi::PointF& at, const LightSector_t& sector)
 {
     const auto arc = GetSectorArc(sector);
     auto& canvas = context_.canvas;
@@ -508,7 +540,7 @@ void FeatureRenderer_t::DrawLightSector(const gdi::PointF& at, const LightSector
     canvas.DrawCircleArc(at, arc.radius, arc.start, arc.end, true);
 }
 
-void FeatureRenderer_t::DrawBearingWedge(const gdi::PointF& at, std::int32_t bearing)
+void MdbRenderer_t::DrawBearingWedge(const gdi::PointF& at, std::int32_t bearing)
 {
     const double degrees = bearing * DegreesPerSemicircle;
     const double radian = std::numbers::pi / 180;
@@ -524,18 +556,18 @@ void FeatureRenderer_t::DrawBearingWedge(const gdi::PointF& at, std::int32_t bea
     canvas.DrawLine(at, toward(degrees + WedgeHalfAngle));
 }
 
-float FeatureRenderer_t::ScaleSymbol(float edge, int iconSize)
+float MdbRenderer_t::ScaleSymbol(float edge, int iconSize)
 {
     return edge * static_cast<float>(0.75 + 0.25 * std::clamp(iconSize, -1, 3));
 }
 
-bool FeatureRenderer_t::HasChartCode(const MapContentIntf_t& map)
+bool MdbRenderer_t::HasChartCode(const MapContentIntf_t& map)
 {
     const auto code = map.GetProductCode();
     return code == 29 || code == 31;
 }
 
-void FeatureRenderer_t::DrawPoint(const MapPointFeature_t& point, const MapContentIntf_t& map)
+void MdbRenderer_t::DrawPoint(const MapPointFeature_t& point, const MapContentIntf_t& map)
 {
     const auto at = context_.projector.MapToScreen(point.position);
     if (marine_) {
@@ -598,8 +630,7 @@ void FeatureRenderer_t::DrawPoint(const MapPointFeature_t& point, const MapConte
     context_.labeler.LabelPoint(map, point.point, point.position, width, style);
 }
 
-void FeatureRenderer_t::DrawImage(const gdi::DibSection_t& image, float x, float y, float width, float height,
-                                  int canvas)
+void MdbRenderer_t::DrawImage(const gdi::DibSection_t& image, float x, float y, float width, float height, int canvas)
 {
     if (canvas != LineCanvas && canvas != AreaCanvas)
         throw glo::OutOfRange_t{L"There is no canvas " + std::to_wstring(canvas) + L" to draw an image on"};
@@ -616,7 +647,7 @@ void FeatureRenderer_t::DrawImage(const gdi::DibSection_t& image, float x, float
     context_.canvas.DrawImage({x, y, width, height}, image);
 }
 
-void FeatureRenderer_t::DrawRasterImage(const MapFeature_t& area, const MapContentIntf_t& map)
+void MdbRenderer_t::DrawRasterImage(const MapFeature_t& area, const MapContentIntf_t& map)
 {
     if (area.imageIndex < 0 || area.imageIndex > UINT32_MAX || area.imageNorth == area.imageSouth)
         return;
@@ -726,8 +757,7 @@ std::uint8_t UnifiedMapRenderer_t::Render(bool compose, bool shade)
             if (!reduced) {
                 drawn = DrawMap(map, true, nullptr, true);
             } else {
-                gdi::ScopedState_t state{context_.canvas};
-                context_.canvas.SetClipPolygon(base.GetPolygon());
+                const Clip_t clip{features_, base};
                 drawn = DrawMap(map, true, context_.ownMapUnclipped ? nullptr : &base, true);
             }
         } else {
@@ -775,9 +805,9 @@ void UnifiedMapRenderer_t::ShadeMaps(std::span<const std::shared_ptr<const MapCo
     // The own map's shading of land maps reaches one pixel past every side, so that no edge stays unshaded.
     if (own && !marine_)
         features_.DrawImage(image, -1, -1, static_cast<float>(image.GetWidth() + 2),
-                            static_cast<float>(image.GetHeight() + 2), FeatureRenderer_t::AreaCanvas);
+                            static_cast<float>(image.GetHeight() + 2), MdbRenderer_t::AreaCanvas);
     else
-        features_.DrawImage(image, 0, 0, -1, -1, FeatureRenderer_t::AreaCanvas);
+        features_.DrawImage(image, 0, 0, -1, -1, MdbRenderer_t::AreaCanvas);
 }
 
 glo::Optional_t<geo::ScreenRegion_t>

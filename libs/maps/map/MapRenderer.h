@@ -85,14 +85,25 @@ glo::AutoPtr_t<MapRendererIntf_t> CreateMapRenderer(std::int32_t chartKind, cons
 /// are needed too, since their symbols reach into it.
 geo::Box_t GetMapsToOpenBox(std::int32_t chartKind, bool compose, const ProjectorIntf_t& projector);
 
-/// Draws single features of a map with the numbered pens and brushes of their classes, and labels them. The
-/// marine form keeps its shapes as projected and uses the chart rules where they differ.
-class FeatureRenderer_t {
+/// Draws single features of a land map with the numbered pens and brushes of their classes, thins their shapes by
+/// the drawing quality, and labels them. Marine charts are drawn by the same class with `marine` set: it keeps
+/// their shapes as projected and uses the chart rules where they differ. The two share every field, both caches,
+/// the family's own styles, images, ticks and backgrounds, and differ only in rules inside a few operations, so
+/// one class with the flag keeps those rules side by side instead of in two copies.
+class MdbRenderer_t {
 public:
-    FeatureRenderer_t(const RenderContext_t& context, bool marine);
+    MdbRenderer_t(const RenderContext_t& context, bool marine);
 
-    /// Fills the part of the canvas that the map box covers with the product background, written as it stands
-    /// over what lies beneath. Charts fill by a background kind: 0 nothing, 1 white, 2 the chart's ground.
+    /// Saves the canvas's state and limits all drawing to the region, until `EndClip`. A tile has one canvas,
+    /// which serves as both the line and the area canvas, so it is clipped once.
+    void BeginClip(const geo::ScreenRegion_t& region);
+    /// Restores the state that the last `BeginClip` saved.
+    void EndClip();
+    /// Fills the region with the background, written as it stands over what lies beneath: the family's own
+    /// ground when it styles one, else the pale land ground. Charts fill by a background kind: 0 nothing, 1 white,
+    /// 2 the chart's ground.
+    void FillBackground(const geo::ScreenRegion_t& region, int kind = 2);
+    /// Fills the part of the canvas that the map box covers, as `FillBackground`.
     void FillProductBackground(const geo::Box_t& box, int kind = 2);
     /// `region`: where the map shows when others cover part of the view; its labels stay inside it.
     void DrawArea(const MapFeature_t& area, const MapContentIntf_t& map, bool ownMap,
@@ -209,7 +220,7 @@ private:
     std::uint8_t DrawChartDetailMaps();
 
     const RenderContext_t& context_;
-    FeatureRenderer_t features_;
+    MdbRenderer_t features_;
     DemShader_t shader_;
     bool labelLines_;
     bool marine_;

@@ -467,14 +467,14 @@ namespace {
 
 TEST(MarineRulesTest, SectorsAreasAndLinesFollowTheChartTables)
 {
-    const auto near = FeatureRenderer_t::GetSectorArc({3500, 100, 9, 3});
+    const auto near = MdbRenderer_t::GetSectorArc({3500, 100, 9, 3});
     EXPECT_EQ(near.radius, 20);
     EXPECT_EQ(near.start, 530);
     EXPECT_EQ(near.end, 550);
     EXPECT_EQ(near.color, gdi::White);
-    EXPECT_EQ(FeatureRenderer_t::GetSectorArc({0, 900, 1, 30}).radius, 100);
-    EXPECT_EQ(FeatureRenderer_t::GetSectorArc({0, 900, 1, 30}).color.argb, 0xFFFF0000u);
-    EXPECT_EQ(FeatureRenderer_t::GetSectorArc({0, 900, 0, 30}).color, gdi::White) << "colour kind 0";
+    EXPECT_EQ(MdbRenderer_t::GetSectorArc({0, 900, 1, 30}).radius, 100);
+    EXPECT_EQ(MdbRenderer_t::GetSectorArc({0, 900, 1, 30}).color.argb, 0xFFFF0000u);
+    EXPECT_EQ(MdbRenderer_t::GetSectorArc({0, 900, 0, 30}).color, gdi::White) << "colour kind 0";
 
     EXPECT_EQ(FindMarineColourBrush(26), Brush::Clear);
     EXPECT_EQ(FindMarineColourBrush(39), Brush::Clear);
@@ -492,9 +492,9 @@ TEST(MarineRulesTest, SectorsAreasAndLinesFollowTheChartTables)
     EXPECT_EQ(FindLineLook(line_class::HighSpeedRamp, 9, -1, 0, {}, false, false).outline, Pen::HighSpeedRampCasing)
         << "a land road of class 9 is drawn twice";
     EXPECT_FALSE(FindLineLook(line_class::HighSpeedRamp, 9, -1, 0, {}, true, false).outlined);
-    EXPECT_EQ(FeatureRenderer_t::GetPatternPicture(4), 26443u);
-    EXPECT_EQ(FeatureRenderer_t::GetPatternPicture(30), 26473u);
-    EXPECT_EQ(FeatureRenderer_t::GetPatternPicture(31), 0u);
+    EXPECT_EQ(MdbRenderer_t::GetPatternPicture(4), 26443u);
+    EXPECT_EQ(MdbRenderer_t::GetPatternPicture(30), 26473u);
+    EXPECT_EQ(MdbRenderer_t::GetPatternPicture(31), 0u);
 }
 
 } // namespace

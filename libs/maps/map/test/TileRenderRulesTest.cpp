@@ -163,17 +163,42 @@ TEST(FeatureRendererTest, ImagesTakeTheSizeAskedOrTheirOwnAndOnlyCanvasNumbersZe
     std::ranges::fill(image.GetPixels(), Red);
     Render_t render{At(0, 0)};
     const auto context = render.Context();
-    FeatureRenderer_t features{context, false};
-    features.DrawImage(image, 10, 10, -1, -1, FeatureRenderer_t::AreaCanvas);
+    MdbRenderer_t features{context, false};
+    features.DrawImage(image, 10, 10, -1, -1, MdbRenderer_t::AreaCanvas);
     EXPECT_EQ(render.Count(Red), 8) << "natural size";
-    features.DrawImage(image, 30, 10, 8, -1, FeatureRenderer_t::LineCanvas);
+    features.DrawImage(image, 30, 10, 8, -1, MdbRenderer_t::LineCanvas);
     EXPECT_EQ(render.Count(Red), 8 + 32) << "the height follows the width";
-    features.DrawImage(image, 60, 10, -1, 6, FeatureRenderer_t::AreaCanvas);
+    features.DrawImage(image, 60, 10, -1, 6, MdbRenderer_t::AreaCanvas);
     EXPECT_EQ(render.Count(Red), 8 + 32 + 72) << "the width follows the height";
-    features.DrawImage(image, 100, 10, 5, 5, FeatureRenderer_t::AreaCanvas);
+    features.DrawImage(image, 100, 10, 5, 5, MdbRenderer_t::AreaCanvas);
     EXPECT_EQ(render.Count(Red), 8 + 32 + 72 + 25);
     EXPECT_THROW(features.DrawImage(image, 0, 0, -1, -1, 2), glo::OutOfRange_t);
     EXPECT_EQ(render.Count(Red), 8 + 32 + 72 + 25);
+}
+
+TEST(FeatureRendererTest, TheBackgroundFillsItsRegionInsideTheClipAndChartsFillNothingForKindZero)
+{
+    const auto region = [](float x, float y, float width, float height) {
+        return geo::ScreenRegion_t{geo::ScreenRect_t{x, y, width, height}};
+    };
+    Render_t render{At(0, 0)};
+    const auto context = render.Context();
+    MdbRenderer_t land{context, false};
+    land.BeginClip(region(0, 0, 100, 100));
+    land.FillBackground(region(0, 0, Width, Height));
+    EXPECT_EQ(render.Count(Ground), 100 * 100) << "only inside the clip";
+    EXPECT_EQ(render.Pixel(150, 50), 0u);
+    land.EndClip();
+    land.FillBackground(region(150, 0, 10, 10));
+    EXPECT_EQ(render.Count(Ground), 100 * 100 + 10 * 10) << "the whole canvas once the clip has ended";
+
+    Render_t chart{At(0, 0), 1};
+    const auto chartContext = chart.Context();
+    MdbRenderer_t marine{chartContext, true};
+    marine.FillBackground(region(0, 0, Width, Height), 0);
+    EXPECT_EQ(chart.Count(0), static_cast<int>(Width * Height));
+    marine.FillBackground(region(0, 0, Width, Height), 1);
+    EXPECT_EQ(chart.Count(0), 0);
 }
 
 TEST(PointSymbolTest, SymbolsFollowIconSizeAndLightsShowSectorsOnlyWhenAsked)

@@ -7,11 +7,14 @@
 #include "glo/bin/fstream.h"
 #include "glo/bin/record.h"
 #include "glo/win/CodePage.h"
+#include "glo/win/Path.h"
 #include "mic/impl/Families.h"
 #include "mpl_access/FamilyMapIndex.h"
 #include "tdb/ProductDir.h"
 #include "zgb/Database.h"
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace mic {
@@ -86,13 +89,22 @@ void WriteMapSetAndFamilies(ProductListFile_t& file, const zgb::Database_t& stor
     }
 }
 
+bool HasIndexFile(std::uint16_t familyId)
+{
+    std::error_code error;
+    return std::filesystem::is_regular_file(win::ToSystemPath(mpl::GetFamilyMapIndexPath(familyId)), error);
+}
+
 } // namespace
 
 bool IsProductComplete(std::uint32_t productKey, const std::set<std::uint32_t>& mapIds)
 {
-    const std::shared_ptr<const mpl::FamilyMapIndex_t> index = mpl::GetFamilyMapIndex(FamilyOf(productKey));
+    const std::uint16_t familyId = FamilyOf(productKey);
+    const std::shared_ptr<const mpl::FamilyMapIndex_t> index = mpl::GetFamilyMapIndex(familyId);
+    // The loaded index is empty both for a family without an index file and for a file without entries; only the
+    // first leaves the product incomplete, so the file itself tells them apart.
     if (index->empty())
-        return false;
+        return familyId != 0 && HasIndexFile(familyId);
     // Each listed map in turn must be the product's next, whichever product the index gives it.
     auto next = mapIds.begin();
     for (const mpl::FamilyMapEntry_t& entry : *index) {

@@ -50,7 +50,7 @@ void WriteProductList(const std::wstring& path, const dsk::Directory_t& root, co
 void WriteProductListEstimate(const zgb::Database_t& store, const std::wstring& path);
 
 /// Whether the family map index lists exactly these maps of the product, in the index's order, passing over its
-/// entries without a tile: false for a family without an index.
+/// entries without a tile: false for a family without an index file, true for one whose file holds no entries.
 bool IsProductComplete(std::uint32_t productKey, const std::set<std::uint32_t>& mapIds);
 
 } // namespace mic

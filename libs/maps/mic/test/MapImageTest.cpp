@@ -310,6 +310,42 @@ TEST_F(MapImage, MarksAProductCompleteWhenAllItsTilesAreThere)
     });
 }
 
+TEST_F(MapImage, AProductIsCompleteWhenItHoldsEachMapThatItsFamilyIndexListsWithATile)
+{
+    support::InFreshProcess([] {
+        const fs::path path{win::ToSystemPath(mpl::GetFamilyMapIndexPath(FamilyId))};
+        const std::string installed = support::ReadFile(path);
+        struct Case_t {
+            const char* what;
+            glo::Optional_t<mpl::FamilyMapIndex_t> index; ///< none: no index file
+            std::set<std::uint32_t> mapIds;
+            bool complete;
+        };
+        const mpl::FamilyMapIndex_t listed{{1, ProductKey, 11}, {2, ProductKey, 12}, {3, ProductKey, 13}};
+        const Case_t cases[] = {
+            {"all listed maps", listed, {1, 2, 3}, true},
+            {"further maps of its own", listed, {1, 2, 3, 7}, true},
+            {"a listed map missing", listed, {1, 3}, false},
+            {"none of them", listed, {}, false},
+            {"a listed map without a tile", mpl::FamilyMapIndex_t{{1, ProductKey, 11}, {2, ProductKey, 0}}, {1}, true},
+            {"another product's key in the index", mpl::FamilyMapIndex_t{{1, ProductKey + 1, 11}}, {1}, true},
+            {"an index without entries", mpl::FamilyMapIndex_t{}, {1}, true},
+            {"no index file", {}, {1}, false},
+        };
+        for (const Case_t& c : cases) {
+            if (c.index)
+                support::WriteFile(path, mpl::EncodeFamilyMapIndex(*c.index));
+            else
+                fs::remove(path);
+            mpl::ForgetFamilyMapIndex();
+            EXPECT_EQ(IsProductComplete(ProductKey, c.mapIds), c.complete) << c.what;
+        }
+        EXPECT_FALSE(IsProductComplete(std::uint32_t{0} << 16 | 1, {1})) << "family 0 has no index";
+        support::WriteFile(path, installed);
+        mpl::ForgetFamilyMapIndex();
+    });
+}
+
 TEST_F(MapImage, ADestinationTooSmallForTheMapsIsToldTheWholeSize)
 {
     support::InFreshProcess([] {
