@@ -310,7 +310,9 @@ void Dialog_t::RestorePosition()
         return;
     glo::Optional_t<QRect> stored = ReadPlacement(*key_, devicePixelRatioF());
     if (!stored || !IsOnAScreen(*stored)) {
-        // The place where it first appears becomes its own, even if it is cancelled.
+        // A resizable dialog first opens at the size its layout prefers, not at its smallest: at the smallest, a tree
+        // or a list inside it shows a row or two and a long name is cut, and the user would have to make it larger
+        // first. The place where it first appears becomes its own, even if it is cancelled.
         Post(*this, [this] {
             if (IsRunning())
                 SavePosition();
