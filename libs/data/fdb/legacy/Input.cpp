@@ -121,6 +121,8 @@ LegacyFileKind_t ClassifyLegacyFile(const std::wstring& path, std::wstring_view 
         {UserProfileFileName(), {UserProfileId, LegacyFileKind_t::UserProfile}},
         {UserDataFileName(), {UserDataId, LegacyFileKind_t::UserData}},
     };
+    // The names are matched as the older program's file system matched them, whatever the user's language: under a
+    // Turkish locale "HISTORYTREE.BIN" would otherwise not be the history file, as its capital I is not that of i.
     for (const auto& [name, kind] : kinds) {
         if (glo::EqualsIgnoringCase(fileName, name))
             return IsLegacyFile(path, kind.first) ? kind.second : LegacyFileKind_t::None;

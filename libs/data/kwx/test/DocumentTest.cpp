@@ -658,6 +658,28 @@ TEST(Documents, WorkoutFilesOfEachFormatAreSavedAsKwxV2WithOneQuestionEach)
     win::SetMessageBoxHandler(previous);
 }
 
+TEST(Documents, WorkoutsFiledBySportTakeTheirDatesOnlyWhenTheCallerSaysSo)
+{
+    // Without its folder tree the file's workouts are filed by their sport.
+    const std::string text = Sample("KorrimoDatabasev2");
+    const auto begin = text.find("    <Workouts>");
+    const auto end = text.find("</Workouts>", begin) + std::string_view{"</Workouts>\n"}.size();
+    const WorkoutDocument_t document{MakeFile(text.substr(0, begin) + text.substr(end))};
+    for (const bool include : {false, true}) {
+        for (const fdb::IncludeSchedule_t& flag : {fdb::IncludeSchedule_t{}, fdb::IncludeSchedule_t{include}}) {
+            fdb::WorkoutFolder_t library;
+            fdb::IncludeSchedule_t asked = flag;
+            document.ReadWorkoutLibrary(library, asked);
+            ASSERT_EQ(library.GetChildren().size(), 3U);
+            EXPECT_EQ(library.GetChildren()[0].GetName(), L"Running");
+            EXPECT_EQ(library.GetChildren()[2].GetName(), L"Other");
+            const auto& running = library.GetChildren()[0].GetWorkouts();
+            ASSERT_EQ(running.GetCount(), 1U);
+            EXPECT_EQ(running.begin()->GetWorkout().GetSchedule().size(), flag.GetOr(false) ? 2U : 0U);
+        }
+    }
+}
+
 TEST(Documents, TheProfileAndTheGoalsTravelAsExtensionsOfAnEmptyDatabase)
 {
     const fdb::UserProfileData_t sample = fdb::testing::MakeSampleProfile();

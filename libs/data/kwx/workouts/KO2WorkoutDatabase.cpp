@@ -1,12 +1,15 @@
 #include "kwx/workouts/KO2WorkoutDatabase.h"
 
+#include "fdb/Exception.h"
 #include "fdb/conversion/Tokens.h"
+#include "fdb/workout/Workout.h"
 #include "fdb/workout/collection/WorkoutFolder.h"
 #include "glo/Assert.h"
 #include "kwx/workouts/SportFolders.h"
 #include "kwx/write/Root.h"
 #include "kwx/write/Workouts.h"
 
+#include <array>
 #include <span>
 #include <vector>
 
@@ -22,11 +25,23 @@ void ReadFolderTree(fdb::WorkoutFolder_t& library, const ko2::Workouts_t& top, s
     }
 }
 
-void FileBySport(fdb::WorkoutFolder_t& library, const fdb::WorkoutData_t& workouts)
+/// The three sport folders, empty ones too; a workout of a sport that has no folder is filed under Other.
+void FileBySport(fdb::WorkoutFolder_t& library, const std::vector<ko2::Workout_t>& workouts,
+                 const fdb::IncludeSchedule_t& includeSchedule)
 {
-    workouts.SplitBySport(library);
+    std::array<fdb::WorkoutFolder_t, FolderSports.size()> folders;
     for (const ftx::Sport_t sport : FolderSports)
-        library.GetChildren().at(static_cast<std::size_t>(sport)).SetName(GetSportFolderName(sport));
+        folders.at(static_cast<std::size_t>(sport)).SetName(GetSportFolderName(sport));
+    for (const ko2::Workout_t& element : workouts) {
+        ftx::Sport_t sport = ftx::Sport_t::Other;
+        try {
+            sport = fdb::FromToken<ftx::Sport_t>(element.sport);
+        } catch (const fdb::UnknownSportType_t&) {
+        }
+        folders.at(static_cast<std::size_t>(sport)).AddWorkout(fdb::Workout_t{element, includeSchedule}, sport);
+    }
+    for (fdb::WorkoutFolder_t& folder : folders)
+        library.AddChild(std::move(folder));
 }
 
 } // namespace
@@ -57,16 +72,10 @@ void KO2WorkoutDatabase_t::ReadWorkoutLibrary(fdb::WorkoutFolder_t& library,
     if (!root_->workouts)
         return;
 
-    // A KWX v2 workout keeps the dates that its file schedules, whatever the caller answered: a folder's entries are
-    // built as the entries of the workout list are, which take a workout's dates with it. Only the older formats ask
-    // whether to take them, as each of their folders is read.
-    if (root_->folders && root_->folders->workouts) {
+    if (root_->folders && root_->folders->workouts)
         ReadFolderTree(library, *root_->folders->workouts, root_->workouts->workouts);
-    } else {
-        fdb::WorkoutData_t workouts;
-        ReadWorkouts(workouts, includeSchedule);
-        FileBySport(library, workouts);
-    }
+    else
+        FileBySport(library, root_->workouts->workouts, includeSchedule);
 }
 
 void KO2WorkoutDatabase_t::ReadWorkouts(fdb::WorkoutData_t& workouts, fdb::IncludeSchedule_t&) const
