@@ -27,6 +27,8 @@ public:
     std::wstring GetTypeName() const override;
     /// "Transition 2"
     std::wstring GetName() const override;
+    /// The place of the transition among the session's laps and transitions, as `SetLapNumber`.
+    void SetIndex(std::int32_t index) { SetLapNumber(index); }
 
     /// The record has no cadence, trigger or fat calories.
     void Read(doc::VersionedIstream_t& document) override;

@@ -187,10 +187,13 @@ TEST(MultisportRun, IsEqualOnlyToALegOfItsSportAndSortsOldestFirstUnlikeItsSessi
     EXPECT_EQ(riding.GetSport(), ftx::Sport_t::Biking);
     EXPECT_FALSE(nine.Equals(riding));
 
-    const MultisportTransition_t transition{ftx::Lap_t{.startTime = glo::Time_t{32'400}}, 2};
+    MultisportTransition_t transition{ftx::Lap_t{.startTime = glo::Time_t{32'400}}, 2};
     EXPECT_EQ(transition.GetName(), L"Transition 2");
     EXPECT_EQ(transition.Clone()->GetName(), L"Transition 2");
     EXPECT_EQ(transition.GetTypeName(), L"MultiSport Transition");
+    transition.SetIndex(4);
+    EXPECT_EQ(transition.GetLapNumber(), 4);
+    EXPECT_EQ(transition.GetName(), L"Transition 4");
 }
 
 TEST(Run, GroupsAreTheSameWhenTheirMembersStartAtTheSameTimes)
