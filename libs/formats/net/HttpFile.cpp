@@ -9,6 +9,9 @@
 namespace net {
 namespace {
 
+/// The address that is actually requested, so it names any port other than the scheme's own. A path may begin with
+/// either slash; a URL separates its path from the host with "/" alone, and a backslash is no character that it may
+/// hold there, so a leading one gives way to "/".
 std::wstring MakeUrl(Security_t security, const ServerName_t& server, std::wstring_view path)
 {
     const bool secure = security == Security_t::Secure;

@@ -8,7 +8,8 @@
 namespace kwx {
 
 /// The workouts of a format that keeps them inside three sport folders, the members of `Top`. A library gets all
-/// three, named in the user's language. Of workouts with one name, all but the first get a number.
+/// three, named in the user's language. Of workouts with one name, all but the first get a number: a collection
+/// keeps one workout of each name and drops the others, and these formats allow one name in several folders.
 template <class Top>
 class OlderWorkoutDatabase_t final : public WorkoutDatabaseIntf_t {
 public:
