@@ -372,8 +372,15 @@ void Document2x_t::ReadOverlays(std::vector<zgb::KmlGroundOverlay_t>& records, s
                                         (extension == L"." ? L"" : extension),
                                     true, true);
                 } else {
-                    // Neither inside the package nor on the web: no image to use.
-                    icon.reference = {};
+                    // Not at hand: the image waits under the name that the href gives it, as one from the web
+                    // does, so that the overlay keeps an image path and its set can still be written out.
+                    std::wstring name = *icon.reference;
+                    std::replace(name.begin(), name.end(), L'\\', L'/');
+                    name = win::MakeValidFileName(name.substr(name.find_last_of(L'/') + 1));
+                    // A name of dots alone would lead out of the set's folder.
+                    if (name.find_first_not_of(L'.') == std::wstring::npos)
+                        name = glo::ToWide(glo::NewUuidText(), glo::AsciiCodePage);
+                    record.SetImage(imageFolder + L"/" + name, true, true);
                 }
             }
             try {

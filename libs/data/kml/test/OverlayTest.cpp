@@ -154,14 +154,20 @@ TEST(KmzImport, ImagesOutsideTheFileAndLinksElsewhereAreNotTaken)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], L"Unable to load NetworkLink: file:///etc/hosts");
     int withImages = 0;
+    int waiting = 0;
     for (auto& [id, overlay] : const_cast<zgb::Database_t::GroundOverlays_t&>(store.GetGroundOverlayMap())) {
         EXPECT_EQ(*overlay.drawOrder, 1);
-        if (overlay.GetIcon() && overlay.GetIcon()->reference) {
+        if (overlay.IsRemote()) {
+            // The files outside are not taken: their overlays wait for an image in the set's own folder.
+            ++waiting;
+            EXPECT_TRUE(overlay.GetImagePathAsStored().starts_with(L"KmlOverlays/Plain/"));
+        } else if (overlay.GetIcon() && overlay.GetIcon()->reference) {
             ++withImages;
             EXPECT_EQ(overlay.GetImagePath(), win::FromFilesystemPath(folder / "maps/inside.png"));
         }
     }
     EXPECT_EQ(withImages, 1);
+    EXPECT_EQ(waiting, 2);
 
     const fs::path web =
         support::WriteFile(folder / "Web.kml", Kml21(Overlay("Web", "http://tiles.example/a/..%2F..%2Fx.png", "") +
@@ -169,7 +175,7 @@ TEST(KmzImport, ImagesOutsideTheFileAndLinksElsewhereAreNotTaken)
     LoadOverlays(win::FromFilesystemPath(web), L"KmlOverlays", store, win::FromFilesystemPath(folder / "unused/"));
     int remote = 0;
     for (auto& [id, overlay] : const_cast<zgb::Database_t::GroundOverlays_t&>(store.GetGroundOverlayMap())) {
-        if (!overlay.IsRemote())
+        if (!overlay.IsRemote() || !overlay.GetSourcePath().ends_with(L"Web.kml"))
             continue;
         ++remote;
         const std::wstring image = overlay.GetImagePathAsStored();
@@ -179,6 +185,25 @@ TEST(KmzImport, ImagesOutsideTheFileAndLinksElsewhereAreNotTaken)
     EXPECT_EQ(remote, 2);
     EXPECT_TRUE(fs::exists(folder / "outside.png"));
     EXPECT_TRUE(fs::exists(folder / "maps/inside.png")) << "a plain file's images stay where they are";
+}
+
+TEST(KmzImport, AnOverlayWhoseImageIsNotAtHandWaitsForItAndIsStillExported)
+{
+    const fs::path folder = support::MakeFolder();
+    const fs::path kml = support::WriteFile(folder / "Gone.kml", Kml21(Overlay("Gone", "images/a.png", "")));
+    zgb::Database_t store = MakeStore();
+    LoadOverlays(win::FromFilesystemPath(kml), L"KmlOverlays", store, win::FromFilesystemPath(folder / "unused/"));
+    ASSERT_EQ(store.GetGroundOverlayMap().size(), 1u);
+    const auto& [id, overlay] = *store.GetGroundOverlayMap().begin();
+    EXPECT_EQ(overlay.GetImagePathAsStored(), L"KmlOverlays/Gone/a.png");
+    EXPECT_TRUE(overlay.IsRelative());
+    EXPECT_TRUE(overlay.IsRemote());
+
+    GroundOverlays_t set;
+    store.GetGroundOverlays(store.GetKmlOverlays().begin()->second.groundOverlays, set);
+    const fs::path written = folder / "Out.kml";
+    WriteKmlFile(win::FromFilesystemPath(written), set);
+    EXPECT_THAT(support::ReadFile(written), ::testing::HasSubstr("<href>files/" + id.id + "/a.png</href>"));
 }
 
 TEST(KmzImport, FilesThatHoldNoOverlaysAreRefused)
