@@ -34,7 +34,9 @@ GLO_EXCEPTION(FileBusy_t, Exception_t);
 
 /// The memory card, as the library names it.
 inline constexpr std::wstring_view RootPath = L"\\\\E:";
-/// Where a phone that takes part keeps its description, below the root.
+/// Where a phone that takes part keeps its description, below the root. The transfer core names the folder and the
+/// file too; this library lies below it and takes nothing from it, so the phone's own spelling of them, with the
+/// phone's separators, is kept here.
 inline constexpr std::wstring_view DescriptionFolder = L"\\Velmor\\";
 inline constexpr std::wstring_view DescriptionFileName = L"VelmorDevice.xml";
 /// The name of a phone that the last listing did not name.
