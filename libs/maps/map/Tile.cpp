@@ -365,7 +365,8 @@ void Tile_t::Read(bin::istream& stream, std::uint32_t styles)
     const auto content = stream.Get<std::uint8_t>();
     if (!stream)
         return;
-    // The pixel size comes from the file: anything but a whole tile or less is refused before a layer is made.
+    // The pixel size comes from the file: anything but a whole tile or less is refused before a layer is made, as
+    // is a box that no tile has (south above north, or an edge beyond a pole).
     const auto& box = read.box;
     if (!(read.pixelWidth >= 1 && read.pixelWidth <= TileSize && read.pixelHeight >= 1 &&
           read.pixelHeight <= TileSize) ||
@@ -489,13 +490,18 @@ TileDescriptor_t ParseTileFileName(const std::filesystem::path& path)
             throw invalid();
         numbers[i] = *number;
     }
-    // The variant is signed: one written as 80000000 or more does not read back.
-    const auto variant = ParseHex<std::int32_t>(fields[VariantField]);
-    if (!variant)
+    // The variant is signed: one written as 80000000 or more does not read back. Only its leading digits count;
+    // what follows them in the name is not looked at.
+    const auto& variantText = fields[VariantField];
+    std::int32_t variant = 0;
+    if (const auto [last, error] =
+            std::from_chars(variantText.data(), variantText.data() + variantText.size(), variant, 16);
+        error != std::errc{} || last == variantText.data())
         throw invalid();
     const auto signedAt = [&](std::size_t i) { return static_cast<std::int32_t>(numbers[i]); };
     const std::int32_t north = signedAt(3);
     const std::int32_t south = signedAt(4);
+    // No tile has its south edge above its north edge: such a name is none of ours, and the scan removes it.
     if (north < south)
         throw invalid();
     TileKey_t key;
@@ -505,7 +511,7 @@ TileDescriptor_t ParseTileFileName(const std::filesystem::path& path)
     key.column = signedAt(7);
     key.row = signedAt(8);
     key.compose = fields[LetterField][0] == ComposeLetter;
-    key.variant = *variant;
+    key.variant = variant;
     // What follows the variant is the draw-style stamp when it reads as one; nothing else after it is looked at.
     if (fields.size() > VariantField + 1)
         if (const auto styles = ParseHex<std::uint32_t>(fields[VariantField + 1]))

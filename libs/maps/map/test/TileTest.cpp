@@ -72,6 +72,14 @@ TEST(TileFileNameTest, WritesElevenHexFieldsAndReadsThemBack)
           "00030005 c 0 7f00000 8000000 ffe00000 ffd00000 fffffffd 7f d 0.tile",
           "00030005 c 1 0 0 fffffffd 7f beef 8000000 7f00000 ffe00000 ffd00000.tile"})
         EXPECT_THROW(ParseTileFileName(GetTileCacheFolder() / bad), glo::Exception_t) << bad;
+
+    // Only the variant's own digits are read: whatever follows them in the name is not looked at.
+    for (const auto& [name, variant] :
+         {std::pair{"0.tile.tile", 0}, {"0~.tile", 0}, {"-1 copy.tile", -1}, {"0abc.tile", 0xabc}}) {
+        const auto path = GetTileCacheFolder() /
+                          ("00030005 c 0 8000000 7f00000 ffe00000 ffd00000 fffffffd 7f d " + std::string{name});
+        EXPECT_EQ(ParseTileFileName(path).variant, variant) << name;
+    }
 }
 
 TEST(TileFileFormatTest, ReadsAFileWrittenByHand)
