@@ -371,6 +371,8 @@ MDB_status_type MDB_dem_decode_rows(std::uint16_t** previous, std::uint16_t** cu
     }
     while (decoder->row < row + 1) {
         if (const auto status = MDB_dem_decode_row(*current, *previous, decoder)) {
+            // The coder's state is lost in the middle of a row: the next request starts the tile again rather
+            // than decode later rows from it.
             decoder->row = 0xFFFF;
             return status;
         }

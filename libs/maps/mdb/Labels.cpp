@@ -155,6 +155,8 @@ MDB_status_type MDB_decode_label6(Chunks_t& chunks, char* buffer, std::uint32_t 
             have += 8;
         }
         if ((accumulator >> (have - 2) & 3) == 3) {
+            // The label ends with those two bits: a terminator that begins a byte of its own (after a multiple of
+            // four codes) takes that byte, and the next label stored after this one starts past it.
             bits = codes * 6 + 2;
             return MDB_ok;
         }

@@ -635,8 +635,12 @@ MDB_status_type MDB_open_srt_in_image(MDB_work_area_tag_type* w, const char* nam
         return MDB_error;
     if (const auto status = mpl::MdbFileOpenInImage(w->database, &w->sort.file, name))
         return static_cast<MDB_status_type>(status);
-    const auto status =
-        MDB_open_srt(&w->sort, w->label.codePage, static_cast<std::uint16_t>(w->label.sortIds[0] & 0x7FFF));
+    auto status = MDB_open_srt(&w->sort, w->label.codePage, static_cast<std::uint16_t>(w->label.sortIds[0] & 0x7FFF));
+    // Map compilers name the description in the label header as the search index header does: the two words
+    // after the code page are the description's sort code page and its sort id (bit 15 cleared). Looked for by
+    // the code page alone, the description beside a unit's tiles is never found and the tile cannot be opened.
+    if (status == MDB_not_found)
+        status = MDB_open_srt(&w->sort, w->label.sortIds[0], static_cast<std::uint16_t>(w->label.sortIds[1] & 0x7FFF));
     if (status != MDB_ok) {
         mpl::MdbFileClose(&w->sort.file);
         MDB_clear_sort_handle(&w->sort);

@@ -57,6 +57,13 @@ TEST(Labels, DecodeSixBitCodes)
     labels.Read(0xFFFFFFFF, 0, 64, MDB_not_found);
     labels.Read(13, 0, 64, MDB_not_found);
 
+    // Four codes fill three bytes, so the terminator takes a byte of its own, and the label stored next starts
+    // after it.
+    Labels_t four{Bytes({0, 0x04, 0x20, 0xC4, 0xFC, 0x04, 0x2F}), 6};
+    EXPECT_EQ(four.Read(1), "ABCD");
+    EXPECT_EQ(four.end, 5u);
+    EXPECT_EQ(four.Read(5), "AB");
+
     char c = 0;
     EXPECT_EQ(MDB_char6(33, &c), MDB_ok);
     EXPECT_EQ(c, '1');

@@ -1,6 +1,7 @@
 #include "mdb/Labels.h"
 #include "mdb/Mdr.h"
 #include "mdb/Sort.h"
+#include "mdb/WorkArea.h"
 #include "mpl_access/IndexedMap.h"
 #include "mpl_access/MapsDatabase.h"
 
@@ -104,6 +105,20 @@ TEST(SeldwylaIndex, TheIndexOfAnotherCompilerNamesEveryStreetPlaceAndPoint)
     MDB_mdr_street_type none;
     EXPECT_EQ(MDB_read_mdr_street(&index, &none, index.sections[7].count + 1), MDB_error);
     EXPECT_EQ(none.string, MDB_mdr_no_string);
+}
+
+/// The unit's map image holds the tile beside the index's sort description, which the tile's label header names
+/// by the same sort code page and sort id as the index header does.
+TEST(SeldwylaIndex, ATileOfTheUnitsImageOpensWithTheImagesSortDescription)
+{
+    const auto folder = support::SourceFolder() / "tests/maps/seldwyla";
+    const MapsDatabase_t image = OpenImageDatabase(win::FromFilesystemPath(folder / "zmapsupp.img"));
+    MDB_work_area_tag_type w;
+    ASSERT_EQ(MDB_open_map(&w, "63240001", "00006324", image.Get()), MDB_ok);
+    EXPECT_TRUE(MDB_srt_is_open(&w.sort));
+    EXPECT_EQ(w.sort.codePage, 1252);
+    EXPECT_LT(MDB_collate_compare(&w.sort, "\xC4PFEL", "BIRNE", 8, 0), 0) << "an A with dots sorts as an A";
+    MDB_close_map(&w);
 }
 
 } // namespace
