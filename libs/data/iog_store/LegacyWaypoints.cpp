@@ -272,6 +272,9 @@ void LegacyWaypoint_t::WriteTo(iol::FrameStream_t& stream) const
     if (kind_ == Kind_t::D100)
         return;
     stream << proximity;
+    // D101 takes the codes of the 16-bit table in one byte. A code that the byte cannot hold goes out as the
+    // default symbol, the one that a record's unknown code stands for when read, rather than cut to its low byte,
+    // which would name some other symbol.
     if (kind_ == Kind_t::D101)
         stream << static_cast<std::uint8_t>(symbol.code > 255 ? DefaultUnitSymbol : symbol.code);
     else if (kind_ == Kind_t::D102 || kind_ == Kind_t::D104)

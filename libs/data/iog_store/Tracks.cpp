@@ -130,7 +130,10 @@ void Channel_t::ReceiveTracksWithHeaders(std::uint16_t protocol, zgb::Database_t
         zgb::Track_t track;
     };
     std::vector<Unstored_t> unstored;
-    // One counter for each name, kept for the whole receive.
+    // One counter for each name, kept for the whole receive. A later header of the same name, and a track that
+    // waited for a lenient name, go on from it instead of counting again from the plain name: the names taken in the
+    // store only grow during a receive, so both ways reach the same first free name, and this one without trying
+    // the taken ones again.
     std::map<std::wstring, int> counters;
     const auto insert = [&](const std::wstring& name, zgb::Track_t& track) {
         const zgb::TrackId_t base{zgb::KeyName_t{name}};

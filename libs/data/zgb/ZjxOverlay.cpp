@@ -265,6 +265,7 @@ void ZjxTile_t::Crop()
         if (imageBounds.IsEmpty())
             imageBounds = currentBounds;
         const geo::Box_t cut = clipBounds.Intersection(imageBounds);
+        // A clip that misses the image would leave no pixel: the image is kept whole, as for any cut that fails.
         if (cut == imageBounds || cut.IsEmpty())
             return;
         gdi::DibSection_t image{GetPath()};

@@ -190,6 +190,8 @@ zgb::Database_t& Palm_t::ReceiveUserDataInDialog(const ItemKinds_t&)
                 }
                 // The 102 that a file may not pass is the header's own version; its store version is held to the
                 // store's current 109, since a limit of 102 there would refuse every file that this program writes.
+                // A file that a newer release of the program wrote is refused as well, even at the same versions:
+                // the conduit that wrote it may store items in forms that this release does not know.
                 if (!headerRead || !zgb::IsReadableStoreFile(header) ||
                     header.buildInfo.version > zgb::GetStoreFileHeader().buildInfo.version) {
                     win::ShowMessageBox(win::ResourceString_t{palm::strings::OtherVersion}.Format(

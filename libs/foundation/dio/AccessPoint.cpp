@@ -28,7 +28,7 @@ void UIAccessPoint_t::Execute(const ObjectKey_t& key, const std::function<void(c
         delivered = true;
         const auto found = window_->objects.find(key);
         if (found == window_->objects.end()) {
-            failure.Emplace();
+            failure = L"The window offers no object under the key (" + DescribeKey(key) + L").";
             return;
         }
         try {

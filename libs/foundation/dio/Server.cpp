@@ -21,7 +21,8 @@ std::size_t Server_t::Unregister(const ObjectKey_t& key)
 void Server_t::RegisterPointer(const ObjectKey_t& key, const std::any& object)
 {
     owner_.Check();
-    Check(local_->objects.try_emplace(key, object).second);
+    if (!local_->objects.try_emplace(key, object).second)
+        throw Exception_t{L"The window already offers an object under the key (" + DescribeKey(key) + L")."};
 }
 
 } // namespace dio

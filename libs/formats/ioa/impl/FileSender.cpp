@@ -35,7 +35,9 @@ public:
                 try {
                     link_.SendPacket(RegionStartPacket_t{region});
                 } catch (...) {
-                    // The link gets its own time-out back, and the failure goes on to the caller.
+                    // The link gets its own time-out back, and the failure goes on to the caller. That happens before
+                    // a cancel or an abort sends the closing packet, which ends an upload and should not be given the
+                    // minute that a slow unit may take to accept the start of one.
                     link_.defaultTimeout = saved;
                     throw;
                 }

@@ -7,9 +7,16 @@
 #include <any>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace dio {
+
+/// The key as a message shows it: the name, a comma and the instance number. Key names are ASCII identifiers.
+inline std::wstring DescribeKey(const ObjectKey_t& key)
+{
+    return std::wstring(key.name.begin(), key.name.end()) + L", " + std::to_wstring(key.instance);
+}
 
 /// A window's end of the calls, shared with the access points so that they may outlive the window.
 class LocalAccessPoint_t {

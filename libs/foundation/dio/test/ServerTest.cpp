@@ -88,10 +88,22 @@ TEST_F(Window, AnotherThreadThatRegistersOrAsksForTheAccessPointFailsAnAssertion
 
 TEST_F(Window, UnknownKeyFailsOnTheWorkerAlone)
 {
-    EXPECT_THROW(server_->Register<PromptIntf_t>(key_, *this), Exception_t);
+    try {
+        server_->Register<PromptIntf_t>(key_, *this);
+        ADD_FAILURE() << "a taken key was registered again";
+    } catch (const Exception_t& error) {
+        EXPECT_NE(error.GetMessage().find(L"PromptClass"), std::wstring::npos) << error.what();
+    }
     EXPECT_EQ(server_->Unregister({key_.name, 2}), 0u);
     EXPECT_EQ(server_->Unregister(key_), 1u);
-    StartWorker([](PromptIntf_t& prompt) { EXPECT_THROW(prompt.Ask(L"Go on?"), Exception_t); });
+    StartWorker([](PromptIntf_t& prompt) {
+        try {
+            prompt.Ask(L"Go on?");
+            ADD_FAILURE() << "a call for an unregistered key ran";
+        } catch (const Exception_t& error) {
+            EXPECT_NE(error.GetMessage().find(L"PromptClass"), std::wstring::npos) << error.what();
+        }
+    });
     EXPECT_TRUE(thr::DispatchNextMessage());
 }
 
