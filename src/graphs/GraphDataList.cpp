@@ -108,7 +108,9 @@ void SetGraphLook(plt::GraphSettings_t& settings, plt::BackgroundSettings_t& bac
                   .backgroundColour = gdi::White,
                   .gridColour = GridColour,
                   .gridLineWidth = 1};
-    // In a dark palette the sheet is the palette's, and the bands and the grid are shades of it.
+    // In a dark palette the sheet is the palette's, and the bands and the grid are shades of it: the graphs sit among
+    // the palette's own panes, where a white sheet would glare and stand apart from everything around it. A light
+    // palette keeps the white sheet, black ink and silver grid above.
     if (!IsDarkSheet())
         return;
     const QPalette palette = QApplication::palette();

@@ -97,7 +97,9 @@ public:
                                                  gdi::Color ink = gdi::Black) const;
 
     /// The series of every entry as one line each; none with fewer than two entries. Throws InvalidSeriesType_t
-    /// for a name that an entry does not know. Without `showSelector`, MouseListeners hear that nothing is chosen.
+    /// for a name that an entry does not know. Without `showSelector`, MouseListeners hear that nothing is chosen:
+    /// the flag carries the comparison's Show Selector switch, which would otherwise have to take the selector off a
+    /// window already built.
     glo::AutoPtr_t<MultiLineGraphWindow_t> CreateGraphWindow(const std::wstring& seriesName, bool smooth, bool zones,
                                                              bool showSelector, std::size_t selectorLine,
                                                              const std::wstring& title) const;

@@ -138,6 +138,9 @@ void ImageImpl_t::ReadPosition()
         return;
     const double latitudeDegrees = SignOf(*latitudeRef, 'N', 'S', path_) * ToDegrees(*latitude, path_);
     const double longitudeDegrees = SignOf(*longitudeRef, 'E', 'W', path_) * ToDegrees(*longitude, path_);
+    // Beyond a pole, or past 180 degrees, the tags are damaged: the position class would refuse such a latitude with
+    // an error that the callers do not catch, and a longitude wrapped round the circle would put the photo elsewhere.
+    // 180 itself is the date line, and is kept (it wraps to 180 west, which is the same meridian).
     if (std::abs(latitudeDegrees) > 90)
         throw InvalidExifData_t{L"Latitude beyond a pole: " + path_};
     if (std::abs(longitudeDegrees) > 180)

@@ -28,7 +28,10 @@ private:
 };
 
 /// For the transfer thread. Every argument stays the caller's while the call waits; a dialog that has gone raises
-/// dio::Exception_t.
+/// dio::Exception_t. The call reaches the dialogs as a typed call of the interface's operation over the caller's own
+/// objects, not as addresses and an operation number pushed on a stack: the compiler matches what each side gives and
+/// takes, so there is no stack left to check afterwards, no operation number to refuse and no null argument to fear,
+/// and the item word comes back in the caller's own text rather than character by character.
 class ProxyDatabaseTransferDlg_t : public dio::Proxy_t<DatabaseTransferDlgIntf_t> {
 public:
     explicit ProxyDatabaseTransferDlg_t(const dio::UIAccessPoint_t& window) : Proxy_t({DatabaseTransferDlgKey, window})

@@ -73,10 +73,13 @@ void VelmorMassStorage_t::SendCustomMaps(zgb::Database_t& store, const thr::Canc
             if (destination.empty())
                 throw MSTORException_t{L"The unit names no place for custom maps"};
             const win::SmartTempFile_t package{L"kmz"};
+            // An overlay without ground overlays makes no package; an empty one on the unit would be a custom map
+            // that shows nothing, so it is passed over.
             if (!WriteKmzPackage(store, overlay, package.GetPath()))
                 continue;
             SendOverlayFile(*transfer_, package.GetPath(), destination, cancel, progress, messageBox);
         } catch (const glo::Terminate_t&) {
+            // A cancel of the copy is the user's, not a failure of the transfer, and ends it as a cancel.
             throw;
         } catch (const MSTORException_t&) {
             throw;
@@ -120,10 +123,12 @@ void VelmorMassStorage_t::SendZjxOverlays(zgb::Database_t& store, const thr::Can
             if (destination.empty())
                 throw MSTORException_t{L"The unit names no place for raster overlays"};
             const win::SmartTempFile_t file{L"kmz"};
+            // The stored file is the overlay as the unit reads it; an overlay that keeps none has nothing to send.
             if (!zjx::CopyOverlayFileForTransfer(overlay, file.GetPath()))
                 continue;
             SendOverlayFile(*transfer_, file.GetPath(), destination, cancel, progress, messageBox);
         } catch (const glo::Terminate_t&) {
+            // As for custom maps: a cancel stays a cancel.
             throw;
         } catch (const MSTORException_t&) {
             throw;

@@ -27,7 +27,9 @@ class MSTORTransferIntf_t;
 inline constexpr std::uint32_t OverlayProgressTotal = 100;
 inline constexpr std::uint32_t OverlayProgressStep = 20;
 
-/// "DeviceKmlOverlays/" of the local data, then the last name of the unit's root and "/"; made when missing.
+/// "DeviceKmlOverlays/" of the local data, then the last name of the unit's root and "/"; made when missing. The
+/// mount folder's last name stands for a drive letter: the desktop names it for the volume and keeps it apart from
+/// every other volume mounted at once, so two units unpack into two folders.
 std::wstring GetKmlOverlayFolderOf(const std::wstring& root);
 
 /// Loads a KML or KMZ file of a unit as an overlay set of the store, unpacked below the folder in one of the file's

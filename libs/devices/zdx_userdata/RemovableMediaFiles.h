@@ -29,7 +29,8 @@ public:
 /// Whether a code says that the card, or its file, is gone: what the user is asked to put right.
 bool IsMediaGone(int code);
 
-/// The device paths of the user data in its two forms and of the map image.
+/// The device paths of the user data in its two forms and of the map image. None starts with "/": the root already
+/// ends with one, and the map image's path is the same file either way.
 inline constexpr wchar_t UserDataAdmPath[] = L"velmor/userdata/userdata.adm";
 inline constexpr wchar_t UserDataGpxPath[] = L"velmor/GPX/userdata.gpx";
 inline constexpr wchar_t MapImagePath[] = L"velmor/zmapsupp.img";
@@ -41,11 +42,19 @@ std::wstring ChooseUserDataFile(const MSTORTransferIntf_t& card);
 /// Copies the rest of the open file to the device path, whole or not at all, synced before it returns; when there
 /// is room only in the old file's place, that goes first. A cancel raises glo::Terminate_t, a failure of the card
 /// RemovableMediaDeviceError_t.
+///
+/// A cancelled copy leaves no part of the file, rather than the part written: the unit reads whatever lies at that
+/// path as its user data or map image, and a cut one would stand in for the whole file that it replaced. For the
+/// same reason the file is written beside its place and synced once whole before it takes the old one's name, which
+/// puts it on the card before the call returns as writing every piece through would, without a partial file at the
+/// path meanwhile.
 void CopyToRemovableMedia(fil::FileIntf_t& source, const MSTORTransferIntf_t& card, const std::wstring& devicePath,
                           thr::Progress_t& progress, const thr::CancelRequested_t& cancel);
 
 /// Copies a file of the card to a local path, setting the progress to the link's phase of user data with the size
-/// and 2 as total: the reading that follows counts the rest. Raises RemovableMediaDeviceError_t as above.
+/// and 2 as total: the reading that follows counts the rest. Raises RemovableMediaDeviceError_t as above, also when
+/// the card's file cannot be opened: a file that has gone from the card between the choice and the copy is a card
+/// taken away or changed, which the transfer tells the user as it tells every failed card, not as an error of ours.
 void CopyFromRemovableMedia(const MSTORTransferIntf_t& card, const std::wstring& devicePath,
                             const std::wstring& localPath, thr::PhasedProgress_t<DevicePhase_t>& progress,
                             const thr::CancelRequested_t& cancel);

@@ -10,7 +10,9 @@ namespace spo {
 /// to case in the user's collation; a name met twice keeps the spelling of its first source. Never fails.
 std::vector<std::wstring> EnumeratePorts();
 
-/// The user's choice of where to look for serial units, under the application's settings.
+/// The user's choice of where to look for serial units, under the application's settings. It lives here, beside
+/// the port list, rather than with the device search: the port list below decides from it which ports are tried, and
+/// the finders of every device library read it through this one definition.
 struct SearchSettings_t {
     /// "DoSerial": look at serial ports at all.
     bool doSerial = true;

@@ -12,6 +12,13 @@ namespace ko {
 
 /// The outside program that shows KML files: the one that the setting "EarthViewer" names, started with the file's
 /// path as its one argument.
+///
+/// The desktop has no automation server to create and ask, so the viewer is a program started on its own, and that
+/// sets what can be known of it. Finding it does not start it, for a check that started it would leave one viewer
+/// running for the check and another for the file. Once started it lives apart from us: a file that it refuses is
+/// told by the viewer itself, and only a viewer that cannot be started is told here. Its window is not brought to
+/// the top by us, since we hold no handle of another program's window and the desktop may not let one program raise
+/// another's; the desktop gives a newly started program's window the focus.
 class EarthViewer_t {
 public:
     static EarthViewer_t& Instance();

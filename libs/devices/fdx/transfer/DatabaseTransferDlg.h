@@ -1,7 +1,7 @@
 #pragma once
 
 // The choice of what to send, when a unit cannot take all of the account's workouts or courses. The transfer thread
-// asks through a proxy (fdx/pc/DatabaseTransferDlg.h); the dialogs run on the user-interface thread meanwhile.
+// asks through a proxy (fdx_pc/DatabaseTransferDlg.h); the dialogs run on the user-interface thread meanwhile.
 
 #include "fdx/Device.h"
 #include "fdx/transfer/Stores.h"
@@ -15,6 +15,8 @@ class WorkoutData_t;
 
 namespace fdx {
 
+/// The outcome is a flag rather than the dialog's result code: the dialogs end only by OK or Cancel, and the transfer
+/// asks no more of them than whether the user confirmed.
 class DatabaseTransferDlgIntf_t {
 public:
     virtual ~DatabaseTransferDlgIntf_t() = default;
