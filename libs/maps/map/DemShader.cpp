@@ -86,6 +86,7 @@ void DemShader_t::Resize(float width, float height, double scale)
 void DemShader_t::Shade(const gdi::RectF& rect, const geo::Box_t& box, std::int32_t levelBits, const DemQuery_t& query,
                         const glo::Optional_t<geo::ScreenRegion_t>& clip)
 {
+    // Without an image there is nowhere to shade, and an empty box holds no ground: both leave the last shading.
     if (rect.width <= SmallestSize || rect.height <= SmallestSize || image_.IsEmpty() || box.IsEmpty())
         return;
     image_.Fill(gdi::Transparent);
@@ -104,6 +105,7 @@ void DemShader_t::WriteBand(const DemBand_t& band)
     const auto z = static_cast<std::int32_t>(band.spacing * 256 / divisor_);
     const auto count =
         static_cast<std::size_t>(std::max(band.columns, 0)) * static_cast<std::size_t>(std::max(band.rows, 0));
+    // A band with fewer samples than its rows and columns come to is dropped whole, rather than read past its end.
     if (band.samples.size() < count * 3)
         return;
     for (std::int32_t row = 0; row < band.rows; ++row)

@@ -813,6 +813,7 @@ std::vector<NearestArea_t> NearestSearch_t::FindAreas(const mpl::Criteria_t& cri
                         : criteria.GetMode() == mpl::Criteria_t::Include
                             ? IntersectCriteria(criteria, MarineAreaCriteria())
                             : cut(MarineAreaCriteria());
+    // A caller's types that hold no marine one leave no marine area to list: the empty criteria would admit them all.
     if (marine.IsEmpty())
         return result;
     for (auto& entry : maps_) {

@@ -327,6 +327,8 @@ private:
             walk(first, 1, false);
             const bool big = end - first >= BigCity;
             records.emplace_back(first - 1, big ? static_cast<std::uint32_t>(bigStreets.size()) : None);
+            // A big city's prefixes begin at its own first street, which is where its record points, even where
+            // that street repeats the last key of the big city before.
             lastKey = {};
             walk(end, 1, big);
         }
@@ -438,6 +440,8 @@ private:
             }
             bool one = false;
             if (k < count && c == firsts[k]) {
+                // Index records that give the same first record all start there, the earlier ones with no street
+                // of their own: each still gets its record, so that there is one for every index record.
                 while (k < count && c == firsts[k]) {
                     records.push_back(static_cast<std::uint32_t>(prefixes.size()));
                     ++k;
@@ -533,6 +537,8 @@ void builder_t::Build(const std::wstring& path, mdr::ProgressCallback_t callback
         if (!created.IsOpen() || !created.Close())
             throw mdr::Assert_t{};
     }
+    // The file is built in memory and written whole once its header holds the place of every section; a build that
+    // fails leaves the empty file, which the caller leaves out of the image.
     const auto bytes = Build_t{directory_, callback, context}.Run();
     if (!UTL::WriteScratchFile(path, glo::ByteView_t{bytes.data(), bytes.size()}))
         throw mdr::Exception_t{"Cannot write the secondary search index to " +

@@ -54,6 +54,8 @@ std::uint32_t Work_t::EstimateSize(const std::vector<std::uint32_t>& mapIds)
         }
     }
     const bool pointsV2 = v2 && s11_ != 0 && !switch11_;
+    // The maps' points are scaled by the index's own; an index that counts none has nothing to scale by, and no
+    // division by 0 is made.
     const std::uint64_t scaled = pointsV2 && count11 ? std::uint64_t{g} * s11_ / count11 : 0;
 
     std::uint64_t a = 708 + 4 * k;
@@ -67,6 +69,8 @@ std::uint32_t Work_t::EstimateSize(const std::vector<std::uint32_t>& mapIds)
     a += std::uint64_t{outW_ + (in_.Flags(6) & 3) + 1} * s6_;
     const std::uint32_t f7 = in_.Flags(7);
     if (!v2) {
+        // A record too short for the map number and text offset that it holds comes from a damaged header: its
+        // part counts nothing rather than a width below 0. The same holds for the street lists below.
         const std::int64_t r7 = std::int64_t{outW_} + in_.RecordSize(7) - strW_ - inW_ + ((f7 & 0x1C0) == 0 ? 4 : 0);
         a += static_cast<std::uint64_t>(std::max<std::int64_t>(r7, 0)) * s7_;
         const std::uint32_t l8 = in_.Flags(8) & 0xFF;

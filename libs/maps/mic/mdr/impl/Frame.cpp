@@ -483,6 +483,7 @@ std::uint32_t Work_t::NewMapNumber(std::uint32_t mapNumber) const
 bool Work_t::FindSorted(const std::vector<std::uint32_t>& list, std::uint32_t value, std::uint32_t* position)
 {
     Assert(!list.empty());
+    // A list of record numbers holds each once; were one there twice, its first place is the one given.
     const auto found = std::lower_bound(list.begin(), list.end(), value);
     if (found == list.end() || *found != value)
         return false;

@@ -119,6 +119,8 @@ TypeKey_t Work_t::MakeTypeKey(std::uint32_t itemKind, std::uint32_t value, bool 
 
 std::uint16_t Work_t::MakePrefixDescriptor(std::uint32_t count, std::uint32_t prefix, std::uint32_t significant)
 {
+    // An empty list still gets values one byte wide, and a prefix has at least one byte: a width or a length of 0
+    // would carry its minus one into the fields below it.
     const std::uint32_t w = std::max<std::uint32_t>(BytesFor(std::max<std::uint32_t>(count, 1)), 1);
     Assert(prefix >= 1 && prefix < 16);
     std::uint32_t word = 1 + (w - 1) * 2 + (w + prefix - 2) * 8 + (prefix - 1) * 256;
@@ -195,6 +197,7 @@ std::uint32_t Work_t::CopyKeptTypeRecords(std::uint32_t offset, int kind)
     }
     const std::uint32_t length = in_.Length(section);
     const std::uint32_t size = in_.RecordSize(section);
+    // A record size of 0 would never use the length up: such a section holds no records to keep.
     if (length == 0 || size == 0)
         return 0;
     // A record longer than the 16 bytes that any of these sections holds is not one of them.

@@ -509,6 +509,8 @@ std::uint32_t Work_t::CopySection42(std::uint32_t offset)
     out_.Put32(0x27C, in_.U32(0x27C));
     if (length == 0)
         return 0;
+    // The header above gives the whole length: a copy that stopped short at a failed read would leave the section
+    // shorter than it says, so a failed read fails the trim instead.
     CheckInInput(from, length);
     constexpr std::uint32_t Piece = 4096;
     std::vector<std::uint8_t> piece(Piece);
