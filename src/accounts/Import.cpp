@@ -252,7 +252,9 @@ ImportResult_t ImportKwx(const kwx::KorrimoDatabaseDocument_t& document, const K
     });
     if (!read)
         return ImportResult_t::Unreadable;
-    // A tree counts when it holds an item, or a folder even without one.
+    // The import folder is made only now, once the document has been read: a file with nothing of the kind, or one
+    // that cannot be read, leaves no empty folder behind for the user to delete, and its message is all that comes
+    // of it. A tree counts when it holds an item, or a folder even without one.
     const bool found = hasFolders ? kind.hasTreeItems(tree) || HasSubfolders(tree) : kind.hasListItems(list);
     if (!hasItems || !found)
         return ImportResult_t::Empty;

@@ -138,6 +138,8 @@ ProgressReporterPtr_t BackupRestoreDialog_t::GetProgressReporter()
 BackupUserProgressAdapter_t& BackupRestoreDialog_t::GetProgressAdapter()
 {
     if (!adapter_) {
+        // The adapter draws its first phase's heading as soon as it is made, so each mode starts in its own running
+        // phase: a restore would otherwise open with the backup's heading until the worker's first count.
         adapter_ = std::make_unique<BackupUserProgressAdapter_t>(
             *this, PhaseTable, true,
             mode_ == Mode_t::Backup ? BackupUserPhase_t::BackingUp : BackupUserPhase_t::Restoring);

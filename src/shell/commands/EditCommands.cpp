@@ -66,6 +66,10 @@ TreeNodePtr_t GetActiveSelection()
     return ActiveTree().GetSelectedNode();
 }
 
+// After an undo or a redo every open tree reads the database again. Each keeps the folders the user had open, and
+// the tree on show its selection, rather than folding back to its root: an undo takes back one change, and losing
+// the user's place for it would be worse than the change. What the undo removed is not found again, and is left out.
+// A closed tree reads everything afresh when it opens.
 void RefreshAllTrees()
 {
     auto& frame = MainFrame_t::Instance();
@@ -196,6 +200,7 @@ void CreateCourseFromActivity()
     frame.GetCoursesTree().UpdateNodeSelect();
 }
 
+// Every layout of the frame shows a tree, so one is on show whenever the frame holds an open account.
 bool CanUndo()
 {
     return MainFrame_t::Exists() && Front().IsUserOpen() && Front().CanUndo();

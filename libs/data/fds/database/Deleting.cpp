@@ -97,6 +97,8 @@ void StoreTrackPoint(Id_t trackId, fdi::TrackPointData_t point)
 
 } // namespace
 
+// False when nothing was deleted (a node that is not deletable, a lap or segment that is gone or is the last), so
+// that the delete command can tell the user rather than refresh a tree that did not change.
 bool Database_t::DeleteNode(const Node_t& node)
 {
     if (!node.IsDeletable())

@@ -15,7 +15,8 @@
 namespace fds {
 
 /// Which items of a folder tree an export took. A file tells its items apart by `Key`, so it can hold only the first
-/// item of each. Both maps stay empty when a single item is exported.
+/// item of each: every later one, the third and on too, goes under `duplicates` and is left out, since taking it
+/// again would write two items of one key. Both maps stay empty when a single item is exported.
 template <class Key>
 struct AbstractFolderData_t {
     /// Records the item and returns whether it is taken. One without a key is neither.
@@ -35,7 +36,8 @@ struct AbstractFolderData_t {
 using AbstractFolderDataByName_t = AbstractFolderData_t<std::wstring>;
 using AbstractFolderDataByTime_t = AbstractFolderData_t<glo::Time_t>;
 
-// In each of these the folder is empty when there is nothing to write.
+// In each of these the folder is empty when there is nothing to write. That is all a caller tests, so a node that
+// exports nothing (a week, a course point) is answered with such a value rather than with no value at all.
 
 struct ActivityFolderExportData_t : AbstractFolderDataByTime_t {
     glo::AutoPtr_t<fdb::BinaryActivitiesFolder_t> folder;
