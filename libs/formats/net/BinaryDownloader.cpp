@@ -24,7 +24,9 @@ namespace {
 
 using enum DownloadListenerIntf_t::Failure_t;
 
-/// The bytes that all items together should need, after checking that there is room for them.
+/// The bytes that all items together should need, after checking that there is room for them. The sum is kept in 64
+/// bits: summed in 32, items of more than 4 GiB together would wrap around to a small total that passes the check.
+/// Only the total of the progress, which counts in 32 bits, is cut to what it can hold.
 std::uint32_t CheckFreeSpace(const std::vector<DownloadItem_t>& items)
 {
     std::uint64_t total = 0;
@@ -208,6 +210,9 @@ void BinaryDownloader_t::Download(const thr::CancelRequested_t& cancel, thr::Pha
     }
 }
 
+// The listeners are called in the order in which they were added, over a copy of the list: one added or removed by a
+// listener first counts for the next call, and a listener that makes the downloader call listeners again walks a copy
+// of its own, so no call can disturb another and none needs to be refused.
 void BinaryDownloader_t::Broadcast(const std::function<void(DownloadListenerIntf_t&)>& call) const
 {
     for (DownloadListenerIntf_t* listener : std::vector{listeners_})

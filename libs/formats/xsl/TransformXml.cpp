@@ -20,6 +20,9 @@
 namespace xsl {
 namespace {
 
+// Started once, under a guard, so two threads may make the first transformations together. It is never terminated:
+// what it holds goes with the process, and ending it at exit could take it from a worker thread that is still
+// transforming.
 void EnsureTransformer()
 {
     xml::EnsurePlatform();

@@ -19,6 +19,8 @@ public:
 
     /// Not owned; may be null.
     virtual void SetListener(TimerEventIntf_t* listener) = 0;
+    /// Times are durations rather than whole seconds counted in milliseconds of 32 bits, so a long one does not wrap
+    /// around to a short one.
     /// Either start replaces the timer that is running.
     virtual void StartOnce(std::chrono::milliseconds delay) = 0;
     virtual void StartPeriodic(std::chrono::milliseconds period) = 0;
@@ -26,6 +28,8 @@ public:
 };
 
 /// Calls its listener on a thread of its own. Start and stop it from one thread, and never from the listener.
+/// The system offers no shared queue of timers with callbacks; a thread per running timer, which waits on its stop
+/// event until the time is due, is what stands in for one, and stopping it waits for a callback that runs.
 class CallbackTimer_t final : public CallbackTimerIntf_t {
 public:
     ~CallbackTimer_t() override { Stop(); }

@@ -15,6 +15,9 @@ public:
 
 /// A timer that calls its listener on the thread that built it, whenever that thread next takes its messages. Expiries
 /// queue up while the thread is busy, and one that is queued already still arrives after `Stop`.
+/// There is no worker thread to own the timer: `CallbackTimer_t` runs on a thread of its own already and is started
+/// and stopped here, on the owner's thread, and its thread only posts each expiry. So the first start does not wait
+/// for a worker to answer, and no other thread is started for it.
 class DistributedCallbackTimer_t final : public thr::ObjectOf_t<DistributedCallbackTimerIntf_t>,
                                          public CallbackTimerIntf_t {
 public:

@@ -26,6 +26,8 @@ public:
     virtual void SetTotal(std::uint32_t total) = 0;
     virtual std::uint32_t GetTotal() = 0;
     virtual void SetCurrent(std::uint32_t value) = 0;
+    // There are no operations without arguments here: every reporter would do nothing for them, and nothing calls
+    // them, so a call that carries nothing to apply has no reason to cross threads.
 };
 
 using ProgressReporter_t = ObjectOf_t<ProgressReporterIntf_t>;
@@ -62,6 +64,8 @@ private:
 };
 
 /// Sends each change to a reporter. Only the total can be read back; asking for anything else fails an assertion.
+/// It holds its own count of the reporter rather than a pointer to its creator's, so the proxy cannot detach while
+/// the adapter still reports into it, whichever of the two the creator drops first.
 template <class Phase>
 class ProgressReporterAdapterProxy_t : public PhasedProgress_t<Phase> {
 public:

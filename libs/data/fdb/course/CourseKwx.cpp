@@ -39,6 +39,8 @@ glo::Optional_t<xml::Extensions_t> MakePowerExtension(glo::Optional_t<std::uint1
     return extensions;
 }
 
+// A creator whose values the schema cannot hold leaves the course without one rather than fail its file. Only that
+// failure is caught: another (memory running out, say) is not the creator's and must not pass for a missing one.
 glo::Optional_t<ko2::AbstractSourcePtr_t> ToKwxIfValid(const Creator_t& creator)
 {
     try {
@@ -85,8 +87,6 @@ CoursePoint_t::CoursePoint_t(const ko2::CoursePoint_t& element)
 ko2::CoursePoint_t CoursePoint_t::ToKwx() const
 {
     const std::wstring& type = ToToken(pointType_);
-    // The file takes a point name of 1 to 10 characters: a longer one is cut, and a point without one is named by its
-    // type, so that one point's name does not fail the whole file.
     return {
         .name = ko2::CoursePointName_t{xml::CutToLength(name_.empty() ? type : name_,
                                                         kwx::common::MaxCoursePointNameLength)},

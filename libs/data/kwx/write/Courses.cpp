@@ -31,6 +31,8 @@ public:
         std::vector<ko2::NameKeyReference_t> references;
         for (const fdb::CourseEntry_t& entry : courses) {
             ko2::Course_t element = headerOnly ? entry.GetCourse().ToKwxHeader() : MakeFullCourse(entry);
+            // The name is the key that folders refer to: two courses whose names agree in their first 15
+            // characters would give the file one key twice, which a reader refuses, so the later one is numbered.
             element.name = ko2::RestrictedToken_t{names_.Claim(entry.GetCourse().GetName())};
             references.push_back({element.name});
             list_.courses.push_back(std::move(element));

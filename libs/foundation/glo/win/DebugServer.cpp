@@ -52,6 +52,10 @@ DebugServer_t& DebugServer_t::operator<<(std::wstring_view text)
     return enabled_ ? *this << glo::ToUtf8(text) : *this;
 }
 
+// Each item is one write under the log's lock, unbuffered: items of two threads never interleave within a line, the
+// flags that say whether a line is open are not raced for, and what was written before a crash is in the file. An
+// exception raised while writing logs its own line here; the guard drops that line rather than wait for the lock
+// that this thread already holds.
 void DebugServer_t::Write(std::string_view text)
 {
     thread_local bool writing = false;
@@ -85,6 +89,8 @@ void DebugServer_t::BeginLine()
 {
     if (std::exchange(lineOpen_, true))
         return;
+    // The time of the clock always formats (only a date is checked for being a real one), so there is no stand-in
+    // text for a time that cannot be written.
     const std::wstring time = LocalizedTime_t{glo::Time_t{}}.FormatTime(TimeFormatFlags::Force24Hours);
     impl::WriteFully(file_.Get(), glo::ToUtf8(time) + ": ");
 }
