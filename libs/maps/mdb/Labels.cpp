@@ -500,6 +500,7 @@ MDB_status_type MDB_read_zip_label_ref(MDB_work_area_tag_type* w, std::uint32_t 
     if (index == 0)
         return MDB_ok;
     const auto& zips = w->label.zips;
+    // A record size below the three bytes of a reference belongs to a damaged header: its entries would overlap.
     if (index > zips.count || zips.recordSize < 3) {
         *reference = MDB_none;
         return MDB_not_found;
@@ -790,6 +791,8 @@ MDB_status_type MDB_get_feature_label(MDB_work_area_tag_type* w, void* feature, 
             status = UserLanguageLabel(w, line->id, line->languageList, flags, replaced);
             line->label = replaced;
         }
+        // A reader's 3 says that there is no label to find: the feature has no name, which gives an empty text and
+        // 0, as a feature whose reference is -1 does, and not a failure.
         if (status == MDB_not_found)
             status = MDB_ok;
         reference = line->label;
@@ -803,6 +806,7 @@ MDB_status_type MDB_get_feature_label(MDB_work_area_tag_type* w, void* feature, 
             status = MDB_get_point_by_id(w, point, nullptr);
         if (status == MDB_ok && point->label == MDB_none && !(point->id & 0x8000))
             status = MDB_read_poi_label_ref(w, point->poiReference, &point->label);
+        // A point without a POI record has no name, as for lines above.
         if (status == MDB_not_found)
             status = MDB_ok;
         reference = point->label;
