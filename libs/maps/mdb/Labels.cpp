@@ -8,6 +8,7 @@
 #include "mdb/impl/Bytes.h"
 #include "mpl/Callbacks.h"
 
+#include "glo/Char.h"
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "glo/win/CodePage.h"
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -459,8 +459,9 @@ bool MDB_accept_road_label(std::uint8_t roadClass, const char* text, std::uint32
     const auto first = static_cast<unsigned char>(text[0]);
     if (first == 1 || (first == 4 && n != 0)) {
         const std::wstring rest = Widen(text + 1, codePage);
-        return std::all_of(rest.begin(), rest.end(),
-                           [](wchar_t c) { return std::iswalnum(static_cast<wint_t>(c)) != 0; });
+        // By the character's own class, not the process's locale: in the "C" locale the letters outside ASCII
+        // would count as none.
+        return std::all_of(rest.begin(), rest.end(), [](wchar_t c) { return glo::IsAlnum(c); });
     }
     if (first >= 1 && first <= 6)
         return false;
