@@ -389,6 +389,8 @@ void FeatureRecord_t::Read(bin::istream& stream)
     const auto readVertical = stream.Get<std::uint8_t>();
     if (!stream)
         return;
+    // A placement class that names none, or an angle that is no number, comes from a damaged file: the stream fails
+    // as for a short read, and the record is not taken, instead of placing a label that cannot be drawn.
     if (readPlacement > static_cast<std::uint8_t>(Placement_t::Point) || !std::isfinite(readAngle)) {
         stream.SetBad();
         return;

@@ -499,6 +499,8 @@ BrushCache_t::AddCustomBrush(const CustomKey_t& key, glo::SmartPtr_t<gdi::BrushD
     return custom_.insert_or_assign(key, std::move(brush)).first->second;
 }
 
+// Codes that name the same resource share its one picture instead of each holding a copy: the pictures never
+// change after loading, and a resource that fails to load has already failed the loading of all map pictures.
 TopmarkCache_t::TopmarkCache_t()
 {
     for (const auto& [code, resource] : TopmarkCodes)
@@ -507,6 +509,8 @@ TopmarkCache_t::TopmarkCache_t()
 
 const TopmarkCache_t& TopmarkCache_t::Instance()
 {
+    // A local static is built once even when tile workers ask at the same time, which makes a lock of our own
+    // needless; when the building throws, the next call builds again.
     static const TopmarkCache_t cache;
     return cache;
 }

@@ -339,6 +339,8 @@ MDB_status_type MDB_next_language_label(MDB_work_area_tag_type* w, MDB_language_
         list->defaultGiven = true;
         entries[(*count)++] = {list->firstLanguage, 0, list->defaultLabel, 0};
     }
+    // An entry is read only when all four of its bytes lie inside the list: one that its count cuts would take its
+    // label from the bytes behind the list.
     while (*count < capacity && list->next != MDB_no_offset && list->next + 4 <= list->end) {
         std::uint8_t bytes[4] = {};
         if (auto status = ReadRgn(w, list->next, bytes, 4))

@@ -8,6 +8,7 @@
 #include "mdb/impl/Bytes.h"
 #include "mpl/Callbacks.h"
 
+#include "glo/Char.h"
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "glo/win/CodePage.h"
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -459,8 +459,9 @@ bool MDB_accept_road_label(std::uint8_t roadClass, const char* text, std::uint32
     const auto first = static_cast<unsigned char>(text[0]);
     if (first == 1 || (first == 4 && n != 0)) {
         const std::wstring rest = Widen(text + 1, codePage);
-        return std::all_of(rest.begin(), rest.end(),
-                           [](wchar_t c) { return std::iswalnum(static_cast<wint_t>(c)) != 0; });
+        // By the character's own class, not the process's locale: in the "C" locale the letters outside ASCII
+        // would count as none.
+        return std::all_of(rest.begin(), rest.end(), [](wchar_t c) { return glo::IsAlnum(c); });
     }
     if (first >= 1 && first <= 6)
         return false;
@@ -500,6 +501,7 @@ MDB_status_type MDB_read_zip_label_ref(MDB_work_area_tag_type* w, std::uint32_t 
     if (index == 0)
         return MDB_ok;
     const auto& zips = w->label.zips;
+    // A record size below the three bytes of a reference belongs to a damaged header: its entries would overlap.
     if (index > zips.count || zips.recordSize < 3) {
         *reference = MDB_none;
         return MDB_not_found;
@@ -790,6 +792,8 @@ MDB_status_type MDB_get_feature_label(MDB_work_area_tag_type* w, void* feature, 
             status = UserLanguageLabel(w, line->id, line->languageList, flags, replaced);
             line->label = replaced;
         }
+        // A reader's 3 says that there is no label to find: the feature has no name, which gives an empty text and
+        // 0, as a feature whose reference is -1 does, and not a failure.
         if (status == MDB_not_found)
             status = MDB_ok;
         reference = line->label;
@@ -803,6 +807,7 @@ MDB_status_type MDB_get_feature_label(MDB_work_area_tag_type* w, void* feature, 
             status = MDB_get_point_by_id(w, point, nullptr);
         if (status == MDB_ok && point->label == MDB_none && !(point->id & 0x8000))
             status = MDB_read_poi_label_ref(w, point->poiReference, &point->label);
+        // A point without a POI record has no name, as for lines above.
         if (status == MDB_not_found)
             status = MDB_ok;
         reference = point->label;

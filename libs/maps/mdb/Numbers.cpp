@@ -377,6 +377,8 @@ MDB_status_type MDB_next_side_item(MDB_work_area_tag_type* w, MDB_side_item_type
             return MDB_ok;
         }
         Cursor_t cursor{w, item->position};
+        // A run whose values its list's bytes do not hold is a format error: its values would come from the bytes
+        // behind the list.
         const auto take = [&](std::uint32_t count, std::uint32_t& value) -> MDB_status_type {
             if (item->remaining < count)
                 return MDB_error;

@@ -834,6 +834,8 @@ MDB_status_type MDB_unpack_pixels(const MDB_typ_unpack_type* q)
 {
     if (!q || !q->out || !q->source || q->bits == 0 || q->bits > 16)
         return MDB_error;
+    // A source shorter than its rows, or an index width that the bit reader cannot read, fails here as it would at
+    // the first read that runs short, but before any pixel is written to the caller's colours.
     const std::uint64_t rowBits = std::uint64_t{q->width} * q->bits;
     if ((rowBits + 7) / 8 * q->height > q->sourceBytes)
         return MDB_error;
@@ -852,6 +854,7 @@ MDB_status_type MDB_unpack_pixels(const MDB_typ_unpack_type* q)
         }
         if (const auto padding = rowBits % 8) {
             std::uint32_t discard = 0;
+            // The last row's padding is never read: nothing follows it.
             if (y + 1 < q->height)
                 if (const auto status = Read(&r, static_cast<std::uint32_t>(8 - padding), &discard))
                     return status;

@@ -511,6 +511,8 @@ MDB_status_type MDB_read_rgn_point(MDB_work_area_tag_type* w, std::uint32_t at, 
 {
     std::uint8_t bytes[9] = {};
     const auto& s = w->subdivision;
+    // A record that its section's end cuts, its subtype byte included, belongs to a damaged map: it fails instead of
+    // taking its bytes from the section behind it.
     if (at + PointSize > end)
         return MDB_error;
     BlockBytes(w, at, bytes);
@@ -585,6 +587,8 @@ void Refine(MDB_work_area_tag_type* w, scposn_type& position, std::uint32_t inde
         return; // the subdivision has no refinements of these points
     const std::uint32_t width = 2 * e + 2;
     const std::uint64_t bit = std::uint64_t{index - 1} * width;
+    // A point past the bits of the subdivision's part keeps its position: bits behind that part refine the points
+    // of the next subdivision.
     if (bit + width > std::uint64_t{s.precisionCursors[stream].size} * 8)
         return;
     MDB_bit_reader_type reader;
@@ -829,6 +833,9 @@ MDB_status_type MDB_next_point_in_window(MDB_work_area_tag_type* w, MDB_point_ty
     constexpr std::uint32_t ExtendedPass = 0x8000;
     const bool extendedAllowed = w->tree.extended.flags & 4;
     const auto& overview = w->tree.overviews[MDB_points];
+    // A map whose point overview lists no classic types goes straight to its extended points at the walk's start,
+    // but only when its flags allow an extended pass, the same test as at the end of the classic pass: a map that
+    // allows none never reads its extended points, and its walk ends with nothing found after the classic pass.
     if (!(walk & ExtendedPass) && !SubdivisionOf(walk) && overview.offset && overview.count == 0 && extendedAllowed) {
         MDB_reset_subdivision_walk(w);
         walk = ExtendedPass;

@@ -23,8 +23,6 @@ struct MapView_t {
 /// `win::RegError_t`. For the user-interface thread.
 class ProductSettings_t : glo::NonCopyable_t {
 public:
-    /// A stored last product that is not a number counts as none stored: the settings file is text that people
-    /// edit, and a value gone wrong there must not keep the program from starting.
     static ProductSettings_t& Instance();
 
     /// The last product until one is stored, which names no product that was ever shown.
@@ -53,7 +51,9 @@ public:
     static void WriteProductValue(std::uint32_t productId, const win::RegKey_t& parent, std::wstring_view name,
                                   std::uint32_t value);
 
-    /// Binds the values below these keys, which a test may choose.
+    /// Binds the values below these keys, which a test may choose. A stored last product of another type or size
+    /// is replaced by `DefaultMruProduct` instead of failing: the settings file is text that people edit, and a
+    /// value gone wrong there must not keep the program from starting.
     ProductSettings_t(const win::RegKey_t& settingsKey, const win::RegKey_t& sharedSettingsKey);
 
 private:

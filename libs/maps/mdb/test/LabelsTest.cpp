@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <memory>
 #include <string>
 #include <utility>
@@ -216,6 +217,19 @@ TEST(Labels, RoadLabelsToShow)
     EXPECT_FALSE(MDB_accept_road_label(0, "CO RD 12", 0));
     EXPECT_TRUE(MDB_accept_road_label(0, "co rd 12", 0)) << "without a sort description the prefixes compare as bytes";
     EXPECT_TRUE(MDB_accept_road_label(0, "CO RD 12", 0, 1250));
+
+    // A letter of the code page is a letter whatever the locale of the process: a program started in the "C" locale
+    // shows the same shields as one started in a UTF-8 one.
+    for (const char* locale : {"C", "C.utf8"}) {
+        const char* set = std::setlocale(LC_CTYPE, locale);
+        EXPECT_TRUE(MDB_accept_road_label(0,
+                                          (shield1 + "\xC9"
+                                                     "12")
+                                              .c_str(),
+                                          0))
+            << (set ? set : locale);
+    }
+    std::setlocale(LC_CTYPE, "C");
 }
 
 TEST(Labels, TextHelpersConvertAndSplit)
