@@ -58,6 +58,15 @@ class AbortedAtOnce_t : public BackupRestoreDialog_t {
 public:
     using BackupRestoreDialog_t::BackupRestoreDialog_t;
 
+    /// The Abort travels to the worker as a message, and a small copy could end before it came: the reporter that the
+    /// worker is handed has been told to stop already, so the worker stops at its first report, as after an Abort.
+    ProgressReporterPtr_t GetProgressReporter() override
+    {
+        ProgressReporterPtr_t reporter = BackupRestoreDialog_t::GetProgressReporter();
+        reporter->RequestExit();
+        return reporter;
+    }
+
     void SetWorker(const BackupRestoreWorkerPtr_t& worker) override
     {
         BackupRestoreDialog_t::SetWorker(worker);
