@@ -39,13 +39,7 @@ TEST(FTXProgressAdapter, DrawsTheBarAtMostOnceAnIntervalBelow100Percent)
     EXPECT_EQ(every.title, L"Receiving Data");
 }
 
-/// An adapter whose phase has lasted as long as the test says.
-class AgedAdapter_t : public FTXProgressAdapter_t {
-public:
-    using FTXProgressAdapter_t::FTXProgressAdapter_t;
-    std::chrono::milliseconds GetPhaseElapsed() const override { return elapsed; }
-    std::chrono::milliseconds elapsed{0};
-};
+using AgedAdapter_t = zdx::testing::AgedAdapter_t<FTXProgressAdapter_t>;
 
 TEST(FTXProgressAdapter, TellsTheRemainingTimeOnlyAfterFiveSecondsOfAPhase)
 {

@@ -2,6 +2,7 @@
 
 #include "tui/ProgressDlgIntf.h"
 
+#include <chrono>
 #include <map>
 #include <string>
 #include <string_view>
@@ -45,6 +46,15 @@ public:
     int indefinite = 0;
     bool finished = false;
     bool ended = false;
+};
+
+/// A progress adapter whose phase has lasted as long as the test says, so that its remaining-time rules can be seen.
+template <class Base_t>
+class AgedAdapter_t : public Base_t {
+public:
+    using Base_t::Base_t;
+    std::chrono::milliseconds GetPhaseElapsed() const override { return elapsed; }
+    std::chrono::milliseconds elapsed{0};
 };
 
 } // namespace zdx::testing

@@ -18,15 +18,7 @@ using P = ioa::Phase_t;
 
 using Dialog_t = testing::RecordingProgressDlg_t;
 
-/// An adapter whose phases have run as long as the test says.
-class Adapter_t : public IOAProgressAdapter_t {
-public:
-    using IOAProgressAdapter_t::IOAProgressAdapter_t;
-
-    std::chrono::milliseconds GetPhaseElapsed() const override { return elapsed; }
-
-    std::chrono::milliseconds elapsed{0};
-};
+using Adapter_t = testing::AgedAdapter_t<IOAProgressAdapter_t>;
 
 TEST(IOAProgressAdapter, StartsWithoutAPhaseLineAndEndsASendThatGoesStraightToTheEnd)
 {

@@ -90,12 +90,18 @@ TEST(Roots, AnActivityReadsIntoItsMembers)
     EXPECT_EQ(*point.extensions->Find<ax2::ActivityTrackpointExtension_t>()->watts, 210);
 }
 
+/// The version's sample profile, read as the schema would never let it through: its bike profile is for running.
+template <class Profile_t>
+auto ReadWithARunningBike(const std::string& schema)
+{
+    const xml::IStringStream_t stream{Replaced(Sample(schema), "\"BikeProfileActivity_t\" Sport=\"Biking\"",
+                                               "\"BikeProfileActivity_t\" Sport=\"Running\"")};
+    return Profile_t::Create(xml::Reader_t{stream, {}}.GetDocumentElement(), stream);
+}
+
 TEST(Roots, ACopiedBikeProfileIsForCyclingWhateverItsSourceHeld)
 {
-    // Read as the schema would never let it through: a bike profile for running.
-    const xml::IStringStream_t stream{Replaced(Sample("UserProfilev1"), "\"BikeProfileActivity_t\" Sport=\"Biking\"",
-                                               "\"BikeProfileActivity_t\" Sport=\"Running\"")};
-    const auto root = up1::ProfileData_t::Create(xml::Reader_t{stream, {}}.GetDocumentElement(), stream);
+    const auto root = ReadWithARunningBike<up1::ProfileData_t>("UserProfilev1");
     const up1::ProfileData_t& read = root.Get<up1::ProfileData_t>();
     ASSERT_EQ(read.activities.at(1).Get<up1::BikeProfileActivity_t>().sport, L"Running");
 
@@ -110,9 +116,7 @@ TEST(Roots, ACopiedBikeProfileIsForCyclingWhateverItsSourceHeld)
 
 TEST(Roots, ACopiedVersion2BikeProfileIsForCyclingWhateverItsSourceHeld)
 {
-    const xml::IStringStream_t stream{Replaced(Sample("UserProfilev2"), "\"BikeProfileActivity_t\" Sport=\"Biking\"",
-                                               "\"BikeProfileActivity_t\" Sport=\"Running\"")};
-    const auto root = up2::ProfileData_t::Create(xml::Reader_t{stream, {}}.GetDocumentElement(), stream);
+    const auto root = ReadWithARunningBike<up2::ProfileData_t>("UserProfilev2");
     const up2::ProfileData_t& read = root.Get<up2::ProfileData_t>();
     ASSERT_EQ(read.activities.at(1).Get<up2::BikeProfileActivity_t>().sport, L"Running");
 

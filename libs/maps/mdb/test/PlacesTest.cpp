@@ -1,6 +1,7 @@
 #include "mdb/Places.h"
 #include "mdb/Labels.h"
 
+#include "TileParts.h"
 #include "mdb/testing/Tile.h"
 #include "mpl/MapsDatabase.h"
 
@@ -82,17 +83,13 @@ TEST(Places, CitiesNameTheirRegionAndCountry)
 
 TEST(Places, ACityWhoseParentIsNotInItsTableKeepsItsName)
 {
-    mapfixture::Tile_t tile;
-    tile.countries = {{"NORTHLAND", 0}};
-    tile.regions = {{"WEST SHIRE", 1}};
+    mdb::testing::MemoryTile_t map;
+    map.tile.countries = {{"NORTHLAND", 0}};
+    map.tile.regions = {{"WEST SHIRE", 1}};
     // A region and a country beyond their tables, and a region whose country is.
-    tile.cities = {{"FARWAY", 7}, {"OUTPOST", 5, true}};
-    const auto written = mapfixture::WriteTile(tile);
-    mpl::MemoryMapsDatabase_t database{false, 16};
-    for (const auto& [name, bytes] : written.files)
-        database.Add(name, bytes);
-    MDB_work_area_tag_type w;
-    ASSERT_EQ(MDB_open_map(&w, "12345678", nullptr, &database), MDB_ok);
+    map.tile.cities = {{"FARWAY", 7}, {"OUTPOST", 5, true}};
+    ASSERT_EQ(map.Open(), MDB_ok);
+    auto& w = map.w;
     for (const std::uint32_t index : {1u, 2u}) {
         MDB_city_names_type names;
         names.index = index;

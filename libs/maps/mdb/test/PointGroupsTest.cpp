@@ -170,6 +170,23 @@ struct BitWriter_t {
     }
 };
 
+/// Where the labels of a tile holding `texts` (as in Grouped_t) lie in its label subfile, found by reading each offset.
+std::map<std::string, std::uint32_t> LabelOffsets(const std::vector<std::string>& texts, bool throughNodes = false)
+{
+    std::map<std::string, std::uint32_t> labels;
+    Grouped_t probe(Group, texts, throughNodes);
+    if (probe.status != MDB_ok)
+        return labels;
+    for (const auto& text : texts)
+        for (std::uint32_t candidate = 0; candidate < 0x400 && !labels.count(text); ++candidate) {
+            char buffer[256] = {};
+            if (MDB_read_label(&probe.w, candidate, buffer, sizeof buffer, MDB_label_narrow, nullptr) == MDB_ok &&
+                text == buffer)
+                labels[text] = candidate;
+        }
+    return labels;
+}
+
 /// A group of two address points of road reference 4 whose flags byte gives each member its side-kind, a
 /// road-step count and a street label. Member 0 has the value 9 in its header, the house number as the label
 /// "7-1B", the street "ELM ST" and value A 5; member 1 the plain number 4 and no value.
@@ -207,18 +224,7 @@ std::string AddressGroup(const std::map<std::string, std::uint32_t>& labels, std
 TEST(PointGroups, MembersReadTheirAddressPropertiesAndValues)
 {
     const std::vector<std::string> texts = {"7-1B", "ELM ST"};
-    std::map<std::string, std::uint32_t> labels;
-    {
-        Grouped_t probe(Group, texts);
-        ASSERT_EQ(probe.status, MDB_ok);
-        for (const auto& text : texts)
-            for (std::uint32_t candidate = 0; candidate < 0x400 && !labels.count(text); ++candidate) {
-                char buffer[64] = {};
-                if (MDB_read_label(&probe.w, candidate, buffer, sizeof buffer, MDB_label_narrow, nullptr) == MDB_ok &&
-                    text == buffer)
-                    labels[text] = candidate;
-            }
-    }
+    const std::map<std::string, std::uint32_t> labels = LabelOffsets(texts);
     ASSERT_EQ(labels.size(), 2u);
     Grouped_t map(AddressGroup(labels), texts);
     ASSERT_EQ(map.status, MDB_ok);
@@ -276,19 +282,7 @@ TEST(PointGroups, AMemberAddressOfMoreThan150BytesDoesNotFit)
     // "7 <street> APT B": 150 bytes with a street of 142 letters, 151 with one of 143.
     for (const std::size_t length : {std::size_t{142}, std::size_t{143}}) {
         const std::vector<std::string> texts = {"7-1B", std::string(length, 'E')};
-        std::map<std::string, std::uint32_t> labels;
-        {
-            Grouped_t probe(Group, texts);
-            ASSERT_EQ(probe.status, MDB_ok);
-            for (const auto& text : texts)
-                for (std::uint32_t candidate = 0; candidate < 0x400 && !labels.count(text); ++candidate) {
-                    char buffer[256] = {};
-                    if (MDB_read_label(&probe.w, candidate, buffer, sizeof buffer, MDB_label_narrow, nullptr) ==
-                            MDB_ok &&
-                        text == buffer)
-                        labels[text] = candidate;
-                }
-        }
+        std::map<std::string, std::uint32_t> labels = LabelOffsets(texts);
         ASSERT_EQ(labels.size(), 2u);
         labels["ELM ST"] = labels.at(texts[1]);
         Grouped_t map(AddressGroup(labels), texts);
@@ -310,18 +304,7 @@ TEST(PointGroups, AMemberAddressOfMoreThan150BytesDoesNotFit)
 TEST(PointGroups, AMembersRoadReachedThroughRoutingNodesGivesItsStreetAndNumber)
 {
     const std::vector<std::string> texts = {"7-1B", "ELM ST"};
-    std::map<std::string, std::uint32_t> labels;
-    {
-        Grouped_t probe(Group, texts, true);
-        ASSERT_EQ(probe.status, MDB_ok);
-        for (const auto& text : texts)
-            for (std::uint32_t candidate = 0; candidate < 0x400 && !labels.count(text); ++candidate) {
-                char buffer[64] = {};
-                if (MDB_read_label(&probe.w, candidate, buffer, sizeof buffer, MDB_label_narrow, nullptr) == MDB_ok &&
-                    text == buffer)
-                    labels[text] = candidate;
-            }
-    }
+    const std::map<std::string, std::uint32_t> labels = LabelOffsets(texts, true);
     ASSERT_EQ(labels.size(), 2u);
     Grouped_t map(AddressGroup(labels), texts, true);
     ASSERT_EQ(map.status, MDB_ok);

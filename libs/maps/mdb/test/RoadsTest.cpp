@@ -279,15 +279,13 @@ TEST(NetRoads, APositionOnAPieceOfNoLengthAtASegmentsEndTakesTheHeadingOfThePiec
 {
     // High Street's west segment runs east and ends with its last point twice; the east segment turns north.
     Roads_t base;
-    auto tile = base.tile;
-    tile.features[base.highWest].points = {{0.02, -0.15}, {0.02, 0.05}, {0.02, 0.05}};
-    tile.features[base.highEast].points = {{0.02, 0.05}, {0.1, 0.05}};
-    const auto written = mapfixture::WriteTile(tile);
-    mpl::MemoryMapsDatabase_t database{false, 16};
-    for (const auto& [name, bytes] : written.files)
-        database.Add(name, bytes);
-    MDB_work_area_tag_type w;
-    ASSERT_EQ(MDB_open_map(&w, "12345678", nullptr, &database), MDB_ok);
+    mdb::testing::MemoryTile_t map;
+    map.tile = base.tile;
+    map.tile.features[base.highWest].points = {{0.02, -0.15}, {0.02, 0.05}, {0.02, 0.05}};
+    map.tile.features[base.highEast].points = {{0.02, 0.05}, {0.1, 0.05}};
+    ASSERT_EQ(map.Open(), MDB_ok);
+    auto& w = map.w;
+    const auto& written = map.written;
     std::vector<scposn_type> storage(64);
     MDB_feature_type line;
     line.points = storage.data();
@@ -313,15 +311,13 @@ TEST(NetRoads, APointInTheLastPieceOfANumberingStretchIsFoundInThatStretch)
     // Main Street's middle point becomes a numbering node: stretch 0 runs from its south end to the node and
     // numbers 1 to 9, stretch 1 runs on to its north end and numbers 11 to 21.
     Roads_t plain;
-    auto tile = plain.tile;
-    tile.features[plain.main].nodes = {false, true, false};
-    tile.roads[MainStreet].numbers = {1, 9, {2, 0}, {{11, 21}}};
-    const auto written = mapfixture::WriteTile(tile);
-    mpl::MemoryMapsDatabase_t database{false, 16};
-    for (const auto& [name, bytes] : written.files)
-        database.Add(name, bytes);
-    MDB_work_area_tag_type w;
-    ASSERT_EQ(MDB_open_map(&w, "12345678", nullptr, &database), MDB_ok);
+    mdb::testing::MemoryTile_t map;
+    map.tile = plain.tile;
+    map.tile.features[plain.main].nodes = {false, true, false};
+    map.tile.roads[MainStreet].numbers = {1, 9, {2, 0}, {{11, 21}}};
+    ASSERT_EQ(map.Open(), MDB_ok);
+    auto& w = map.w;
+    const auto& written = map.written;
     std::vector<scposn_type> storage(64);
     MDB_feature_type line;
     line.points = storage.data();
