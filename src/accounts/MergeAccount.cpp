@@ -265,6 +265,8 @@ MergeAccountClient_t::~MergeAccountClient_t()
 
 void MergeAccountClient_t::StartWorker()
 {
+    // Known once it has come, also after the client let it go: a dialog runs one thread, and the wait below could
+    // not tell a worker already let go from one that has not come yet.
     if (!workerArrived_) {
         thread_.Emplace([address = thr::AddressOf<MergeAccountClientIntf_t>(*this)]() mutable {
             MergeAccountClientProxy_t client{std::move(address)};

@@ -43,7 +43,7 @@ public:
     /// Everything of the account is stored, in the folders of the results.
     virtual void MergeCompleted(const MergeAccountResults_t& results) = 0;
     /// A file could not be read whole, or the database failed. What was stored before stays, in the folders of the
-    /// results.
+    /// results, which come along so that the trees can show those folders too.
     virtual void MergeFailed(const MergeAccountResults_t& results) = 0;
     /// The user stopped it. What was stored before stays.
     virtual void MergeCanceled() = 0;

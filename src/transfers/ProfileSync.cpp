@@ -153,7 +153,8 @@ bool SyncUserProfile(zdx::Device_t& device, bool receiving, QWidget* owner)
         } else if (device.HasCapability(zdx::CapSendUserProfile)) {
             fitness.SendUserProfile(stored, cancel, nullptr);
         }
-        // After an assessment the send tells of a unit that cannot take it once, as it sends the profile.
+        // While an imported assessment waits to be sent, the send that follows tells of a unit that cannot take it
+        // (SendAssessedProfile), as it tries: telling it here as well would show the same message twice.
         if (stored.GetActivities().HasCalorieBurnData() && !device.HasCapability(zdx::CapSendNewLeaf) && !receiving &&
             !front.GetForceProfileTransfer())
             win::ShowMessageBox(win::ResourceString_t{transfers::strings::NewLeafNotSupported}.GetText(),

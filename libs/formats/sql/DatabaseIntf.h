@@ -20,6 +20,9 @@ namespace sql {
 class DatabaseImpl_t;
 
 /// A connection to one database file, for one thread at a time. Every failure is an SqlException_t.
+///
+/// Its count of holders is atomic although its use is not: the manager hands the shared connection to whichever
+/// thread asks, and each of them takes and lets go of its reference in its own time.
 class DatabaseIntf_t : public glo::ThreadSafeRefCounter_t, glo::NonCopyable_t {
 public:
     virtual glo::AutoPtr_t<Query_t> CreateQuery(std::string_view sqlText) = 0;

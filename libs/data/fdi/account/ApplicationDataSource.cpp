@@ -18,6 +18,8 @@ glo::Optional_t<DataSourceData_t> FindApplicationDataSource(DataSourceType_t typ
         "and ifnull(BuildTime, 'NULL') = @BuildTime and ifnull(Builder, 'NULL') = @Builder "
         "and ifnull(BuildType, 'NULL') = @BuildType",
         {{"@DataSourceType", type},
+         // As the row was stored: a maker past the listed ones is kept as "Unknown", and a build of its application
+         // would otherwise be recorded anew at every import.
          {"@ManufacturerId", StoredManufacturerId(manufacturerId)},
          {"@ProductId", productId},
          {"@Version", version},

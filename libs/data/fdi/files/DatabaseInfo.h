@@ -30,7 +30,7 @@ enum class DatabaseFileStatus_t {
     ReadOnly,
     SchemaDamaged, ///< Tables, indexes, triggers or views of the program's are missing or changed, or some are forged.
     NotAFile,      ///< A folder or another kind of entry has a database's name.
-    Empty
+    Empty ///< No bytes at all: what a first start cut short leaves, not named to the user as a damaged account.
 };
 
 /// Of every database file that the program names.

@@ -26,6 +26,10 @@ GLO_EXCEPTION(AccountInUse_t, glo::Exception_t);
 /// The current database is this process's alone: while it is current the process holds the lock beside its file
 /// (`GetAccountLockPath`), whatever its temporary folder, and a database whose lock another holds cannot be made
 /// current. The lock holds the note that `SetLockNote` gave, by which another process may find this one.
+///
+/// Two processes on one file would each undo, cache and tidy as if the file were theirs alone, and the check for a
+/// second start sees only a copy that shares this one's temporary folder; so the account itself is locked, and a
+/// file that another process has is neither chosen nor deleted.
 class DatabaseManager_t : glo::NonCopyable_t {
 public:
     static DatabaseManager_t& Instance();

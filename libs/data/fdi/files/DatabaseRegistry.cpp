@@ -58,6 +58,7 @@ glo::Optional_t<std::string> GetLastDatabaseUsed()
 
 void SetLastDatabaseUsed(const std::string& guid)
 {
+    // An empty Guid names no account, as an empty value read back does: the value goes rather than naming none.
     Write(LastDatabaseUsed, guid.empty() ? glo::Optional_t<std::wstring>{} : glo::FromUtf8(guid));
 }
 

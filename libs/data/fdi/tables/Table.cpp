@@ -82,6 +82,9 @@ void Table_t::Bind(sql::Query_t& query, const Row_t& row) const
         query.Bind(parameters_[i], columns_[i].value(row));
 }
 
+/// The three statements of a single row are kept by the connection rather than prepared afresh: an import saves
+/// rows by the thousand, and preparing a statement on a journaled table, whose triggers it compiles, costs more than
+/// running it.
 int Table_t::Insert(sql::DatabaseIntf_t& connection, Row_t& row) const
 {
     return RunInsert(connection.GetKeptQuery(insertSql_), row);

@@ -25,7 +25,8 @@ double Plus(double a, double b)
     return a + b;
 }
 
-/// Stops at the ends of the range.
+/// Stops at the ends of the range: steps or calories of many parts that pass 32 bits would otherwise wrap to a
+/// negative count.
 std::int32_t Plus(std::int32_t a, std::int32_t b)
 {
     return glo::Round(static_cast<double>(a) + b);
@@ -241,6 +242,7 @@ Totals_t SumTotals(std::span<const Totals_t> parts)
                  &Totals_t::averagePowerZeroExc);
     if (sum.totalDistance && sum.totalTime.GetOr(0) > 0)
         sum.averageSpeed = *sum.totalDistance / *sum.totalTime;
+    // Changed even where the parts had no values at all: such a sum still replaces what was stored before it.
     sum.modified = !parts.empty();
     return sum;
 }

@@ -83,6 +83,8 @@ void SaveWorkout(Workout_t& workout)
     savepoint.Release();
 }
 
+/// One statement, whose cascade takes the steps, dates and folder entries with it, is done whole or not at all and
+/// is one step of undo: a savepoint around it would add nothing.
 void DeleteWorkout(Id_t workoutId)
 {
     WorkoutDataManager_t::Delete(*GetConnection(), workoutId);
@@ -93,6 +95,7 @@ void DeleteWorkoutSteps(Id_t workoutId)
     GetConnection()->Execute("delete from WorkoutSteps where WorkoutId = @WorkoutId", {{"@WorkoutId", workoutId}});
 }
 
+/// One statement, which needs no savepoint of its own to be whole and one step of undo.
 void SetWorkoutSport(Id_t workoutId, Id_t sportId)
 {
     GetConnection()->Execute("update Workouts set SportId = @SportId where WorkoutId = @WorkoutId",
@@ -117,6 +120,7 @@ bool IsWorkoutNameUnused(const std::wstring& name)
 
 glo::Optional_t<std::vector<Workout_t>> FindWorkoutsByNameAndStepCount(const std::wstring& name, int numberOfSteps)
 {
+    // One join narrows the candidates as a table of the ids of that name would, and leaves no table behind.
     if (IsWorkoutNameUnused(name))
         return {};
     const auto ids = GetConnection()->SelectValues<Id_t>(

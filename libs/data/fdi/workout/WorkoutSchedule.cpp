@@ -53,6 +53,7 @@ void AddWorkoutScheduleDates(Id_t workoutId, const std::vector<glo::Date_t>& dat
     savepoint.Release();
 }
 
+/// One statement, which needs no savepoint of its own to be whole and one step of undo.
 void DeleteWorkoutScheduleDate(Id_t workoutId, const glo::Date_t& date)
 {
     GetConnection()->Execute("delete from WorkoutSchedule where WorkoutId = @WorkoutId and WorkoutDate = @WorkoutDate",

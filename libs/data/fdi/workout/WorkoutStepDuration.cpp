@@ -24,6 +24,8 @@ std::int32_t ToDurationValue(std::int32_t amount)
     return amount;
 }
 
+/// The whole seconds. A time that 32 bits without a sign cannot hold, below zero or past 136 years, is held at the
+/// nearest end: a plain conversion of such a value is undefined, and would store whatever the processor makes of it.
 std::int32_t ToDurationValue(double seconds)
 {
     return static_cast<std::int32_t>(glo::Round<std::uint32_t>(std::trunc(seconds)));
