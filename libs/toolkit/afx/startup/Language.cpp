@@ -13,6 +13,8 @@
 namespace afx {
 namespace {
 
+/// Sublanguage 1 of the language: its main country. For Spanish that is the traditional sort, 1034, whose files are
+/// the "ESP" ones, and not the modern sort, 3082, which the platform would take for the language alone.
 glo::LocaleId_t GetMainCountry(glo::LocaleId_t locale)
 {
     constexpr glo::LocaleId_t LanguageMask = 0x3FF;
@@ -33,6 +35,7 @@ glo::Optional_t<std::wstring> FindLanguageFile(const std::wstring& basePath)
     // environment, which a user without a language of their own inherits from the machine.
     const glo::LocaleId_t user = win::UserDefaultLcid();
     for (const std::wstring& language : {Abbreviate(user), Abbreviate(GetMainCountry(user)), std::wstring{L"LOC"}}) {
+        // No bound on the length: a program deep in a home folder has a long path, and its file must still be found.
         std::wstring path = basePath + language + L".lang";
         if (!language.empty() && win::IsFile(path))
             return path;
