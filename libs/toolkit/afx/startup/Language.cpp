@@ -13,8 +13,7 @@
 namespace afx {
 namespace {
 
-/// Sublanguage 1 of the language: its main country. For Spanish that is the traditional sort, 1034, whose files are
-/// the "ESP" ones, and not the modern sort, 3082, which the platform would take for the language alone.
+/// The locale of the language alone: sublanguage 1, its main country. For Spanish that is 1034, the "ESP" file.
 glo::LocaleId_t GetMainCountry(glo::LocaleId_t locale)
 {
     constexpr glo::LocaleId_t LanguageMask = 0x3FF;
