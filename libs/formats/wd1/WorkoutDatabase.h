@@ -10,7 +10,10 @@ namespace wd1 {
 inline constexpr std::wstring_view Namespace = GLO_SCHEMA_ROOT L"WorkoutDatabase/v1";
 inline constexpr win::Resource_t SchemaResource{"XSD", 25650, "kwx_common/WorkoutDatabasev1.xsd"};
 
-// The steps are those of KWX v1, less the cadence target.
+// The steps are those of KWX v1, less the cadence target. Durations, zones and heart rates are the very types of
+// KWX v1: they read and write the same elements, and the namespace they are written in is the document's, so two
+// of them could differ in nothing. The targets and the steps are this file's own types, so a cadence target cannot
+// get into a workout of it, and the conversions tell a step of this file from one of KWX v1 by its type.
 using ko1::CaloriesBurned_t, ko1::Distance_t, ko1::DurationPtr_t, ko1::HeartRateAbove_t, ko1::HeartRateBelow_t,
     ko1::Time_t, ko1::UserInitiated_t;
 using ko1::CustomHeartRateZone_t, ko1::CustomSpeedZone_t, ko1::PredefinedHeartRateZone_t, ko1::PredefinedSpeedZone_t,

@@ -365,6 +365,8 @@ RectF GdiPlusRenderer_t::DrawCalloutFrame(const PointF&, const SizeF&, const Rec
     return {};
 }
 
+/// Drawn once, from a view of the image's own pixels: a draw on QPainter cannot fail for a busy device and be worth
+/// retrying, and the view costs no copy.
 void GdiPlusRenderer_t::DrawImage(const RectF& destination, const DibSection_t& image)
 {
     state_->painter.drawImage(ToQt(destination), ViewOf(image));

@@ -62,7 +62,8 @@ private:
     const ScaleDataIntf_t& master_;
 };
 
-/// A further axis for a pace, whose ticks start at 0:00 at the lowest, whatever its master's.
+/// A further axis for a pace, whose ticks start at 0:00 at the lowest, whatever its master's: centred on short
+/// times, they would otherwise label a grid line with a time below 0:00, which no pace has.
 class TimeSpanYScaleSlave_t : public LinearYScaleSlave_t {
 public:
     using LinearYScaleSlave_t::LinearYScaleSlave_t;

@@ -100,6 +100,8 @@ void ProgressDlg_t::SetOnScreen(bool onScreen)
         show();
 }
 
+/// The close box stays in the frame while Cancel is blocked: a shown window whose frame changes is hidden and made
+/// anew, which would flicker and lose its place. OnCancel ignores the close box instead, as it ignores Esc.
 void ProgressDlg_t::DisableCancel()
 {
     GetCancelButton().setEnabled(false);
@@ -136,6 +138,7 @@ void ProgressDlg_t::ShowFinished()
 
 void ProgressDlg_t::End()
 {
+    // While the user's close waits for the worker to stop, the worker's own End would end the dialog before BeforeEnd.
     if (!ending_)
         EndDialog(IsFinished() ? afx::DialogResult_t::Ok : afx::DialogResult_t::Cancel);
 }

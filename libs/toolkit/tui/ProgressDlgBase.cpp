@@ -61,6 +61,7 @@ void ProgressDlgBase_t::SetPosition(int position)
 {
     StopIndefinite();
     SwitchTo(Bar_t::Definite);
+    // A bar takes a position outside its range as its nearest end; this one would ignore it and keep the old one.
     definiteBar_.setValue(std::clamp(position, 0, Complete));
 }
 

@@ -14,7 +14,9 @@
 // What reading and writing have in common over the kinds of folder element.
 namespace kwx {
 
-/// The name and notes of a history, multisport or course folder.
+/// The name and notes of a history, multisport or course folder. The schema sets no bound on a folder's name, and
+/// a file may give one of millions of characters, which every tree that shows the folder would measure and draw on
+/// each paint; the name is cut to far more than a tree can show.
 fdb::Folder_t ReadFolder(const auto& element)
 {
     fdb::Folder_t folder{false, xml::CutToLength(element.name, common::MaxFolderNameLength)};

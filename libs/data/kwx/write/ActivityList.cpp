@@ -108,6 +108,8 @@ public:
     ko2::ActivityList_t Build(const auto& source) &&
     {
         Add(source);
+        // Latest first. The model holds one activity per start time, so no two ids are equal and the order needs
+        // no stable sort.
         if (detail_ == Detail_t::Summary)
             std::ranges::sort(list_.activities, std::greater{}, &ko2::Activity_t::id);
         return std::move(list_);

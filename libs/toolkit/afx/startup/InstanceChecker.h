@@ -11,6 +11,11 @@ namespace afx {
 
 /// Finds out whether this user is running the program already. The first instance keeps its checker for as long as
 /// it runs; a crash frees the name too.
+///
+/// The desktop offers no named mutex and no way to find another program's main window by its class, and a window
+/// system may refuse to let one program raise another's window. So a lock file, which counts as free once its
+/// process ends, tells of the first instance, and a local socket carries the request to come to the front to it,
+/// which then raises its own windows.
 class InstanceChecker_t {
 public:
     /// `name` is any text that identifies the program.

@@ -13,6 +13,7 @@
 namespace afx {
 namespace {
 
+/// The locale of the language alone: sublanguage 1, its main country. For Spanish that is 1034, the "ESP" file.
 glo::LocaleId_t GetMainCountry(glo::LocaleId_t locale)
 {
     constexpr glo::LocaleId_t LanguageMask = 0x3FF;
@@ -33,6 +34,7 @@ glo::Optional_t<std::wstring> FindLanguageFile(const std::wstring& basePath)
     // environment, which a user without a language of their own inherits from the machine.
     const glo::LocaleId_t user = win::UserDefaultLcid();
     for (const std::wstring& language : {Abbreviate(user), Abbreviate(GetMainCountry(user)), std::wstring{L"LOC"}}) {
+        // No bound on the length: a program deep in a home folder has a long path, and its file must still be found.
         std::wstring path = basePath + language + L".lang";
         if (!language.empty() && win::IsFile(path))
             return path;

@@ -4,7 +4,8 @@
 
 #include <string>
 
-// A language file lies beside the program and is named after it and a language: "KorrimoDEU.lang". "LOC" in place
+// A language file lies beside the program and is named after it and a language: "KorrimoDEU.lang". It holds texts
+// by number, not code, so it is no library and carries no library's extension. "LOC" in place
 // of the language serves every user who has no file of their own language.
 namespace afx {
 

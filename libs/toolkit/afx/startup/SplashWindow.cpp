@@ -28,7 +28,11 @@ SplashWindow_t::SplashWindow_t(const QString& path, QScreen* screen)
     setEnabled(false);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_QuitOnClose, false);
-    place.moveCenter(screen->availableGeometry().center());
+    // Halves of the area's span with its right edge outside it: QRect::moveCenter, whose right edge is inside, puts a
+    // picture of odd size a pixel nearer the top left.
+    const QRect area = screen->availableGeometry();
+    place.moveTopLeft({(2 * area.left() + area.width()) / 2 - place.width() / 2,
+                       (2 * area.top() + area.height()) / 2 - place.height() / 2});
     setGeometry(place);
 }
 

@@ -94,6 +94,13 @@ TEST(SplashWindow, ShowsItsPictureInTheMiddleOfTheScreen)
     splash.Show();
     EXPECT_EQ(splash.geometry().center(), splash.screen()->availableGeometry().center());
     EXPECT_EQ(splash.grab().toImage().pixelColor(splash.rect().center()), Qt::black);
+
+    // A picture of odd size lies half a pixel nearer the top left than the middle, not a whole one.
+    const char* odd = R"(<svg width="41" height="39"><rect width="41" height="39"/></svg>)";
+    const SplashWindow_t oddSplash{support::WriteFile(support::MakeFolder() / "Odd.svg", odd).c_str()};
+    const QRect screen = oddSplash.screen()->availableGeometry();
+    EXPECT_EQ(oddSplash.geometry(), QRect((2 * screen.left() + screen.width()) / 2 - 41 / 2,
+                                          (2 * screen.top() + screen.height()) / 2 - 39 / 2, 41, 39));
 }
 
 TEST(Marquee, FramesTheDragFromOutsideAndStaysInTheWindow)

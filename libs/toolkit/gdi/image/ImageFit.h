@@ -5,7 +5,8 @@
 namespace gdi {
 
 /// The size itself when it fits the box. Otherwise a size of the same shape in whole pixels, no side below 1, with the
-/// box's width for a wide image and the box's height for any other; the other side may still stick out.
+/// box's width for a wide image and the box's height for any other; the other side may still stick out. A side cut
+/// to 0, as a long thin picture would have, would leave an empty cell and an image that holds no pixel.
 SizeF FitSize(const SizeF& size, const SizeF& box);
 
 /// Resamples the image to its FitSize.

@@ -93,8 +93,10 @@ void Graph_t::Zoom(void (ScaleRenderingIntf_t::*zoom)())
 {
     cache_.Reset();
     (xScale_.Get()->*zoom)();
-    // Each vertical axis keeps the whole of its values, so that every line that the horizontal range covers stays
-    // inside the plot.
+    // Only the horizontal range zooms, and each vertical axis keeps the whole of its values, so that every line that
+    // the horizontal range covers stays inside the plot. Zoomed about the middle of its own range, as the horizontal
+    // one is, a vertical axis would take no account of where the lines of the zoomed stretch lie: a stretch of high
+    // heart rate would leave the plot at the top after a few zooms, and the graph would show nothing.
     for (ScaleIntf_t* scale : GetVerticalScales())
         scale->ZoomToFit();
 }
@@ -126,7 +128,8 @@ void Graph_t::ZoomAt(const gdi::PointF& point, bool in)
         scale->ZoomToFit();
 }
 
-// The vertical scales always show the whole of their values (see Zoom), so the horizontal one alone decides.
+// The vertical scales always show the whole of their values (see Zoom), so the horizontal one alone decides: a
+// vertical one that could still zoom would otherwise keep a zoom button on that does nothing.
 bool Graph_t::CanZoomIn() const
 {
     return xScale_->CanZoomIn();
