@@ -34,6 +34,7 @@ BinaryHttpFile_t::Response_t BinaryHttpFile_t::Request(Security_t security, Verb
     return response;
 }
 
+// The standard headers went with the request when it was opened: adding them here again would send the agent twice.
 void BinaryHttpFile_t::Send(const thr::CancelRequested_t& cancel)
 {
     CloseOnFailure([&] {

@@ -20,6 +20,8 @@ HttpHeaders_t ParseHeaders(std::wstring_view text)
         const std::size_t colon = line.find(L':');
         if (colon == None)
             continue;
+        // A zero character is the server's doing, not a system call's that failed, so it raises this module's
+        // exception, as all bad input from a server does.
         if (line.find(L'\0') != None)
             throw Exception_t{L"The answer's header \"" + std::wstring{line.substr(0, std::min(colon, MaxNameShown))} +
                               L"\" holds a zero character"};

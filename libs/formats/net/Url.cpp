@@ -36,6 +36,8 @@ glo::Optional_t<Url_t> CrackUrl(std::wstring_view url)
     if (::curl_url_set(parsed.get(), CURLUPART_URL, glo::ToUtf8(url).c_str(), Lenient) != CURLUE_OK)
         return {};
 
+    // A URL without a path names the server's root, so its directory is "/": a request line must begin with one, and
+    // that is what an empty path would be sent as.
     const std::wstring path = GetPart(parsed.get(), CURLUPART_PATH);
     const std::size_t nameStart = path.rfind(L'/') + 1;
     return Url_t{.scheme = ToScheme(GetPart(parsed.get(), CURLUPART_SCHEME)),
@@ -58,6 +60,8 @@ std::string FormEncode(std::string_view bytes)
 }
 
 // The blanks are restored before the escapes are undone: an escaped "+" is a plus that the writer meant.
+// Servers escape their texts as UTF-8, whose bytes read one by one would show "é" as two letters; an escape that
+// is not UTF-8 is a Western byte.
 std::wstring DecodeText(std::wstring_view text)
 {
     const std::string bytes = glo::PercentDecode(glo::ReplaceAll(glo::ToUtf8(text), "+", " "));

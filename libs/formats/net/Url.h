@@ -31,7 +31,8 @@ struct Url_t {
 /// Absent when the text is not an absolute URL.
 glo::Optional_t<Url_t> CrackUrl(std::wstring_view url);
 
-/// Escapes what is unsafe in a URL or means something in a form: "%", "&", "+" and "=" among it.
+/// Escapes what is unsafe in a URL or means something in a form: "%", "&", "+" and "=" among it, so that a value
+/// sent in a form can neither end its field nor add another.
 std::string EncodeText(std::string_view text);
 /// Escapes every byte but letters and digits.
 std::string FormEncode(std::string_view bytes);

@@ -21,7 +21,7 @@ public:
                const win::Event_t& stopEvent = win::Event_t{win::Event_t::Reset_t::Manual})
         : WorkerThread_t{[procedure = std::move(procedure),
                           window = std::move(window)](const win::Event_t& stop) mutable { procedure(window, stop); },
-                         stopEvent}
+                         stopEvent, "afx::UIThread_t: "}
     {
     }
 };

@@ -11,7 +11,8 @@
 
 namespace glo {
 
-/// The bits of `GetCharType`.
+/// The bits of `GetCharType`. A character's classes come from the Unicode tables, which are the same in every
+/// locale, so the functions that ask for them take none.
 enum CharType_t : std::uint16_t {
     UpperChar = 0x1,
     LowerChar = 0x2,
@@ -38,7 +39,8 @@ bool IsAlnum(wchar_t character);
 bool IsWordBreak(wchar_t character);
 bool IsWordBreak(char character);
 
-/// Case by the rules of the locale's language. One character maps to one, so lengths stay.
+/// Case by the rules of the locale's language. One character maps to one, so lengths stay, and a NUL inside the
+/// text is mapped like any other character with the rest after it: cutting there would drop that rest unseen.
 std::wstring ToUpper(std::wstring_view text, LocaleId_t locale = UserLocale);
 std::string ToUpper(std::string_view text, LocaleId_t locale = UserLocale);
 std::wstring ToLower(std::wstring_view text, LocaleId_t locale = UserLocale);

@@ -77,7 +77,13 @@ bool Thread_t::HasEnded() const
 namespace win {
 
 WorkerThread_t::WorkerThread_t(Procedure_t procedure, const Event_t& stopEvent)
+    : WorkerThread_t{std::move(procedure), stopEvent, {}}
+{
+}
+
+WorkerThread_t::WorkerThread_t(Procedure_t procedure, const Event_t& stopEvent, std::string_view logName)
     : stopEvent_{stopEvent},
+      logName_{logName},
       thread_{[procedure = std::move(procedure), stop = stopEvent_]() mutable { procedure(stop); }}
 {
 }
@@ -85,8 +91,9 @@ WorkerThread_t::WorkerThread_t(Procedure_t procedure, const Event_t& stopEvent)
 WorkerThread_t::~WorkerThread_t()
 {
     if (!Stop(StopTimeout)) {
-        // The line names the unit of the wait, which is milliseconds.
-        DebugServer_t::Instance() << "Thread did not terminate in " << StopTimeout.count() << " ms\n";
+        // The line names the unit of the wait, milliseconds, after a blank: "3000seconds" would mislead whoever
+        // reads the log about how long the thread was given.
+        DebugServer_t::Instance() << logName_ << "Thread did not terminate in " << StopTimeout.count() << " ms\n";
         thread_.JoinServingCalls();
     }
 }

@@ -5,6 +5,7 @@
 #include "thr/Task.h"
 
 #include <chrono>
+#include <string_view>
 #include <thread>
 
 namespace thr {
@@ -76,8 +77,14 @@ public:
     /// Set once the procedure has returned and has been destroyed.
     const Event_t& GetEndedEvent() const { return thread_.GetEndedEvent(); }
 
+protected:
+    /// `logName` begins the line that a thread which outlives its stop leaves in the debug log, so that the line tells
+    /// which kind of thread it was.
+    WorkerThread_t(Procedure_t procedure, const Event_t& stopEvent, std::string_view logName);
+
 private:
     Event_t stopEvent_;
+    std::string_view logName_;
     thr::Thread_t thread_;
 };
 

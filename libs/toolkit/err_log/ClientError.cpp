@@ -109,6 +109,8 @@ ClientError_t::ClientError_t(const Failure_t& failure, const Attachments_t& atta
 {
     ae1::Exception_t& exception = error_.exception;
     exception.sourceCodeLocation.sourceFileLine = failure.line;
+    // Present only where the failure has them: a program that captures return addresses (Hoplin does) reports them,
+    // and Korrimo, which captures none and turns no fault into an exception, reports neither.
     exception.programAddress = failure.programAddress;
     if (!failure.subId.empty())
         exception.subId = MakeFitForXml(glo::ToWide(failure.subId, glo::DefaultCodePage));

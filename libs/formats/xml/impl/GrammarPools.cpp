@@ -25,6 +25,8 @@ PoolPtr_t Compile(const SchemaList_t& schemas)
 
 } // namespace
 
+// The schemas of a kind of document are compiled once for the process, not again for each reader: compiling them takes
+// longer than reading most documents, and a pool that is locked once filled may serve any number of parsing threads.
 xercesc::XMLGrammarPool& GetGrammarPool(const SchemaList_t& schemas)
 {
     // Never destroyed: a worker thread may still be parsing while the process ends.

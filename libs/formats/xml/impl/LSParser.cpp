@@ -167,6 +167,8 @@ void LSParser_t::EnableSchemaValidation(const SchemaList_t& schemas)
 {
     setParameter(XMLUni::fgDOMValidate, true);
     setParameter(XMLUni::fgXercesSchema, true);
+    // Only the schemas count: a document's own DOCTYPE that declares an entity or two would otherwise refuse every
+    // element that it leaves undeclared.
     setParameter(XMLUni::fgXercesSkipDTDValidation, true);
     setParameter(XMLUni::fgXercesUseCachedGrammarInParse, true);
     setParameter(XMLUni::fgDOMElementContentWhitespace, false);

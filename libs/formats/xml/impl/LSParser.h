@@ -14,7 +14,8 @@
 namespace xml {
 
 /// Gives the parser an input without a stream for whatever a document refers to, except for the schema files
-/// that a schema being loaded includes.
+/// that a schema being loaded includes: a schema is incomplete without them, and they too come from the program's own
+/// resources, beside the schema that names them, never from anywhere else.
 class LSResourceResolver_t : public xercesc::DOMLSResourceResolver {
 public:
     void ResolveIncludesOf(const win::Resource_t& schema) { schema_ = &schema; }

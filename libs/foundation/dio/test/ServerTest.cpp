@@ -5,17 +5,27 @@
 #include "dio/UIThread.h"
 #include "glo/Optional.h"
 #include "glo/testing/OnAnotherThread.h"
+#include "glo/win/DebugServer.h"
+#include "glo/win/Path.h"
+#include "support/Environment.h"
+#include "support/FreshProcess.h"
+#include "support/Sandbox.h"
 #include "thr/MessageLoop.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 #include <poll.h>
 
+#include <chrono>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace dio {
 namespace {
+
+using namespace std::chrono_literals;
 
 class PromptIntf_t {
 public:
@@ -116,6 +126,31 @@ TEST_F(Window, ClosingReleasesWaitingAndLaterCalls)
     server_.Reset();
     EXPECT_TRUE(worker_->Stop(win::Infinite));
     EXPECT_FALSE(thr::DispatchNextMessage());
+}
+
+TEST(UIThread, AThreadThatOutlivesItsStopLeavesOneLineNamingItsKind)
+{
+    const auto config = support::MakeFolder();
+    support::WriteFile(config / "Velmor/settings.conf", "[Software\\Velmor\\Korrimo\\Settings]\nShowDebug=hex:01");
+    const support::ScopedVariable_t home{"XDG_CONFIG_HOME", config};
+    support::InFreshProcess([] {
+        {
+            const Server_t server;
+            const afx::UIThread_t stubborn{[](const UIAccessPoint_t&, const win::Event_t& stop) {
+                                               stop.Wait();
+                                               std::this_thread::sleep_for(afx::UIThread_t::StopTimeout + 300ms);
+                                           },
+                                           server.GetAccessPoint()};
+        }
+        std::vector<std::string> lines;
+        std::istringstream log{support::ReadFile(win::ToFilesystemPath(win::DebugServer_t::MakeFilePath({})))};
+        for (std::string line; std::getline(log, line);) {
+            if (const auto at = line.find("Thread did not"); at != std::string::npos)
+                lines.push_back(line);
+        }
+        EXPECT_THAT(
+            lines, ::testing::ElementsAre(::testing::EndsWith("afx::UIThread_t: Thread did not terminate in 3000 ms")));
+    });
 }
 
 } // namespace

@@ -20,7 +20,9 @@ std::list<Vertex_t>::iterator PlaceAt(Chain_t& chain, ChainEnd_t end)
     return end == ChainEnd_t::Left ? chain.vertices.begin() : chain.vertices.end();
 }
 
-/// False for what a line or a spike in the input leaves behind.
+/// False for what a line or a spike in the input leaves behind. Such a ring covers nothing, though it can have any
+/// number of vertices: kept, it would be a contour that no point lies in, and two polygons of one area would not be
+/// `Equals` whenever their exclusive-or left one behind.
 bool EnclosesArea(const std::list<Vertex_t>& ring)
 {
     double twiceArea = 0;

@@ -13,12 +13,15 @@ constexpr glo::CodePage_t GetUserAnsiCodePage()
     return glo::DefaultCodePage;
 }
 
+/// Always US-ASCII: the converters are the program's own, so the system cannot lack it.
 constexpr glo::CodePage_t GetAsciiCodePage()
 {
     return glo::AsciiCodePage;
 }
 
-/// The single- or double-byte code page that covers the language of the texts in use.
+/// The single- or double-byte code page that covers the language of the texts in use, which is the only code page of
+/// the texts. It follows the language file chosen last, so that a call before the start-up has chosen one does not
+/// leave the English page in force for the rest of the run.
 glo::CodePage_t GetResourceAnsiCodePage();
 
 } // namespace win

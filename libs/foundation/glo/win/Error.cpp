@@ -38,8 +38,9 @@ std::wstring FromSystemText(std::string_view text)
     return wide;
 }
 
-// The message is complete before the base logs it, so the log line carries the code and its description; a file
-// error's path follows in the message only.
+// The message is complete before the base logs it, so the log line carries the code and its description: filled in
+// afterwards, they would leave that line empty, and it is the line that tells which call failed. A file error's path
+// follows in the message only.
 Error_t::Error_t(int code, std::source_location where)
     : Exception_t(FormatMessageText(code), glo::ToString(static_cast<unsigned>(code)), where), code_(code)
 {

@@ -87,6 +87,8 @@ void File_t::Close()
         Check(impl::Sync(closing) && close(closing.Release()) == 0);
 }
 
+// No right of access is asserted for the times, as for a write: the system lets the file's owner set them through
+// any descriptor, and refuses anyone else with an error that `Check` reports.
 void File_t::CopyTimesFrom(const File_t& other)
 {
     struct stat status;

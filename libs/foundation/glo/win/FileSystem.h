@@ -9,6 +9,11 @@
 #include <vector>
 
 // Operations on files and folders by path (see win/Path.h). Those that return `bool` for success never throw.
+//
+// A file's only attribute here is whether it may be written (`IsReadOnlyFile`, `ClearReadOnly`), and removing a file
+// needs the right to its folder, not to the file: so the deletions take no attributes to clear first. A rename is
+// `MoveFileReplacing`, and an output stream is opened on `ToFilesystemPath`. The system has no Windows or drivers
+// folder, and a program is found by its file (`GetProgramPath`), not by a module.
 
 namespace win {
 
@@ -52,18 +57,21 @@ bool CreateDirectory(std::wstring_view path);
 bool CreateDirectories(std::wstring_view path);
 void CreateParentDirectories(std::wstring_view filePath);
 
-/// Deletes a tree, telling `onFileDeleted` the size of each file. Links are removed, never followed.
-/// Throws `FileError_t` at the first thing that cannot be deleted, and for a missing folder.
+/// Deletes a tree, telling `onFileDeleted` the size of each file in full: a file of 4 GiB or more must not stop the
+/// deletion halfway, so the caller scales the sizes to its count of progress. Links are removed, never followed, so
+/// that nothing outside the tree goes with it. Throws `FileError_t` at the first thing that cannot be deleted, and for
+/// a missing folder; asserts that the path is not the root.
 void DeleteDirectory(std::wstring_view path, const std::function<void(std::uint64_t)>& onFileDeleted = {});
 
 /// Deletes the files of that one folder with the extension, whose dot is optional. False when any stayed.
 bool DeleteFilesInDirectory(std::wstring_view directory, std::wstring_view extension);
 
-/// True when there is no file at any depth, and for a missing folder.
+/// True when there is no file at any depth, and for a missing folder. A link counts as a file: what it leads to is
+/// not the tree's, and a folder that holds one is not empty.
 bool IsDirectoryTreeEmpty(std::wstring_view path);
 
 /// The files of the sub-folders, last folder first, then the folder's own. The extension has its dot and
-/// matches in any case. Links to folders are not followed.
+/// matches in any case. Links to folders are not followed: one that leads back up the tree would never end.
 std::vector<std::wstring> FindFilesRecursive(std::wstring_view directory,
                                              const glo::Optional_t<std::wstring>& extension = {});
 

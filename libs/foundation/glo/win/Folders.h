@@ -3,7 +3,8 @@
 #include <string>
 #include <string_view>
 
-// The folders in which our programs keep things. Each follows the environment at the time of the call, ends
+// The folders in which our programs keep things. Each follows the environment at the time of the call rather than
+// keeping what it found first, so that a test, or a program that starts another, can point them elsewhere; each ends
 // with "/" and is created when missing; `FileError_t` is thrown when it cannot be.
 
 namespace win {

@@ -19,7 +19,9 @@ public:
 /// The file's MD5 as 32 lower-case digits. Throws `FileError_t`.
 std::wstring CreateMD5Sum(std::wstring_view path);
 
-/// After each block, tells `progress` and throws `glo::Terminate_t` when `isCancelRequested` says so.
+/// After each block, tells `progress` and throws `glo::Terminate_t` when `isCancelRequested` says so. The test is a
+/// function rather than a `thr::CancelRequested_t` because that library is built on this one; callers pass its
+/// `IsCancelRequested`.
 std::wstring CreateMD5Sum(std::wstring_view path, BytesProcessedIntf_t& progress,
                           const std::function<bool()>& isCancelRequested);
 

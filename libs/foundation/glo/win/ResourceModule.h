@@ -14,7 +14,9 @@ namespace win {
 /// file cannot be read or was made for another version of the program.
 bool SetResourceModule(const glo::Optional_t<std::wstring>& languageFile = {});
 
-/// The language file in use, or else the program's file.
+/// The language file in use, or else the program's file. Before any choice the program's own English is in use, as
+/// after a choice of none: the texts are built into the program, so whatever reads one before the start-up has chosen
+/// (a tool, a test, an early failure) gets the English text rather than an assertion.
 std::wstring GetResourceModulePath();
 
 /// Absent when no language file is in use or it lacks the text.

@@ -72,6 +72,8 @@ Text_t Describe(const Fault_t& fault)
 {
     Text_t text;
     DescribeKind(fault, text);
+    // Eight digits at least, as an address of 32 bits is written; one of this program's 64 bits keeps all of its
+    // digits rather than being cut to eight that would point somewhere else.
     fmt::format_to(std::back_inserter(text), "program address 0x{0:08X}.\nSubId: 0x{0:08X}", fault.programAddress);
     return text;
 }
