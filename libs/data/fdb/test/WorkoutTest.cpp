@@ -510,6 +510,20 @@ TEST(Workout, IsEqualWithTheSameStepsInOrderNameDatesNotesAndCreator)
     EXPECT_FALSE(WorkoutType_t(ProgramType_t::Workout, workout).Equals(WorkoutType_t(ProgramType_t::Course, workout)));
 }
 
+TEST(Workout, CountsARepeatWithItsStepsAndSkipsAnEmptyPlace)
+{
+    StepList_t steps;
+    steps.push_back(Leaf(60));
+    steps.push_back(Repeat(2, [] {
+        std::vector<glo::AutoPtr_t<Step_t>> children;
+        for (double seconds : {30, 60, 90})
+            children.push_back(Leaf(seconds));
+        return children;
+    }()));
+    steps.push_back(glo::AutoPtr_t<Step_t>{});
+    EXPECT_EQ(Workout_t(std::move(steps), Creator_t::Unknown(), {}).CountSteps(), 5);
+}
+
 TEST(WorkoutSchedule, KeepsTodayFarEastOfGreenwich)
 {
     const support::ScopedTimeZone_t zone{"Pacific/Kiritimati"};

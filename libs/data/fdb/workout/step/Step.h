@@ -70,7 +70,7 @@ public:
     StepList_t& operator=(StepList_t&&) = default;
     ~StepList_t() = default;
 
-    /// At every depth, repeats included.
+    /// At every depth, repeats included; an empty place counts nothing.
     int CountSteps() const;
 
     /// The count, then each step.
