@@ -703,6 +703,25 @@ TEST(WorkoutData, PrefersTheExactNameOverOneThatDiffersInCase)
     EXPECT_FALSE(data.FindNoCase(L"Tempi"));
 }
 
+TEST(WorkoutKwx, CutsALongNameAndRefusesOneOfNothingButBlanksBeforeAsking)
+{
+    int questions = 0;
+    const auto previous = win::SetMessageBoxHandler([&](const win::MessageBox_t&) {
+        ++questions;
+        return win::Answer_t::Yes;
+    });
+    for (const std::wstring name : {L"", L"   ", L" \t\r\n"}) {
+        IncludeSchedule_t includeSchedule;
+        EXPECT_THROW(NamedWorkout(name, {5}).ToKwx(includeSchedule, ftx::Sport_t::Running), glo::OutOfRange_t)
+            << glo::ToUtf8(name).size() << " characters";
+    }
+    EXPECT_EQ(questions, 0);
+    IncludeSchedule_t includeSchedule;
+    EXPECT_EQ(NamedWorkout(L"Schwelle über 20 Minuten").ToKwx(includeSchedule, ftx::Sport_t::Running).name.Get(),
+              L"Schwelle über 2");
+    win::SetMessageBoxHandler(previous);
+}
+
 TEST(WorkoutFolderKwx, AsksOnceForTheDatesValidatesAndReadsBack)
 {
     Workout_t nested = MakeNestedWorkout();
