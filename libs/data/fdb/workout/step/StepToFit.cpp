@@ -113,6 +113,8 @@ void LeafStep_t::AppendFitMessages(std::vector<fit::Message_t>& messages) const
     const FitDurationValue_t duration = GetDuration().ToFit(DurationRole_t::EndsStep);
     const FitTargetValues_t target = target_->ToFit();
 
+    // A long name is cut before the first character that its field cannot hold whole, not at its byte limit: half a
+    // character would leave the unit a name that is not UTF-8.
     fit::Message_t message = StartMessage(messages);
     message.SetText(field::Name, name_.GetOr({}))
         .Set(field::Intensity, IsResting() ? fit::Intensity_t::Rest : fit::Intensity_t::Active)
