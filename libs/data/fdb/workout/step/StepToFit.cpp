@@ -89,6 +89,8 @@ FitTargetValues_t TargetPower_t::ToFit() const
     return ToZoneOrLevels(fit::TargetType_t::Power, *this);
 }
 
+// A speed or a cadence below 0 or beyond the 32 bits of its field, which only a damaged record holds, is refused
+// rather than wrapped to a value that a unit would take for a sound one.
 FitTargetValues_t TargetSpeed_t::ToFit() const
 {
     return ToZoneOrRange(fit::TargetType_t::Speed, *this, [](float speed) {
