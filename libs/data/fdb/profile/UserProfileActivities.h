@@ -38,7 +38,8 @@ public:
     /// Merges the sports that both have.
     void MergeFrom(const UserProfileActivities_t& other);
 
-    /// An athlete has one resting heart rate: that of the first sport that knows it.
+    /// An athlete has one resting heart rate: that of the first sport that knows it. There is no variant with 255 for
+    /// unknown: the FIT writer leaves an unknown field at its invalid value itself.
     glo::Optional_t<std::uint8_t> GetRestingHeartRate() const;
     void SetRestingHeartRate(glo::Optional_t<std::uint8_t> heartRate);
 
@@ -55,7 +56,8 @@ public:
     bool Matches(const UserProfileActivities_t& other) const;
     bool operator==(const UserProfileActivities_t&) const = default;
 
-    /// Replaces all sports. Raises BadStream_t, and then changes nothing.
+    /// Replaces all sports. Raises BadStream_t, and then changes nothing: keeping the sports read before the damage
+    /// would leave a profile short of sports that the next save would store as the athlete's.
     void Read(doc::VersionedIstream_t& document);
     void Write(doc::VersionedOstream_t& document) const;
 

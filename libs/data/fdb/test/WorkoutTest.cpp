@@ -510,6 +510,20 @@ TEST(Workout, IsEqualWithTheSameStepsInOrderNameDatesNotesAndCreator)
     EXPECT_FALSE(WorkoutType_t(ProgramType_t::Workout, workout).Equals(WorkoutType_t(ProgramType_t::Course, workout)));
 }
 
+TEST(Workout, CountsARepeatWithItsStepsAndSkipsAnEmptyPlace)
+{
+    StepList_t steps;
+    steps.push_back(Leaf(60));
+    steps.push_back(Repeat(2, [] {
+        std::vector<glo::AutoPtr_t<Step_t>> children;
+        for (double seconds : {30, 60, 90})
+            children.push_back(Leaf(seconds));
+        return children;
+    }()));
+    steps.push_back(glo::AutoPtr_t<Step_t>{});
+    EXPECT_EQ(Workout_t(std::move(steps), Creator_t::Unknown(), {}).CountSteps(), 5);
+}
+
 TEST(WorkoutSchedule, KeepsTodayFarEastOfGreenwich)
 {
     const support::ScopedTimeZone_t zone{"Pacific/Kiritimati"};
@@ -687,6 +701,25 @@ TEST(WorkoutData, PrefersTheExactNameOverOneThatDiffersInCase)
     EXPECT_EQ(data.FindNoCase(L"Tempo")->GetSport(), ftx::Sport_t::Running);
     EXPECT_EQ(data.FindNoCase(L"TEMPO")->GetSport(), ftx::Sport_t::Running);
     EXPECT_FALSE(data.FindNoCase(L"Tempi"));
+}
+
+TEST(WorkoutKwx, CutsALongNameAndRefusesOneOfNothingButBlanksBeforeAsking)
+{
+    int questions = 0;
+    const auto previous = win::SetMessageBoxHandler([&](const win::MessageBox_t&) {
+        ++questions;
+        return win::Answer_t::Yes;
+    });
+    for (const std::wstring name : {L"", L"   ", L" \t\r\n"}) {
+        IncludeSchedule_t includeSchedule;
+        EXPECT_THROW(NamedWorkout(name, {5}).ToKwx(includeSchedule, ftx::Sport_t::Running), glo::OutOfRange_t)
+            << glo::ToUtf8(name).size() << " characters";
+    }
+    EXPECT_EQ(questions, 0);
+    IncludeSchedule_t includeSchedule;
+    EXPECT_EQ(NamedWorkout(L"Schwelle über 20 Minuten").ToKwx(includeSchedule, ftx::Sport_t::Running).name.Get(),
+              L"Schwelle über 2");
+    win::SetMessageBoxHandler(previous);
 }
 
 TEST(WorkoutFolderKwx, AsksOnceForTheDatesValidatesAndReadsBack)

@@ -68,6 +68,11 @@ xml::WildcardPtr_t Convert(const xml::IStream_t& file, const win::Resource_t& st
 
 } // namespace
 
+// The kind of a file is told by the namespace of its root, before anything is validated. A file of an older kind is
+// then validated once, as the KWX v2 file that its stylesheet makes of it, and against its own schema only when that
+// fails, to tell where; and a GPX file, which none of the registry's schemas describe, is known as GPX and not merely
+// as a file that no schema takes, so that a damaged KWX file is told as damaged rather than run through the GPX
+// conversion.
 xml::WildcardPtr_t ReadConverting(const std::wstring& path, const xml::FactoryRegistry_t& registry, Gpx_t gpx,
                                   const Watch_t& watch)
 {

@@ -67,6 +67,8 @@ upx1::ProfilePowerZones_t ToPowerZones(const PowerData_t& power)
     element.SetSchemaLocation(upx1::SchemaLocation);
     element.ftp = upx1::FTPValue_t{power.functionalThresholdPower};
 
+    // A reader takes the FTP only beside seven zones, so zones that are not all there go as the defaults rather than
+    // costing the FTP when the file is read back.
     auto zones = (power.zones.IsComplete() ? power : MakeDefaultPowerData()).zones.GetZones();
     zones.resize(PowerZones_t::ZoneCount);
     std::uint32_t number = 0;

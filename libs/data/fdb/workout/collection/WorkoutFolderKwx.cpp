@@ -75,6 +75,8 @@ public:
         element.name = folder.GetName();
         for (const FitWorkoutData_t& entry : folder.GetWorkouts()) {
             ko2::Workout_t& workout = workouts_.emplace_back(entry.ToKwx(includeSchedule_));
+            // The name is the key that folders refer to: two workouts whose names agree in their first 15 characters
+            // would give the file one key twice, which a reader refuses, so the later one is numbered.
             workout.name = ko2::RestrictedToken_t{MakeUnique(workout.name)};
             element.workoutNameRefs.push_back({workout.name});
         }

@@ -35,8 +35,10 @@ StepList_t::StepList_t(const StepList_t& other) : glo::PointerVector_t<Step_t>()
 int StepList_t::CountSteps() const
 {
     int count = 0;
-    for (const auto& step : *this)
-        count += step->CountSteps();
+    for (const auto& step : *this) {
+        if (step)
+            count += step->CountSteps();
+    }
     return count;
 }
 

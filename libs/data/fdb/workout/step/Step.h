@@ -18,7 +18,9 @@ namespace fdb {
 
 class StepList_t;
 
-/// How deep the repeats of a workout that comes from outside may nest.
+/// How deep the repeats of a workout that comes from outside may nest. The readers recurse once for each repeat, and
+/// a damaged or made-up file of a few kilobytes could nest deep enough to exhaust the stack; no unit or editor nests
+/// more than a few.
 inline constexpr int MaxRepeatDepth = 64;
 
 /// One entry of a workout: a stretch of exercise, or the repetition of other steps.
@@ -70,7 +72,7 @@ public:
     StepList_t& operator=(StepList_t&&) = default;
     ~StepList_t() = default;
 
-    /// At every depth, repeats included.
+    /// At every depth, repeats included; an empty place counts nothing.
     int CountSteps() const;
 
     /// The count, then each step.

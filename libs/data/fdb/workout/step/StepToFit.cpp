@@ -89,6 +89,8 @@ FitTargetValues_t TargetPower_t::ToFit() const
     return ToZoneOrLevels(fit::TargetType_t::Power, *this);
 }
 
+// A speed or a cadence below 0 or beyond the 32 bits of its field, which only a damaged record holds, is refused
+// rather than wrapped to a value that a unit would take for a sound one.
 FitTargetValues_t TargetSpeed_t::ToFit() const
 {
     return ToZoneOrRange(fit::TargetType_t::Speed, *this, [](float speed) {
@@ -113,6 +115,8 @@ void LeafStep_t::AppendFitMessages(std::vector<fit::Message_t>& messages) const
     const FitDurationValue_t duration = GetDuration().ToFit(DurationRole_t::EndsStep);
     const FitTargetValues_t target = target_->ToFit();
 
+    // A long name is cut before the first character that its field cannot hold whole, not at its byte limit: half a
+    // character would leave the unit a name that is not UTF-8.
     fit::Message_t message = StartMessage(messages);
     message.SetText(field::Name, name_.GetOr({}))
         .Set(field::Intensity, IsResting() ? fit::Intensity_t::Rest : fit::Intensity_t::Active)

@@ -127,6 +127,8 @@ public:
 private:
     std::vector<ko2::AbstractStepPtr_t> ToElements(const StepList_t& steps)
     {
+        // The schema wants at least one step in a workout and in each repeat: refusing here names what is wrong,
+        // where writing it would leave a file that no reader takes.
         if (steps.empty())
             throw glo::OutOfRange_t{L"A workout or a repeat has no steps"};
         std::vector<ko2::AbstractStepPtr_t> elements;
