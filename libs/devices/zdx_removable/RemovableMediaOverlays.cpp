@@ -41,6 +41,8 @@ void LogBadKmz(const std::wstring& path, const glo::Exception_t& failure)
 
 } // namespace
 
+// The device interface hands this import a plain progress, which has no phase to set, unlike the transfers here:
+// one photo is read at once and shows no count of its own.
 void RemovableMedia_t::ImportPhotoFile(zgb::Database_t& store, thr::Progress_t&, const std::wstring& photo)
 {
     AddPhotoWaypoint(store, photo);
