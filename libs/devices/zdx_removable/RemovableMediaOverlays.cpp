@@ -112,6 +112,7 @@ void RemovableMedia_t::SendCustomMaps(zgb::Database_t& store, const thr::CancelR
                 continue;
             SendFile(package.GetPath(), devicePath, cancel, progress, messageBox);
         } catch (const glo::Terminate_t&) {
+            // A cancel ends the send as cancelled, not as a failure of the card.
             throw;
         } catch (const RemovableMediaDeviceError_t&) {
             throw;
@@ -171,6 +172,7 @@ void RemovableMedia_t::SendZjxOverlays(zgb::Database_t& store, const thr::Cancel
                 continue;
             SendFile(file.GetPath(), devicePath, cancel, progress, messageBox);
         } catch (const glo::Terminate_t&) {
+            // A cancel ends the send as cancelled, not as a failure of the card.
             throw;
         } catch (const RemovableMediaDeviceError_t&) {
             throw;
