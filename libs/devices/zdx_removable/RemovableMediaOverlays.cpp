@@ -167,7 +167,9 @@ void RemovableMedia_t::SendZjxOverlays(zgb::Database_t& store, const thr::Cancel
             const std::wstring devicePath =
                 std::wstring{HovrinFolder} + MakeOverlayFileName(key.GetName().GetText()) + L".zjx";
             const win::SmartTempFile_t file{L"zjx"};
-            // An overlay that keeps no file would write an empty one over the card's copy.
+            // The card gets the overlay's own file whole, since the program reads such files and never writes them:
+            // no level of tiles is picked out of it. An overlay that keeps no file would write an empty one over the
+            // card's copy.
             if (!zjx::CopyOverlayFileForTransfer(overlay, file.GetPath()))
                 continue;
             SendFile(file.GetPath(), devicePath, cancel, progress, messageBox);
