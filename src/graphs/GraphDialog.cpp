@@ -64,7 +64,8 @@ std::wstring GetMotionSeriesName(glo::Optional_t<ftx::Sport_t> sport)
     return fdb::GetGraphName(sport == ftx::Sport_t::Biking ? fdb::GraphKind_t::Speed : fdb::GraphKind_t::Pace);
 }
 
-/// A ride keeps the choice of its right axis apart.
+/// A ride keeps the choice of its right axis apart: it tells its speed where a run tells its pace, and with one choice
+/// for both the runner's Pace would stand on every ride, or the rider's Speed on every run.
 win::RegValue_t<std::wstring>& RightScaleSetting(glo::Optional_t<ftx::Sport_t> sport)
 {
     return sport == ftx::Sport_t::Biking ? Settings().rideRightScale : Settings().rightScale;
@@ -278,8 +279,8 @@ void GraphDialog_t::OnBottomScaleChanged()
 {
     glo::Assert(static_cast<bool>(graphData_));
     Settings().bottomScale.Set(SelectedText(axis_));
-    // How fast it went, in the sport's way, stands in for a left series that the track lacks, and then leaves the
-    // right axis to another one.
+    // How fast it went, in the sport's way, stands in for a left series that the track lacks: the first item would be
+    // Pace, which says little of a ride. Where the right axis would then draw the same line again, it takes another.
     const std::wstring motion = GetMotionSeriesName(sport_);
     FillSeriesCombo(left_, false, Settings().leftScale.Get(), motion);
     FillSeriesCombo(right_, true, RightScaleSetting(sport_).Get());

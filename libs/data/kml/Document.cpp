@@ -11,6 +11,7 @@
 namespace kml {
 namespace {
 
+/// The files have always ended their lines so; the streams are binary, so that the platform adds nothing.
 constexpr const char* LineEnd = "\r\n";
 constexpr const char* Namespace = "http://earth.google.com/kml/2.1";
 constexpr const char* PointIconPath = "/mapfiles/kml/shapes/placemark_circle.png";
@@ -127,6 +128,7 @@ void Document_t::WritePlacemarks(const Folder_t& folder)
         else
             body_ << "<description>Latitude: " << Fixed(Degrees(placemark.latitude))
                   << " Longitude : " << Fixed(Degrees(placemark.longitude)) << "</description>";
+        // An address may hold "&", which would leave the file unreadable unescaped; a reader gets the same address.
         if (placemark.icon.empty())
             body_ << "<styleUrl>#point</styleUrl>";
         else

@@ -46,7 +46,8 @@ struct EncodedTrack_t {
     impl::EncodedTexts_t texts;
 };
 
-/// Raises the size of a text field to the longest of its texts, in bytes. Only a text that the table carries
+/// Raises the size of a text field to the longest of its texts, in bytes: a character of the code page may take more
+/// than one, and a size counted in characters would cut such a text short. Only a text that the table carries
 /// must fit its 16 bits: one that the file leaves out, such as a street address in the waypoint file, stops
 /// nothing.
 void Fit(DescriptorTable_t& table, std::uint16_t id, std::size_t length)

@@ -61,6 +61,7 @@ void ProxyVelmorMassStorageFinder_t::Find(Devices_t& devices, tui::MessageBoxInt
         if (entry.is_directory(error))
             names.push_back(win::FromSystemPath(entry.path().filename().native()));
     }
+    // A folder lists its entries in no set order here; in name order the units come up alike in every search.
     std::ranges::sort(names);
     for (const std::wstring& name : names) {
         if (glo::EqualsIgnoringCase(name, names::LaptopFolder))

@@ -41,6 +41,8 @@ void LogBadKmz(const std::wstring& path, const glo::Exception_t& failure)
 
 } // namespace
 
+// The device interface hands this import a plain progress, which has no phase to set, unlike the transfers here:
+// one photo is read at once and shows no count of its own.
 void RemovableMedia_t::ImportPhotoFile(zgb::Database_t& store, thr::Progress_t&, const std::wstring& photo)
 {
     AddPhotoWaypoint(store, photo);
@@ -110,6 +112,7 @@ void RemovableMedia_t::SendCustomMaps(zgb::Database_t& store, const thr::CancelR
                 continue;
             SendFile(package.GetPath(), devicePath, cancel, progress, messageBox);
         } catch (const glo::Terminate_t&) {
+            // A cancel ends the send as cancelled, not as a failure of the card.
             throw;
         } catch (const RemovableMediaDeviceError_t&) {
             throw;
@@ -164,11 +167,14 @@ void RemovableMedia_t::SendZjxOverlays(zgb::Database_t& store, const thr::Cancel
             const std::wstring devicePath =
                 std::wstring{HovrinFolder} + MakeOverlayFileName(key.GetName().GetText()) + L".zjx";
             const win::SmartTempFile_t file{L"zjx"};
-            // An overlay that keeps no file would write an empty one over the card's copy.
+            // The card gets the overlay's own file whole, since the program reads such files and never writes them:
+            // no level of tiles is picked out of it. An overlay that keeps no file would write an empty one over the
+            // card's copy.
             if (!zjx::CopyOverlayFileForTransfer(overlay, file.GetPath()))
                 continue;
             SendFile(file.GetPath(), devicePath, cancel, progress, messageBox);
         } catch (const glo::Terminate_t&) {
+            // A cancel ends the send as cancelled, not as a failure of the card.
             throw;
         } catch (const RemovableMediaDeviceError_t&) {
             throw;

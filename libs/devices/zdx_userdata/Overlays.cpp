@@ -56,6 +56,8 @@ bool WriteKmzPackage(const zgb::Database_t& store, const zgb::KmlOverlayData_t& 
 {
     kml::GroundOverlays_t groundOverlays;
     store.GetGroundOverlays(overlay.groundOverlays, groundOverlays);
+    // A set without overlays would go out as a package whose document is empty, which no unit reads as a map, in
+    // place of the copy that the unit already holds.
     if (groundOverlays.empty())
         return false;
     kml::SaveKmz(groundOverlays, path);

@@ -15,6 +15,7 @@ namespace {
 constexpr float StartLow = static_cast<float>(MetresPerMile / 600);
 constexpr float StartHigh = static_cast<float>(MetresPerMile / 480);
 
+/// There is no pace per nautical mile, so such units offer the range as a speed only.
 bool HasPace()
 {
     const mat::DistUnitsTypes_t units = mat::Units_t::Get().GetDistanceUnits();
@@ -130,6 +131,7 @@ std::wstring TargetSpeedDialog_t::GetDescription()
         return fdb::DescribeSpeedZoneTarget(zone_, GetZoneName(zone_));
     std::wstring ends[2];
     for (int end : {0, 1}) {
+        // With the decimal sign that the field shows the number with, so that the sentence agrees with the screen.
         if (IsSpeed())
             ends[end] = win::ToLocalNumber(glo::ToGeneralWString(row_.GetField(end).GetValue<double>()));
         else

@@ -177,6 +177,8 @@ DocumentPtr_t ReadKmlDocument(const std::wstring& normalised, const std::wstring
     std::optional<xml::Reader_t> reader;
     std::vector<xml::DomElement_t> links;
     try {
+        // A root outside KML 2.2, such as one of the extensions, is no document rather than a file that the schemas
+        // refuse: it is told apart before the validating parse.
         if (xml::ReadRootNamespace(stream) != kml22::Namespace)
             return {};
         reader.emplace(stream, GetSchemas());
@@ -219,6 +221,8 @@ DocumentPtr_t ReadKmlDocument(const std::wstring& normalised, const std::wstring
         if (href)
             LoadNetworkLink(*href, mainFolder, overlays, messages, depth, budget);
     }
+    // Named after the file that was read: the normalised copy is a temporary file, gone when the read ends, and a
+    // document without a name of its own would otherwise take that copy's name.
     auto document = std::make_unique<Document2x_t>(source, documents, std::move(overlays));
     document->AddMessages(messages);
     return document;

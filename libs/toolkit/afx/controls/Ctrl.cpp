@@ -49,6 +49,8 @@ void SetText(QWidget& control, const Text_t& text)
 
 QWidget& GetDlgItemChecked(const QWidget& window, std::string_view name)
 {
+    // Controls are known by their object names, which stand in for numeric resource ids; the message names the one
+    // that is missing.
     const QString objectName = QString::fromUtf8(name);
     auto* control = window.findChild<QWidget*>(objectName);
     if (!control)

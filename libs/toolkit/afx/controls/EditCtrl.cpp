@@ -47,6 +47,8 @@ bool EditCtrl_t::TryParse(T& value, const std::wstring& typed)
 template <FieldNumber T>
 std::wstring EditCtrl_t::Format(T value) const
 {
+    // An exact half goes away from zero, as Round takes the limits, and not to the even digit as "%.1f" would: 72.25
+    // shows, and so reads back, as 72.3 and 92.5 in a field without decimals as 93, the way a user rounds by hand.
     if constexpr (std::is_integral_v<T>)
         return glo::ToWString(value);
     else
@@ -66,6 +68,7 @@ glo::Optional_t<T> EditCtrl_t::FindUnchecked() const
 template <FieldNumber T>
 T EditCtrl_t::Clamp(T value) const
 {
+    // A limit may lie outside the kind (a minimum of -1 for a byte); converting such a double would be undefined.
     const double limited = glo::Clamp<double>(value, options_.minimum, options_.maximum);
     return static_cast<T>(std::clamp<double>(limited, std::numeric_limits<T>::lowest(), std::numeric_limits<T>::max()));
 }
@@ -133,6 +136,8 @@ void EditCtrl_t::SetMaximum(Limit_t maximum)
 
 double EditCtrl_t::Round(double value) const
 {
+    // std::round rather than a cut to a 32-bit integer, which would wrap a distance in metres above 2^31 / 10^decimals,
+    // such as a limit of 42949672.95 m with two decimals; it too takes halves away from zero.
     const double scale = std::pow(10.0, options_.decimals);
     return std::isfinite(value * scale) ? std::round(value * scale) / scale : value;
 }
@@ -173,6 +178,8 @@ void EditCtrl_t::ShowLimit(double limit)
 
 void EditCtrl_t::focusOutEvent(QFocusEvent* event)
 {
+    // Qt takes the focus for a context menu or another window's activation, where the user has not left the field
+    // and comes back to go on typing; only a real departure corrects the text.
     const QString before = text();
     if (IsFieldLeft(event->reason()))
         ApplyLimits();
