@@ -57,7 +57,9 @@ std::string FormEncode(std::string_view bytes)
     return glo::PercentEncode(bytes);
 }
 
-// The blanks are restored before the escapes are undone: an escaped "+" is a plus that the writer meant.
+// The blanks are restored before the escapes are undone: an escaped "+" is a plus that the writer meant. The escaped
+// bytes are read as UTF-8, as forms encode text today, so that "%C3%BC" is one letter and not two; bytes that are no
+// UTF-8 were written in a single-byte code page, and are read in ours rather than lost.
 std::wstring DecodeText(std::wstring_view text)
 {
     const std::string bytes = glo::PercentDecode(glo::ReplaceAll(glo::ToUtf8(text), "+", " "));
