@@ -347,6 +347,8 @@ MDB_status_type NextFeature(MDB_work_area_tag_type* w, std::uint32_t& walk, int 
             }
         }
         feature->id = walk;
+        if (feature->decoded)
+            *feature->decoded = MDB_object_attributes_type{};
         if (walk & NodeBit) {
             const auto status = ReadNodeRoad(w, feature, flags, IndexOf(walk));
             if (status == ListUsedUp) {
@@ -364,8 +366,6 @@ MDB_status_type NextFeature(MDB_work_area_tag_type* w, std::uint32_t& walk, int 
         }
         const bool extended = walk & ExtendedBit;
         auto& cursor = extended ? s.extendedCursors[section] : s.cursors[kind];
-        if (feature->decoded)
-            *feature->decoded = MDB_object_attributes_type{};
         const auto status =
             extended ? MDB_read_extended_line(w, &cursor, feature, flags, feature->decoded, nullptr, false)
                      : MDB_next_line_object(w, &cursor, feature,
