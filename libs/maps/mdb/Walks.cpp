@@ -489,6 +489,8 @@ MDB_status_type MDB_get_line(MDB_work_area_tag_type* w, MDB_feature_type* line, 
         return MDB_read_line_record(w, line, flags);
     if (auto status = Prepare(w, SubdivisionOf(line->id)))
         return status;
+    // A map without routing nodes has no road through them: nothing is there (not a failure), so that the address of
+    // a point group whose road is reached through them reads as one whose road is not found.
     if (!w->nod.file || w->nod.networkWord == 0)
         return MDB_not_found;
     // Read at the subdivision's own level.
