@@ -98,6 +98,8 @@ MDB_status_type MDB_read_line_header(MDB_work_area_tag_type* w, MDB_kind_cursor_
     const bool longLength = head[0] & 0x80;
     const std::uint32_t length = longLength ? U16(head + 8) : head[8];
     const std::uint32_t size = (longLength ? 10 : 9) + length + 1;
+    // A record that its section's end cuts belongs to a damaged map: it fails instead of taking its geometry from the
+    // section behind it.
     if (std::uint64_t{cursor->current} + size > end)
         return MDB_error;
     cursor->current += size;
@@ -203,6 +205,7 @@ MDB_status_type MDB_next_line_object(MDB_work_area_tag_type* w, MDB_kind_cursor_
         feature->bounds.east = decoder.bounds.east;
         feature->bounds.south = decoder.bounds.south;
         feature->bounds.west = decoder.bounds.west;
+        // The decoder says nothing of closed shapes: a shape is closed when its last point returns to its first.
         feature->closed = feature->count > 2 && feature->points[0].lat == feature->points[feature->count - 1].lat &&
                           feature->points[0].lon == feature->points[feature->count - 1].lon;
 
@@ -675,6 +678,7 @@ MDB_status_type MDB_next_point_object(MDB_work_area_tag_type* w, MDB_point_type*
         record = corrections.item;
         std::uint8_t head[9] = {};
         const std::uint32_t left = cursor.size - cursor.current;
+        // As with lines and areas, a record that the section's end cuts fails rather than reading past it.
         if (left < 6)
             return MDB_error;
         if (auto status = ReadAt(w->region.file, w->region.base, base + cursor.current, head, std::min(left, 9u)))
