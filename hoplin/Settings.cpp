@@ -20,7 +20,8 @@
 namespace app {
 namespace {
 
-/// The code of a key that exists but lacks what is asked of it.
+/// The code of a key that exists but lacks what is asked of it. Our registry errors carry the codes of `errno`, which
+/// has no bad-key error of its own: EINVAL, an argument that names nothing usable, is the nearest.
 constexpr int BadKey = EINVAL;
 
 win::RegKey_t OpenTasksKey()

@@ -44,6 +44,8 @@ MapDialog_t::MapDialog_t(QWidget* parent) : PropertyPage_t("mapPage", mappane::s
         setParent(parent);
     CreateCommands();
     toolBar_.setIconSize(ToolIconSize);
+    // Besides the tools and the zoom commands, the bar offers the map window's printing: no other window of the
+    // program reaches it, and without a command here the user could not print the map at all.
     using namespace commands::map;
     toolBar_.Add({&commands_.Get(HandTool), &commands_.Get(ZoomTool), &commands_.Get(CoursePointTool),
                   afx::SeparatorItem, &commands_.Get(ZoomIn), &commands_.Get(ZoomOut), &commands_.Get(ZoomToFit),
@@ -127,7 +129,9 @@ void MapDialog_t::OnInitDialog()
 
 void MapDialog_t::TellLostProducts()
 {
-    // A map that went away since the last start is told once; the pane goes on with the track alone.
+    // A map that went away since the last start is told once, and the pane goes on with the track alone rather than
+    // ending the program: the history, lists and graphs need no map, and a removed map must not keep the user from
+    // them.
     if (window_.LostItsProducts())
         win::ShowMessageBox(
             win::ResourceString_t{strings::NoMapProducts}.Format(win::ResourceString_t{strings::AppName}.GetText()),

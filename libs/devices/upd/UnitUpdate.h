@@ -68,7 +68,7 @@ public:
     const glo::Optional_t<std::wstring>& GetAdditionalInfo() const { return additionalInfo_; }
     /// Of the entry for the main region, or "0.0".
     const std::wstring& GetVersionText() const { return versionText_; }
-    /// In kilobytes.
+    /// In kilobytes. Wider than one file's size, so that the sum of several large files cannot wrap round.
     std::uint64_t GetTotalSize() const { return totalSize_; }
     const std::vector<UnitUpdateEntry_t>& GetEntries() const { return entries_; }
 

@@ -150,6 +150,8 @@ void AutoSoftwareUpdateDialog_t::CheckFailed()
 void AutoSoftwareUpdateDialog_t::OfferDownload()
 {
     RefreshLastCheck();
+    // The update may have been forgotten between the notice and this posted call (a download found without its file),
+    // and the question would then have no product or version to name.
     if (!manager_.IsUpdateFound())
         return;
     SoftwareUpdateChangeDiffsDialog_t question{manager_,

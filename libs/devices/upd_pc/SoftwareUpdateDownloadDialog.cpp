@@ -76,6 +76,9 @@ void SoftwareUpdateDownloadDialog_t::Refresh()
         progress_.HideProgressBar();
         ShowChanges(changes_, manager_.GetChangeDescription());
     } else if (manager_.IsUpdateFound() && manager_.IsChecking()) {
+        // A found update is on its way only while the check runs: once that has failed or been cancelled, the update
+        // stays known but nothing downloads it, and the cases below say what became of the check instead of showing
+        // a download that never moves.
         afx::SetText(ok, strings::ContinueDownload);
         if (exitQuestion_) {
             afx::SetText(other_, strings::Exit);
@@ -91,6 +94,7 @@ void SoftwareUpdateDownloadDialog_t::Refresh()
         progress_.StopIndefinite();
         progress_.SetPosition(0);
         progress_.ShowProgressBar();
+        // A dialog opened during a download starts from where the download is, not from an empty bar.
         if (const auto percent = manager_.GetPercent())
             ProgressChanged(*percent, manager_.GetProgressText());
         else

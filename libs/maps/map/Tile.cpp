@@ -325,9 +325,9 @@ void Tile_t::Render(const TileRenderInput_t& input)
 
 void TileDescriptor_t::Write(bin::ostream& stream) const
 {
-    stream << TileFileVersion << productId << box.GetNorth() << box.GetSouth() << box.GetEast() << box.GetWest()
-           << column << row << level << static_cast<std::uint8_t>(compose ? 1 : 0) << pixelWidth << pixelHeight
-           << detail << variant;
+    stream << TileFileVersion << productId << box.GetNorth() << box.GetSouth() << box.GetEast() << box.GetWest() << row
+           << column << level << static_cast<std::uint8_t>(compose ? 1 : 0) << pixelWidth << pixelHeight << detail
+           << variant;
 }
 
 void TileDescriptor_t::Read(bin::istream& stream)
@@ -342,8 +342,8 @@ void TileDescriptor_t::Read(bin::istream& stream)
     const auto south = stream.Get<std::int32_t>();
     const auto east = stream.Get<std::int32_t>();
     const auto west = stream.Get<std::int32_t>();
-    key.column = stream.Get<std::int32_t>();
     key.row = stream.Get<std::int32_t>();
+    key.column = stream.Get<std::int32_t>();
     key.level = stream.Get<std::uint32_t>();
     key.compose = stream.Get<std::uint8_t>() != 0;
     const auto width = stream.Get<float>();

@@ -83,8 +83,9 @@ public:
     /// The descriptor record that opens a tile file: 51 bytes, laid out as `TileFileVersion` says.
     void Write(bin::ostream& stream) const;
     /// Reads that record. A record of another version, or one that ends early, fails the stream and leaves the
-    /// descriptor as it was. The pixel size is rounded to whole pixels, halves away from zero; the box gives the
-    /// centre. The record does not hold the draw-style stamp: the descriptor keeps its own.
+    /// descriptor as it was, rather than partly read: a caller that misses the failure still holds a whole one. The
+    /// pixel size is rounded to whole pixels, halves away from zero; the box gives the centre. The record does not hold
+    /// the draw-style stamp: the descriptor keeps its own.
     void Read(bin::istream& stream);
 
     float pixelWidth = 0;
@@ -190,12 +191,11 @@ const std::filesystem::path& GetTileCacheFolder();
 std::filesystem::path GetOldTileCacheFolder();
 inline constexpr std::string_view TileFileExtension = ".tile";
 /// A tile file, little-endian: the version (2 bytes); the product id; the box's north, south, east and west edges;
-/// the column and the row (the column first, as in the file's name); the level (4 bytes each); the compose flag (1
-/// byte); the pixel width and height (IEEE single); the detail and the variant (4 bytes each); the content value (1
-/// byte). When that is not 0 there follow a line-layer byte, the pixels row by row, the labels and an elevation-grid
-/// byte. A tile is drawn in one layer and has no elevation grid, so both bytes are written 0; a file that has a line
-/// layer or a grid is read past them. The draw-style stamp is held by the file's name alone. A file of another
-/// version is passed over and drawn again.
+/// the row and the column; the level (4 bytes each); the compose flag (1 byte); the pixel width and height (IEEE
+/// single); the detail and the variant (4 bytes each); the content value (1 byte). When that is not 0 there follow a
+/// line-layer byte, the pixels row by row, the labels and an elevation-grid byte. A tile is drawn in one layer and has
+/// no elevation grid, so both bytes are written 0; a file that has a line layer or a grid is read past them. The
+/// draw-style stamp is held by the file's name alone. A file of another version is passed over and drawn again.
 inline constexpr std::uint16_t TileFileVersion = 11;
 
 /// The folder, then eleven fields separated by blanks: the product id in 8 lower-case hexadecimal digits; the level,

@@ -17,6 +17,10 @@
 
 // The render queue of map tiles and its workers: one thread per processor, each rendering one tile at a time.
 // The queue lives on the user-interface thread; workers reach it, and it reaches them, only through posted calls.
+// The calls carry typed copies of their arguments (thr/Interface.h), not stacks of bytes, so a call cannot arrive
+// with arguments left over or missing. The workers only render the map plane: the overlays of the user's data are
+// drawn over each tile by the assembler on the user-interface thread, and nothing asks a worker to complete a tile
+// with its elevation grid or to build three-dimensional meshes and their labels, so neither side has calls for them.
 namespace map {
 
 /// One render request: the tile, how its requester draws, and the flush it was made after.

@@ -231,8 +231,13 @@ private:
         if (status != MDB_ok)
             return status;
         const auto* header = reinterpret_cast<MDB_dem3d_pool_header_type*>(Pool(&a_));
+        // Each vertex is asked for by itself instead of through the range of vertices that the level's bounds cut
+        // from the cell: a map whose level misses the cell, or covers only a part of it, then leaves the other
+        // vertices to the next map rather than ending the cell's sampling, and the elevation reader's own bounds
+        // decide what lies inside. A callback that hands out the same map again, or maps without end, ends the loop.
         for (int maps = 0; w && maps < 256; ++maps) {
-            // Vertices within half a spacing of the level's edge take the edge's samples.
+            // Vertices within half a spacing of the level's edge take the edge's samples, since the reader answers
+            // only inside the level's bounds.
             MDB_rect_type bounds{};
             std::int64_t halfLat = 0, halfLon = 0;
             bool global = true;
@@ -424,6 +429,7 @@ private:
 MDB_status_type Convert(MDB_dem3d_area_type* area, MDB_dem3d_cell_type* cell)
 {
     const auto& p = area->parameters;
+    // A divisor of 0 would divide by zero: it counts as 1, map units unchanged.
     const std::int64_t divisor = p.divisor == 0 ? 1 : p.divisor;
     if (p.outputKind < MDB_dem3d_fixed || p.outputKind > MDB_dem3d_integer)
         return MDB_error;
@@ -536,6 +542,8 @@ MDB_status_type MDB_dem3d_free(MDB_dem3d_area_type* area)
 {
     if (!area)
         return MDB_ok;
+    // The header is cleared but for the pool's bounds: a build or a lookup after this one then fails on the cleared
+    // parameters and the missing cell table, instead of laying blocks over the pool's own header.
     area->poolPosition = area->resetPoint;
     const auto limit = area->poolLimit;
     const auto reset = area->resetPoint;

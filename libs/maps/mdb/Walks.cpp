@@ -98,6 +98,8 @@ MDB_status_type MDB_read_line_header(MDB_work_area_tag_type* w, MDB_kind_cursor_
     const bool longLength = head[0] & 0x80;
     const std::uint32_t length = longLength ? U16(head + 8) : head[8];
     const std::uint32_t size = (longLength ? 10 : 9) + length + 1;
+    // A record that its section's end cuts belongs to a damaged map: it fails instead of taking its geometry from the
+    // section behind it.
     if (std::uint64_t{cursor->current} + size > end)
         return MDB_error;
     cursor->current += size;
@@ -203,6 +205,7 @@ MDB_status_type MDB_next_line_object(MDB_work_area_tag_type* w, MDB_kind_cursor_
         feature->bounds.east = decoder.bounds.east;
         feature->bounds.south = decoder.bounds.south;
         feature->bounds.west = decoder.bounds.west;
+        // The decoder says nothing of closed shapes: a shape is closed when its last point returns to its first.
         feature->closed = feature->count > 2 && feature->points[0].lat == feature->points[feature->count - 1].lat &&
                           feature->points[0].lon == feature->points[feature->count - 1].lon;
 
@@ -347,6 +350,8 @@ MDB_status_type NextFeature(MDB_work_area_tag_type* w, std::uint32_t& walk, int 
             }
         }
         feature->id = walk;
+        if (feature->decoded)
+            *feature->decoded = MDB_object_attributes_type{};
         if (walk & NodeBit) {
             const auto status = ReadNodeRoad(w, feature, flags, IndexOf(walk));
             if (status == ListUsedUp) {
@@ -364,8 +369,6 @@ MDB_status_type NextFeature(MDB_work_area_tag_type* w, std::uint32_t& walk, int 
         }
         const bool extended = walk & ExtendedBit;
         auto& cursor = extended ? s.extendedCursors[section] : s.cursors[kind];
-        if (feature->decoded)
-            *feature->decoded = MDB_object_attributes_type{};
         const auto status =
             extended ? MDB_read_extended_line(w, &cursor, feature, flags, feature->decoded, nullptr, false)
                      : MDB_next_line_object(w, &cursor, feature,
@@ -489,6 +492,8 @@ MDB_status_type MDB_get_line(MDB_work_area_tag_type* w, MDB_feature_type* line, 
         return MDB_read_line_record(w, line, flags);
     if (auto status = Prepare(w, SubdivisionOf(line->id)))
         return status;
+    // A map without routing nodes has no road through them: nothing is there (not a failure), so that the address of
+    // a point group whose road is reached through them reads as one whose road is not found.
     if (!w->nod.file || w->nod.networkWord == 0)
         return MDB_not_found;
     // Read at the subdivision's own level.
@@ -673,6 +678,7 @@ MDB_status_type MDB_next_point_object(MDB_work_area_tag_type* w, MDB_point_type*
         record = corrections.item;
         std::uint8_t head[9] = {};
         const std::uint32_t left = cursor.size - cursor.current;
+        // As with lines and areas, a record that the section's end cuts fails rather than reading past it.
         if (left < 6)
             return MDB_error;
         if (auto status = ReadAt(w->region.file, w->region.base, base + cursor.current, head, std::min(left, 9u)))

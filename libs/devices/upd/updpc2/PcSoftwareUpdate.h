@@ -112,7 +112,9 @@ struct Responses_t : xml::Root_t<Responses_t, Namespace> {
     void Members(auto& bind) { bind.Child("Response", responses); }
 };
 
-/// Both roots, validated against the schema.
+/// Both roots, validated against the schema. A root that the schema does not declare, or one of another namespace,
+/// fails that validation, so it arrives as the parser's error rather than as an unknown root: every reader counts both
+/// as an answer that is no answer, and a saved file that holds one as no saved update.
 xml::FactoryRegistry_t CreateRegistry(const win::Resource_t& schema = SchemaResource);
 
 } // namespace updpc2

@@ -1,3 +1,4 @@
+#include "mdb/Extended.h"
 #include "mdb/Labels.h"
 #include "mdb/Nodes.h"
 #include "mdb/RoadShapes.h"
@@ -73,7 +74,13 @@ TEST(NodeRoads, TheLineWalkHandsOutTheRoadsOfTheSubdivisionsNodeItems)
 {
     NodeRoads_t map;
     MDB_reset_search_state(&map.w);
+    // What an extended line before it decoded is not handed out with the road.
+    MDB_object_attributes_type decoded;
+    decoded.attributeClass = 7;
+    map.line.decoded = &decoded;
     ASSERT_EQ(MDB_first_line(&map.w, &map.line, MDB_all_points, nullptr), MDB_ok);
+    EXPECT_EQ(decoded.attributeClass, MDB_object_attributes_type{}.attributeClass);
+    map.line.decoded = nullptr;
     EXPECT_EQ(map.line.id, 3u << 16 | 0x2000 | 1);
     EXPECT_EQ(map.line.type, 6);
     EXPECT_EQ(map.line.roadOffset, 0u);

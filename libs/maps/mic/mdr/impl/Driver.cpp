@@ -179,8 +179,13 @@ void Work_t::Run(const std::wstring& path, const std::vector<std::uint32_t>& map
     }
     callback_ = callback;
     context_ = context;
+    // The estimate counts at least the header's bytes; were it ever 0, the progress would still have a total to
+    // divide by.
     total_ = estimate == 0 ? 1 : estimate;
     ReportProgress(0);
+    // The trimmed index is put together in memory and written whole at the end, its header last filled in: a run
+    // that fails or is stopped leaves the file as created, empty, rather than an index cut off at some section that
+    // a later step could take for a whole one.
     output_.clear();
     // The estimate comes from the input's header; the trimmed index is seldom larger than the input itself.
     const std::int32_t inputSize = mpl::MdbFileSeek(d_.file, 0, 2);
