@@ -208,8 +208,6 @@ std::wstring MSDTransfer_t::Confine(const std::wstring& fullPath) const
 
 bool MSDTransfer_t::FileExists(const std::wstring& devicePath, const thr::CancelRequested_t&, bool) const
 {
-    if (devicePath.empty())
-        return false;
     const std::wstring path = GetFullPath(devicePath);
     if (path.empty())
         return false;
