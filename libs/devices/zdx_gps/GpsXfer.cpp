@@ -138,8 +138,6 @@ private:
             const std::unique_ptr<iol::Link_t> link = args_.unit->CreateLink(linkCancel);
             glo::Assert(link != nullptr);
             iog::Channel_t channel{*link};
-            if (const auto* serial = dynamic_cast<const ios::SerialLink_t*>(link.get()))
-                ShowBaudRate(*serial);
             const ItemKinds_t kinds = SelectTransferKinds(args_.kinds, messages_, receiving, channel.GetProtocols());
             if (kinds.empty()) {
                 End();
@@ -150,6 +148,8 @@ private:
             std::this_thread::yield();
             const ioa::ProductData_t& product = channel.GetProductData();
             glo::Assert(!product.descriptions.empty());
+            if (const auto* serial = dynamic_cast<const ios::SerialLink_t*>(link.get()))
+                ShowBaudRate(*serial);
             CheckedProgress_t<ioa::Phase_t> checked{cancel, progress.get()};
             if (receiving)
                 Receive(channel, kinds, product, checked);
