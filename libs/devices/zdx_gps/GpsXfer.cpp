@@ -119,7 +119,8 @@ public:
                 Report([&] { err::ProxyFatalDialog_t{window_, glo::Assert_t{}}; });
             }
         } catch (...) {
-            // Nothing may leave the worker thread: any failure is told in flight and the dialog ends.
+            // Nothing may leave the worker thread: any failure is told in flight and the dialog ends. No window is
+            // made on this thread, so also a failure of the system is reported on the dialog's thread.
             ReportFailureInFlight(window_);
             End();
         }
