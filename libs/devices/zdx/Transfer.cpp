@@ -62,6 +62,7 @@ void FileTransfer_t::CreateFolders(const std::wstring& devicePath) const
 
 glo::Optional_t<std::uint64_t> FileTransfer_t::GetAvailableSpace(const std::wstring& devicePathOrPattern) const
 {
+    // A path off the unit has no room of the unit to measure.
     const std::wstring path = GetFullPath(devicePathOrPattern);
     if (path.empty())
         return {};
