@@ -92,7 +92,7 @@ void SettingsDialog_t::Fill()
             list_, {QString::fromStdWString(name), QString::fromStdWString(FormatLocationSize(shown))}};
         row->setTextAlignment(1, Qt::AlignCenter);
         row->setData(0, IndexRole, QVariant::fromValue<qulonglong>(index));
-        if (!current && name == currentName_)
+        if (name == currentName_)
             current = row;
     }
     list_->setEnabled(true);

@@ -77,6 +77,8 @@ std::uint8_t DataCard_t::Chip(std::uint64_t address) const
     return static_cast<std::uint8_t>(chip);
 }
 
+// In 64 bits: a card of several 2 GB chips holds more bytes than 32 bits count. A table whose reserved bytes exceed
+// what is left gives no room rather than a count wrapped round to nearly all of it.
 std::uint64_t DataCard_t::GetSize() const
 {
     const std::uint64_t bad = std::uint64_t{table_.GetBadBlocks().size()} * blockSize_;

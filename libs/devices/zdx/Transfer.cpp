@@ -62,6 +62,7 @@ void FileTransfer_t::CreateFolders(const std::wstring& devicePath) const
 
 glo::Optional_t<std::uint64_t> FileTransfer_t::GetAvailableSpace(const std::wstring& devicePathOrPattern) const
 {
+    // A path off the unit has no room of the unit to measure.
     const std::wstring path = GetFullPath(devicePathOrPattern);
     if (path.empty())
         return {};
@@ -76,7 +77,8 @@ glo::Optional_t<std::uint64_t> FileTransfer_t::GetAvailableSpace(const std::wstr
     }
     try {
         // The files that the pattern names are replaced by the write, so their bytes count as room too. A link is
-        // replaced, not what it leads to, which may lie anywhere.
+        // replaced, not what it leads to, which may lie anywhere. A folder is never replaced by a file, and its size
+        // here is that of its entries' list, not room.
         for (win::FoundFile_t found{path}; found.IsFound(); found.FindNext()) {
             std::error_code error;
             if (!found.IsDots() && !found.IsDirectory() &&
@@ -84,6 +86,7 @@ glo::Optional_t<std::uint64_t> FileTransfer_t::GetAvailableSpace(const std::wstr
                 available += found.GetSize();
         }
     } catch (const win::Error_t& failure) {
+        // A pattern that names nothing, or a folder not made yet, leaves the free space alone.
         if (failure.GetCode() != ENOENT)
             throw MSTORTroubleCommunicating_t{failure.GetSystemMessage()};
     }
@@ -161,7 +164,8 @@ void FileTransfer_t::Receive(const std::wstring& fullPath, const std::wstring& l
     if (path.empty())
         throw MSTORTroubleCommunicating_t{L"Not a path on the unit: " + fullPath};
     fil::File_t source{path};
-    // The reading that follows the copy counts the last two steps.
+    // The reading that follows the copy counts the last two steps. A file of 4 GiB or more is refused as a file
+    // error that names it, as a file of the unit that cannot be read is.
     progress.SetPhase(phase, fil::CheckedSize(source.GetSize() + 2, path));
     try {
         CopyStreamToFile(source, localPath, progress, cancel, CopyChunkSize);
@@ -177,11 +181,15 @@ MSDTransfer_t::MSDTransfer_t(const std::wstring& root, std::wstring locationName
 
 std::wstring MSDTransfer_t::GetFullPath(const std::wstring& devicePath) const
 {
+    // Descriptions write their paths with "\\"; this system's paths take "/" only. Any run of leading separators
+    // goes, not just one: the root already closes with "/", and "//" would name the same folder anyway.
     std::wstring relative = win::ToForwardSlashes(devicePath);
     while (!relative.empty() && relative.front() == L'/')
         relative.erase(0, 1);
     if (relative.empty())
         return root_;
+    // The paths come from the unit's own files, so one that leads out of the root, also through a link, maps to
+    // nothing rather than to a file of the computer.
     std::wstring full = win::ConfinePath(root_, relative).GetOr(std::wstring{});
     // A folder keeps its closing separator.
     if (!full.empty() && relative.back() == L'/')
@@ -191,6 +199,8 @@ std::wstring MSDTransfer_t::GetFullPath(const std::wstring& devicePath) const
 
 std::wstring MSDTransfer_t::GetRelativePath(const std::wstring& fullPath) const
 {
+    // The root is kept with a closing "/" however it was given, so the rest gets back the leading separator that
+    // the root took from it: the device path then maps to the same full path again.
     const std::wstring forward = win::ToForwardSlashes(fullPath);
     if (forward.starts_with(root_))
         return L"/" + forward.substr(root_.size());
@@ -208,12 +218,11 @@ std::wstring MSDTransfer_t::Confine(const std::wstring& fullPath) const
 
 bool MSDTransfer_t::FileExists(const std::wstring& devicePath, const thr::CancelRequested_t&, bool) const
 {
-    if (devicePath.empty())
-        return false;
     const std::wstring path = GetFullPath(devicePath);
     if (path.empty())
         return false;
     const win::FoundFile_t found{WithoutTrailingSeparator(path)};
+    // A card reader without its card reports no medium where a drive would report that it is not ready.
     if (!found.IsDriveReady())
         throw MSTORTroubleCommunicating_t{win::FormatSystemMessage(ENOMEDIUM)};
     return found.IsFound();
@@ -247,6 +256,7 @@ void CopyStreamToFile(fil::FileIntf_t& source, const std::wstring& destination, 
         const std::uint32_t count = source.Read(chunk.data(), static_cast<std::uint32_t>(chunk.size()));
         if (count == 0)
             break;
+        // Nothing of a cancelled copy reaches the destination, so the caller must not take it as written.
         if (cancel.IsCancelRequested())
             throw glo::Terminate_t{};
         output.Write(glo::ByteView_t{chunk.data(), count});

@@ -119,7 +119,8 @@ public:
                 Report([&] { err::ProxyFatalDialog_t{window_, glo::Assert_t{}}; });
             }
         } catch (...) {
-            // Nothing may leave the worker thread: any failure is told in flight and the dialog ends.
+            // Nothing may leave the worker thread: any failure is told in flight and the dialog ends. No window is
+            // made on this thread, so also a failure of the system is reported on the dialog's thread.
             ReportFailureInFlight(window_);
             End();
         }
@@ -138,8 +139,6 @@ private:
             const std::unique_ptr<iol::Link_t> link = args_.unit->CreateLink(linkCancel);
             glo::Assert(link != nullptr);
             iog::Channel_t channel{*link};
-            if (const auto* serial = dynamic_cast<const ios::SerialLink_t*>(link.get()))
-                ShowBaudRate(*serial);
             const ItemKinds_t kinds = SelectTransferKinds(args_.kinds, messages_, receiving, channel.GetProtocols());
             if (kinds.empty()) {
                 End();
@@ -150,6 +149,8 @@ private:
             std::this_thread::yield();
             const ioa::ProductData_t& product = channel.GetProductData();
             glo::Assert(!product.descriptions.empty());
+            if (const auto* serial = dynamic_cast<const ios::SerialLink_t*>(link.get()))
+                ShowBaudRate(*serial);
             CheckedProgress_t<ioa::Phase_t> checked{cancel, progress.get()};
             if (receiving)
                 Receive(channel, kinds, product, checked);

@@ -142,6 +142,8 @@ SettingsPanel_t& PocketPD_t::GetSettingsPanel(const std::set<int>& capabilities,
 {
     glo::Assert(HasSettingsPanel(capabilities));
     glo::Assert(device_ != nullptr);
+    // The page is a child of the dialog that asked for it and goes with that dialog; a later dialog gets a new one,
+    // which reads the handheld's locations afresh.
     if (!page_ || !page_->GetDialog()) {
         const std::uint8_t kind = capabilities.contains(CapSendCustomPoi) ? PoiLocations : MapLocations;
         const bool freeSpace = capabilities.contains(CapSendMaps) || capabilities.contains(CapSendMapsFormat2) ||

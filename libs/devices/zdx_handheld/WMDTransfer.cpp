@@ -189,6 +189,7 @@ void WMDTransfer_t::Receive(const std::wstring& fullPath, const std::wstring& lo
         std::vector<std::uint8_t> buffer(ReadBlock);
         for (std::uint32_t read = file.Read(buffer.data(), ReadBlock); read > 0;
              read = file.Read(buffer.data(), ReadBlock)) {
+            // As for a write: the reading that follows must not take a part of the file for all of it.
             if (cancel.IsCancelRequested())
                 throw glo::Terminate_t{};
             local.Write(buffer.data(), read);
@@ -218,6 +219,7 @@ void WMDTransfer_t::ExtractMapSetFile(const std::wstring& imagePath, const std::
         Translated([&] {
             const auto disk = glo::MakeSmart<dsk::Disk_t>(
                 glo::SmartPtr_t<dsk::Media_t>{new WindowsMobileMedia_t{imagePath, true}}, ImageCacheBlocks);
+            // An image without partitions holds no map-set file either.
             if (disk->GetPartitionCount() == 0)
                 return;
             for (dsk::File_t& file : disk->GetPartition(0).GetRootDirectory()) {
@@ -231,6 +233,7 @@ void WMDTransfer_t::ExtractMapSetFile(const std::wstring& imagePath, const std::
     } catch (const dsk::BadStream_t& failure) {
         throw MSTORBadStream_t{L"The map image " + imagePath + L" is damaged: " + failure.GetMessage()};
     } catch (const dsk::BadImageHeader_t& failure) {
+        // A record that points past its partition is as damaged as a stream that ends early.
         throw MSTORBadStream_t{L"The map image " + imagePath + L" has a damaged header: " + failure.GetMessage()};
     }
 }

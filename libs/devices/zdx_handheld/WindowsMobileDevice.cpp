@@ -176,6 +176,8 @@ WindowsMobileDevice_t::WindowsMobileDevice_t(std::wstring descriptionPath, const
     ppd::File_t remote;
     remote.Open(descriptionPath_, ppd::GenericRead, ppd::OpenExisting, ppd::AttributeNormal, 0);
     {
+        // A local write that falls short raises the local file's own error, which names it: the computer's disk
+        // failed, not the handheld.
         fil::File_t local{localCopy_.GetPath(), fil::File_t::Mode_t::Write};
         std::vector<std::uint8_t> block(DescriptionBlock);
         for (std::uint32_t read = remote.Read(block.data(), DescriptionBlock); read > 0;

@@ -133,6 +133,7 @@ bool Palm_t::HasSettingsPanelFor(int capability)
 SettingsPanel_t& Palm_t::GetSettingsPanel(const std::set<int>& capabilities, QWidget* parent)
 {
     glo::Assert(HasSettingsPanel(capabilities));
+    // The panel is a child of the dialog that asked for it and goes with that dialog; a later dialog gets a new one.
     if (panel_ && panel_->GetWidget())
         return *panel_;
     std::vector<std::wstring> names{win::ResourceString_t{palm::strings::InternalStorage}.GetText()};

@@ -22,6 +22,7 @@ constexpr std::uint32_t ImageCacheBlocks = 8;
 void FileTransfer_t::ExtractMapSetFile(const std::wstring& imagePath, const std::wstring& localPath,
                                        const thr::CancelRequested_t&) const
 {
+    // Only the root folder's list and one small file are read, so there is no point at which to wait for a cancel.
     const std::wstring image = Confine(imagePath);
     if (image.empty())
         throw MSTORFileNotFound_t{L"Not a path on the unit: " + imagePath};
@@ -29,6 +30,7 @@ void FileTransfer_t::ExtractMapSetFile(const std::wstring& imagePath, const std:
         const auto disk = glo::MakeSmart<dsk::Disk_t>(
             glo::SmartPtr_t<dsk::Media_t>{new dsk::FileMedia_t{image, dsk::FileMedia_t::Mode_t::Read}},
             ImageCacheBlocks);
+        // An image without partitions holds no map-set file either.
         if (disk->GetPartitionCount() == 0)
             return;
         for (dsk::File_t& file : disk->GetPartition(0).GetRootDirectory()) {
@@ -41,6 +43,7 @@ void FileTransfer_t::ExtractMapSetFile(const std::wstring& imagePath, const std:
     } catch (const dsk::BadStream_t& failure) {
         throw MSTORBadStream_t{L"The map image " + image + L" is damaged: " + failure.GetMessage()};
     } catch (const dsk::BadImageHeader_t& failure) {
+        // A record that points past its partition is as damaged as a stream that ends early.
         throw MSTORBadStream_t{L"The map image " + image + L" has a damaged header: " + failure.GetMessage()};
     } catch (const fil::FileNotFound_t& failure) {
         throw MSTORFileNotFound_t{failure.GetMessage()};

@@ -112,6 +112,8 @@ bool VelmorMassStorage_t::IsDamagedCapabilitiesFile(const fit::File_t& capabilit
 bool VelmorMassStorage_t::OffersFitType(fit::FileType_t type) const
 {
     const fit::File_t capabilities = ReadFitCapabilitiesFile(zdx::FromUnit);
+    // A damaged capabilities file would otherwise hide every activity, workout and course of the unit, which its
+    // description still places.
     if (IsDamagedCapabilitiesFile(capabilities)) {
         win::DebugServer_t::Log(L"The unit's description of itself is damaged: " + *capabilities.GetPath() +
                                 L"; its FIT files are looked for where its description and the defaults place them\n");

@@ -40,6 +40,8 @@ void VelmorMassStorage_t::ReceiveKwxHistory(fdb::History_t& history, const thr::
     const std::wstring location = GetKwxLocation(KwxData_t::History, zdx::FromUnit);
     if (location.empty())
         return;
+    // The folder is listed in one call, with no step at which to see a cancel; one requested meanwhile is seen
+    // after the first file, and empties the collection as well.
     const std::vector<std::wstring> paths = FindMatchingFiles(location, GetTransfer().GetFullPath(L""));
     if (progress)
         progress->SetPhase(ftx::Phase_t::ReceivingRuns, static_cast<std::uint32_t>(paths.size()));
@@ -64,6 +66,8 @@ void VelmorMassStorage_t::ReceiveKwxHistory(fdb::History_t& history, const thr::
                                         failure.GetMessage() + L"\n");
             }
         } else {
+            // The user is told nothing; the debug log, written only when tracing is on, tells a damaged file from
+            // one that was never there.
             win::DebugServer_t::Log(L"Skipped unreadable history file: " + path + L"\n");
         }
         if (cancel.IsCancelRequested()) {
@@ -129,6 +133,8 @@ void VelmorMassStorage_t::ReceiveKwxCourses(fdb::CourseData_t& courses, const th
 
 std::set<std::wstring> VelmorMassStorage_t::FindSparedKwxFiles() const
 {
+    // A unit may keep these in the folder and with the extension of its workouts or courses; deleting them with
+    // the old workouts would lose activities that were never received.
     std::set<std::wstring> spared;
     for (const KwxData_t other : {KwxData_t::History, KwxData_t::UserProfile, KwxData_t::ActivityGoals}) {
         for (zdx::Direction_t direction : {zdx::ToUnit, zdx::FromUnit}) {
@@ -171,6 +177,7 @@ void VelmorMassStorage_t::SendKwxFiles(KwxData_t kind, ftx::Phase_t phase,
                                                std::wstring{impl::Describe(kind).dataType}};
     const std::wstring folder = win::SplitPath_t{location}.GetFolder();
     std::wstring extension = win::SplitPath_t{location}.GetExtension();
+    // Without an extension every file of the folder would count as an old one of this kind and be deleted.
     if (extension.empty())
         extension = L".kwx";
     // The course send tells the debug log each of its steps.
@@ -241,7 +248,8 @@ void VelmorMassStorage_t::SendKwxFiles(KwxData_t kind, ftx::Phase_t phase,
         if (progress)
             progress->Advance(1);
     }
-    // What the unit held before goes only now, so that a failure above leaves it as it was.
+    // What the unit held before goes only now, so that a failure above leaves it as it was; the log tells of its
+    // removal here, after the sending, for the same reason.
     if (!oldRemoved)
         removeOld();
     log("Sending course data complete\n");

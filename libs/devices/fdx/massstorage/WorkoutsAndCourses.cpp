@@ -128,7 +128,8 @@ void VelmorMassStorage_t::SendCourses(const fdb::CourseData_t& library, const th
     const bool fit = HasAny(*this, Kind::FitCapabilities);
     if (!fit && !HasAny(*this, Kind::KwxCapabilities))
         return;
-    // Only the KWX send is traced.
+    // Only the KWX send is traced. Its end line is written also when the send fails, so that the log shows how
+    // long it ran before it stopped.
     glo::Optional_t<win::ScopedTrace_t> trace;
     if (!fit)
         trace.Emplace("Send KWX Courses started\n", "End KWX Courses complete: elapsed time: ");

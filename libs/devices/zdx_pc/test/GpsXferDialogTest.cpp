@@ -280,6 +280,40 @@ TEST(GpsXferDialog, SendsAMapImageWhosePartitionFillsItOverASerialLineAtTheChose
     });
 }
 
+TEST(GpsXferDialog, ASerialUnitShowsItsRateOnlyOnceTheItemsThatItCanMoveAreKnown)
+{
+    support::InFreshProcess([] {
+        InstallGpsXferDialogs();
+        simunit::Unit_t unit{
+            {.descriptions = {"Simulated Serial Hiker Software Version 2.00"},
+             .protocols = std::vector<simunit::Protocol_t>{{'L', 1}, {'A', 10}, {'A', 100}, {'D', 108}}}};
+        unit.StoreWaypoints({D108Waypoint("WPT0")});
+        const std::string port = unit.ServeSerial();
+        Devices_t devices;
+        struct Silent_t : tui::MessageBoxIntf_t {
+            win::Answer_t Show(const std::wstring&, win::Buttons_t, win::Icon_t) override { return {}; }
+        } silent;
+        SerialGpsFinder_t{true, {glo::FromUtf8(port)}}.Find(devices, silent);
+        ASSERT_EQ(devices.size(), 1u);
+        auto& gps = dynamic_cast<SerialGps_t&>(*devices.front());
+        std::wstring statusDuringMessage = L"not seen";
+        ModalScript_t script;
+        script
+            .Then<QMessageBox>([&](QMessageBox& box) {
+                for (QWidget* widget : QApplication::topLevelWidgets())
+                    if (widget != &box && widget->isVisible() && widget->findChild<QProgressBar*>())
+                        statusDuringMessage = TextOf(*widget, tui::controls::Status);
+                box.accept();
+            })
+            .Then([](QWidget& dialog) {
+                WaitUntil([&] { return TextOf(dialog, "cancel") == L"OK"; });
+                Click(dialog, "cancel");
+            });
+        EXPECT_EQ(gps.ReceiveUserDataInDialog({1, 3}).GetWaypoints().size(), 1u);
+        EXPECT_EQ(statusDuringMessage, L"") << "the rate of a link that moves nothing yet";
+    });
+}
+
 /// The unit announces many waypoints, sends one and stops: a receive of waypoints is still waiting for the rest
 /// however late a script gets to it.
 void StallOnWaypoints(simunit::Unit_t& unit)

@@ -88,6 +88,13 @@ TEST(StorageLocationPage, ListsTheLocationsWithRoomAndSelectsTheLastChoice)
     EXPECT_EQ(Rows(used), (std::vector<std::wstring>{L"Memory|0 KB", L"Unknown|0 KB", L"Storage Card|1.00 MB"}));
     EXPECT_EQ(*used.GetSelectedIndex(), 0u);
     EXPECT_EQ(ListOf(used).headerItem()->text(1), QString{"Used Space"});
+
+    // Of two locations of the chosen name, the later one is taken, as the row found last.
+    const std::vector<WindowsMobileLocation_t> twins{{L"/a", L"Card", glo::Optional_t<std::uint64_t>{1024}, 0},
+                                                     {L"/b", L"Card", glo::Optional_t<std::uint64_t>{2048}, 0}};
+    ppd::SettingsDialog_t twice{&parent, twins, true, L"Card"};
+    twice.Fill();
+    EXPECT_EQ(*twice.GetSelectedIndex(), 1u);
 }
 
 class PocketPcPage : public ::testing::Test {

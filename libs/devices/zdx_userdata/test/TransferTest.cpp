@@ -64,6 +64,8 @@ TEST_F(Transfer, MapsDevicePathsBelowTheRootAndBackWithoutLeavingIt)
     support::WriteFile(unit_ / "Velmor/a.fit", "a");
     EXPECT_TRUE(transfer_.FileExists(L"/Velmor/a.fit", cancel_));
     EXPECT_TRUE(transfer_.FileExists(L"Velmor/", cancel_));
+    // The empty device path is the root, which is there.
+    EXPECT_TRUE(transfer_.FileExists(L"", cancel_));
     EXPECT_FALSE(transfer_.FileExists(L"/Velmor/b.fit", cancel_));
     support::WriteFile(folder_ / "secret", "s");
     EXPECT_FALSE(transfer_.FileExists(L"../secret", cancel_));
