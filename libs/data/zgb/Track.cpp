@@ -652,19 +652,23 @@ Walk_t WalkPoints(const std::vector<BoxedPolyline_t>& polylines, std::uint32_t c
     }
 }
 
-/// The count of the point data form, when the polylines have room for that many points.
+/// The count of the point data form, when there is a polyline and the count is not 0.
 glo::Optional_t<std::uint32_t> ReadPointCount(ReadContext_t& context, const std::vector<BoxedPolyline_t>& polylines)
 {
     if (polylines.empty())
         return {};
     const auto count = context.GetStream().Get<std::uint32_t>();
-    // Every point holds at least its presence bytes.
-    if (!context.IsGood() || count == 0 || !RequireCount(context, count, 2))
+    if (!context.IsGood() || count == 0)
         return {};
-    std::size_t total = 0;
-    for (const BoxedPolyline_t& line : polylines)
-        total += line.polyline.size();
-    if (count > total)
+    // The walk reads values only for the points that the positions give room for: the first polyline's, then each
+    // later one's from its second position on. A count beyond them ends the walk with no points, but only after
+    // those values were read, so that a bad one among them still makes the record bad; the bytes are asked of
+    // that many points alone, each of which holds at least its presence bytes.
+    std::size_t room = polylines.front().polyline.size();
+    if (room != 0)
+        for (auto line = std::next(polylines.begin()); line != polylines.end(); ++line)
+            room += line->polyline.empty() ? 0 : line->polyline.size() - 1;
+    if (!RequireCount(context, std::min<std::size_t>(count, room), 2))
         return {};
     return count;
 }
