@@ -211,6 +211,9 @@ void Track_t::AddPoint(const TrackPoint_t& point)
         LoadSegments();
     if (!statsValid_)
         RecomputeStatistics();
+    // A track without points starts afresh, and so does one whose stored count promised points that neither its
+    // record nor its side file gave (no polylines to rebuild them from): there is no last chunk to go on from, and
+    // positions rebuilt beside a count of 0 are not points of the track.
     if (pointCount == 0 || chunks_.empty()) {
         chunks_.clear();
         chunks_.emplace_back();
@@ -391,6 +394,8 @@ void Track_t::Read(ReadContext_t& context)
     stream >> read.pointCount;
     if (!context.IsGood())
         return;
+    // A count below zero is damaged data, as a colour past the last is: no walk of the points can match it, and the
+    // lists would show fewer than no points.
     if (read.pointCount < 0) {
         context.Fail();
         return;
@@ -400,6 +405,8 @@ void Track_t::Read(ReadContext_t& context)
         if (!context.IsGood())
             return;
         if (!read.segmentId_.empty()) {
+            // The name comes from the file, and the erase of the track deletes its segment file: a name that leads
+            // out of the side folder would have another file deleted, so it makes the record bad.
             auto path = GetTrackSegmentFilePath(context.GetSideFolder(), read.segmentId_);
             if (!path) {
                 context.Fail();
@@ -590,7 +597,8 @@ private:
             }
             return true;
         }
-        /// 32-bit seconds since 1970; a count beyond the range of `glo::Time_t` fails the point.
+        /// 32-bit seconds since 1970; a count beyond the range of `glo::Time_t` fails the point, and so the record,
+        /// for the reason `ReadTime` gives.
         template <bool Checked>
         bool TakeTime(glo::Optional_t<glo::Time_t>& target)
         {
