@@ -137,6 +137,19 @@ TEST(TrackFromFit, KeepsAPauseWhoseTimesARecordWrittenOutOfTurnFallsBetween)
         EXPECT_THAT(SegmentSeconds(ReadFit(file), origin),
                     ElementsAre(ElementsAre(0, 1, 2, 4, 5), ElementsAre(10, 11)));
     }
+    {
+        // Written after the restart at the time of the stop: it goes after the pause, where the stop's own point
+        // stands for it.
+        FileBuilder_t file;
+        for (std::uint32_t second : {0, 1})
+            AddRecord(file, second);
+        AddTimer(file, 4, fit::EventType_t::Stop);
+        AddTimer(file, 10, fit::EventType_t::Start);
+        AddRecord(file, 10);
+        AddRecord(file, 11);
+        AddRecord(file, 4);
+        EXPECT_THAT(SegmentSeconds(ReadFit(file), origin), ElementsAre(ElementsAre(0, 1, 4), ElementsAre(10, 11)));
+    }
 }
 
 TEST(TrackFromFit, KeepsRecordsInTimeOrderWithOnePointForEachSecond)

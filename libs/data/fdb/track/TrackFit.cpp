@@ -65,7 +65,7 @@ public:
         }
     }
 
-    /// In time order: a record that comes after later ones takes its place among them. One whose time lies inside a
+    /// In time order: a record that comes after later ones takes its place among them. One whose time lies within a
     /// pause stays on the side of the pause where it came, before the stop if it came before it and after the
     /// restart if it came after it: put between the two ends of the pause, it would part them, and the pause would
     /// be lost, its time counted as moving time.
@@ -267,8 +267,8 @@ private:
         std::size_t stopMark;
     };
 
-    /// The time by which the point at `index` is sorted: its own, or for a record inside a pause the end of the
-    /// pause on the side where it came. The pauses are in the order of their stops.
+    /// The time by which the point at `index` is sorted: its own, or for a record within a pause, its ends
+    /// included, the end of the pause on the side where it came. The pauses are in the order of their stops.
     glo::Time_t GetSortTime(std::size_t index) const
     {
         const TimedPoint_t& point = points_[index];
@@ -278,7 +278,7 @@ private:
         if (after == pauses_.begin())
             return point.time;
         const Pause_t& pause = *std::prev(after);
-        if (!(pause.stop < point.time && point.time < pause.start))
+        if (pause.start < point.time)
             return point.time;
         return index < pause.stopMark ? pause.stop : pause.start;
     }
