@@ -211,6 +211,9 @@ void Track_t::AddPoint(const TrackPoint_t& point)
         LoadSegments();
     if (!statsValid_)
         RecomputeStatistics();
+    // A track without points starts afresh, and so does one whose stored count promised points that neither its
+    // record nor its side file gave (no polylines to rebuild them from): there is no last chunk to go on from, and
+    // positions rebuilt beside a count of 0 are not points of the track.
     if (pointCount == 0 || chunks_.empty()) {
         chunks_.clear();
         chunks_.emplace_back();
@@ -391,6 +394,8 @@ void Track_t::Read(ReadContext_t& context)
     stream >> read.pointCount;
     if (!context.IsGood())
         return;
+    // A count below zero is damaged data, as a colour past the last is: no walk of the points can match it, and the
+    // lists would show fewer than no points.
     if (read.pointCount < 0) {
         context.Fail();
         return;
@@ -400,6 +405,8 @@ void Track_t::Read(ReadContext_t& context)
         if (!context.IsGood())
             return;
         if (!read.segmentId_.empty()) {
+            // The name comes from the file, and the erase of the track deletes its segment file: a name that leads
+            // out of the side folder would have another file deleted, so it makes the record bad.
             auto path = GetTrackSegmentFilePath(context.GetSideFolder(), read.segmentId_);
             if (!path) {
                 context.Fail();
@@ -590,7 +597,8 @@ private:
             }
             return true;
         }
-        /// 32-bit seconds since 1970; a count beyond the range of `glo::Time_t` fails the point.
+        /// 32-bit seconds since 1970; a count beyond the range of `glo::Time_t` fails the point, and so the record,
+        /// for the reason `ReadTime` gives.
         template <bool Checked>
         bool TakeTime(glo::Optional_t<glo::Time_t>& target)
         {
@@ -652,19 +660,23 @@ Walk_t WalkPoints(const std::vector<BoxedPolyline_t>& polylines, std::uint32_t c
     }
 }
 
-/// The count of the point data form, when the polylines have room for that many points.
+/// The count of the point data form, when there is a polyline and the count is not 0.
 glo::Optional_t<std::uint32_t> ReadPointCount(ReadContext_t& context, const std::vector<BoxedPolyline_t>& polylines)
 {
     if (polylines.empty())
         return {};
     const auto count = context.GetStream().Get<std::uint32_t>();
-    // Every point holds at least its presence bytes.
-    if (!context.IsGood() || count == 0 || !RequireCount(context, count, 2))
+    if (!context.IsGood() || count == 0)
         return {};
-    std::size_t total = 0;
-    for (const BoxedPolyline_t& line : polylines)
-        total += line.polyline.size();
-    if (count > total)
+    // The walk reads values only for the points that the positions give room for: the first polyline's, then each
+    // later one's from its second position on. A count beyond them ends the walk with no points, but only after
+    // those values were read, so that a bad one among them still makes the record bad; the bytes are asked of
+    // that many points alone, each of which holds at least its presence bytes.
+    std::size_t room = polylines.front().polyline.size();
+    if (room != 0)
+        for (auto line = std::next(polylines.begin()); line != polylines.end(); ++line)
+            room += line->polyline.empty() ? 0 : line->polyline.size() - 1;
+    if (!RequireCount(context, std::min<std::size_t>(count, room), 2))
         return {};
     return count;
 }

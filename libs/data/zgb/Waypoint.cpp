@@ -88,6 +88,8 @@ bool Thumbnail_t::Load()
 {
     if (!bitmap_ && !filePath_.empty()) {
         if (win::IsRegularFile(filePath_)) {
+            // A file that is there but does not decode gives no picture rather than an error, as when a
+            // thumbnail is first made; its path is kept, since the file is still the one to delete.
             try {
                 bitmap_ = Share(gdi::LoadImageFile(filePath_));
             } catch (const glo::Exception_t&) {
@@ -128,6 +130,8 @@ void Thumbnail_t::Read(ReadContext_t& context)
             read.fileName_ = ReadNarrowText(context);
             if (!context.IsGood())
                 return;
+            // The name comes from the file, and the thumbnail's file is deleted when its picture changes: a name
+            // that leads out of the side folder would have another file deleted, so it makes the record bad.
             const auto path = ConfineName(GetThumbnailsFolder(context.GetSideFolder()),
                                           glo::ToWide(read.fileName_, glo::AsciiCodePage));
             if (!path) {
@@ -156,7 +160,8 @@ void Thumbnail_t::Read(ReadContext_t& context)
 
 bool IsImageFile(const std::wstring& path)
 {
-    // Only a regular file has a picture's bytes: a FIFO of that name would hold up the read for ever.
+    // Only a regular file has a picture's bytes: a folder of that name has none to show, and a FIFO would hold up
+    // the read for ever.
     return win::IsRegularFile(path) && HasImageExtension(path);
 }
 

@@ -34,6 +34,9 @@ public:
 
     /// What lists show: "Course Lap - 3". It is not stored, and the user cannot change it.
     const std::wstring& GetText() const { return text_; }
+    /// Takes a text and keeps none: the text is made from the lap's number, and lists that offer to rename a lap
+    /// leave it as it was.
+    void SetText(const std::wstring& /*text*/) {}
     void SetDefaultText();
 
     ko2::CourseLap_t ToKwx() const;

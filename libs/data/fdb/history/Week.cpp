@@ -64,6 +64,8 @@ void Week_t::Read(doc::VersionedIstream_t& document)
     Week_t read;
     ReadFields(document, read.startTime_, read.notes_);
     CheckStream(document);
+    // The value as stored is what a week without a start has: taken at noon of its date, 0 would become a time
+    // that passes for a start and names a week of January 1970.
     if (read.startTime_.GetSeconds() == 0)
         RefuseRecord(document, L"Week: no start time");
     if (document.GetDataVersion() >= CalendarDateSince)

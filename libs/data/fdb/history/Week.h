@@ -31,6 +31,8 @@ public:
     void Write(doc::VersionedOstream_t& document) const override;
 
 private:
+    // A week holds no track: nothing attaches one, and SetTrack is refused, so it answers the empty track of every
+    // node. Nor does it hold its name: the name follows from the start alone, so it is made when asked.
     glo::Time_t startTime_;
 };
 

@@ -9,7 +9,9 @@
 namespace fdb {
 namespace {
 
-/// Leaves the record's zones alone unless there are enough to replace all of them.
+/// Leaves the record's zones alone unless there are enough to replace all of them. The record holds the five
+/// heart-rate and ten speed zones that units and the profile's schema take, so zones past those are left out: the
+/// schema numbers speed zones up to 10 and would refuse the whole profile for an eleventh.
 void CopyIfComplete(const auto& zones, auto& recordZones)
 {
     if (zones.IsComplete())

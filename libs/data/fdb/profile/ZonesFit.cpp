@@ -30,7 +30,9 @@ void SpeedZones_t::AppendFitMessages(std::vector<fit::Message_t>& messages) cons
         messages, GetBoundaries(), fit::speed_zone::MessageIndex,
         [](fit::Message_t& message, const SpeedBoundary_t& boundary) {
             // A name longer than the field's 16 bytes ends before the character that would not fit whole: its first
-            // bytes alone would leave the unit a name that is not text.
+            // bytes alone would leave the unit a name that is not text. A speed past what the 16 bits hold stays at
+            // their top, FIT's invalid value, so that the unit takes the zone as unknown rather than as the slow
+            // speed that the low bits would give.
             message.Set(fit::speed_zone::HighValue, glo::Round<std::uint16_t>(boundary.GetMillimetersPerSecond()))
                 .SetText(fit::speed_zone::Name, boundary.name, fit::Terminator_t::Optional);
         });

@@ -176,6 +176,10 @@ TEST(CourseRecord, ReadsTheLayoutFromBeforePowerAndCreators)
                                      .intensity = ftx::Intensity_t::Resting};
     EXPECT_THAT(course.GetLaps(), ElementsAre(CourseLap_t{3, expected}));
     EXPECT_EQ(course.GetLaps()[0].GetText(), L"Course Lap - 3");
+    // The text follows the number alone: a text given to the lap is taken and not kept.
+    CourseLap_t renamed = course.GetLaps()[0];
+    renamed.SetText(L"Climb");
+    EXPECT_EQ(renamed.GetText(), L"Course Lap - 3");
     EXPECT_EQ(course.GetNotes(), L"n");
 
     record[6] = 7;

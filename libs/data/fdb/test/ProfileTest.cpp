@@ -277,6 +277,32 @@ TEST(ProfileFit, ReadsTheTargetsOfASportFileAndItsBikesOnlyForBiking)
     }
 }
 
+TEST(ProfileFit, ReadsHeartRateZonesFromTheHighEndOfEachZoneBefore)
+{
+    using fit::testing::Message_t;
+    // Each message gives a zone's high end; index 0 the low end of the first zone. Indexes out of their order are bad
+    // data from the unit.
+    const auto read = [](const std::vector<std::pair<std::uint32_t, std::uint32_t>>& zones) {
+        fit::testing::FileBuilder_t file;
+        file.Add(Message_t::Sport, {{fit::testing::sport::Sport, 1}});
+        for (const auto& [index, high] : zones)
+            file.Add(Message_t::HrZone,
+                     {{fit::testing::hr_zone::MessageIndex, index}, {fit::testing::hr_zone::HighBpm, high}});
+        return UserProfileActivity_t{fit::MessageParser_t{file.Build()}, {}, 21, nullptr}.heartRateZones;
+    };
+    using Zones_t = std::vector<HeartRateZone_t>;
+    EXPECT_EQ(read({{0, 100}, {1, 120}, {2, 140}, {3, 160}, {4, 180}, {5, 200}}).GetZones(),
+              (Zones_t{{100, 120}, {120, 140}, {140, 160}, {160, 180}, {180, 200}}));
+    EXPECT_EQ(read({{1, 120}, {2, 140}}).GetZones(), (Zones_t{{1, 120}, {120, 140}}));
+    // Invalid values are passed over; a second low end changes only what a first zone would begin with.
+    EXPECT_EQ(read({{0, 100}, {0xFFFF, 110}, {1, 120}, {2, 0xFF}, {0, 90}, {2, 140}}).GetZones(),
+              (Zones_t{{100, 120}, {120, 140}}));
+    for (const auto& zones : {std::vector<std::pair<std::uint32_t, std::uint32_t>>{{0, 100}, {2, 140}},
+                              {{1, 120}, {1, 130}},
+                              {{1, 120}, {3, 160}}})
+        EXPECT_THROW(read(zones), InvalidFitData_t) << zones.back().first;
+}
+
 TEST(ProfileFit, ReadsTheCalorieTableOfASportFileByItsMetZones)
 {
     using Entry_t = ftx::CalorieBurnData_t::Entry_t;

@@ -109,6 +109,49 @@ TEST(TrackFromFit, MarksBothEndsOfAPauseBetweenRecords)
     EXPECT_THAT(SegmentSeconds(track, origin), ElementsAre(ElementsAre(0, 1, 2, 3), ElementsAre(10, 11, 12)));
 }
 
+TEST(TrackFromFit, KeepsAPauseWhoseTimesARecordWrittenOutOfTurnFallsBetween)
+{
+    // Records at 0 to 2 s, the timer stopped at 4 s and started at 10 s. A record of 7 s that comes after the
+    // restart goes with the points after the pause; one of 3 s written before the stop, with those before it. The
+    // pause stays in both.
+    const glo::Time_t origin = *fit::ToTime(Start, 0);
+    {
+        FileBuilder_t file;
+        for (std::uint32_t second : {0, 1, 2})
+            AddRecord(file, second);
+        AddTimer(file, 4, fit::EventType_t::Stop);
+        AddTimer(file, 10, fit::EventType_t::Start);
+        AddRecord(file, 10);
+        AddRecord(file, 7);
+        AddRecord(file, 11);
+        EXPECT_THAT(SegmentSeconds(ReadFit(file), origin),
+                    ElementsAre(ElementsAre(0, 1, 2, 4), ElementsAre(7, 10, 11)));
+    }
+    {
+        FileBuilder_t file;
+        for (std::uint32_t second : {0, 1, 5, 2})
+            AddRecord(file, second);
+        AddTimer(file, 4, fit::EventType_t::Stop);
+        AddTimer(file, 10, fit::EventType_t::Start);
+        AddRecord(file, 11);
+        EXPECT_THAT(SegmentSeconds(ReadFit(file), origin),
+                    ElementsAre(ElementsAre(0, 1, 2, 4, 5), ElementsAre(10, 11)));
+    }
+    {
+        // Written after the restart at the time of the stop: it goes after the pause, where the stop's own point
+        // stands for it.
+        FileBuilder_t file;
+        for (std::uint32_t second : {0, 1})
+            AddRecord(file, second);
+        AddTimer(file, 4, fit::EventType_t::Stop);
+        AddTimer(file, 10, fit::EventType_t::Start);
+        AddRecord(file, 10);
+        AddRecord(file, 11);
+        AddRecord(file, 4);
+        EXPECT_THAT(SegmentSeconds(ReadFit(file), origin), ElementsAre(ElementsAre(0, 1, 4), ElementsAre(10, 11)));
+    }
+}
+
 TEST(TrackFromFit, KeepsRecordsInTimeOrderWithOnePointForEachSecond)
 {
     // A record of a second that has a point already adds its values to that point.

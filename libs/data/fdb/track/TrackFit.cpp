@@ -65,12 +65,30 @@ public:
         }
     }
 
-    /// In time order: a record that comes after later ones takes its place among them.
+    /// In time order: a record that comes after later ones takes its place among them. One whose time lies within a
+    /// pause stays on the side of the pause where it came, before the stop if it came before it and after the
+    /// restart if it came after it: put between the two ends of the pause, it would part them, and the pause would
+    /// be lost, its time counted as moving time.
     TimedPoints_t TakePoints()
     {
-        if (isIndexed_)
+        if (!isIndexed_)
+            return std::move(points_);
+        if (pauses_.empty()) {
             std::ranges::stable_sort(points_, {}, &TimedPoint_t::time);
-        return std::move(points_);
+            return std::move(points_);
+        }
+        std::ranges::sort(pauses_, {}, &Pause_t::stop);
+        std::vector<std::pair<glo::Time_t, std::size_t>> order;
+        order.reserve(points_.size());
+        for (std::size_t index = 0; index < points_.size(); ++index)
+            order.emplace_back(GetSortTime(index), index);
+        std::ranges::stable_sort(order, {}, &std::pair<glo::Time_t, std::size_t>::first);
+        TimedPoints_t sorted;
+        sorted.reserve(points_.size());
+        for (const auto& [time, index] : order)
+            sorted.push_back(points_[index]);
+        points_.clear();
+        return sorted;
     }
     /// Whether every point has values and comes after the one before it, as in a recording without pauses: the
     /// points then form a segment as they stand, which spares a long track a pass over all of them.
@@ -120,6 +138,7 @@ private:
         stopTime_.Reset();
         if (start < stop)
             return;
+        pauses_.push_back({stop, start, points_.size()});
         Append({stop, {}});
         Append({start, {}});
         for (const TimedPoint_t& point : pending_) {
@@ -241,6 +260,29 @@ private:
         isIndexed_ = true;
     }
 
+    /// A pause that the collected points mark, and where its stop's mark was put among them.
+    struct Pause_t {
+        glo::Time_t stop;
+        glo::Time_t start;
+        std::size_t stopMark;
+    };
+
+    /// The time by which the point at `index` is sorted: its own, or for a record within a pause, its ends
+    /// included, the end of the pause on the side where it came. The pauses are in the order of their stops.
+    glo::Time_t GetSortTime(std::size_t index) const
+    {
+        const TimedPoint_t& point = points_[index];
+        if (point.point.IsEmpty())
+            return point.time;
+        const auto after = std::ranges::upper_bound(pauses_, point.time, std::less{}, &Pause_t::stop);
+        if (after == pauses_.begin())
+            return point.time;
+        const Pause_t& pause = *std::prev(after);
+        if (pause.start < point.time)
+            return point.time;
+        return index < pause.stopMark ? pause.stop : pause.start;
+    }
+
     const fit::MessageParser_t& parser_;
     const double timeOffset_;
     TimedPoints_t points_;
@@ -253,6 +295,7 @@ private:
     glo::Optional_t<glo::Time_t> stopTime_;
     /// Recorded after the stop. Those from the restart on count: a device may write them before its start event.
     TimedPoints_t pending_;
+    std::vector<Pause_t> pauses_;
     CompressedMotion_t motion_;
     /// What GetSensor found last, and for what.
     const fit::SourceDeviceTypes_t* sensorSources_ = nullptr;

@@ -61,6 +61,8 @@ void TrackPoint_t::Read(doc::VersionedIstream_t& document)
         ReadField(document, read.altitude);
     if (version >= SpeedSince) {
         ReadField(document, read.speed);
+        // A sensor past the last kind is damaged data, refused as a sensor state past the last is: held, it would
+        // fail the assertion of the token table when the track is exported.
         doc::ReadOptional(document, read.cadenceSensor,
                           [&](SourceSensorType_t& sensor) { sensor = ReadEnum(document, SourceSensorType_t::Bike); });
     }

@@ -180,6 +180,9 @@ Database_t::Waypoints_t::iterator Database_t::UpdateWaypoint(const WaypointId_t&
     if (stored->second.position == waypoint.position && stored->second.proximity == waypoint.proximity) {
         waypoints_.GetValue(stored) = waypoint;
     } else {
+        // Put back under the stored key, not the one given: the two may differ in letter case, and an update that
+        // moves a waypoint must not rename it, no more than one that leaves it in place (undo would not rename it
+        // back either, since it records only the key and the old waypoint).
         const WaypointId_t storedKey = stored->first;
         waypoints_.Erase(stored);
         stored = waypoints_.Add(storedKey, waypoint).first;

@@ -423,6 +423,34 @@ TEST(StoreFileTest, ATracksPointsReadFromItsRecordAndAPointCutShortOrOutOfTimeIs
     }
 }
 
+TEST(StoreFileTest, APointCountPastTheTracksPositionsLeavesPointsWithPositionsAndABadValueBeforeThemIsBad)
+{
+    // The three positions give room for three points; the values of those three are read, and the rest of the
+    // count, for which the bytes are not there, is never asked for.
+    const auto file = [](std::uint32_t count, std::uint32_t good) {
+        return ThreePointTrackFile(L"Walk", [&](bin::ostream& out) {
+            out << std::int32_t{3} << count;
+            for (std::uint32_t i = 0; i < good; ++i)
+                FullPoint(out, i);
+            if (good < 3)
+                out << true;
+        });
+    };
+    for (const std::uint32_t count : {4u, 1000u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(count);
+        Database_t store = NewStore();
+        ReadStore(store, file(count, 3));
+        Track_t track = store.GetTracks().begin()->second;
+        const std::vector<TrackPoint_t> points = Points(track);
+        ASSERT_EQ(points.size(), 3u);
+        EXPECT_EQ(points[2].latitude, 20);
+        EXPECT_FALSE(points[2].altitude.IsPresent());
+
+        Database_t refused = NewStore();
+        EXPECT_THROW(ReadStore(refused, file(count, 2)), BadStream_t);
+    }
+}
+
 TEST(StoreFileTest, ALongTracksPointsFillAChunkForEachPolylineAndABadValueAmongThemIsBad)
 {
     // 250 points in polylines of 100, 100 and 52 positions, each after the first beginning with the position that

@@ -67,8 +67,9 @@ upx1::ProfilePowerZones_t ToPowerZones(const PowerData_t& power)
     element.SetSchemaLocation(upx1::SchemaLocation);
     element.ftp = upx1::FTPValue_t{power.functionalThresholdPower};
 
-    // A reader takes the FTP only beside seven zones, so zones that are not all there go as the defaults rather than
-    // costing the FTP when the file is read back.
+    // The extension's schema numbers the zones 1 to 7 and wants all seven: zones past the seventh, which a unit may
+    // keep, are left out rather than refusing the whole profile. A reader takes the FTP only beside seven zones, so
+    // zones that are not all there go as the defaults rather than costing the FTP when the file is read back.
     auto zones = (power.zones.IsComplete() ? power : MakeDefaultPowerData()).zones.GetZones();
     zones.resize(PowerZones_t::ZoneCount);
     std::uint32_t number = 0;

@@ -54,9 +54,10 @@ void WriteList(doc::VersionedOstream_t& document, const auto& items)
     WriteList(document, items, [&](const auto& item) { WriteField(document, item); });
 }
 
-/// One of the enumerations of "fdb/profile/ZoneTypes.h". Each has two values, and takes four bytes.
+/// One of the enumerations of "fdb/profile/ZoneTypes.h". Each has two values, and takes four bytes. Only the two
+/// kinds exist; any other value marks a damaged record, which is refused rather than held: the profile's XML names
+/// the kind by its token, and a kind without one would fail the token table's assertion there.
 template <class Type>
-/// Only the two kinds exist; any other value marks a damaged record, which is refused rather than shown.
 Type ReadZoneType(doc::VersionedIstream_t& document)
 {
     const auto value = document.GetStream().Get<std::uint32_t>();
