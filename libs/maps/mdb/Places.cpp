@@ -353,6 +353,8 @@ MDB_status_type MDB_read_block_starts(std::uint32_t starts[2], std::uint32_t ent
     starts[0] = starts[1] = 0;
     const auto& table = w->label.later[BlockTableSection];
     const bool twoParts = table.flags & 1;
+    // Records too short for the starts that the flags announce come from a damaged header: read as they stand,
+    // each entry would take its second start from the next entry's first.
     if (entry == 0 || entry > table.count || table.recordSize < (twoParts ? 8 : 4))
         return MDB_error;
     std::uint8_t bytes[8] = {};
@@ -379,6 +381,8 @@ MDB_status_type MDB_get_block_range(MDB_work_area_tag_type* w, std::uint32_t blo
             return status;
         end = next[0];
     }
+    // Starts out of order come from a damaged table: their difference would wrap round to a block of nearly
+    // 4 GiB, which its readers would try to allocate. Such a block is empty.
     const auto length = [](std::uint32_t from, std::uint32_t to) { return to >= from ? to - from : 0; };
     range->offset = base + starts[0];
     if (table.flags & 1) {

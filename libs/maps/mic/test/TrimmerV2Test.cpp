@@ -201,6 +201,19 @@ TEST(SecondLayout, PointsOfOneNameShareARunAndLinksReachPointsWrittenLater)
     }
 }
 
+TEST(SecondLayout, ThePointTableNamesItsOwnPrefixSubsectionWhateverTheInputNamed)
+{
+    // The input's point table names a prefix sub-section of its own (bits 5-7): the trimmed one names the one that
+    // the trim adds, or none.
+    auto written = mapfixture::WriteMdrV2(Countries());
+    constexpr std::uint32_t PointFlags = 0xB1;
+    Put(written.bytes, PointFlags, Get(written.bytes, PointFlags, 4) | 0xE0, 4);
+    const auto output = Trim(written.bytes, {Id(1), Id(3)});
+    EXPECT_EQ(Get(output, PointFlags, 4) & 0xE0, 3u << 5) << "the third sub-section of the trimmed index";
+    Put(written.bytes, Get(written.bytes, 0x8D, 4), 2, 1); // a first type group of another type: no points
+    EXPECT_EQ(Get(Trim(written.bytes, {Id(1), Id(3)}), PointFlags, 4) & 0xE0, 0u);
+}
+
 TEST(SecondLayout, DropsTheCountriesAndCityLinksOfTheDroppedMaps)
 {
     auto mdr = Countries();

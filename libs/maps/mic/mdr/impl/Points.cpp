@@ -446,6 +446,9 @@ void Work_t::WritePointsV2(std::uint32_t& o)
     PointRewriter_t points{*this, true};
     const std::uint32_t outSize = points.OutSize();
     out_.SetRecordSize(11, outSize);
+    // Bits 5-7 name the point table's prefix sub-section. The input's name one of the input's sub-sections, which
+    // the trimmed index does not have: they give way to the position of the one added below, or to none.
+    out_.SetFlags(11, out_.Flags(11) & ~0xE0u);
     for (const int k : {11, 9, 10, 34}) {
         out_.SetOffset(k, o);
         out_.SetLength(k, 0);
@@ -517,6 +520,9 @@ void Work_t::WritePointsV2(std::uint32_t& o)
     ReportProgress(o);
     if (k == 0)
         return;
+    // Without prefixes (a sort table whose prefixes this pass cannot compare, or points without string offsets)
+    // no sub-section is added, as for every other table: an empty one would still be written and named in the
+    // flags, and give a search nothing to jump to.
     if (!subsection.items.empty()) {
         subsection.descriptor = MakePrefixDescriptor(static_cast<std::uint32_t>(kept11_.size()), 4, 4);
         subsections_.push_back(std::move(subsection));
