@@ -67,6 +67,40 @@ TEST(FileTransfer, WritesEachPieceOnceUntilAShortOne)
     EXPECT_EQ(request.data, (Bytes_t{}.U16(0).U16(1).U16(10).Text("products.xml").bytes));
 }
 
+TEST(FileTransfer, EndsAtTheAnnouncedCountOrAtAShortPieceWhicheverComesFirst)
+{
+    const auto full = [](std::uint8_t sequence, char fill) {
+        return Bytes_t{}.U8(sequence).Raw(std::vector<std::uint8_t>(254, static_cast<std::uint8_t>(fill)));
+    };
+    const struct {
+        const char* what;
+        std::vector<Record_t> answers;
+        std::string file;
+    } cases[] = {
+        // Nothing follows the second full piece: only the count ends the file.
+        {"count",
+         {{91, Bytes_t{}.U32(2)}, {90, full(0, 'a')}, {90, full(1, 'b')}},
+         std::string(254, 'a') + std::string(254, 'b')},
+        // A count of 0 is never reached, and an empty piece is a short one.
+        {"empty last piece",
+         {{91, Bytes_t{}.U32(0)}, {90, full(0, 'a')}, {90, Bytes_t{}.U8(1)}},
+         std::string(254, 'a')},
+        // Without a piece before it, a piece numbered 255 counts as a repeat.
+        {"first numbered 255",
+         {{91, Bytes_t{}.U32(1)}, {90, full(255, 'a')}, {77, Bytes_t{}.U8(1)}, {90, Bytes_t{}.U8(0).Text("x")}},
+         std::string{"x"} + '\0'},
+    };
+    UsbUnit_t f;
+    ioa::Channel_t channel{f.link};
+    const auto folder = support::MakeFolder();
+    for (const auto& [what, answers, expected] : cases) {
+        f.unit.Answer(ZftpRequest_t::Id, answers);
+        const auto file = folder / (std::string{what} + ".bin");
+        channel.ReceiveFile({}, win::FromFilesystemPath(file));
+        EXPECT_EQ(ReadFile(file), expected) << what;
+    }
+}
+
 TEST(FileTransfer, ReportsTheUnitsErrorAndRefusesAnUnknownCode)
 {
     UsbUnit_t f;

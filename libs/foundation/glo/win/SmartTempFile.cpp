@@ -35,6 +35,7 @@ std::wstring CreateUniqueFile(const std::wstring& folder, const std::wstring& pr
 
 SmartTempFile_t::SmartTempFile_t(std::wstring_view prefix, std::uint32_t unique)
 {
+    // The prefix is only the start of a name: a separator or a ".." in it must not lead out of the folder.
     const std::wstring start = MakeValidFileName(prefix);
     path_ = unique == 0 ? CreateUniqueFile(GetFolder(), start)
                         : fmt::format(L"{}{}{:X}{}", GetFolder(), start, unique, FromSystemPath(Extension));
