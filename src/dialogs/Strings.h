@@ -29,11 +29,11 @@ inline constexpr win::String_t StartupTitle{31510, L"New User Startup"};
 inline constexpr win::String_t NewFormatNeeded{
     31511, L"In order to use this version of Velmor Korrimo(r), user accounts must be in the new format."};
 inline constexpr win::String_t SelectStartOption{31512, L"Select an option for getting started:"};
-inline constexpr win::String_t AddNewAccount{31513, L"Add a &new user account"};
-inline constexpr win::String_t AccountsFromLegacy{31514, L"Add new user accounts from &selected legacy user accounts"};
+inline constexpr win::String_t AddNewAccount{31513, L"Add a new user account"};
+inline constexpr win::String_t AccountsFromLegacy{31514, L"Add new user accounts from selected legacy user accounts"};
 inline constexpr win::String_t MergeLegacyIntoNew{31515,
-                                                  L"&Merge existing legacy user accounts into a new user account"};
-inline constexpr win::String_t Continue{31516, L"&Continue"};
+                                                  L"Merge existing legacy user accounts into a new user account"};
+inline constexpr win::String_t Continue{31516, L"Continue"};
 inline constexpr win::String_t SelectLegacyForNewAccounts{
     452, L"Select the legacy user accounts for which you would like Velmor Korrimo(r) to create new user accounts. "
          L"(This process can always be done at a later time from the User menu.)"};

@@ -272,6 +272,10 @@ TEST_F(NewUserTest, WithLegacyAccountsTheStartOffersThemUntilAnAccountIsMade)
     script
         .Then([](QWidget& dialog) {
             afx::testing::SavePicture(dialog, "new-user-startup");
+            EXPECT_EQ(TextOf(dialog, "ok"), L"Continue");
+            EXPECT_EQ(TextOf(dialog, "newAccount"), L"Add a new user account");
+            EXPECT_EQ(TextOf(dialog, "fromLegacy"), L"Add new user accounts from selected legacy user accounts");
+            EXPECT_EQ(TextOf(dialog, "mergeLegacy"), L"Merge existing legacy user accounts into a new user account");
             Click(dialog, "fromLegacy");
             Click(dialog, "ok");
         })
