@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimerEvent>
 
 namespace tui {
 namespace {
@@ -28,8 +29,12 @@ void IndefiniteProgressCtrl_t::hideEvent(QHideEvent*)
     timer_.stop();
 }
 
-void IndefiniteProgressCtrl_t::timerEvent(QTimerEvent*)
+void IndefiniteProgressCtrl_t::timerEvent(QTimerEvent* event)
 {
+    if (event->timerId() != timer_.timerId()) {
+        QProgressBar::timerEvent(event);
+        return;
+    }
     if (!running_)
         return;
     offset_ = (offset_ + 1) % StripePeriod;

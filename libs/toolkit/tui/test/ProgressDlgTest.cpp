@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 
 #include <QApplication>
+#include <QTimerEvent>
 #include <QWindow>
 
 #include <atomic>
@@ -261,6 +262,23 @@ TEST(EmbeddedProgressDlg, SwitchesBarsAndTellsItsOwner)
     panel.HideCancel();
     panel.End();
     EXPECT_EQ(owner.heard, "blocked end");
+}
+
+TEST(IndefiniteProgressCtrl, MovesOnlyOnItsOwnTimer)
+{
+    IndefiniteProgressCtrl_t stripes{"stripes"};
+    stripes.resize(100, 20);
+    stripes.show();
+    const QImage still = stripes.grab().toImage();
+
+    // A timer that the bar did not start, such as one of its style's, leaves the stripes where they are.
+    QObject other;
+    const int foreign = other.startTimer(1h);
+    QTimerEvent tick{foreign};
+    QCoreApplication::sendEvent(&stripes, &tick);
+    EXPECT_EQ(stripes.grab().toImage(), still);
+
+    WaitUntil([&] { return stripes.grab().toImage() != still; });
 }
 
 } // namespace
