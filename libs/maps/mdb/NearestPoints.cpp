@@ -371,11 +371,13 @@ MDB_status_type MDB_find_nearest_points(MDB_work_area_tag_type* w, const scposn_
         std::uint32_t icon = 0;
         switch (kind) {
         case 0: {
+            // Near a pole the scaled step east can vanish although the point is elsewhere: whether the angle has
+            // a direction is told by its arguments, not by the raw differences.
+            const std::int32_t east = -MDB_mul_q31(factor, dlon);
             const std::int32_t bearing =
-                (dlon == 0 && dlat == 0)
+                (east == 0 && dlat == 0)
                     ? static_cast<std::int32_t>(1u - static_cast<std::uint32_t>(criteria->bearing))
-                    : static_cast<std::int32_t>(
-                          static_cast<std::uint32_t>(MDB_atan2(-MDB_mul_q31(factor, dlon), dlat)) - 0x40000000u);
+                    : static_cast<std::int32_t>(static_cast<std::uint32_t>(MDB_atan2(east, dlat)) - 0x40000000u);
             const std::int32_t off = Diff(bearing, criteria->bearing);
             matched = off >= -criteria->tolerance && off <= criteria->tolerance;
             // The exit must lie on the highway of the given name.

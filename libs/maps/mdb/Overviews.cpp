@@ -212,7 +212,9 @@ std::uint32_t MDB_level_has_wanted_types(MDB_work_area_tag_type* w, const mpl::C
         for (std::size_t i = 0; i < cache.types.size(); ++i) {
             const std::uint32_t type = cache.types[i];
             const std::uint32_t mask = cache.masks[i];
-            if ((classic != 1 && type < Thresholds[classic]) || mask == 0xFFFFFFFF) {
+            // Classic lines and areas list no subtypes (their mask is all ones), but an extended type with all
+            // 32 subtypes present has that mask too: the code, not the mask, tells which is tested by type alone.
+            if (type < (classic == 1 ? 0x80 : Thresholds[classic])) {
                 if (filter->Accepts(type, 0))
                     return 1;
                 continue;

@@ -1,3 +1,4 @@
+#include "mdb/Arith.h"
 #include "mdb/Searches.h"
 
 #include "TileParts.h"
@@ -92,6 +93,39 @@ TEST(NearestPoints, ABearingPicksThePointsInItsDirection)
     EXPECT_EQ(rows[0].distance, 0u);
     EXPECT_EQ(rows[1].id, map.IdOf(0));
     EXPECT_EQ(rows[2].id, 0u);
+}
+
+TEST(NearestPoints, APointThatTheCosineTakesOntoTheReferenceHasTheBearingOfThePointAtIt)
+{
+    // So near the pole, a step east shrinks to nothing once scaled by the cosine: the bearing's arguments are
+    // both 0, as for a point at the reference, and the point is in no direction that a narrow bearing asks for.
+    const int row = 419426; // 89.999 degrees
+    mdb::testing::MemoryTile_t map;
+    map.tile.levels = {{24, 1, 1}, {18, 1, 1}};
+    map.tile.north = Units(row + 2);
+    map.tile.south = Units(row - 6);
+    map.tile.east = Units(100);
+    map.tile.west = Units(-100);
+    Feature_t east;
+    east.kind = Kind_t::Point;
+    east.type = 0x2A;
+    east.points = {{Units(row), Units(3)}};
+    map.tile.features.push_back(east);
+    ASSERT_EQ(map.Open(), MDB_ok);
+    const scposn_type reference{mapfixture::ToSemicircles(Units(row)), mapfixture::ToSemicircles(Units(1))};
+    ASSERT_EQ(MDB_mul_q31(MDB_cos(reference.lat), 2 * 10 << 8), 0);
+    MDB_point_row_type rows[2];
+    MDB_point_type current;
+    MDB_point_criteria_type narrow;
+    narrow.kind = 0;
+    narrow.bearing = 0x100;
+    narrow.tolerance = 0x100;
+    EXPECT_EQ(MDB_find_nearest_points(&map.w, &reference, &current, rows, 2, &narrow), MDB_not_found)
+        << "1 - 0x100 lies 0x1FF from the bearing";
+    narrow.bearing = 0;
+    narrow.tolerance = 1;
+    ASSERT_EQ(MDB_find_nearest_points(&map.w, &reference, &current, rows, 2, &narrow), MDB_ok);
+    EXPECT_EQ(rows[0].id, map.IdOf(0));
 }
 
 TEST(NearestPoints, TypeGroupsFillTheirOwnRows)

@@ -519,6 +519,24 @@ TEST(TileTypes, ALevelWithoutWantedTypesIsNotWalked)
     EXPECT_EQ(MDB_find_present_type(4, 0, nullptr, masks, 3, &index), MDB_error);
 }
 
+TEST(TileTypes, AnExtendedTypeWithEverySubtypePresentIsTestedSubtypeBySubtype)
+{
+    mapfixture::Tile_t tile;
+    tile.levels = {{24, 2, 1}, {18, 1, 1}};
+    for (std::uint8_t subtype = 0; subtype < 32; ++subtype)
+        AddFeature(tile, Kind_t::ExtendedPoint, 0x110, "", {{0.0025 * subtype / 10, 0.01}}).subtype = subtype;
+    Opened_t opened{mapfixture::WriteTile(tile)};
+    ASSERT_EQ(opened.status, MDB_ok);
+    auto& w = opened.workArea;
+    w.pointFilter.SetMode(mpl::Criteria_t::Exclude);
+    w.pointFilter.AddFilter(mpl::TypeFilter_t::OfSubtype(0x110, 0));
+    EXPECT_EQ(MDB_level_has_wanted_types(&w, &w.pointFilter, MDB_points, &w.presence[2]), 1u)
+        << "subtypes 1 to 31 pass";
+    ASSERT_EQ(w.presence[2].masks, (std::vector<std::uint32_t>{0xFFFFFFFF}));
+    w.pointFilter.AddType(0x110);
+    EXPECT_EQ(MDB_level_has_wanted_types(&w, &w.pointFilter, MDB_points, &w.presence[2]), 0u);
+}
+
 TEST(TileTypes, AWalkForSomeKindsPassesOverSubdivisionsWithoutThem)
 {
     // Two subdivisions of the finest level, west and east, each with one area of its own kind.
