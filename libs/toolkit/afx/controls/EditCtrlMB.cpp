@@ -36,7 +36,9 @@ void EditCtrlMB_t::OnChange()
         TellLimit();
         return;
     }
-    // What was there before stays; of what came at the caret, in place of what was selected, what fits.
+    // What was there before stays; of what came at the caret, in place of what was selected, what fits. Cutting the
+    // whole text to its first characters would drop, unseen, whatever stood behind the caret: a name pasted in front
+    // of an old one would lose the old one's end, and the caret would jump away from where the user typed.
     std::size_t head = 0;
     while (head < caret && head + tail < was.size() && was[head] == now[head])
         ++head;
