@@ -80,6 +80,9 @@ DescriptorTable_t ReadTable(ByteReader_t& reader, std::uint32_t offset, std::uin
 }
 
 /// Raises InvalidFileFormat_t unless `count` records of the table fit between `offset` and the end of the file.
+/// The count is the file's word: checked before the records are read, a damaged one can neither make the read loop
+/// billions of times over records of no bytes nor reserve room for more records than the file could hold. Such a
+/// file is refused as malformed, as its callers already treat a read past the end.
 void CheckRecords(const ByteReader_t& reader, std::uint64_t offset, std::uint64_t count, const DescriptorTable_t& table)
 {
     if (count == 0)

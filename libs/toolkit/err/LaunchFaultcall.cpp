@@ -39,6 +39,7 @@ bool IsFaultcallSupported()
         GetFaultcallPath();
         return true;
     } catch (const win::RegException_t&) {
+        // Only a file can be started: a folder of that name beside the program is no Faultcall.
         std::error_code ignored;
         return std::filesystem::is_regular_file(win::ToFilesystemPath(GetNeighbourPath()), ignored);
     }
