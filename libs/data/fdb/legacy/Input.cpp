@@ -52,6 +52,8 @@ std::wstring UserDataFileName()
     return L"UserData.bin";
 }
 
+// Spelled as the file tables of the old database spell it. Paths are found without regard to the case of their
+// letters, as on the system that wrote them, so a folder whose list is named users.bin is read all the same.
 std::wstring UsersListFileName()
 {
     return L"Users.bin";
