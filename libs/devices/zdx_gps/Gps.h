@@ -264,6 +264,8 @@ struct GpsIdentity_t {
 /// A unit on USB, by the path of its device.
 class UsbGps_t : public Gps_t {
 public:
+    /// The identity is the one that the finder read when it opened the unit to enumerate it, description with the
+    /// unit id included, as the serial finder does for its ports: the unit is not opened a second time for it.
     /// Raises `ioa::Exception_t` for a malformed protocol array.
     UsbGps_t(std::string devicePath, const GpsIdentity_t& identity,
              const CapabilitiesFinderList_t& finders = GetDefaultCapabilitiesFinder());

@@ -115,6 +115,8 @@ bool DBManager_t::CheckDatabase()
     return upgrade.needsUpgrade;
 }
 
+// The report goes out as an exception, whose text is wide and is read from UTF-8: the path is narrowed to UTF-8
+// rather than the ANSI code page, so that a folder name outside that code page reaches the user whole.
 std::string DBManager_t::DescribeProblem(const DatabaseStatus_t& status)
 {
     return fmt::format(

@@ -7,7 +7,6 @@
 #include <string_view>
 
 namespace fdi {
-namespace {
 
 std::string_view GetNotesUpdateSql(NoteOwner_t owner)
 {
@@ -24,8 +23,6 @@ std::string_view GetNotesUpdateSql(NoteOwner_t owner)
     glo::Assert(index < StatementOfOwner.size());
     return StatementOfOwner[index];
 }
-
-} // namespace
 
 void SetNotes(NoteOwner_t owner, Id_t id, const glo::Optional_t<std::wstring>& notes)
 {

@@ -5,12 +5,16 @@
 #include "glo/Time.h"
 
 #include <string>
+#include <string_view>
 
 // An item, folder or week that does not exist is no error here: nothing changes.
 
 namespace fdi {
 
 enum class NoteOwner_t { Folder, Activity, ActivitySegment, ActivityLap, Course, CourseLap, CoursePoint };
+
+/// The statement that writes the notes of that kind of record, with the parameters @Notes and @Id.
+std::string_view GetNotesUpdateSql(NoteOwner_t owner);
 
 /// Absent notes are stored as NULL, an empty text as it is.
 void SetNotes(NoteOwner_t owner, Id_t id, const glo::Optional_t<std::wstring>& notes);

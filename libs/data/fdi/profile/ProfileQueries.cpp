@@ -21,7 +21,7 @@ void LoadProfileActivityZones(Profile_t& profile)
         for (const ProfileActivityZoneData_t& row : SelectRows<ProfileActivityZoneDataManager_t>(
                  "from ProfileActivityZones where ProfileActivityId = @ProfileActivityId order by ZoneNumber",
                  {{"@ProfileActivityId", activity.row.id}}))
-            activity.AddZoneGroup(MakeProfileActivityZone(row));
+            activity.AddZone(MakeProfileActivityZone(row));
 }
 
 void LoadBikes(Profile_t& profile)
@@ -60,7 +60,7 @@ void SaveProfile(Profile_t& profile)
     if (profile.userName)
         UpdateUserName(profile.userName);
 
-    profile.ResetIds();
+    profile.ResetForInsert();
     ProfileDataManager_t::Save(profile.row);
     for (auto& [sportCategoryId, activity] : profile.activities) {
         activity.row.profileId = profile.row.id;

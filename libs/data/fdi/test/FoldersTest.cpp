@@ -10,6 +10,7 @@
 #include "fdi/items/TransferItems.h"
 #include "fdi/testing/DatabaseTest.h"
 #include "fdi/testing/SampleRecords.h"
+#include "glo/Assert.h"
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "glo/win/Path.h"
@@ -259,6 +260,7 @@ TEST_F(FoldersTest, NotesReachTheTableOfTheirOwner)
         SetNotes(owner, 1, L"Windy");
         EXPECT_EQ(CountRows(table + " where Notes = 'Windy'"), 1) << table;
     }
+    EXPECT_THROW(SetNotes(static_cast<NoteOwner_t>(7), 1, L"Windy"), glo::Assert_t);
 }
 
 } // namespace
