@@ -183,6 +183,9 @@ geo::Box_t GetMapsToOpenBox(std::int32_t chartKind, bool compose, const Projecto
     return Widen(box, projector.PixelsToMapDistance(MarineDetailSymbolMargin));
 }
 
+// The pen and brush caches join no product selection and no scale: a renderer lives for one render on a tile
+// worker, which sees one product and the scale of its context's projector, and the listener lists of the selection
+// and the view belong to the window's thread.
 MdbRenderer_t::MdbRenderer_t(const RenderContext_t& context, bool marine)
     : context_(context),
       marine_(marine),

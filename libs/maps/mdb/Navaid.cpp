@@ -26,7 +26,6 @@ MDB_status_type MDB_read_navaid(MDB_work_area_tag_type* w, std::uint32_t offset,
     std::uint32_t length = 0;
     std::uint32_t flags = 0;
     MDB_status_type status = f.Prefixed(&length);
-    const std::uint64_t end = std::uint64_t{f.Offset()} + length;
     if (status == MDB_ok)
         status = f.Read(4, &flags);
     std::uint32_t v = 0;
@@ -51,7 +50,7 @@ MDB_status_type MDB_read_navaid(MDB_work_area_tag_type* w, std::uint32_t offset,
                 break;
             if (n < 3)
                 out->text[n++] = static_cast<char>(v & 0x7F);
-        } while ((v & 0x80) && f.Offset() < end);
+        } while (v & 0x80);
     }
     if (status != MDB_ok)
         return status;

@@ -859,11 +859,10 @@ MDB_status_type MDB_read_node_road(MDB_work_area_tag_type* w, MDB_feature_type* 
         if (auto status = MDB_read_road_shape(w, &walker, line, detail))
             return status;
     } else {
+        // Elsewhere one point wanted is the first point alone, but here it would take the shape: the first node at
+        // hand starts only segment 0, and no caller reads a road through the nodes for its first point (the road
+        // rectangle leaves these roads out). So one point, like none, reads no shape.
         line->bounds = MDB_world_rect;
-        if ((detail & MDB_all_points) == 1 && line->points && line->capacity) {
-            line->points[0] = walker.node.position;
-            line->count = 1;
-        }
     }
     std::fill(std::begin(line->attributes), std::end(line->attributes), MDB_none);
     if (w->lineCallback) {

@@ -158,8 +158,8 @@ MDB_status_type MDB_find_road_level(MDB_work_area_tag_type* workArea, std::uint3
 
 /// Reads the road `workArea->nod.road` at the current level, segment `workArea->nod.segment`, into a line: type from
 /// its class record, one-way from its class byte's bit 3, `roadOffset` the NET value. `detail` (points wanted, as
-/// for the line readers) above 1 reads the shape; otherwise the bounds are the world. Calls the line callback before
-/// and after like the other line readers.
+/// for the line readers) above 1 reads the shape; otherwise no point is read, the bounds are the world and `first` is
+/// the road's first node. Calls the line callback before and after like the other line readers.
 MDB_status_type MDB_read_node_road(MDB_work_area_tag_type* workArea, MDB_feature_type* line, std::uint32_t detail);
 
 /// The node-road item list of the open subdivision (its fifth kind of objects): groups of a road number and the

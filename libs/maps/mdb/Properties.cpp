@@ -15,6 +15,9 @@ using namespace mdb::impl;
 namespace {
 
 constexpr std::uint32_t AddressSize = 152;
+/// The house number and the street are read into more room than the address has, so that one too long for the
+/// address is refused rather than cut to fit.
+constexpr std::uint32_t PartSize = 4 * AddressSize;
 constexpr std::uint32_t PhonePatternSection = 21; ///< the label header's section at 472
 constexpr std::uint32_t MostNestedBytes = 0x10000;
 
@@ -324,7 +327,7 @@ MDB_status_type MDB_read_extended_poi_properties(MDB_work_area_tag_type* w, cons
     std::uint32_t v = 0, present = 0;
     if (!(head & 1) && (in.Read(22, v)))
         return MDB_error;
-    char number[AddressSize] = {};
+    char number[PartSize] = {};
     if (auto status = in.Read(1, present))
         return status;
     if (present)
@@ -365,7 +368,7 @@ MDB_status_type MDB_read_extended_poi_properties(MDB_work_area_tag_type* w, cons
     if (tail.houseLabel != MDB_poi_none)
         if (auto status = MDB_read_label(w, tail.houseLabel, number, sizeof number, MDB_label_narrow, nullptr))
             return status;
-    char street[AddressSize] = {};
+    char street[PartSize] = {};
     if (info->street != MDB_poi_none) {
         std::uint32_t reference = info->street;
         if (auto status =

@@ -135,6 +135,9 @@ MDB_status_type MDB_load_subdivision(MDB_work_area_tag_type* w, std::uint32_t nu
     const std::uint32_t shift = 32 - s.bits;
     const std::int64_t halfWidth = std::int64_t{(width & 0x7FFF) ? width & 0x7FFF : 0x8000} << shift;
     const std::int64_t halfHeight = std::int64_t{(height & 0x7FFF) ? height & 0x7FFF : 0x8000} << shift;
+    // Half extents grow with coarser levels past what a coordinate holds: a height that reaches past a pole stops
+    // at it, and a width of half the world or more spans the whole world, where adding it would wrap round to a
+    // narrow box or one on the far side.
     s.bounds.north = ClampLatitude(std::int64_t{s.centre.lat} + halfHeight);
     s.bounds.south = ClampLatitude(std::int64_t{s.centre.lat} - halfHeight);
     if (halfWidth >= (std::int64_t{1} << 31)) {

@@ -319,6 +319,19 @@ TEST(Navaids, RecordLightsAndSectors)
         }
 }
 
+TEST(Navaids, ATextRunsToItsLastCharacterWhateverTheByteCountSays)
+{
+    // The count covers the flags and one character; the text "ABCD" goes on by its top bits, and the light after it.
+    const std::string navaid =
+        std::string(1, static_cast<char>(5 << 1 | 1)) + Le(0x200 | 1 << 6, 4) + "\xC1\xC2\xC3\x44";
+    Chart_t chart{false, "", navaid + Counted(Le(0, 4))};
+    ASSERT_EQ(chart.status, MDB_ok);
+    MDB_navaid_type aid;
+    ASSERT_EQ(MDB_read_navaid(&chart.workArea, chart.navaids, &aid), MDB_ok);
+    EXPECT_STREQ(aid.text, "ABC");
+    EXPECT_EQ(aid.lights, chart.navaids + navaid.size());
+}
+
 TEST(Navaids, TheirFieldsReaderRefusesAFieldWiderThanFourBytes)
 {
     Chart_t chart{false, "", Le(0x04030201, 4) + Le(0x08070605, 4)};

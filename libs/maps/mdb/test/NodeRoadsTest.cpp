@@ -153,6 +153,23 @@ TEST(NodeRoads, NodePointsAreMarkedWhenAskedAndTheRoadsLastPointIsNot)
     EXPECT_EQ(map.line.count, 2u);
 }
 
+TEST(NodeRoads, WithoutTwoPointsWantedNoShapeIsReadAndTheBoundsAreTheWorld)
+{
+    // Only the first node is at hand without the shape, and it starts segment 0 alone: no segment gets it as a point.
+    for (const std::uint32_t detail : {0u, 1u})
+        for (const std::uint32_t segment : {0u, 1u}) {
+            NodeRoads_t map;
+            MDB_road_type road;
+            road.id = 0;
+            ASSERT_EQ(MDB_read_net_road(&map.w, &road, false, nullptr, 0), MDB_ok);
+            ASSERT_EQ(MDB_get_road_segment(&map.w, &road, segment, &map.line, detail), MDB_ok);
+            EXPECT_EQ(map.line.count, 0u) << detail << " " << segment;
+            EXPECT_EQ(map.line.bounds.north, MDB_world_rect.north);
+            EXPECT_EQ(map.line.bounds.west, MDB_world_rect.west);
+            EXPECT_EQ(map.line.type, 6);
+        }
+}
+
 TEST(NodeRoads, TheLabelsOfARoadReachedThroughTheNodesComeFromItsWholeRecord)
 {
     NodeRoads_t map;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -35,7 +37,10 @@ struct BitWriter_t {
     }
 };
 
-const std::vector<std::string> Texts = {"MAIN ST", "5551234567", "3-3-4", "HAUPTSTRASSE", "GRAND RUE", "KORRI CAFE"};
+const std::string LongName(200, 'L');
+
+const std::vector<std::string> Texts = {"MAIN ST",   "5551234567", "3-3-4", "HAUPTSTRASSE",
+                                        "GRAND RUE", "KORRI CAFE", LongName};
 
 /// A tile with the texts as point labels and one extended point of type 0x10B whose attribute block is built
 /// from the texts' label offsets. The label header's phone-pattern section is one record naming "3-3-4".
@@ -48,7 +53,7 @@ struct Properties_t {
         for (const auto& text : Texts) {
             std::uint32_t offset = 0;
             for (std::uint32_t candidate = 0; candidate < 0x400 && !offset; ++candidate) {
-                char buffer[64] = {};
+                char buffer[256] = {};
                 if (MDB_read_label(w.get(), candidate, buffer, sizeof buffer, MDB_label_narrow, nullptr) == MDB_ok &&
                     text == buffer)
                     offset = candidate;
@@ -211,6 +216,37 @@ TEST(ExtendedPointProperties, ARecordWithoutItsMarkerOrWithACityOfAMapWithoutCit
         },
         0);
     EXPECT_EQ(MDB_read_poi_info(city.w.get(), &info, &city.point, MDB_label_narrow), MDB_error);
+}
+
+/// A record of the long name alone: as its street, or as its house number from a label.
+std::string LongAddress(const std::map<std::string, std::uint32_t>& labels, bool street)
+{
+    BitWriter_t bits;
+    bits.Put(0, 22);
+    bits.Put(street ? 0 : 1, 1);
+    if (!street) {
+        const std::uint32_t label = labels.at(LongName);
+        bits.Put(label >> 16 & 0x3F, 8); // bit 7 clear: a label offset
+        bits.Put(label & 0xFFFF, 16);
+    }
+    bits.Put(street ? 1 : 0, 1);
+    if (street)
+        bits.Put(labels.at(LongName), 22);
+    bits.Put(0, 3); // no city, ZIP or phone
+    return Record(bits);
+}
+
+TEST(ExtendedPointProperties, AnAddressPastItsLengthIsRefusedNotCut)
+{
+    const Properties_t::Build_t builds[] = {
+        [](const std::map<std::string, std::uint32_t>& labels) { return LongAddress(labels, true); },
+        [](const std::map<std::string, std::uint32_t>& labels) { return LongAddress(labels, false); }};
+    for (const auto build : builds) {
+        Properties_t properties(build, 0);
+        MDB_poi_info_type info;
+        EXPECT_EQ(MDB_read_poi_info(properties.w.get(), &info, &properties.point, MDB_label_narrow), MDB_no_room)
+            << (build == builds[0] ? "street" : "house number") << ": " << std::strlen(info.address);
+    }
 }
 
 TEST(ExtendedPointProperties, PhonePatternsExpandDigitCountsAndDropZeros)

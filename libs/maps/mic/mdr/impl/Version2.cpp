@@ -299,7 +299,9 @@ std::uint32_t Work_t::WriteCityLinks(std::uint32_t offset, bool states)
 
 void Work_t::LinkEntries(bool states)
 {
-    // Kept numbers of a sorted list below an end, counted from a cursor that never moves back.
+    // Kept numbers of a sorted list below an end, counted from a cursor that never moves back. Kept numbers below
+    // the range's start lie in no entry's range (a list whose ranges leave a gap in front): they are passed over, so
+    // that the new range names only the entry's own streets and links.
     auto take = [](const std::vector<std::uint32_t>& kept, std::size_t& cursor, std::uint32_t start,
                    std::uint32_t count, std::uint32_t* first, std::uint32_t* taken) {
         while (cursor < kept.size() && kept[cursor] < start)
