@@ -10,6 +10,9 @@ constexpr Language_t Languages[] = {
     {1036, QLocale::French, QLocale::France, L"FR", L"FRA", 1252},
     {1031, QLocale::German, QLocale::Germany, L"DE", L"DEU", 1252},
     {1034, QLocale::Spanish, QLocale::Spain, L"SP", L"ESP", 1252}, // Not "ES": stored files have "SP".
+    // Spanish of the modern sort, which a language file may name. It follows 1034 so that a Spanish locale still
+    // stands for 1034, the traditional sort, as it always has.
+    {3082, QLocale::Spanish, QLocale::Spain, L"SP", L"ESN", 1252},
     {1040, QLocale::Italian, QLocale::Italy, L"IT", L"ITA", 1252},
     {2052, QLocale::Chinese, QLocale::China, L"ZH", L"CHS", 936},
     {1028, QLocale::Chinese, QLocale::Taiwan, L"ZH", L"CHT", 950},

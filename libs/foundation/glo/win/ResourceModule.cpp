@@ -37,6 +37,10 @@ bool SetResourceModule(const glo::Optional_t<std::wstring>& languageFile)
     }
     if (file && file->GetFileVersion() != VersionInfo_t::Get().GetFileVersion())
         return false;
+    // A language that is none of ours has no code for the creator records that every stored activity and course
+    // reads: taken, it would make each of them fail, so the file is refused as one of another version is.
+    if (file && !glo::impl::FindLanguage(file->GetLanguage()))
+        return false;
 
     const glo::Lock_t lock{mutex};
     fileInUse = std::move(file);

@@ -11,7 +11,7 @@
 namespace win {
 
 /// Takes a language file, or with no path the program's own English. False, and nothing changes, when the
-/// file cannot be read or was made for another version of the program.
+/// file cannot be read, was made for another version of the program or is in a language that is none of ours.
 bool SetResourceModule(const glo::Optional_t<std::wstring>& languageFile = {});
 
 /// The language file in use, or else the program's file. Before any choice the program's own English is in use, as

@@ -153,7 +153,7 @@ TEST(Language, TheAbbreviationIsThatOfTheLanguageOfTheTexts)
 {
     const std::string version = glo::ToUtf8(win::VersionInfo_t::Get().GetFileVersion().ToString());
     for (const auto& [language, abbreviation] :
-         {std::pair{1031, L"DEU"}, std::pair{1034, L"ESP"}, std::pair{1055, L"TRK"}}) {
+         {std::pair{1031, L"DEU"}, std::pair{1034, L"ESP"}, std::pair{3082, L"ESP"}, std::pair{1055, L"TRK"}}) {
         const auto file =
             support::WriteFile(support::MakeFolder() / "texts",
                                "FileVersion=" + version + "\r\nLanguage=" + std::to_string(language) + "\r\n");

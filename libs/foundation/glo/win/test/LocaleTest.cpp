@@ -79,6 +79,15 @@ TEST(Resources, ALanguageFileOfOurVersionOverridesTextsByNumber)
     EXPECT_EQ(GetResourceLanguageCode(), L"RU");
     EXPECT_EQ(GetResourceAnsiCodePage(), 1251u);
 
+    // A file of our version in a language that is none of ours is refused as well, and the texts in use stay.
+    for (const char* language : {"2057", "0"}) {
+        EXPECT_FALSE(SetResourceModule(
+            folder.Write(language, "FileVersion=" + version + "\nLanguage=" + language + "\n10112=Mon\n")))
+            << language;
+        EXPECT_EQ(GetResourceLanguageCode(), L"RU");
+        EXPECT_EQ(GetWeekdayNames()[0], L"Пн\n\\ ");
+    }
+
     EXPECT_TRUE(SetResourceModule());
     EXPECT_EQ(GetWeekdayNames()[0], L"Monday");
 }
