@@ -147,14 +147,16 @@ std::uint32_t MDB_segments_intersect(const scposn_type a[2], const scposn_type b
 void MDB_clip_rect_to_radius(MDB_rect_type* rectangle, const scposn_type* point, std::int32_t factor,
                              std::int32_t radius)
 {
-    rectangle->south =
-        static_cast<std::int32_t>(std::max<std::int64_t>(std::int64_t{point->lat} - radius, -0x40000000));
-    rectangle->north = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{point->lat} + radius, 0x40000000));
+    // The window only ever narrows: its own edges stay where they lie inside the radius's box, and a radius too
+    // wide for a box of longitudes leaves it as it is.
     if (std::int64_t{radius} >= ((std::int64_t{0x3FFFFFFF} * factor) >> 31) || factor <= 0)
         return;
+    const auto south =
+        static_cast<std::int32_t>(std::max<std::int64_t>(std::int64_t{point->lat} - radius, -0x40000000));
+    const auto north = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{point->lat} + radius, 0x40000000));
     const std::int32_t half = MDB_div_q31(radius, factor);
-    const MDB_rect_type box{rectangle->north, static_cast<std::int32_t>(static_cast<std::uint32_t>(point->lon) + half),
-                            rectangle->south, static_cast<std::int32_t>(static_cast<std::uint32_t>(point->lon) - half)};
+    const MDB_rect_type box{north, static_cast<std::int32_t>(static_cast<std::uint32_t>(point->lon) + half), south,
+                            static_cast<std::int32_t>(static_cast<std::uint32_t>(point->lon) - half)};
     MDB_rect_type clipped;
     MDB_rect_intersection(&clipped, rectangle, &box);
     *rectangle = clipped;

@@ -75,10 +75,16 @@ TEST(Geometry, CrossingsAndRectangles)
     MDB_rect_type box{100, 100, -100, -100};
     const scposn_type centre{0, 0};
     MDB_clip_rect_to_radius(&box, &centre, One, 0x40000000);
-    EXPECT_EQ(box.east, 100) << "a quarter turn leaves the longitudes";
+    EXPECT_EQ(box, (MDB_rect_type{100, 100, -100, -100})) << "a quarter turn leaves the rectangle";
     MDB_clip_rect_to_radius(&box, &centre, One, 50);
     EXPECT_EQ(box.north, 50);
     EXPECT_EQ(box.east, 50);
+    // A window narrower than the radius keeps its own edges: the clip never widens it.
+    MDB_clip_rect_to_radius(&box, &centre, One, 80);
+    EXPECT_EQ(box, (MDB_rect_type{50, 50, -50, -50}));
+    MDB_rect_type strip{10, 1000, -20, -1000};
+    MDB_clip_rect_to_radius(&strip, &centre, One, 100);
+    EXPECT_EQ(strip, (MDB_rect_type{10, 100, -20, -100}));
 
     MDB_rect_type across{10, static_cast<std::int32_t>(0x80000100u), -10, 0x7FFFFF00};
     const scposn_type meridian{0, static_cast<std::int32_t>(0x80000000u)};
