@@ -13,6 +13,7 @@
 #include "xml/OStream.h"
 #include "zgb/Database.h"
 #include "zgb/Geocache.h"
+#include "zgb/WaypointPreferences.h"
 
 #include <QImage>
 #include <gmock/gmock.h>
@@ -182,6 +183,28 @@ lines  </desc><sym>flag, red</sym>
     EXPECT_FALSE(named.expiration.IsPresent()) << "an expiration out of range is left unset";
 
     EXPECT_FALSE(Waypoint(store, L"Odd mode").depth.IsPresent()) << "an unreadable extension is passed over";
+}
+
+TEST(Gpx11Reading, CategoriesMatchTheUsersNamesInTheUsersLanguage)
+{
+    support::InFreshProcess([] {
+        const support::ScopedVariable_t home{"XDG_CONFIG_HOME", support::MakeFolder()};
+        const support::ScopedLocale_t turkish{"tr_TR"};
+        zgb::WaypointCategoryNames_t& names = zgb::WaypointCategoryNames_t::Instance();
+        names.GetNames();
+        names.SetName(0, L"Kirpi");
+        names.SetName(1, L"\u0130zmir");
+        zgb::Database_t store = MakeStore();
+        Read(WriteGpx(R"(
+  <wpt lat="1" lon="1"><name>Turkish</name><extensions><x3:WaypointExtension><x3:Categories>
+    <x3:Category>KİRPİ</x3:Category><x3:Category>izmir</x3:Category></x3:Categories></x3:WaypointExtension></extensions></wpt>
+  <wpt lat="1" lon="1"><name>Dotless</name><extensions><x3:WaypointExtension><x3:Categories>
+    <x3:Category>KIRPI</x3:Category></x3:Categories></x3:WaypointExtension></extensions></wpt>
+)"),
+             store);
+        EXPECT_EQ(Waypoint(store, L"Turkish").categories.to_ulong(), 0b11u);
+        EXPECT_EQ(Waypoint(store, L"Dotless").categories.to_ulong(), 0u) << "KIRPI is not Kirpi in Turkish";
+    });
 }
 
 /// A folder with an image in "pics/", another image beside the folder, and a file of the body in the folder.
