@@ -97,6 +97,11 @@ void ReadRoute(ReadContext_t& context, const gpx11::Rte_t& rte)
 {
     zgb::Database_t& store = context.store;
     zgb::Route_t route;
+    // The shape points after the last node of a route point are the inner points of the link from that node (or
+    // from the route point itself) to the next route point: the writer puts them there. They make that link a
+    // routed one through them; reaching the next point by the great circle instead would drop them, and a route
+    // exported and read back would be drawn differently. Without any, the link stays direct.
+    geo::Polyline_t shape;
     for (const gpx11::Wpt_t& rtept : rte.rtept) {
         auto [key, waypoint] = ReadWaypoint(context, rtept);
         const RoutePointExtension_t* extension = FindRoutePointExtension(rtept);
@@ -105,14 +110,19 @@ void ReadRoute(ReadContext_t& context, const gpx11::Rte_t& rte)
         const zgb::WaypointId_t stored = InsertRoutePoint(store, key, waypoint);
         zgb::Path_t link;
         if (!route.GetSegments().empty()) {
-            zgb::Waypoint_t from;
-            from.position = GetLastPosition(store, route);
-            link = zgb::Path_t{from, store.FindWaypoint(stored)->second};
+            const zgb::Waypoint_t& to = store.FindWaypoint(stored)->second;
+            if (shape.empty()) {
+                zgb::Waypoint_t from;
+                from.position = GetLastPosition(store, route);
+                link = zgb::Path_t{from, to};
+            } else {
+                link = zgb::Path_t{GetLastPosition(store, route), to.position, shape};
+            }
         }
+        shape = {};
         route.AppendWaypoint(zgb::RouteWaypoint_t{stored, zgb::Path_t{}}, link);
         if (!extension)
             continue;
-        geo::Polyline_t shape;
         const auto& rpts = extension->rpt;
         for (std::size_t i = 0; i < rpts.size();) {
             if (!rpts[i].subclass) {

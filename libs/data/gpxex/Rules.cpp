@@ -348,18 +348,17 @@ zgb::Database_t::Waypoints_t::iterator InsertReadWaypoint(zgb::Database_t& store
     return store.InsertWaypoint(key, waypoint);
 }
 
-CategoryNames_t::CategoryNames_t() : names_(zgb::WaypointCategoryNames_t::Instance().GetNames())
-{
-    for (std::size_t i = 0; i < names_.size(); ++i)
-        folded_.emplace(glo::FoldCase(names_[i]), static_cast<int>(i));
-}
+CategoryNames_t::CategoryNames_t() : names_(zgb::WaypointCategoryNames_t::Instance().GetNames()) {}
 
 glo::Optional_t<int> CategoryNames_t::Find(std::wstring_view text) const
 {
-    const auto found = folded_.find(glo::FoldCase(text));
-    if (found == folded_.end())
-        return {};
-    return found->second;
+    // The names are the user's own words, so letter case goes by the user's language: in Turkish "KİRPİ" is
+    // "Kirpi" and "KIRPI" is not.
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        if (glo::NoCaseEqual(text, names_[i]))
+            return static_cast<int>(i);
+    }
+    return {};
 }
 
 std::wstring GetMakerSite()

@@ -66,13 +66,13 @@ class CategoryNames_t {
 public:
     CategoryNames_t();
 
-    /// The bit of the first name that equals the text without regard to case; absent for none.
+    /// The bit of the first name that equals the text without regard to case in the user's language; absent for
+    /// none.
     glo::Optional_t<int> Find(std::wstring_view text) const;
     const std::wstring& GetName(int index) const { return names_.at(static_cast<std::size_t>(index)); }
 
 private:
     std::vector<std::wstring> names_;
-    std::map<std::wstring, int> folded_;
 };
 
 /// The settings of the module: the maker's web site, written into every file, and the domain of the geocache

@@ -13,6 +13,7 @@
 #include "xml/OStream.h"
 #include "zgb/Database.h"
 #include "zgb/Geocache.h"
+#include "zgb/WaypointPreferences.h"
 
 #include <QImage>
 #include <gmock/gmock.h>
@@ -182,6 +183,28 @@ lines  </desc><sym>flag, red</sym>
     EXPECT_FALSE(named.expiration.IsPresent()) << "an expiration out of range is left unset";
 
     EXPECT_FALSE(Waypoint(store, L"Odd mode").depth.IsPresent()) << "an unreadable extension is passed over";
+}
+
+TEST(Gpx11Reading, CategoriesMatchTheUsersNamesInTheUsersLanguage)
+{
+    support::InFreshProcess([] {
+        const support::ScopedVariable_t home{"XDG_CONFIG_HOME", support::MakeFolder()};
+        const support::ScopedLocale_t turkish{"tr_TR"};
+        zgb::WaypointCategoryNames_t& names = zgb::WaypointCategoryNames_t::Instance();
+        names.GetNames();
+        names.SetName(0, L"Kirpi");
+        names.SetName(1, L"\u0130zmir");
+        zgb::Database_t store = MakeStore();
+        Read(WriteGpx(R"(
+  <wpt lat="1" lon="1"><name>Turkish</name><extensions><x3:WaypointExtension><x3:Categories>
+    <x3:Category>KİRPİ</x3:Category><x3:Category>izmir</x3:Category></x3:Categories></x3:WaypointExtension></extensions></wpt>
+  <wpt lat="1" lon="1"><name>Dotless</name><extensions><x3:WaypointExtension><x3:Categories>
+    <x3:Category>KIRPI</x3:Category></x3:Categories></x3:WaypointExtension></extensions></wpt>
+)"),
+             store);
+        EXPECT_EQ(Waypoint(store, L"Turkish").categories.to_ulong(), 0b11u);
+        EXPECT_EQ(Waypoint(store, L"Dotless").categories.to_ulong(), 0u) << "KIRPI is not Kirpi in Turkish";
+    });
 }
 
 /// A folder with an image in "pics/", another image beside the folder, and a file of the body in the folder.
@@ -365,6 +388,11 @@ TEST(Gpx11Reading, RoutePointsCarryTheirAutoroutedShape)
     ASSERT_EQ(throughShape.size(), 4u) << "from N1 through s1 and s2 to N2";
     EXPECT_EQ(throughShape[1], PositionFromDegrees(10.2, 10.2));
     EXPECT_EQ(throughShape[2], PositionFromDegrees(10.3, 10.3));
+    const zgb::Path_t& toB = first.nodes.back().GetLink();
+    EXPECT_EQ(toB.shape, geo::Polyline_t({PositionFromDegrees(10.4, 10.4), PositionFromDegrees(10.5, 10.5),
+                                          PositionFromDegrees(11, 11)}))
+        << "from N2 through s3 to B, as the file draws it";
+    EXPECT_EQ(toB.type, zgb::Path_t::Type_t{0});
     const zgb::Waypoint_t& a = store.FindWaypoint(first.waypoint.key)->second;
     EXPECT_EQ(a.subclassLow, 5);
     EXPECT_EQ(a.displayMode, zgb::DisplayMode_t::Symbol);
@@ -376,6 +404,28 @@ TEST(Gpx11Reading, RoutePointsCarryTheirAutoroutedShape)
     const auto& nodes = again.GetRoutes().begin()->second.GetSegments().front().nodes;
     ASSERT_EQ(nodes.size(), 2u);
     EXPECT_EQ(nodes.front().GetLink().shape.size(), 4u);
+    EXPECT_EQ(nodes.back().GetLink().shape, toB.shape);
+}
+
+TEST(Gpx11Reading, ShapeWithoutNodesLeadsToTheNextRoutePoint)
+{
+    zgb::Database_t store = MakeStore();
+    const auto path = WriteGpx(R"(
+  <rte><rtept lat="10" lon="10"><name>A</name><extensions><x3:RoutePointExtension>
+    <x3:rpt lat="10.5" lon="10.5"/>
+  </x3:RoutePointExtension></extensions></rtept>
+  <rtept lat="11" lon="11"><name>B</name><extensions><x3:RoutePointExtension>
+    <x3:rpt lat="11.5" lon="11.5"/>
+  </x3:RoutePointExtension></extensions></rtept></rte>
+)");
+    Read(path, store);
+    ASSERT_EQ(store.GetRoutes().size(), 1u);
+    const auto& segments = store.GetRoutes().begin()->second.GetSegments();
+    ASSERT_EQ(segments.size(), 2u);
+    EXPECT_EQ(
+        segments.front().waypoint.path.shape,
+        geo::Polyline_t({PositionFromDegrees(10, 10), PositionFromDegrees(10.5, 10.5), PositionFromDegrees(11, 11)}));
+    EXPECT_TRUE(segments.back().waypoint.path.shape.empty()) << "the shape after the last point leads nowhere";
 }
 
 TEST(Gpx11Reading, SegmentsJoinAndNamesStayUnique)
