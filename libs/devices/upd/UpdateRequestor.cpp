@@ -18,7 +18,9 @@ bool IsRequestedPartNumber(const std::vector<std::wstring>& partNumbers, std::ws
 void UpdateRequestor_t::LoadSavedUpdate(const std::wstring& updateFilePath)
 {
     foundUpdate_.Reset();
-    if (!IsOwnRegularFile(updateFilePath))
+    // Any regular file is read, through a link too: it is only read, and what it says is checked below. The
+    // installer, which is run, is held to be a file of the user's own.
+    if (!win::IsRegularFile(updateFilePath))
         return;
     xml::WildcardPtr_t root;
     try {
@@ -49,7 +51,8 @@ void UpdateRequestor_t::VerifyDownloadedUpdate(const std::wstring& updateFilePat
 {
     readyInstallerPath_.Reset();
     LoadSavedUpdate(updateFilePath);
-    // An installer of another size than the offer's is no installer of this update, whatever it holds.
+    // An installer of another size than the offer's is no installer of this update, whatever it holds; and one that
+    // is not a file of the user's own would be refused when it is to be started, so it is not taken as ready.
     if (foundUpdate_ && IsOwnRegularFile(installerPath) &&
         MatchesOfferedSize(win::GetFileSize(installerPath), foundUpdate_->GetEntries().front().size)) {
         readyInstallerPath_ = installerPath;

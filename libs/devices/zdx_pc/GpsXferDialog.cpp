@@ -30,6 +30,8 @@ void GpsXferDialog_t::OnInitDialog()
 
 void GpsXferDialog_t::ShowFinished()
 {
+    // The dialog keeps its size here: its rows are laid out, with the check box above the row of the bar and the
+    // button, and that row stays for the OK button when the bar is hidden, so there is no row to give back.
     ProgressDlg_t::ShowFinished();
     if (turnOff_.isChecked()) {
         TurnOffGps(*args_.unit);

@@ -14,6 +14,8 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 namespace upd {
 namespace {
 
@@ -194,6 +196,17 @@ TEST(Protocol, ASavedAnswerCountsOnlyForThisProgramAndANewerVersion)
     requestor.VerifyDownloadedUpdate(file, installer);
     EXPECT_FALSE(requestor.GetFoundUpdate() || requestor.ReadyInstallerPath());
     EXPECT_FALSE(std::filesystem::exists(win::ToFilesystemPath(file)));
+}
+
+TEST(Protocol, ASavedAnswerIsReadThroughALinkToIt)
+{
+    const std::filesystem::path folder = support::MakeFolder();
+    support::WriteFile(folder / "Saved.udr",
+                       testing::ToText({MakeResponse(L"100-A0001-00", {MakeUpdate({3, 10, 0, 0})})}));
+    std::filesystem::create_symlink(folder / "Saved.udr", folder / "Korrimo.udr");
+    UpdateRequestor_t requestor{MakeProgram()};
+    requestor.LoadSavedUpdate(win::FromFilesystemPath(folder / "Korrimo.udr"));
+    EXPECT_TRUE(requestor.GetFoundUpdate());
 }
 
 TEST(Protocol, EachKindOfFailureHasItsMessage)
