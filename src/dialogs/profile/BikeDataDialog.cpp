@@ -28,6 +28,32 @@ const mat::UnitConverterIntf_t& Weight()
     return *mat::Units_t::Get().GetWeightConverter();
 }
 
+/// What an edit of the name leaves, as an edit box with a limit on its text has it: what is typed or pasted is cut so
+/// that the name grows no longer than the limit, and a name that is already at the limit or past it takes nothing
+/// more. A longer stored name is shown whole and can still be shortened: cutting it to the limit at the first key
+/// would take away more than the user deleted.
+QString LimitTyping(const QString& before, const QString& after, int& cursor)
+{
+    const qsizetype limit = BikeDataDialog_t::NameLimit;
+    if (after.size() <= limit || after.size() <= before.size())
+        return after;
+    // What the edit put in lies between the start and the end that the two texts share.
+    qsizetype start = 0;
+    while (start < before.size() && before[start] == after[start])
+        ++start;
+    qsizetype end = 0;
+    while (end < before.size() - start && before[before.size() - 1 - end] == after[after.size() - 1 - end])
+        ++end;
+    const qsizetype kept = start + end;
+    if (kept >= limit) {
+        cursor = static_cast<int>(std::min(static_cast<qsizetype>(cursor), before.size()));
+        return before;
+    }
+    const qsizetype room = limit - kept;
+    cursor = static_cast<int>(start + room);
+    return after.left(start + room) + after.right(end);
+}
+
 } // namespace
 
 BikeDataDialog_t::BikeDataDialog_t(std::vector<fdb::BikeData_t> bikes, QWidget* owner)
@@ -101,6 +127,7 @@ void BikeDataDialog_t::LoadShownBike()
     weight_.setValue(static_cast<int>(std::round(Weight().BaseToMajor(bike.weight))));
     wheelSize_.setValue(static_cast<int>(bike.wheel.size));
     odometer_.SetValue(Distance().BaseToMajor(bike.odometer));
+    shownName_ = name_.lineEdit()->text();
 }
 
 void BikeDataDialog_t::OnBikeChosen()
@@ -113,12 +140,12 @@ void BikeDataDialog_t::OnBikeChosen()
 void BikeDataDialog_t::OnNameEdited()
 {
     QLineEdit& edit = *name_.lineEdit();
-    QString text = edit.text();
     int cursor = edit.cursorPosition();
-    // The limit holds for typing only, so that a longer stored name is shown whole until it is edited.
-    if (text.size() > NameLimit) {
-        text.truncate(NameLimit);
-        cursor = std::min<int>(cursor, NameLimit);
+    const QString text = LimitTyping(shownName_, edit.text(), cursor);
+    shownName_ = text;
+    if (text != edit.text()) {
+        edit.setText(text);
+        edit.setCursorPosition(cursor);
     }
     // An emptied name is not taken, and OK stores the name under which the list shows the bike, not the emptied
     // text: a bike without a name would be a blank line here and wherever bikes are chosen by name.

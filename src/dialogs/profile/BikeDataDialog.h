@@ -43,6 +43,8 @@ private:
     std::vector<fdb::BikeData_t> bikes_;
     /// The names as edited, by position: the combo's own text is already the next bike's when the choice changes.
     std::vector<std::wstring> names_;
+    /// The text of the name field before the user's last edit of it.
+    QString shownName_;
     glo::Optional_t<int> selected_;
     afx::Ctrl_t<QComboBox> name_{"bikeName"};
     afx::EditCtrl_t odometer_;

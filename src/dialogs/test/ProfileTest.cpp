@@ -11,9 +11,11 @@
 #include "mat/Units.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimeEdit>
 
 #include <gmock/gmock.h>
@@ -522,6 +524,30 @@ TEST_F(ProfileTest, SwitchingBikesKeepsTheNamesTypedForEach)
     EXPECT_EQ(dialog.GetBikes()[0].weight, 10);
     EXPECT_EQ(dialog.GetBikes()[1].name, L"Track");
     EXPECT_TRUE(dialog.GetBikes()[1].wheel.isAutomatic);
+}
+
+TEST_F(ProfileTest, ABikeNameStopsGrowingAtSixteenCharactersButALongerOneCanBeShortened)
+{
+    std::vector<fdb::BikeData_t> bikes(2);
+    bikes[0].name = L"Road";
+    bikes[1].name = L"A name of twenty-five chs";
+    BikeDataDialog_t dialog{bikes};
+    ModalScript_t script;
+    script.Then([](QWidget& window) {
+        Type(window, "bikeName", L"Twenty characters ab");
+        EXPECT_EQ(TextOf(window, "bikeName"), L"Twenty character");
+        Choose(window, "bikeName", L"A name of twenty-five chs");
+        QLineEdit& edit = *Find<QComboBox>(window, "bikeName").lineEdit();
+        edit.end(false);
+        QTest::keyClick(&edit, Qt::Key_Backspace);
+        EXPECT_EQ(edit.text(), QString{"A name of twenty-five ch"});
+        QTest::keyClick(&edit, Qt::Key_X);
+        EXPECT_EQ(edit.text(), QString{"A name of twenty-five ch"}) << "a name at or past the limit takes no more";
+        Click(window, "ok");
+    });
+    ASSERT_EQ(dialog.DoModal(), afx::DialogResult_t::Ok);
+    EXPECT_EQ(dialog.GetBikes()[0].name, L"Twenty character");
+    EXPECT_EQ(dialog.GetBikes()[1].name, L"A name of twenty-five ch");
 }
 
 TEST_F(ProfileTest, BikesEditedFromTheBikingTabAreStoredWithTheProfile)
