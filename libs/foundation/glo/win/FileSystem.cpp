@@ -143,7 +143,8 @@ std::uint64_t GetFileSize(std::wstring_view path)
     const auto status = FindStatus(path);
     if (!status)
         throw FileError_t{path};
-    return static_cast<std::uint64_t>(status->st_size);
+    // A folder holds no bytes of its own; what the system counts for its list of names is not its size.
+    return S_ISDIR(status->st_mode) ? 0 : static_cast<std::uint64_t>(status->st_size);
 }
 
 std::uint64_t GetFreeDiskSpace(std::wstring_view directory)

@@ -38,6 +38,12 @@ OsVersionInfo_t GetOsVersionInfo()
             static_cast<unsigned>(version.microVersion())};
 }
 
+bool IsWow64()
+{
+    // The system names its own processor, "x86_64" or "arm64", whatever the build that asks.
+    return QSysInfo::WordSize == 32 && QSysInfo::currentCpuArchitecture().contains(QLatin1String{"64"});
+}
+
 bool IsLibraryLoadable(std::wstring_view name)
 {
     // The empty name would open the program itself.

@@ -24,6 +24,9 @@ struct OsVersionInfo_t {
 
 OsVersionInfo_t GetOsVersionInfo();
 
+/// True when a 32-bit build of the program runs on a 64-bit system.
+bool IsWow64();
+
 /// True when the shared library can be loaded. It is unloaded again at once.
 bool IsLibraryLoadable(std::wstring_view name);
 

@@ -4,6 +4,7 @@
 #include "afx/controls/EditCtrlMB.h"
 #include "afx/controls/Static.h"
 #include "afx/core/Application.h"
+#include "afx/core/VirtualScreen.h"
 #include "afx/dialog/FieldLeft.h"
 #include "afx/dialog/FileDialog.h"
 #include "afx/dialog/PropertySheet.h"
@@ -158,6 +159,16 @@ TEST(Dialog, RunsAndEndsWhenItsPlacementCannotBeStored)
     ModalScript_t script;
     script.ThenClick("ok");
     EXPECT_EQ(RiderDialog_t{L"Unstored"}.DoModal(), DialogResult_t::Ok);
+}
+
+TEST(VirtualScreen, SpansEveryScreenWithItsRightAndBottomEdgesJustOutside)
+{
+    QRect all;
+    for (const QScreen* screen : QGuiApplication::screens())
+        all |= screen->geometry();
+    ASSERT_FALSE(all.isEmpty());
+    EXPECT_EQ(win::GetVirtualScreenRect(),
+              (win::Rect_t{all.left(), all.top(), all.left() + all.width(), all.top() + all.height()}));
 }
 
 TEST(Dialog, IgnoresAPlacementThatIsOnNoScreen)

@@ -141,6 +141,8 @@ TEST_F(Files, MovesAndCopiesOverwriteOnlyWhenAsked)
 TEST_F(Files, SizesAreAskedOfWhatExists)
 {
     EXPECT_THROW(GetFileSize(folder.Path("missing")), FileError_t);
+    EXPECT_EQ(GetFileSize(folder.Write("five", "12345")), 5u);
+    EXPECT_EQ(GetFileSize(folder.Path()), 0u);
     EXPECT_THROW(GetFreeDiskSpace(folder.Path("missing")), Error_t);
     EXPECT_GT(GetFreeDiskSpaceOfPath(folder.Path("missing/file")), 0u);
 }

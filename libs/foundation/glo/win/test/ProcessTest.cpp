@@ -39,6 +39,12 @@ TEST(SystemInfo, KnowsWhichLibrariesThereAre)
     EXPECT_FALSE(IsLibraryLoadable(L"libmissing.so"));
 }
 
+TEST(SystemInfo, ANativeBuildDoesNotRunInCompatibilityMode)
+{
+    if constexpr (sizeof(void*) == 8)
+        EXPECT_FALSE(IsWow64());
+}
+
 TEST(ReadWriteMutex, NewReadersQueueBehindAWaitingWriter)
 {
     ReadWriteMutex_t mutex;
