@@ -384,6 +384,8 @@ void Renderer_t::DrawPixelsStretched(const RectF& destination, const gdi::Bitmap
         trans_affine_scaling{double{destination.width} / pixels.width, double{destination.height} / pixels.height};
     toSurface.translate(destination.x, destination.y);
     toSurface.multiply(state_->transform);
+    // A destination without area, or a transform that flattens the plane, has no way back to the pixels: its
+    // inverse would sample them at infinite coordinates. Nothing would show anyway.
     if (!std::isnormal(toSurface.determinant()))
         return;
     state_->path.Begin().AddRectangle(destination);
