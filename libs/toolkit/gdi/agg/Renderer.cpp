@@ -421,6 +421,8 @@ void Renderer_t::DrawLayerPart(const PointF& topLeft, const RectF& source, const
         DrawImagePart(topLeft, source, own.GetDibSection());
         return;
     }
+    // A layer made for a scaled screen holds more pixels than units: the source is in units, and its pixels are
+    // shrunk back to that size, as the screen shows them.
     const gdi::BitmapData_t part = gdi::MakeBitmapData(own.GetDibSection(), source.Scaled(ratio));
     const SizeF size{part.GetSize().width / ratio, part.GetSize().height / ratio};
     DrawPixelsStretched(RectF::At(PlaceOfPart(topLeft, source, part, ratio), size), part);
