@@ -28,21 +28,9 @@ public:
     void SendRegion(std::int16_t region, std::uint32_t size, bin::istream& stream,
                     thr::PhasedProgress_t<Phase_t>& progress)
     {
+        BeginRegion(region);
         Closing(
             [&] {
-                const auto saved = link_.defaultTimeout;
-                link_.defaultTimeout = BeginTimeout;
-                try {
-                    link_.SendPacket(RegionStartPacket_t{region});
-                } catch (...) {
-                    // The link gets its own time-out back, and the failure goes on to the caller. That happens before
-                    // a cancel or an abort sends the closing packet, which ends an upload and should not be given the
-                    // minute that a slow unit may take to accept the start of one.
-                    link_.defaultTimeout = saved;
-                    throw;
-                }
-                link_.defaultTimeout = saved;
-
                 progress.SetPhase(Phase_t::WaitingForUnit, 0);
                 RgnStatus_t status;
                 link_.GetPacket(status, iol::NoTimeout);
@@ -57,6 +45,21 @@ public:
     }
 
 private:
+    /// A slow unit may take a minute to accept the start of a region. A cancel or an abort meanwhile closes the region
+    /// within that time-out too; the link gets its own back on every way out.
+    void BeginRegion(std::int16_t region)
+    {
+        const auto saved = link_.defaultTimeout;
+        link_.defaultTimeout = BeginTimeout;
+        try {
+            Closing([&] { link_.SendPacket(RegionStartPacket_t{region}); }, region);
+        } catch (...) {
+            link_.defaultTimeout = saved;
+            throw;
+        }
+        link_.defaultTimeout = saved;
+    }
+
     /// Runs the work; a cancel or an abort closes the region before it passes on.
     void Closing(const auto& work, std::int16_t region)
     {

@@ -5,6 +5,7 @@
 #include "glo/bin/memstream.h"
 #include "glo/win/Path.h"
 #include "ioa/FileTransfer.h"
+#include "ioa/ProductData.h"
 #include "ioa/RegionInfo.h"
 #include "ioa/RegionUpload.h"
 #include "iol/Exception.h"
@@ -20,6 +21,7 @@
 
 #include <fstream>
 #include <thread>
+#include <utility>
 
 namespace ioa {
 namespace {
@@ -211,6 +213,50 @@ TEST(RegionUpload, ARefusalAbortsAfterClosing)
     } catch (const iol::Abort_t& abort) {
         EXPECT_EQ(abort.GetReason(), 2u);
     }
+}
+
+/// A link that fails the start of a region with a cancel, and notes the time-out that each packet was given.
+struct CancelledAtBegin_t : iol::Link_t {
+    explicit CancelledAtBegin_t(thr::CancelRequested_t& cancel) : iol::Link_t(cancel) {}
+
+    /// Tells who it is and what it speaks, once.
+    iol::Frame_t ReceiveFrame(iol::Timeout_t) override
+    {
+        switch (answered++) {
+        case 0:
+            return iol::Frame_t{ProductData_t::Id, Bytes_t{}.U16(1).U16(100).Text("Unit")};
+        case 1:
+            return iol::Frame_t{Protocols_t::Id, Bytes_t{}.U8('P').U16(0)};
+        default:
+            throw glo::Timeout_t{L"silent"};
+        }
+    }
+    void SendFrame(const iol::Frame_t& frame, iol::Timeout_t timeout) override
+    {
+        sent.emplace_back(frame.GetId(), timeout);
+        if (frame.GetId() == RegionStartPacket_t::Id)
+            throw glo::Terminate_t{};
+    }
+    std::uint32_t GetMaxDataSize() const override { return 1012; }
+
+    int answered = 0;
+    std::vector<std::pair<iol::PacketId_t, iol::Timeout_t>> sent;
+};
+
+TEST(RegionUpload, ACancelOfTheStartClosesTheRegionWithinTheLongTimeOutAndThenRestoresIt)
+{
+    thr::AbortSignaledFunctor_t cancel;
+    CancelledAtBegin_t link{cancel};
+    Channel_t channel{link};
+    link.sent.clear();
+    link.defaultTimeout = 2500;
+    const std::vector<std::uint8_t> image(10);
+    bin::imemstream stream{image};
+    thr::PhasedProgress_t<Phase_t> progress;
+    EXPECT_THROW(channel.SendRegion(1, 10, stream, progress), glo::Terminate_t);
+    using Sent_t = std::vector<std::pair<iol::PacketId_t, iol::Timeout_t>>;
+    EXPECT_EQ(link.sent, (Sent_t{{RegionStartPacket_t::Id, 60000}, {RgnCmplt_t::Id, 60000}}));
+    EXPECT_EQ(link.defaultTimeout, 2500u);
 }
 
 TEST(RegionInfo, HasAnOptionalStateOfAtMostFour)

@@ -116,6 +116,8 @@ void UsbLinkImpl_t::Open(std::string_view devicePath)
     }
     std::this_thread::yield();
 
+    // Both waits end early on a failure of a reader: the link could not be used, and opening it would only pass
+    // that failure on to the first frame.
     SendUsbPacket(UsbLayer, usb::StartSession, {}, owner_.defaultTimeout);
     if (!WaitFor(sessionStarted_, owner_.defaultTimeout))
         throw glo::Timeout_t{L"The unit " + glo::FromUtf8(devicePath) + L" did not start a session within " +

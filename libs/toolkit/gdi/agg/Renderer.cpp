@@ -384,6 +384,8 @@ void Renderer_t::DrawPixelsStretched(const RectF& destination, const gdi::Bitmap
         trans_affine_scaling{double{destination.width} / pixels.width, double{destination.height} / pixels.height};
     toSurface.translate(destination.x, destination.y);
     toSurface.multiply(state_->transform);
+    // A destination without area, or a transform that flattens the plane, has no way back to the pixels: its
+    // inverse would sample them at infinite coordinates. Nothing would show anyway.
     if (!std::isnormal(toSurface.determinant()))
         return;
     state_->path.Begin().AddRectangle(destination);
@@ -419,6 +421,8 @@ void Renderer_t::DrawLayerPart(const PointF& topLeft, const RectF& source, const
         DrawImagePart(topLeft, source, own.GetDibSection());
         return;
     }
+    // A layer made for a scaled screen holds more pixels than units: the source is in units, and its pixels are
+    // shrunk back to that size, as the screen shows them.
     const gdi::BitmapData_t part = gdi::MakeBitmapData(own.GetDibSection(), source.Scaled(ratio));
     const SizeF size{part.GetSize().width / ratio, part.GetSize().height / ratio};
     DrawPixelsStretched(RectF::At(PlaceOfPart(topLeft, source, part, ratio), size), part);

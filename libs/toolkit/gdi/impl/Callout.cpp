@@ -159,6 +159,8 @@ PointBuffer_t MakeCalloutOutline(const Callout_t& callout, const CalloutStyle_t&
                                                       : UprightPointer(callout, style.cornerSize);
     const PointF tip = Step(callout.anchor, callout.direction, -std::abs(style.leaderOffset));
     const bool ascending = pointer.side == TopSide || pointer.side == RightSide;
+    // Corners wider than half the box would run past each other and tie the outline in a knot; a small box gets
+    // the roundest corners that it can hold.
     const float radius = std::min({cornerRadius, callout.box.width / 2, callout.box.height / 2});
 
     PointBuffer_t outline;
