@@ -61,6 +61,8 @@ void SaveProfile(Profile_t& profile)
         UpdateUserName(profile.userName);
 
     profile.ResetForInsert();
+    // Profiles counts no ids of its own (no AUTOINCREMENT, as the file's schema has it): with the old row gone,
+    // the new one may well take its id again. Nothing may tell profiles apart by their ids.
     ProfileDataManager_t::Save(profile.row);
     for (auto& [sportCategoryId, activity] : profile.activities) {
         activity.row.profileId = profile.row.id;

@@ -172,6 +172,8 @@ void LSParser_t::EnableSchemaValidation(const SchemaList_t& schemas)
     setParameter(XMLUni::fgXercesSkipDTDValidation, true);
     setParameter(XMLUni::fgXercesUseCachedGrammarInParse, true);
     setParameter(XMLUni::fgDOMElementContentWhitespace, false);
+    // Typed values reach the readers as the schema reads them, their blanks collapsed: a valid flag " true " or
+    // number " 12 " means true and 12, and is read so, where an exact comparison of the raw text would refuse them.
     setParameter(XMLUni::fgDOMDatatypeNormalization, true);
     if (schemas.contains(L""))
         setParameter(XMLUni::fgXercesSchemaExternalNoNameSpaceSchemaLocation, u"");
