@@ -88,6 +88,7 @@ public:
                 return MDB_not_found;
         }
         Reset();
+        // Without cells or levels there is no grid to rank: the cells per level would divide by zero.
         if (p.cellCount == 0 || p.detailLevels == 0)
             return MDB_error;
         std::uint32_t side = static_cast<std::uint32_t>(std::sqrt(static_cast<double>(p.cellCount)));
@@ -491,6 +492,7 @@ MDB_status_type Convert(MDB_dem3d_area_type* area, MDB_dem3d_cell_type* cell)
 
 std::uint32_t MDB_dem3d_required_size(const MDB_dem3d_parameters_type* p)
 {
+    // The triangles per cell divide by the cell count: an area of no cells needs no size, and its set-up fails.
     if (!p || p->cellCount == 0)
         return 0;
     const std::uint64_t n = p->cellCount;

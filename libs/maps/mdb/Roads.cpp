@@ -582,6 +582,9 @@ MDB_status_type MDB_read_road_labels(MDB_work_area_tag_type* w, std::uint32_t ro
 {
     if (roadOffset == MDB_none)
         return MDB_not_found;
+    // The reader of label ids knows labels only by their number. A search by the value that follows a label is
+    // answered from the road's record even where the roads are reached through the node network: answered by
+    // number, it would give whichever label that number names.
     if (NodMode(w) && selector == MDB_none)
         return MDB_read_road_label_ids(roadOffset, number, labels, classWord, w);
     MDB_road_type road;

@@ -62,6 +62,8 @@ BundleLocations_t::BundleLocations_t(const Candidates_t& candidates)
     const auto add = [this](BundleLocation_t::Kind_t kind, const std::wstring& folder) {
         if (folder.empty() || !win::IsDirectory(folder))
             return;
+        // A folder already listed is not listed again under another kind: without a folder of all users that
+        // one is the user's own, and the start folder may be the program's. A second scan of it would add nothing.
         for (const BundleLocation_t& location : locations_) {
             if (SameFolder(location.folder, folder))
                 return;

@@ -161,9 +161,9 @@ void Product_t::ReadProductHeader(bin::istream& file)
         optionByte2_ = OldBaseMapDetailBits;
     if (HasMore(header)) {
         bool modeSwitch = false;
-        header >> levelFlag_ >> modeSwitch >> optionFlag5_;
-        if (header)
+        if (header >> levelFlag_ >> modeSwitch)
             mode_ = modeSwitch ? 0 : 2;
+        header >> optionFlag5_;
         BoundingBox_t edges;
         header >> edges.north >> edges.east >> edges.south >> edges.west;
         if (header && (edges.north != 0 || edges.east != 0 || edges.south != 0 || edges.west != 0))

@@ -45,7 +45,8 @@ public:
         if (inside.starts_with(L'/') || (inside.size() > 1 && inside[1] == L':'))
             throw BadProductInstallation_t{folder_, L"The path \"" + std::wstring{relative} +
                                                         L"\" of the information file is not relative"};
-        return File(std::wstring{directory} + L"/" + inside);
+        // A product without a directory keeps its files in the product folder itself.
+        return File(directory.empty() ? inside : std::wstring{directory} + L"/" + inside);
     }
 
     glo::Optional_t<std::wstring> Optional(const glo::Optional_t<std::wstring>& relative, bool isFolder = false) const

@@ -110,6 +110,19 @@ TEST_F(Bundles, AnInvalidSecondVersionFallsBackToTheFirst)
     EXPECT_EQ(record.startupLogos, std::vector<std::wstring>{Wide(folder / "A.zmap/Maps/logo.bmp")});
 }
 
+TEST_F(Bundles, AProductWithoutADirectoryLiesInItsProductFolder)
+{
+    support::WriteFile(folder / "A.zmap/info.xml", InfoV1("3", "", "a.tdb"));
+    const InstalledProducts_t installed = Scan();
+    ASSERT_EQ(installed.GetProducts().size(), 1u);
+    const InstalledProduct_t& record = installed.GetProducts().at(0x00030001);
+    const std::wstring product = Wide(folder / "A.zmap/");
+    EXPECT_EQ(record.directory, product);
+    EXPECT_EQ(record.tdbPath, product + L"a.tdb");
+    EXPECT_EQ(record.baseMapPath, product + L"Base/");
+    EXPECT_EQ(record.startupLogos, std::vector<std::wstring>{product + L"logo.bmp"});
+}
+
 TEST_F(Bundles, PathsOutOfTheProductFolderAndHugeIdsLeaveTheEntryOut)
 {
     support::WriteFile(folder / "A.zmap/info_v2.xml", InfoV2("2", "..\\..\\elsewhere", "x.tdb"));

@@ -130,6 +130,18 @@ TEST(ProductFile, OddIdsAndStatedBounds)
     EXPECT_EQ(Read(Header(0x07F90001, "World")).GetName(), L"Global Map");
 }
 
+TEST(ProductFile, AGroupCutShortKeepsWhatItRead)
+{
+    Bytes_t body;
+    body.U32(5).U16(400).Text("A").U16(1).Text("F");
+    body.U8(0).U8(32).U8(1).U8(1).U8(1).U8(0).U32(0).U8(0);
+    body.U8(1).U8(1); // group D ends after its mode switch
+    const Product_t product = Read(Record('P', body));
+    EXPECT_TRUE(product.IsLayered());
+    EXPECT_EQ(product.GetMode(), 0);
+    EXPECT_TRUE(product.GetStatedBounds().IsEmpty());
+}
+
 TEST(Regions, ALeafNestsInItsParentAndKeepsItsFiles)
 {
     Bytes_t leaf;
