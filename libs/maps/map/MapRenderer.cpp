@@ -755,9 +755,13 @@ std::uint8_t UnifiedMapRenderer_t::Render(bool compose, bool shade)
             // The own map shows only where no detail map covers the view.
             bool reduced = false;
             const auto base = GetBaseRegion(reduced);
-            if (base.IsEmpty())
+            if (base.IsEmpty() && !marine_)
                 continue;
-            if (!reduced) {
+            if (base.IsEmpty()) {
+                // A chart covered whole by its detail charts shows nothing of its own, but it still counts as
+                // drawn and lays its relief, which shows wherever the detail charts leave the view clear.
+                drawn = map.GetResolutionBits();
+            } else if (!reduced) {
                 drawn = DrawMap(map, true, nullptr, true);
             } else {
                 const Clip_t clip{features_, base};

@@ -652,6 +652,25 @@ TEST(ReliefTest, ADetailMapWithoutElevationTakesNoReliefFromItsNeighbour)
     EXPECT_EQ(render.Pixel(150, 50), Ground);
 }
 
+TEST(ReliefTest, AChartCoveredWholeByItsDetailChartsStillLaysItsReliefAndCounts)
+{
+    // The detail chart covers the view but draws nothing there: the own chart's relief shows through, and the
+    // own chart's finer bits are the result. Land maps leave the own map out altogether.
+    for (const std::int32_t kind : {1, 2}) {
+        Render_t render{At(0, 0), kind};
+        auto own = std::make_shared<testing::GeneratedMap_t>(1, 20);
+        own->SetSlope(4000, -4000);
+        render.maps = {own, std::make_shared<testing::GeneratedMap_t>(2, 18)};
+        const auto bits = render.Run(render.Context(), true, true);
+        if (kind == 1) {
+            EXPECT_EQ(bits, 20);
+            EXPECT_NE(render.Pixel(100, 50), 0u) << "shaded";
+        } else {
+            EXPECT_EQ(bits, 18);
+        }
+    }
+}
+
 TEST(CoverageAreaTest, ACardProductDrawsTheCoverageThatMeetsTheViewOverTheChart)
 {
     // Class 22 areas fill clear and draw their outline in pen 6. The view spans 20 degrees east and west and 10
