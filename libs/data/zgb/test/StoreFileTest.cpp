@@ -722,6 +722,19 @@ TEST(OldStoreFileTest, AFileWithoutEndMarkerWhoseLastRecordIsCutShortIsBad)
     }
 }
 
+TEST(OldStoreFileTest, AnEndMarkerThatRunsPastItsRecordIsBadEvenWhereNoneIsNeeded)
+{
+    StoreBytes_t file{128};
+    file.Record('W', [&](bin::ostream& out) {
+        OldWaypointId(file, out, L"Home", 0);
+        OldWaypoint(file, out, 1);
+    });
+    // The text lacks its terminating zero.
+    file.Record('X', [](bin::ostream& out) { out.Fill('E', 3); });
+    Database_t store = NewStore();
+    EXPECT_THROW(ReadStore(store, file.GetBytes()), BadStream_t);
+}
+
 TEST(OldStoreFileTest, TheEndMarkerIsNeededFromVersion129)
 {
     Database_t old = NewStore();

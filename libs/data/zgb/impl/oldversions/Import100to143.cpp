@@ -306,6 +306,7 @@ void Import100to143_t::ReadRecord(ReadContext_t& record, char type)
     }
     case 'X':
         ended_ = ReadKeyNameText(record) == L"EndOfFile";
+        good();
         return;
     default:
         return;
