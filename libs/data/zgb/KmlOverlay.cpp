@@ -15,6 +15,7 @@
 #include "zgb/impl/oldversions/Records100to143.h"
 
 #include <cmath>
+#include <limits>
 
 namespace zgb {
 namespace {
@@ -26,18 +27,25 @@ constexpr double HalfPi = 1.570796326794895;
 constexpr std::uint16_t FirstDerivedCornersVersion = 138;
 constexpr std::uint16_t FirstPlainBoxVersion = 144;
 
-/// Truncated toward zero; 180 degrees wraps to -180. A value that no angle has throws `glo::OutOfRange_t`.
-std::int32_t ToSemicircles(double degrees)
+/// Truncated toward zero. A value that no angle has throws `glo::OutOfRange_t`.
+std::int64_t ToWholeSemicircles(double degrees)
 {
     const double semicircles = degrees * geo::SemicirclesPerDegree;
     if (!std::isfinite(semicircles) || std::abs(semicircles) >= 0x1p62)
         throw glo::OutOfRange_t{L"An edge of " + std::to_wstring(degrees) + L" degrees is no angle"};
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(semicircles)));
+    return static_cast<std::int64_t>(semicircles);
 }
 
+/// A longitude wraps round the circle, so 180 degrees becomes -180. A latitude does not: one beyond a pole would
+/// wrap to a place on the other side, or to the equator, and is refused as the position refuses any latitude
+/// beyond the poles.
 geo::Position_t MakeCorner(double latitude, double longitude)
 {
-    return geo::Position_t{ToSemicircles(latitude), ToSemicircles(longitude)};
+    const std::int64_t north = ToWholeSemicircles(latitude);
+    if (north < std::numeric_limits<std::int32_t>::min() || north > std::numeric_limits<std::int32_t>::max())
+        throw glo::OutOfRange_t{L"A latitude of " + std::to_wstring(latitude) + L" degrees is beyond the poles"};
+    const auto east = static_cast<std::int32_t>(static_cast<std::uint32_t>(ToWholeSemicircles(longitude)));
+    return geo::Position_t{static_cast<std::int32_t>(north), east};
 }
 
 double MercatorY(double latitude)

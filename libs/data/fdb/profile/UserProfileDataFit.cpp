@@ -59,6 +59,8 @@ fit::Message_t MakeBodyValues(const UserProfileData_t& profile)
 {
     namespace field = fit::user_profile;
     fit::Message_t message{fit::MessageNumber_t::UserProfile};
+    // A weight past the 16-bit field saturates to its top, which a unit reads as no weight, rather than wrapping
+    // round to a small weight that looks real.
     if (const Weight_t weight = profile.GetWeight(); weight.IsSet())
         message.Set(field::Weight,
                     glo::Round<std::uint16_t>(static_cast<float>(weight.GetValue() * TenthsPerKilogram)));

@@ -291,6 +291,9 @@ TEST(KmlLatLonBoxTest, RotationTurnsTheCornersCounterClockwise)
     const KmlLatLonBox_t dateLine{1.0, -1.0, 180.0, 170.0, {}};
     EXPECT_EQ(dateLine.corners[KmlLatLonBox_t::NorthEast].GetLongitude(), std::numeric_limits<std::int32_t>::min());
     EXPECT_FALSE(dateLine.footprint.IsEmpty());
+    // Latitudes do not wrap: a north of 270 or 360 degrees is no place, not 90 south or the equator.
+    for (const double north : {270.0, 360.0, 180.0})
+        EXPECT_THROW((KmlLatLonBox_t{north, 0.0, 1.0, -1.0, {}}), glo::OutOfRange_t) << north;
     const KmlLatLonBox_t incomplete{1.0, {}, 1.0, -1.0, {}};
     EXPECT_TRUE(incomplete.footprint.IsEmpty());
     KmlGroundOverlay_t overlay;
