@@ -300,6 +300,9 @@ void WorkoutCalendar_t::dropEvent(QDropEvent* event)
     afx::RunGuarded([&] {
         const char* format = event->mimeData()->hasFormat(WorkoutsTree_t::WorkoutFormat) ? WorkoutsTree_t::WorkoutFormat
                                                                                          : WorkoutOccurrenceFormat;
+        // The data may come from another program: a block that does not read back whole is refused rather than
+        // taken for a broken invariant, and the workout is the one stored under the id, so that one deleted since the
+        // drag began schedules nothing.
         const glo::Optional_t<WorkoutPayload_t> payload = WorkoutPayload_t::FromBytes(event->mimeData()->data(format));
         if (!payload) {
             event->ignore();

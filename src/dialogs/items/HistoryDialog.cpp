@@ -140,8 +140,10 @@ void HistoryDialog_t::OnStartTimeChange()
     start_.SetTime(GetZone(), startTime_);
     // The control keeps the time within its range; a time that it had to move is told. Its date picker offers only
     // the days of the range, and neither typing nor stepping leaves them, so what can be moved is a time of day on
-    // the first or the last day.
-    if (std::pair{date.date(), time.time()} != shown)
+    // the first or the last day. A time of day that the clocks skip, in the hour that daylight saving begins, comes
+    // back as another time of day without leaving the range: that is not told.
+    const bool atLimit = startTime_ == EarliestStart || startTime_ == LatestStart;
+    if (atLimit && std::pair{date.date(), time.time()} != shown)
         win::ShowMessageBox(win::ResourceString_t{dialogs::strings::StartTimeOutOfRange}.Format(
             {LocalTime_t{EarliestStart}.Format(), LocalTime_t{LatestStart}.Format()}));
 }

@@ -18,6 +18,7 @@
 #include "fds/users/NewUser.h"
 #include "glo/win/Registry.h"
 #include "mat/Units.h"
+#include "support/Environment.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -147,6 +148,24 @@ TEST_F(ItemsTest, TheStartIsShownInTheChosenOffsetAndKeptWithinItsRange)
     settings.useLocalTime.Set(true);
     settings.userUtcOffset.Set(glo::TimeSpan_t{});
     EXPECT_THAT(script.GetMessages(), ElementsAre(testing::StartsWith(L"The start time is out of the valid range.")));
+}
+
+TEST_F(ItemsTest, AStartInTheHourThatDaylightSavingSkipsIsTakenWithoutAWord)
+{
+    const support::ScopedTimeZone_t zone{"Europe/Berlin"};
+    win::Registry_t::Get().useLocalTime.Set(true);
+    HistoryDialog_t dialog{glo::Time_t{2021, 3, 28, 0, 30, 0}, L"Activity Properties", nullptr};
+    ModalScript_t script;
+    script.Then([](QWidget& window) {
+        auto& time = Find<QTimeEdit>(window, "time");
+        EXPECT_EQ(time.time(), QTime(1, 30));
+        // 2:30 is not a time of that night; the clock takes it as another, and the start is well within its range.
+        time.setTime(QTime{2, 30});
+        EXPECT_NE(time.time(), QTime(2, 30));
+        Click(window, "cancel");
+    });
+    EXPECT_EQ(dialog.DoModal(), afx::DialogResult_t::Cancel);
+    EXPECT_THAT(script.GetMessages(), IsEmpty());
 }
 
 TEST_F(ItemsTest, ANewActivityLandsInTheFolderOfTheSelectedWeekWithOneLap)

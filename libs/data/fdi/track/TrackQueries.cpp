@@ -36,6 +36,8 @@ std::vector<TrackSegment_t> SelectSegments(Id_t trackId, glo::Time_t startTime, 
     return segments;
 }
 
+/// The column refuses a negative distance, so one is stored as none; a single point added to a course goes the same
+/// way as a whole segment, rather than fail on the table's check.
 void PlaceInSegment(TrackPointData_t& point, Id_t trackSegmentId)
 {
     point.Set(&TrackPointData_t::trackSegmentId, trackSegmentId);
