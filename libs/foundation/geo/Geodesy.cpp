@@ -126,8 +126,13 @@ Polyline_t Segment_t::ToPolyline() const
     if (start == end)
         return path;
 
+    // The step is measured as the arc left to go, not as its sine: the sine is small again near the point opposite
+    // the start, and a segment that ends there would get no points between its ends.
     const Vector_t target = end.ToVector();
-    for (Vector_t here = start.ToVector(); Length(Cross(here, target)) > PolylineStep;) {
+    const auto arcToTarget = [&target](const Vector_t& here) {
+        return std::atan2(Length(Cross(here, target)), Dot(here, target));
+    };
+    for (Vector_t here = start.ToVector(); arcToTarget(here) > PolylineStep;) {
         const Vector_t direction = Cross(PoleOf(here, target), here);
         here = Travel(here, direction, PolylineStep);
         path.Add(Position_t::FromVector(here));

@@ -30,16 +30,24 @@ void CopyInPlace(TextSurface_t& surface, const PointF& topLeft, const SizeF& siz
     surface.Copy({QPointF(block.x, block.y) / pixelRatio, ToQt(block.GetSize()) / pixelRatio}, block);
 }
 
+/// The first font's height is rounded to the nearest pixel, where SetFont cuts a size down: 10 points at 120 dots an
+/// inch are 17 pixels, not 16.
+void UseFirstFont(TextSurface_t& surface)
+{
+    surface.Font().SetFaceName(FirstFont.face);
+    surface.Font().height = qRound(FirstFont.size * DpiOf(surface.GetDevice()).height / PointsPerInch);
+}
+
 } // namespace
 
 GdiRenderer_t::GdiRenderer_t(QPaintDevice& device) : surface_{std::make_unique<TextSurface_t>(device)}
 {
-    GdiRenderer_t::SetFont(FirstFont);
+    UseFirstFont(*surface_);
 }
 
 GdiRenderer_t::GdiRenderer_t(DibSection_t& image) : surface_{std::make_unique<TextSurface_t>(image)}
 {
-    GdiRenderer_t::SetFont(FirstFont);
+    UseFirstFont(*surface_);
 }
 
 GdiRenderer_t::~GdiRenderer_t() = default;

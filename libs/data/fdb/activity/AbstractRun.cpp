@@ -14,6 +14,8 @@ constexpr std::uint16_t LapTracksSince = 104;
 constexpr std::uint16_t FlagsSince = 108;
 constexpr std::uint16_t CreatorSince = 110;
 
+/// Quick-workout distances closer than a centimetre are the same distance: a device's float and a file's decimal text
+/// of one result need not agree to the last bit.
 constexpr double QuickWorkoutDistanceTolerance = 0.01;
 
 bool AreEqual(const glo::Optional_t<QuickWorkoutResults_t>& a, const glo::Optional_t<QuickWorkoutResults_t>& b)

@@ -569,29 +569,28 @@ void Database_t::ClearMaps()
 
 Database_t::VolList_t::iterator Database_t::SetVol(const VolValue_t& value)
 {
-    const VolValue_t old = vol_.front();
-    VolValue_t& vol = vol_.front();
-    vol.name = value.name;
-    vol.automatic = value.automatic;
+    // The new value is made apart and takes its place only once the transaction has begun: a listener that fails
+    // at its start leaves the value as it was, as it leaves every other kind.
+    VolValue_t vol{value.name, value.automatic};
     vol.RebuildName(maps_);
-    if (!(vol == old)) {
+    if (!(vol == vol_.front())) {
         BeginTransaction();
         SetMask(change::Vol);
-        Record<VolUpdate_t>(old);
-        broadcaster_.Notify(&DatabaseListener_t::VolChanged, vol);
+        Record<VolUpdate_t>(vol_.front());
+        vol_.front() = std::move(vol);
+        broadcaster_.Notify(&DatabaseListener_t::VolChanged, vol_.front());
     }
     return vol_.begin();
 }
 
 void Database_t::ResetVol()
 {
-    const VolValue_t old = vol_.front();
-    VolValue_t& vol = vol_.front();
-    vol = VolValue_t{};
+    VolValue_t vol;
     vol.RebuildName(maps_);
-    if (!(vol == old)) {
+    if (!(vol == vol_.front())) {
         BeginTransaction();
         SetMask(change::Vol);
+        vol_.front() = std::move(vol);
         broadcaster_.Notify(&DatabaseListener_t::VolReset);
     }
 }

@@ -409,6 +409,24 @@ TEST_F(StoreTest, AListenerThatChangesTheStoreFailsBeforeAnythingChanges)
     EXPECT_FALSE(store.GetWaypoints().contains(Wpt(L"Inner")));
 }
 
+TEST_F(StoreTest, AListenerThatFailsAtTheStartOfAChangeOfTheVolValueLeavesItAsItWas)
+{
+    class Refuser_t : public DatabaseListener_t {
+    public:
+        void TransactionStarted() override { throw glo::Exception_t{L"refused"}; }
+    } refuser;
+    store.SetVol(VolValue_t{L"Alps", false});
+    store.EndTransaction();
+    store.GetBroadcaster().AddListener(&refuser);
+
+    EXPECT_THROW(store.SetVol(VolValue_t{L"Andes", false}), glo::Exception_t);
+    EXPECT_EQ(store.GetVol().name, L"Alps");
+    EXPECT_THROW(store.ResetVol(), glo::Exception_t);
+    EXPECT_EQ(store.GetVol().name, L"Alps");
+    EXPECT_FALSE(store.GetVol().automatic);
+    EXPECT_EQ(store.GetChangeMask(), 0u);
+}
+
 TEST_F(StoreTest, ClearEmptiesEverythingAndTheJournal)
 {
     journal::UndoJournal_t journal{store};

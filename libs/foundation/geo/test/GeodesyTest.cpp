@@ -142,6 +142,20 @@ TEST(Polyline, SegmentGetsAPointEveryEighteenKilometres)
     EXPECT_EQ((Segment_t{At(1, 1), At(1, 1)}.ToPolyline().size()), 1u);
 }
 
+TEST(Polyline, SegmentToNearlyOrRightOppositeTheStartGetsItsPointsToo)
+{
+    // Half the equator is 20,038 km: 1,114 steps of 18 km and the rest.
+    for (const double longitude : {179.9, 179.99, 180.0}) {
+        const Polyline_t line = Segment_t{At(0, 0), At(0, longitude)}.ToPolyline();
+        EXPECT_GT(line.size(), 1100u) << longitude;
+        EXPECT_EQ(line.back(), At(0, longitude)) << longitude;
+        double longest = 0;
+        for (std::size_t index = 1; index < line.size(); ++index)
+            longest = std::max(longest, Distance(line[index - 1], line[index]));
+        EXPECT_LT(longest, 18100) << longitude;
+    }
+}
+
 TEST(Polyline, ArcWithEqualBearingsIsAFullCircle)
 {
     const Circle_t circle{At(20, 30), 100000};

@@ -3,6 +3,8 @@
 #include "afx/commands/Menu.h"
 #include "afx/list/Header.h"
 
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 
@@ -93,6 +95,16 @@ void ListCtrlBase_t::KeepMinimumWidth(int column, int width)
 
 void ListCtrlBase_t::ShowColumnMenu(QPoint headerPoint)
 {
+    const QPoint screenPoint = header()->viewport()->mapToGlobal(headerPoint);
+    if (header()->logicalIndexAt(headerPoint) < 0) {
+        // Beside the last column the header offers nothing: the window around the list has its say, as it has for a
+        // click in the list itself.
+        if (QWidget* window = parentWidget()) {
+            QCoreApplication::postEvent(window, new QContextMenuEvent{QContextMenuEvent::Mouse,
+                                                                      window->mapFromGlobal(screenPoint), screenPoint});
+        }
+        return;
+    }
     Menu_t menu;
     for (int column = 0; column < settings_->GetColumnCount(); ++column) {
         const Header_t::Column_t& settings = settings_->GetColumn(column);
@@ -105,7 +117,7 @@ void ListCtrlBase_t::ShowColumnMenu(QPoint headerPoint)
         Connect(*item, &QAction::triggered, *this,
                 [this, column](bool shown) { shown ? ShowColumn(column) : HideColumn(column); });
     }
-    menu.Track(header()->viewport()->mapToGlobal(headerPoint));
+    menu.Track(screenPoint);
 }
 
 } // namespace afx

@@ -5,6 +5,7 @@
 #include "glo/win/testing/FileReplacements.h"
 #include "support/Sandbox.h"
 
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
 #include <QTest>
@@ -130,6 +131,33 @@ TEST_F(ListCtrl, TheHeaderMenuShowsAHiddenColumnWideEnough)
     });
     emit run.list.header()->customContextMenuRequested({5, 5});
     EXPECT_GT(run.list.columnWidth(1), run.list.fontMetrics().horizontalAdvance(text));
+}
+
+TEST_F(ListCtrl, ARightClickOnTheHeaderBesideItsItemsGoesToTheWindowAndShowsNoMenu)
+{
+    struct Window_t : QWidget {
+        std::vector<QPoint> menus;
+        void contextMenuEvent(QContextMenuEvent* event) override { menus.push_back(event->globalPos()); }
+    } window;
+    Run_t run;
+    run.list.setParent(&window);
+    run.list.setGeometry(0, 0, 600, 200);
+    Activate(window);
+    const QPoint beside{550, 5};
+    ASSERT_EQ(run.list.header()->logicalIndexAt(beside), -1);
+
+    bool menuShown = false;
+    Post(run.list, [&menuShown] {
+        if (QWidget* menu = QApplication::activePopupWidget()) {
+            menuShown = true;
+            menu->close();
+        }
+    });
+    emit run.list.header()->customContextMenuRequested(beside);
+    QApplication::processEvents();
+    EXPECT_FALSE(menuShown);
+    EXPECT_EQ(window.menus, std::vector<QPoint>{run.list.header()->viewport()->mapToGlobal(beside)});
+    run.list.setParent(nullptr);
 }
 
 } // namespace

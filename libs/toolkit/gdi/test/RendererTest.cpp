@@ -339,6 +339,29 @@ TEST(GdiRenderer, TextMakesItsBoxOpaqueOrOnlyItsLetters)
     EXPECT_EQ(CountPixels(image, GdiRenderer_t::KeyColor), 100 * 40);
 }
 
+TEST(GdiRenderer, StartsWithTenPointsRoundedToWholePixels)
+{
+    // 10 points are 13.3 pixels at 96 dots an inch, 16.7 at 120 and 20 at 144.
+    for (const auto& [dpi, pixels] : {std::pair{96, 13}, {120, 17}, {144, 20}}) {
+        const auto page = [dpi] {
+            QImage image{100, 40, QImage::Format_ARGB32_Premultiplied};
+            image.setDotsPerMeterX(qRound(dpi / 0.0254));
+            image.setDotsPerMeterY(qRound(dpi / 0.0254));
+            return image;
+        };
+        QImage first = page();
+        QImage given = page();
+        GdiRenderer_t renderer{first};
+        GdiRenderer_t sized{given};
+        LogFont_t font;
+        font.SetFaceName(DefaultFontFace);
+        font.height = pixels;
+        sized.SetLogFont(font);
+        EXPECT_EQ(renderer.MeasureText(L"Summit"), sized.MeasureText(L"Summit")) << dpi;
+        EXPECT_EQ(renderer.GetFontHeight(), 10) << dpi;
+    }
+}
+
 TEST(GdiRenderer, CopiesAPartFromWhereItPutsItAndRefusesShapes)
 {
     DibSection_t source = Filled(200, 200, Red);
