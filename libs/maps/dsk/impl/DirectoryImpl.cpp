@@ -83,6 +83,8 @@ void DirectoryImpl_t::Read()
     const auto key = [](const DirectoryRecord_t& record) { return std::tie(record.name, record.part); };
     std::stable_sort(records.begin(), records.end(),
                      [&](const DirectoryRecord_t& a, const DirectoryRecord_t& b) { return key(a) < key(b); });
+    // A second record of the same name and part would give that part's blocks twice over; the first one read
+    // stands, and the blocks of the other stay free.
     records.erase(std::unique(records.begin(), records.end(),
                               [&](const DirectoryRecord_t& a, const DirectoryRecord_t& b) { return key(a) == key(b); }),
                   records.end());
