@@ -276,6 +276,8 @@ FirstImageSector_t ParseFirstSector(const Sector_t& stored)
             continue;
         }
         const std::uint64_t last = std::uint64_t{partition.startSector} + partition.sectorCount - 1;
+        // Partitions are numbered by their entries, each starting where the one before ends: a used entry behind an
+        // empty one would stand for a partition behind one that does not exist.
         if (ended)
             throw BadStream_t{
                 fmt::format(L"Partition entry {} at offset 0x{:X} follows an empty entry", i, entryOffset)};

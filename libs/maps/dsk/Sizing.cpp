@@ -165,6 +165,8 @@ PartitionParams_t PartitionParams_t::ForFiles(const std::vector<std::uint64_t>& 
 
 std::uint16_t DefaultRootBlocks(std::uint16_t blockCount, std::uint8_t blockShift)
 {
+    // A partition of no blocks gets no root, as the loop below would find once it reached 0 sectors; the share of
+    // the partition is not taken of a count of 0.
     if (blockCount == 0)
         return 0;
     const std::uint64_t sectorsPerBlock = std::uint64_t{1} << blockShift;

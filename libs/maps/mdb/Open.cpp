@@ -113,6 +113,7 @@ MDB_status_type MDB_open_gmp(MDB_file_type* file, const char* mapName, const cha
                              mpl::MapsDatabaseIntf_t* database, std::uint32_t* offset)
 {
     *offset = 0;
+    // The subfile is chosen by the second and third letters of the extension: a shorter one names none.
     if (!database || !mapName || !extension || std::strlen(extension) < 3)
         return MDB_error;
     if (!database->KeepsContainers())

@@ -83,6 +83,8 @@ void DirectoryImpl_t::Read()
     const auto key = [](const DirectoryRecord_t& record) { return std::tie(record.name, record.part); };
     std::stable_sort(records.begin(), records.end(),
                      [&](const DirectoryRecord_t& a, const DirectoryRecord_t& b) { return key(a) < key(b); });
+    // A second record of the same name and part would give that part's blocks twice over; the first one read
+    // stands, and the blocks of the other stay free.
     records.erase(std::unique(records.begin(), records.end(),
                               [&](const DirectoryRecord_t& a, const DirectoryRecord_t& b) { return key(a) == key(b); }),
                   records.end());
@@ -150,7 +152,9 @@ FileBuffer_t& DirectoryImpl_t::CreateFile(std::wstring_view name)
     if (!IsRoot() && ownFile_->IsReadOnly())
         throw fil::BadFile_t{ownFile_->GetName()};
     std::wstring normalized = NormalizeName(name);
-    if (normalized.empty())
+    // Names are stored in US-ASCII, where every other character would become the same '?': two such names
+    // would share their stored name, and on reading one file would take the place of the other.
+    if (normalized.empty() || std::ranges::any_of(normalized, [](wchar_t character) { return character > 0x7F; }))
         throw fil::BadFileName_t{std::wstring{name}};
     if (FileBuffer_t* existing = Find(normalized))
         return *existing;

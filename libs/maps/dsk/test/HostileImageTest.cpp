@@ -168,5 +168,21 @@ TEST(Names, AreCutAtTheirFirstSpaceOnReading)
     EXPECT_EQ(ReadAll(disk->GetPartition(0).GetRootDirectory()), (Files_t{{L"MY.IMG", Pattern(10, 1)}}));
 }
 
+TEST(Names, OutsideAsciiAreRefusedSoThatNoTwoFilesShareTheirStoredName)
+{
+    // Blocks of 4 KiB leave the root room for more records than its one file needs.
+    auto medium = MakeImage({{L"A.IMG", Pattern(10, 1)}}, 3, 1 << 20);
+    {
+        const auto disk = glo::MakeSmart<Disk_t>(medium, 8);
+        const Directory_t root = disk->GetPartition(0).GetRootDirectory();
+        for (const wchar_t* name : {L"\u00C4.IMG", L"\u00D6.IMG", L"A.\u00C4"})
+            EXPECT_THROW(WriteFile(root, name, Pattern(100, 2)), fil::BadFileName_t) << name;
+        WriteFile(root, L"B.IMG", Pattern(20, 3));
+        disk->Flush();
+    }
+    EXPECT_EQ(ReadAll(Open(medium->GetBytes())->GetPartition(0).GetRootDirectory()),
+              (Files_t{{L"A.IMG", Pattern(10, 1)}, {L"B.IMG", Pattern(20, 3)}}));
+}
+
 } // namespace
 } // namespace dsk
