@@ -141,7 +141,12 @@ void SerialPortProbe_t::StopWorkers()
     workers_.clear();
 }
 
-SerialGpsFinder_t::SerialGpsFinder_t(bool firstSearch) : SerialGpsFinder_t(firstSearch, spo::GetPortsToSearch()) {}
+SerialGpsFinder_t::SerialGpsFinder_t(bool firstSearch, const SerialSearchSettings_t& settings)
+    : SerialGpsFinder_t(firstSearch, spo::GetPortsToSearch({.doSerial = settings.DoSerial().Get(),
+                                                            .doAutoSerial = settings.DoAutoSerial().Get(),
+                                                            .serialPort = settings.SerialPort().Get()}))
+{
+}
 
 SerialGpsFinder_t::SerialGpsFinder_t(bool firstSearch, const std::vector<std::wstring>& ports)
     : probe_{std::make_unique<SerialPortProbe_t>(firstSearch)}

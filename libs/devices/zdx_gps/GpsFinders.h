@@ -8,6 +8,7 @@
 #include "ioa/Protocols.h"
 #include "thr/Thread.h"
 #include "zdx/Finders.h"
+#include "zdx/SerialSearchSettings.h"
 #include "zdx_gps/Gps.h"
 
 #include <memory>
@@ -63,7 +64,7 @@ private:
 class SerialGpsFinder_t : public Finder_t {
 public:
     /// Starts the probe of the ports that the search settings name.
-    explicit SerialGpsFinder_t(bool firstSearch);
+    explicit SerialGpsFinder_t(bool firstSearch, const SerialSearchSettings_t& settings = GetSerialSearchSettings());
     SerialGpsFinder_t(bool firstSearch, const std::vector<std::wstring>& ports);
 
     void Find(Devices_t& devices, tui::MessageBoxIntf_t& messageBox) override;

@@ -2,7 +2,6 @@
 
 #include "glo/win/Error.h"
 #include "glo/win/ResourceString.h"
-#include "spo/Enumeration.h"
 #include "tui/MessageBox.h"
 #include "zdx/Drives.h"
 #include "zdx/Strings.h"
@@ -54,7 +53,7 @@ void DeviceFinder_t::Find(const Finders_t& finders, tui::MessageBoxIntf_t& messa
     RunDeviceSearch(devices_, finders, messageBox, clear, true);
 }
 
-FindersPtr_t GetDefaultFinders(bool firstSearch)
+FindersPtr_t GetDefaultFinders(bool firstSearch, const SerialSearchSettings_t& settings)
 {
     FindersPtr_t finders{new Finders_t};
     finders->Append(std::make_unique<UsbGpsFinder_t>());
@@ -70,8 +69,8 @@ FindersPtr_t GetDefaultFinders(bool firstSearch)
     finders->Append(std::make_unique<MobilePcDeviceFinder_t>());
     finders->Append(std::make_unique<SymbianDeviceFinder_t>());
     // The serial ports are asked from here on, while the other finders run.
-    if (spo::SearchSettings_t::Read().doSerial)
-        finders->Append(std::make_unique<SerialGpsFinder_t>(firstSearch));
+    if (settings.DoSerial().Get())
+        finders->Append(std::make_unique<SerialGpsFinder_t>(firstSearch, settings));
     return finders;
 }
 

@@ -5,6 +5,7 @@
 
 #include "glo/NonCopyable.h"
 #include "zdx/Finders.h"
+#include "zdx/SerialSearchSettings.h"
 
 namespace tui {
 class MessageBoxIntf_t;
@@ -36,7 +37,8 @@ private:
 /// The finders of every search, in this order: Palm handhelds, Windows Mobile and Pocket PC handhelds, the
 /// programmers of data cards and of aviation cards, the units on drives and in the device folders, the drives
 /// without a description as removable media, the routing program's handheld, the laptop navigation program and
-/// Symbian phones. The first-search flag is for the finders that can be slow.
-FindersPtr_t GetDefaultFinders(bool firstSearch);
+/// Symbian phones, and last the serial ports when the settings search them. The first-search flag is for the finders
+/// that can be slow.
+FindersPtr_t GetDefaultFinders(bool firstSearch, const SerialSearchSettings_t& settings = GetSerialSearchSettings());
 
 } // namespace zdx

@@ -4,7 +4,6 @@
 #include "glo/NoCase.h"
 #include "glo/win/Locale.h"
 #include "glo/win/RegKey.h"
-#include "glo/win/RegValue.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -75,34 +74,6 @@ std::vector<std::wstring> EnumeratePorts()
     ports = MergePorts(ports, SystemDevices());
     ports = MergePorts(ports, SpecifiedPorts());
     return ports;
-}
-
-SearchSettings_t SearchSettings_t::Read()
-{
-    SearchSettings_t settings;
-    // Each value is bound with its default, which is written where the value is missing or unreadable, so that the
-    // settings file shows what can be changed; a value that cannot be written counts as its default.
-    const auto bind = [](auto& field, std::wstring_view name) {
-        try {
-            using Value_t = std::remove_reference_t<decltype(field)>;
-            field = win::RegValue_t<Value_t>{win::ApplicationSettingsKey(), name, field}.Get();
-        } catch (const win::RegException_t&) {
-        }
-    };
-    bind(settings.serialPort, L"SerialPort");
-    bind(settings.doSerial, L"DoSerial");
-    bind(settings.doAutoSerial, L"DoAutoSerial");
-    // A flag stored as a number other than 0 and 1 reads as on, and is written back so.
-    for (const std::wstring_view flag : {L"DoAutoSerial", L"DoSerial"}) {
-        try {
-            const win::RegKey_t key = win::ApplicationSettingsKey();
-            const auto stored = key.FindValue(flag);
-            if (stored && stored->bytes.size() == 1 && stored->bytes[0] > 1)
-                win::RegValue_t<bool>{key, flag, true}.Set(true);
-        } catch (const win::RegException_t&) {
-        }
-    }
-    return settings;
 }
 
 std::vector<std::wstring> GetPortsToSearch(const SearchSettings_t& settings)

@@ -3,7 +3,6 @@
 #include "fdx/link/Gps.h"
 #include "fdx/massstorage/ProxyVelmorMassStorage.h"
 #include "fdx/massstorage/VelmorDeviceFile.h"
-#include "spo/Enumeration.h"
 #include "zdx/Device.h"
 
 #include <memory>
@@ -22,15 +21,15 @@ zdx::DevicePtr_t ProxyVelmorMassStorageFinder_t::CreateDevice(const std::wstring
     return zdx::DevicePtr_t{new ProxyVelmorMassStorage_t{root, name, descriptionPath, VelmorDeviceFileFactory_t{}}};
 }
 
-zdx::FindersPtr_t MakeFitnessFinders(bool firstSearch)
+zdx::FindersPtr_t MakeFitnessFinders(bool firstSearch, const zdx::SerialSearchSettings_t& settings)
 {
     zdx::FindersPtr_t finders{new zdx::Finders_t};
     finders->Append(std::make_unique<UsbGpsFinder_t>());
     finders->Append(std::make_unique<VelmorMassStorageFinder_t>());
     finders->Append(std::make_unique<ProxyVelmorMassStorageFinder_t>());
     // The ports are asked from here on, while the other finders run.
-    if (spo::SearchSettings_t::Read().doSerial)
-        finders->Append(std::make_unique<SerialGpsFinder_t>(firstSearch));
+    if (settings.DoSerial().Get())
+        finders->Append(std::make_unique<SerialGpsFinder_t>(firstSearch, settings));
     return finders;
 }
 
@@ -51,7 +50,7 @@ void FindFitnessDevices(zdx::DeviceFinder_t& finder, tui::MessageBoxIntf_t& mess
     finders->Append(std::make_unique<ProxyVelmorMassStorageFinder_t>());
     finders->Append(std::make_unique<UsbGpsFinder_t>());
     finder.Find(*finders, messageBox, true);
-    if (!finder.GetDevices().empty() || !spo::SearchSettings_t::Read().doSerial)
+    if (!finder.GetDevices().empty() || !zdx::GetSerialSearchSettings().DoSerial().Get())
         return;
     zdx::FindersPtr_t serial{new zdx::Finders_t};
     serial->Append(std::make_unique<SerialGpsFinder_t>(true));

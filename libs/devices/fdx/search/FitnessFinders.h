@@ -40,7 +40,8 @@ protected:
 
 /// The finders of the device panel: the units on USB, those on drives and in folders named in a setting, those of
 /// the device folders, and, when the serial search is on, those on serial ports, asked quickly on a first search.
-zdx::FindersPtr_t MakeFitnessFinders(bool firstSearch);
+zdx::FindersPtr_t MakeFitnessFinders(bool firstSearch,
+                                     const zdx::SerialSearchSettings_t& settings = zdx::GetSerialSearchSettings());
 
 /// The search of a transfer: the units on drives, in folders named in a setting, in the device folders and on USB,
 /// and the serial ports only when those found nothing, since asking the ports takes seconds.

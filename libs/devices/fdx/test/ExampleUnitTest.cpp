@@ -11,6 +11,7 @@
 #include "thr/CancelRequested.h"
 #include "tui/MessageBox.h"
 #include "zdx/Drives.h"
+#include "zdx/SerialSearchSettings.h"
 #include "zdx_search/Finder.h"
 
 #include <gtest/gtest.h>
@@ -123,9 +124,9 @@ TEST(ExampleUnit, WithADamagedCapabilitiesFileStillGivesItsThreeActivities)
 
 TEST(FitnessFinders, ThePanelsListBeginsWithUsbAndEndsWithTheSerialPortsWhenTheyAreSearched)
 {
-    const auto kinds = [] {
+    const auto kinds = [](const zdx::SerialSearchSettings_t& settings) {
         std::vector<std::string> names;
-        const zdx::FindersPtr_t finders = MakeFitnessFinders(true);
+        const zdx::FindersPtr_t finders = MakeFitnessFinders(true, settings);
         for (const auto& finder : finders->GetFinders())
             names.push_back(dynamic_cast<const UsbGpsFinder_t*>(finder.get())                   ? "usb"
                             : dynamic_cast<const VelmorMassStorageFinder_t*>(finder.get())      ? "drives"
@@ -134,22 +135,17 @@ TEST(FitnessFinders, ThePanelsListBeginsWithUsbAndEndsWithTheSerialPortsWhenThey
                                                                                                 : "other");
         return names;
     };
-    EXPECT_EQ(kinds(), (std::vector<std::string>{"usb", "drives", "folders"}));
+    // The sandbox keeps the search off.
+    EXPECT_EQ(kinds(zdx::GetSerialSearchSettings()), (std::vector<std::string>{"usb", "drives", "folders"}));
 
-    // One port that no unit answers, for the length of the test.
-    win::RegKey_t key = win::ApplicationSettingsKey();
-    std::vector<std::pair<std::wstring, glo::Optional_t<win::RegData_t>>> kept;
-    for (const wchar_t* name : {L"DoSerial", L"DoAutoSerial", L"SerialPort"})
-        kept.emplace_back(name, key.FindValue(name));
-    win::RegValue_t<bool>{key, L"DoSerial"}.Set(true);
-    win::RegValue_t<bool>{key, L"DoAutoSerial"}.Set(false);
-    win::RegValue_t<std::wstring>{key, L"SerialPort"}.Set(L"COM99");
-    EXPECT_EQ(kinds(), (std::vector<std::string>{"usb", "drives", "folders", "serial"}));
-    for (const auto& [name, data] : kept)
-        if (data.IsPresent())
-            key.WriteRaw(name, data->type, data->bytes);
-        else if (key.HasValue(name))
-            key.DeleteValue(name);
+    // Settings of the test's own, with one port that no unit answers.
+    const win::RegKey_t settings{win::ApplicationSettingsKey(), L"SerialSearchTest", win::RegKey_t::Access_t::Create};
+    win::RegValue_t<bool>{settings, L"DoSerial"}.Set(true);
+    win::RegValue_t<bool>{settings, L"DoAutoSerial"}.Set(false);
+    win::RegValue_t<std::wstring>{settings, L"SerialPort"}.Set(L"COM99");
+    EXPECT_EQ(kinds(zdx::SerialSearchSettings_t{settings}),
+              (std::vector<std::string>{"usb", "drives", "folders", "serial"}));
+    win::ApplicationSettingsKey().DeleteSubKey(L"SerialSearchTest");
 }
 
 } // namespace

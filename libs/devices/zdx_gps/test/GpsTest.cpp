@@ -3,6 +3,8 @@
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "glo/win/Path.h"
+#include "glo/win/RegKey.h"
+#include "glo/win/RegValue.h"
 #include "glo/win/ResourceModule.h"
 #include "glo/win/VersionInfo.h"
 #include "ioa/Exception.h"
@@ -15,6 +17,7 @@
 #include "thr/CancelRequested.h"
 #include "tui/MessageBox.h"
 #include "zdx/Capabilities.h"
+#include "zdx/SerialSearchSettings.h"
 #include "zdx/testing/MapProduct.h"
 #include "zdx/testing/ProgressDialog.h"
 #include "zdx/testing/WaypointRecords.h"
@@ -541,6 +544,28 @@ TEST(SerialGpsFinder, FindsTheUnitThatAnswersAndNotTheSilentPort)
     EXPECT_EQ(found.GetPortName(), glo::FromUtf8(path));
     EXPECT_EQ(found.GetCapabilities(), (std::set<int>{2, 6, 26}));
     EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST(SerialGpsFinder, ProbesThePortsThatTheSettingsName)
+{
+    simunit::Unit_t unit{{.protocols = std::vector<simunit::Protocol_t>{{'L', 1}, {'A', 10}, {'A', 100}, {'D', 108}}}};
+    const std::wstring path = glo::FromUtf8(unit.ServeSerial());
+    const win::RegKey_t key{win::ApplicationSettingsKey(), L"SerialSearchTest", win::RegKey_t::Access_t::Create};
+    win::RegValue_t<bool>{key, L"DoAutoSerial"}.Set(false);
+    win::RegValue_t<std::wstring>{key, L"SerialPort"}.Set(path);
+    const auto find = [&] {
+        SerialGpsFinder_t finder{true, SerialSearchSettings_t{key}};
+        Devices_t devices;
+        Messages_t messages;
+        finder.Find(devices, messages);
+        return devices;
+    };
+    const Devices_t devices = find();
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_EQ(dynamic_cast<SerialGps_t&>(*devices.front()).GetPortName(), path);
+    win::RegValue_t<bool>{key, L"DoSerial"}.Set(false);
+    EXPECT_TRUE(find().empty());
+    win::ApplicationSettingsKey().DeleteSubKey(L"SerialSearchTest");
 }
 
 TEST(SerialMapUpload, RunsAtTheChosenRateAndGoesBackToTheStartingOneAfterwards)

@@ -1,6 +1,7 @@
 #include "zdx/DeviceSettings.h"
 #include "zdx/Drives.h"
 #include "zdx/Exception.h"
+#include "zdx/SerialSearchSettings.h"
 #include "zdx_gps/GpsFinders.h"
 #include "zdx_massstorage/MassStorageFinders.h"
 #include "zdx_massstorage/VMPDTransfer.h"
@@ -9,6 +10,7 @@
 #include "zdx_search/Finder.h"
 
 #include "devicexml/testing/Samples.h"
+#include "glo/Bytes.h"
 #include "glo/Encoding.h"
 #include "glo/Nonfatal.h"
 #include "glo/win/Folders.h"
@@ -18,12 +20,16 @@
 #include "glo/win/VersionInfo.h"
 #include "iou/testing/SocketBus.h"
 #include "support/Environment.h"
+#include "support/FreshProcess.h"
 #include "support/Sandbox.h"
 #include "tui/MessageBox.h"
 #include "zdx_massstorage/VelmorMassStorage.h"
 #include "zdx_proxy/DeviceProxy.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
 
 namespace zdx {
 namespace {
@@ -42,6 +48,17 @@ public:
     std::vector<win::Icon_t> icons;
 };
 
+/// A key of the test's own below the application's settings, which the process-wide settings do not read; it goes
+/// with the test.
+struct OwnKey_t {
+    OwnKey_t() = default;
+    ~OwnKey_t() { win::ApplicationSettingsKey().DeleteSubKey(L"SerialSearchTest"); }
+    OwnKey_t(const OwnKey_t&) = delete;
+    OwnKey_t& operator=(const OwnKey_t&) = delete;
+
+    win::RegKey_t key{win::ApplicationSettingsKey(), L"SerialSearchTest", win::RegKey_t::Access_t::Create};
+};
+
 /// Makes a folder that counts as a removable drive, as the settings name them.
 std::wstring MakeDrive(std::string_view name)
 {
@@ -53,7 +70,8 @@ std::wstring MakeDrive(std::string_view name)
     return root;
 }
 
-/// Turns the serial search on or off, for as long as it lives; the ports are the one named, when there is one.
+/// Stores the serial search as on or off in the application's settings, for as long as it lives; the ports are the one
+/// named, when there is one.
 class SerialSearch_t {
 public:
     explicit SerialSearch_t(bool on, const wchar_t* port = nullptr)
@@ -91,9 +109,8 @@ protected:
         Drives_t::Instance().Clear();
     }
 
-    // These searches are of drives and folders; the ports are asked in tests of their own.
-    SerialSearch_t serial_{false};
-
+    /// The sandbox keeps the serial search off, so these searches are of drives and folders; the ports are asked in
+    /// tests of their own.
     Devices_t Run()
     {
         DeviceFinder_t finder;
@@ -106,23 +123,82 @@ protected:
 
 TEST_F(Search, TheDefaultListBeginsWithUsbAndEndsWithTheSerialPortsWhenTheyAreSearched)
 {
-    const auto kinds = [] {
+    const auto kinds = [](const SerialSearchSettings_t& settings) {
         std::vector<std::string> names;
-        const FindersPtr_t finders = GetDefaultFinders(true);
+        const FindersPtr_t finders = GetDefaultFinders(true, settings);
         for (const auto& finder : finders->GetFinders())
             names.push_back(dynamic_cast<const UsbGpsFinder_t*>(finder.get())      ? "usb"
                             : dynamic_cast<const SerialGpsFinder_t*>(finder.get()) ? "serial"
                                                                                    : "other");
         return names;
     };
+    const OwnKey_t own;
+    win::RegValue_t<bool>{own.key, L"DoSerial"}.Set(false);
     std::vector<std::string> expected(11, "other");
     expected.front() = "usb";
-    EXPECT_EQ(kinds(), expected);
+    EXPECT_EQ(kinds(SerialSearchSettings_t{own.key}), expected);
+    // One port that no unit answers.
+    win::RegValue_t<bool>{own.key, L"DoSerial"}.Set(true);
+    win::RegValue_t<bool>{own.key, L"DoAutoSerial"}.Set(false);
+    win::RegValue_t<std::wstring>{own.key, L"SerialPort"}.Set(L"COM99");
+    expected.push_back("serial");
+    EXPECT_EQ(kinds(SerialSearchSettings_t{own.key}), expected);
+}
+
+TEST(SerialSearchSettings, AnEmptyKeyGetsEveryDefaultAndAFlagStoredAsAnotherNumberIsRewrittenAsTrue)
+{
+    const OwnKey_t own;
     {
-        const SerialSearch_t serial{true, L"COM99"};
-        expected.push_back("serial");
-        EXPECT_EQ(kinds(), expected);
+        const SerialSearchSettings_t settings{own.key};
+        EXPECT_EQ(settings.SerialPort().Get(), L"Automatic");
+        EXPECT_TRUE(settings.DoSerial().Get());
+        EXPECT_TRUE(settings.DoAutoSerial().Get());
+        EXPECT_EQ(win::ConstRegValue_t<std::wstring>(own.key, L"SerialPort").Find(),
+                  glo::Optional_t<std::wstring>{L"Automatic"});
+        for (const wchar_t* flag : {L"DoSerial", L"DoAutoSerial"})
+            EXPECT_EQ(own.key.FindValue(flag), (win::RegData_t{win::RegType_t::Binary, {1}})) << flag;
     }
+    struct Case_t {
+        std::uint8_t stored;
+        bool read;
+        std::uint8_t kept;
+    };
+    for (const Case_t& c : {Case_t{0, false, 0}, Case_t{1, true, 1}, Case_t{2, true, 1}, Case_t{255, true, 1}}) {
+        SCOPED_TRACE(c.stored);
+        for (const wchar_t* flag : {L"DoSerial", L"DoAutoSerial"})
+            own.key.WriteRaw(flag, win::RegType_t::Binary, glo::Bytes_t{c.stored});
+        own.key.WriteString(L"SerialPort", L"ttyUSB3");
+        const SerialSearchSettings_t settings{own.key};
+        EXPECT_EQ(settings.DoSerial().Get(), c.read);
+        EXPECT_EQ(settings.DoAutoSerial().Get(), c.read);
+        EXPECT_EQ(settings.SerialPort().Get(), L"ttyUSB3");
+        for (const wchar_t* flag : {L"DoSerial", L"DoAutoSerial"})
+            EXPECT_EQ(own.key.FindValue(flag)->bytes, glo::Bytes_t{c.kept}) << flag;
+    }
+    // A flag of another type counts as missing: its default is written over it.
+    own.key.WriteRaw(L"DoSerial", win::RegType_t::Dword, glo::Bytes_t{0, 0, 0, 0});
+    EXPECT_TRUE(SerialSearchSettings_t{own.key}.DoSerial().Get());
+    EXPECT_EQ(own.key.FindValue(L"DoSerial"), (win::RegData_t{win::RegType_t::Binary, {1}}));
+}
+
+TEST(SerialSearchSettings, AreReadOnceForTheProcessSoThatALaterChangeWaitsForTheNextStart)
+{
+    support::InFreshProcess([] {
+        const auto searchesPorts = [] {
+            const FindersPtr_t finders = GetDefaultFinders(true);
+            return std::ranges::any_of(finders->GetFinders(), [](const auto& finder) {
+                return dynamic_cast<const SerialGpsFinder_t*>(finder.get()) != nullptr;
+            });
+        };
+        const SerialSearch_t serial{true, L"COM99"};
+        win::ApplicationSettingsKey().WriteRaw(L"DoSerial", win::RegType_t::Binary, glo::Bytes_t{2});
+        EXPECT_TRUE(searchesPorts());
+        EXPECT_EQ(win::ApplicationSettingsKey().FindValue(L"DoSerial")->bytes, glo::Bytes_t{1});
+        win::RegValue_t<bool>{win::ApplicationSettingsKey(), L"DoSerial"}.Set(false);
+        EXPECT_TRUE(searchesPorts());
+        EXPECT_TRUE(GetSerialSearchSettings().DoSerial().Get());
+        EXPECT_EQ(GetSerialSearchSettings().SerialPort().Get(), L"COM99");
+    });
 }
 
 TEST_F(Search, AUsbDriverNewerThanTheProgramIsToldOfAndTheOtherFindersStillRun)

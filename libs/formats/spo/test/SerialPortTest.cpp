@@ -3,11 +3,8 @@
 #include "spo/Exception.h"
 #include "spo/impl/PortLock.h"
 
-#include "glo/Bytes.h"
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
-#include "glo/win/RegKey.h"
-#include "glo/win/RegValue.h"
 #include "glo/win/StopWatch.h"
 #include "thr/CancelRequested.h"
 
@@ -54,41 +51,6 @@ TEST(Enumeration, FollowsTheSearchSettings)
     EXPECT_EQ(GetPortsToSearch({.doAutoSerial = false, .serialPort = L"COM4"}), Names{L"COM4"});
     EXPECT_EQ(GetPortsToSearch({.doAutoSerial = false}), Names{L"Automatic"});
     EXPECT_EQ(GetPortsToSearch({}), EnumeratePorts());
-}
-
-TEST(Enumeration, ATestsSettingsSearchNoPortOfTheMachine)
-{
-    // The search is on by default; the sandbox of every test turns it off in the settings, as a user can.
-    EXPECT_TRUE(SearchSettings_t{}.doSerial);
-    EXPECT_FALSE(SearchSettings_t::Read().doSerial);
-    EXPECT_TRUE(GetPortsToSearch().empty());
-}
-
-TEST(Enumeration, WritesTheDefaultsOfTheSearchSettingsThatAreMissingAndKeepsTheStoredOnes)
-{
-    auto key = win::ApplicationSettingsKey();
-    const auto forget = [&] {
-        for (const wchar_t* name : {L"SerialPort", L"DoAutoSerial"})
-            if (key.HasValue(name))
-                key.DeleteValue(name);
-    };
-    forget();
-    const SearchSettings_t settings = SearchSettings_t::Read();
-    EXPECT_FALSE(settings.doSerial);
-    EXPECT_EQ(win::ConstRegValue_t<std::wstring>(key, L"SerialPort").Find(),
-              glo::Optional_t<std::wstring>{L"Automatic"});
-    EXPECT_EQ(win::ConstRegValue_t<bool>(key, L"DoAutoSerial").Find(), glo::Optional_t<bool>{true});
-    EXPECT_EQ(win::ConstRegValue_t<bool>(key, L"DoSerial").Find(), glo::Optional_t<bool>{false});
-
-    key.WriteRaw(L"DoAutoSerial", win::RegType_t::Binary, glo::Bytes_t{2});
-    EXPECT_TRUE(SearchSettings_t::Read().doAutoSerial);
-    EXPECT_EQ(key.FindValue(L"DoAutoSerial")->bytes, glo::Bytes_t{1});
-
-    win::RegValue_t<bool>{key, L"DoAutoSerial"}.Set(false);
-    win::RegValue_t<std::wstring>{key, L"SerialPort"}.Set(L"ttyUSB3");
-    EXPECT_EQ(SearchSettings_t::Read().serialPort, L"ttyUSB3");
-    EXPECT_FALSE(SearchSettings_t::Read().doAutoSerial);
-    forget();
 }
 
 TEST(SerialPort, NamesMapToDevices)
