@@ -33,8 +33,6 @@ constexpr std::uint16_t LineTest = 58;
 constexpr std::size_t MaxBlock = 258;
 constexpr std::size_t FirstSegmentData = 249;
 constexpr std::size_t SegmentData = 254;
-/// A segmented packet longer than this is refused rather than gathered.
-constexpr std::uint32_t MaxSegmentedLength = 16 * 1024 * 1024;
 constexpr int SilenceRetries = 3;
 constexpr iol::Timeout_t TestTimeout = 300;
 constexpr std::uint32_t SettleNumerator = 140000;
@@ -359,7 +357,7 @@ iol::Frame_t SerialLink_t::ReceiveFrame(iol::Timeout_t timeout)
     const auto id = header.Get<std::uint16_t>();
     header.Check();
     const std::size_t carried = frame.GetData().size() - 6;
-    if (carried > length || length > MaxSegmentedLength) {
+    if (carried > length) {
         AnswerSegment(SegmentRejected, SegmentStart, id, 0, timeout);
         throw iol::BadFrame_t{frame};
     }

@@ -20,6 +20,8 @@
 namespace fdb {
 namespace {
 
+/// Every transition of a FIT file is numbered 1, whatever its place among the sessions: the transitions of a session
+/// are told apart and ordered by their start times, and a file numbers none of them itself.
 constexpr std::int32_t TransitionNumber = 1;
 
 /// Messages in the order of their index, where the first of each index counts. Those without one follow in file order,

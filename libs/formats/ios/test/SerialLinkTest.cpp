@@ -212,6 +212,27 @@ TEST(SerialLink, GathersSegmentsAndRefusesOneWithoutItsNumber)
     EXPECT_THROW(f.link.ReceiveFrame(1000), iol::BadFrame_t);
 }
 
+TEST(SerialLink, TakesTheUnitsWordForTheLengthOfASegmentedPacket)
+{
+    Fixture_t f;
+    // The length field is 32 bits wide; a start that announces more than 16 MiB is still a start.
+    constexpr std::uint32_t length = 17u * 1024 * 1024;
+    f.line.Write(Line_t::Block(123, {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
+                                     static_cast<std::uint8_t>(length >> 16), static_cast<std::uint8_t>(length >> 24),
+                                     0x0D, 0x02}));
+    std::jthread unit{[&] {
+        f.line.Read(8); // ACK of the start
+        EXPECT_EQ(f.line.Read(Line_t::Block(125, {123, 0, 0x0D, 0x02, 0}).size()),
+                  Line_t::Block(125, {123, 0, 0x0D, 0x02, 0}));
+        f.line.Write(Line_t::AckOf(125));
+        f.line.Write(Line_t::Block(124, {0, 1})); // short, and not the last
+        f.line.Read(8);
+        f.line.Read(Line_t::Block(126, {124, 0, 0x0D, 0x02, 0}).size());
+        f.line.Write(Line_t::AckOf(126));
+    }};
+    EXPECT_THROW(f.link.ReceiveFrame(1000), iol::BadFrame_t);
+}
+
 TEST(SerialLink, AnAnswerThatTheLinkCannotTakeIsNamedInTheMessage)
 {
     const Bytes start = [] {
