@@ -75,7 +75,7 @@ bool EqualNoCase(std::string_view a, std::string_view b)
 bool IsMapProduct(std::string_view name)
 {
     constexpr std::string_view extension = ".tdb";
-    return name.size() > extension.size() && EqualNoCase(name.substr(name.size() - extension.size()), extension);
+    return name.size() >= extension.size() && EqualNoCase(name.substr(name.size() - extension.size()), extension);
 }
 
 /// A file that grants writing to nobody. Installers run as root, whom its mode does not stop, and its times are to

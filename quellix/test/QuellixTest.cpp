@@ -251,9 +251,10 @@ std::filesystem::file_time_type Old(const std::filesystem::path& path)
 TEST(TouchTDB, GivesTheMapProductsOfTheCurrentFolderTheTimeOfNow)
 {
     const std::filesystem::path folder = support::MakeFolder();
-    for (const char* name : {"alps.tdb", "BASE.TDB", "coast.Tdb", "notes.txt"})
+    // "*" of "*.tdb" stands for no characters too.
+    for (const char* name : {"alps.tdb", "BASE.TDB", "coast.Tdb", ".tdb", "notes.txt"})
         support::WriteFile(folder / name, "x");
-    for (const char* name : {"alps.tdb", "BASE.TDB", "coast.Tdb", "notes.txt"})
+    for (const char* name : {"alps.tdb", "BASE.TDB", "coast.Tdb", ".tdb", "notes.txt"})
         Old(folder / name);
     const auto before = std::filesystem::file_time_type::clock::now() - 1min;
 
@@ -266,7 +267,7 @@ TEST(TouchTDB, GivesTheMapProductsOfTheCurrentFolderTheTimeOfNow)
     }
 
     EXPECT_THAT(installation.lines, ElementsAre());
-    for (const char* name : {"alps.tdb", "BASE.TDB", "coast.Tdb"})
+    for (const char* name : {"alps.tdb", "BASE.TDB", "coast.Tdb", ".tdb"})
         EXPECT_GT(std::filesystem::last_write_time(folder / name), before) << name;
     EXPECT_LT(std::filesystem::last_write_time(folder / "notes.txt"), before);
 }

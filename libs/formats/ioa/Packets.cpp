@@ -58,7 +58,7 @@ void InitFixData_t::ReadFrom(iol::FrameStream_t& stream)
 {
     std::uint8_t first = 0;
     std::uint8_t second = 0;
-    std::uint16_t read = 0;
+    std::int16_t read = 0;
     stream >> first >> second >> read;
     stream.Check();
     firstByte = first;

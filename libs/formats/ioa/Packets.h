@@ -129,7 +129,7 @@ struct InitFixData_t : iol::Packet_t {
 
     std::uint8_t firstByte = 255;
     std::uint8_t secondByte = 255;
-    std::uint16_t value = 65535;
+    std::int16_t value = -1;
 
     void ReadFrom(iol::FrameStream_t& stream) override;
     /// The request carries no data.

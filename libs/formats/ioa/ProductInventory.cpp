@@ -25,6 +25,8 @@ std::wstring ReadPartNumber(bin::istream& stream)
 
 void ProductInventory_t::ReadFrom(iol::FrameStream_t& stream)
 {
+    // The packet is one reply of the unit: entries kept from an earlier reply, or given to the constructor, would
+    // list parts that the unit may no longer have, or list them twice.
     entries_.clear();
     while (stream.Available() > 0) {
         Entry_t entry;

@@ -228,7 +228,7 @@ TEST(GpsUnit, GivesItsFirstFixDataOrTheDefaultWhenTheRequestFailsButNotWhenTheUn
     ioa::InitFixData_t data = unit.GetInitFixData();
     EXPECT_EQ(data.firstByte, 255);
     EXPECT_EQ(data.secondByte, 255);
-    EXPECT_EQ(data.value, 65535);
+    EXPECT_EQ(data.value, -1);
 
     f.unit.Reply(644, {{1501, Bytes_t{}.U8(2).U8(7).U16(300)}});
     data = unit.GetInitFixData();
