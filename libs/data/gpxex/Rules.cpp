@@ -173,6 +173,9 @@ const std::wstring& GetSymbolName(std::int32_t symbol)
 
 std::int32_t GetSymbolId(std::wstring_view text)
 {
+    // The symbol texts are the file format's English words, not the user's: letter case goes by the same rule in
+    // every language, so that "PIN, BLUE" is the blue pin on a Turkish system too, where the user's rules would
+    // read its I as a dotless one and drop the symbol.
     const auto& folded = GetFoldedSymbols();
     const auto found = folded.find(glo::FoldCase(text));
     return found == folded.end() ? WaypointSymbol : found->second;

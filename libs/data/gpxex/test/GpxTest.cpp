@@ -88,6 +88,15 @@ TEST(GpxRules, SymbolsMatchWithoutCaseAndUnknownTextsAreWaypoints)
     }
 }
 
+TEST(GpxRules, SymbolsMatchTheSameWayInEveryLanguage)
+{
+    support::InFreshProcess([] {
+        const support::ScopedLocale_t turkish{"tr_TR"};
+        EXPECT_EQ(GetSymbolId(L"PIN, BLUE"), 144);
+        EXPECT_EQ(GetSymbolId(L"ice skating"), 153);
+    });
+}
+
 TEST(GpxRules, DegreesGoToSemicirclesAndBackWithFifteenDecimals)
 {
     const geo::Position_t read = PositionFromDegrees(45.5, 190);

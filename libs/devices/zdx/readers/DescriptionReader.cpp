@@ -256,7 +256,8 @@ std::wstring DescriptionReader_t<Tag>::GetUpdateFilePath(const std::wstring& par
             return {};
         return MakeDevicePath(defaultFolder, defaultFileName, {});
     }
-    // Of several update files of one part number the first that stays on the unit counts.
+    // Of several update files of one part number the first that stays on the unit counts: their paths run together
+    // would name no file on the unit.
     for (const UpdateFile_t& file : mode->updateFiles) {
         if (file.partNumber != partNumber)
             continue;
