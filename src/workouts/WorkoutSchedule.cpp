@@ -94,6 +94,8 @@ bool WorkoutSchedule_t::eventFilter(QObject* watched, QEvent* event)
 void WorkoutSchedule_t::OnInitDialog()
 {
     setWindowTitle(afx::Text_t{win::ResourceString_t{strings::ScheduleFor}.Format(workout_.GetName())});
+    // The user comes to change this workout's days, so the calendar opens on the next of them (the last, when all
+    // have passed) rather than on a month of today that may show none. No day counts as clicked by it.
     if (!chosen_.empty()) {
         const QSignalBlocker quiet{calendar_};
         const auto next = chosen_.lower_bound(QDate::currentDate());

@@ -143,6 +143,8 @@ template <class Visit>
 void DescriptionReader_t<Tag>::ForEachFile(const std::wstring& dataType, Direction_t direction, Visit visit) const
 {
     for (const DataType_t& type : GetMassStorage().dataTypes) {
+        // Data-type names are the maker's words, not the user's: they match whatever the user's language, so that a
+        // Turkish user's "FITNESSHISTORY" is still "FitnessHistory" (by the locale's rules the dotless I would differ).
         if (!glo::EqualsIgnoringCase(type.name, dataType))
             continue;
         for (const auto& file : type.files) {
