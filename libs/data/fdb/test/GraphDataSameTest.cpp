@@ -347,8 +347,8 @@ TEST_F(SameGraphData, OfRidesWithPausesGapsAndLevelStretchesInEitherSystem)
          589595065937658844U},
         {"a single point", MakeSparseRide(true, true, true, 1), ftx::Sport_t::Biking, 6826273161971955876U,
          17700506585987743202U},
-        {"three points", MakeSparseRide(true, true, false, 3), ftx::Sport_t::Biking, 16788686369975848880U,
-         12351631267942056515U},
+        {"three points", MakeSparseRide(true, true, false, 3), ftx::Sport_t::Biking, 8188630442581115331U,
+         11221855108422848042U},
         {"an altitude that is no number", MakeRideWithANonNumber(), ftx::Sport_t::Biking, 5568216518803552537U,
          7112403646737291871U},
     };

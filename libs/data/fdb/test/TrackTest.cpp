@@ -653,6 +653,26 @@ TEST(TrackStatistics, MeasureTheSameDistanceAloneAsWithTheElevationProfiles)
               std::bit_cast<std::uint64_t>(track.GetDistance()));
 }
 
+TEST(ElevationProfile, ASeriesOfNineOrFewerPointsIsSmoothedOverThree)
+{
+    const auto series = [](std::size_t count) {
+        plt::DataPoints_t points;
+        for (std::size_t i = 0; i < count; ++i)
+            points.push_back({10.0 * static_cast<double>(i), 100.0 + static_cast<double>(i * i)});
+        return points;
+    };
+    const ElevationSmoother_t five{series(5)};
+    EXPECT_EQ(five.GetWindow(), 3u);
+    EXPECT_EQ(five.GetInput().size(), 5u);
+    EXPECT_FALSE(five.GetResult().empty());
+    EXPECT_DOUBLE_EQ(five.GetResult().front().y, (100.0 + 101 + 104) / 3);
+
+    EXPECT_TRUE(ElevationSmoother_t{series(3)}.GetResult().empty()) << "three points are too few for a window of 3";
+    const ElevationSmoother_t ten{series(10)};
+    EXPECT_EQ(ten.GetWindow(), 9u);
+    EXPECT_TRUE(ten.GetResult().empty()) << "ten points are too few for a window of 9";
+}
+
 TEST(TrackRecord, DropsEmptySegmentsAndStopsAtTheFirstFailedRead)
 {
     // Three segments: empty, one point, empty; then a count far beyond the bytes.

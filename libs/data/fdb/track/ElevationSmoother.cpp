@@ -9,13 +9,13 @@ namespace fdb {
 namespace {
 
 constexpr std::size_t SmoothingWindow = 9;
-constexpr std::size_t EmptySmootherWindow = 3;
+constexpr std::size_t ShortSeriesWindow = 3;
 
+/// A short series is averaged over fewer points, so that a track of a few altitudes still has a profile.
 plt::DataSmoother_t Smooth(plt::DataPoints_t series)
 {
-    if (series.size() <= SmoothingWindow)
-        return {{}, EmptySmootherWindow};
-    return {std::move(series), SmoothingWindow};
+    const std::size_t window = series.size() > SmoothingWindow ? SmoothingWindow : ShortSeriesWindow;
+    return {std::move(series), window};
 }
 
 /// Walks a track from one point with an altitude, the anchor, to the next.

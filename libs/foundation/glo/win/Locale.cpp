@@ -100,6 +100,7 @@ Picture_t GetTimePicture(const QLocale& locale, TimeFormatFlags kind)
 
     Picture_t picture = Tokenize(glo::FromQString(format), TimeLetters);
     RemoveField(picture, L's');
+    // A forced 24-hour clock drops the AM or PM as well: "17:04 PM" would say the half of the day twice.
     if (kind == TimeFormatFlags::Force24Hours)
         RemoveField(picture, L't');
     if (FindField(picture, L't') == picture.end())
@@ -125,6 +126,8 @@ const Picture_t& GetDatePicture(const QLocale& locale, QLocale::FormatType lengt
     if (last && last->length == length && last->locale == locale)
         return last->picture;
 
+    // Many of Qt's short formats give the year in two digits; ours always show all four, so that a history that
+    // spans a century, or a date typed back from a list, never has to guess which century is meant.
     Picture_t picture = Tokenize(glo::FromQString(locale.dateFormat(length)), DateLetters);
     if (const auto year = FindField(picture, L'y'); year != picture.end())
         year->count = 4;
