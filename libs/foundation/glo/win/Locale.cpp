@@ -234,8 +234,17 @@ std::wstring GetLocaleInfo(glo::LocaleId_t locale, LocaleItem_t item)
         return Spell(GetDatePicture(formats, QLocale::ShortFormat));
     case LocaleItem_t::LongDatePicture:
         return Spell(GetDatePicture(formats, QLocale::LongFormat));
+    case LocaleItem_t::FirstDayOfWeek:
+        return glo::ToWString(GetLocaleNumber(locale, item));
     }
     glo::FailAssertion();
+}
+
+int GetLocaleNumber(glo::LocaleId_t locale, LocaleItem_t item)
+{
+    if (item != LocaleItem_t::FirstDayOfWeek)
+        throw Error_t{EINVAL};
+    return ToQLocale(locale).firstDayOfWeek() - Qt::Monday;
 }
 
 std::wstring GetFormattedTime(glo::LocaleId_t locale, const SystemTime_t& time, TimeFormatFlags kind)
@@ -261,7 +270,7 @@ std::wstring GetFormattedDate(glo::LocaleId_t locale, const SystemTime_t& time, 
 
 int GetFirstDayOfWeek()
 {
-    return QLocale{}.firstDayOfWeek() - Qt::Monday;
+    return GetLocaleNumber(UserDefaultLocale(), LocaleItem_t::FirstDayOfWeek);
 }
 
 std::vector<std::wstring> GetWeekdayNames()

@@ -30,9 +30,13 @@ enum class LocaleItem_t {
     TimePicture,
     ShortDatePicture,
     LongDatePicture,
+    /// A number: 0 for Monday to 6 for Sunday. Its text is the digit.
+    FirstDayOfWeek,
 };
 
 std::wstring GetLocaleInfo(glo::LocaleId_t locale, LocaleItem_t item);
+/// Throws `Error_t` for an item that is not a number.
+int GetLocaleNumber(glo::LocaleId_t locale, LocaleItem_t item);
 
 /// A number written with a point, as the user reads it: with the decimal sign of the user's locale.
 std::wstring ToLocalNumber(std::wstring text);
@@ -49,7 +53,7 @@ std::wstring GetFormattedTime(glo::LocaleId_t locale, const SystemTime_t& time, 
 /// With no picture, the locale's short date. Its year always has four digits.
 std::wstring GetFormattedDate(glo::LocaleId_t locale, const SystemTime_t& time, std::wstring_view picture = {});
 
-/// 0 for Monday to 6 for Sunday.
+/// The user's first day of the week: 0 for Monday to 6 for Sunday.
 int GetFirstDayOfWeek();
 
 /// Monday to Sunday, in the language of the program's texts.

@@ -1,5 +1,6 @@
 #include "glo/win/Locale.h"
 
+#include "glo/NumberText.h"
 #include "glo/win/CodePage.h"
 #include "glo/win/Error.h"
 #include "glo/win/LocalizedTime.h"
@@ -37,6 +38,29 @@ TEST(Locale, GermanFormats)
     EXPECT_EQ(GetFirstDayOfWeek(), 0);
     EXPECT_EQ(TimeFormat_t{}.separator, L":");
     EXPECT_FALSE(TimeFormat_t{}.twelveHour);
+}
+
+TEST(Locale, NumbersAnswerTheirItemOrRefuseIt)
+{
+    struct Case_t {
+        glo::LocaleId_t locale;
+        int firstDayOfWeek;
+    } const cases[] = {{1033, 6}, {1031, 0}, {1055, 0}};
+    for (const auto& [locale, firstDayOfWeek] : cases) {
+        EXPECT_EQ(GetLocaleNumber(locale, LocaleItem_t::FirstDayOfWeek), firstDayOfWeek) << locale;
+        EXPECT_EQ(GetLocaleInfo(locale, LocaleItem_t::FirstDayOfWeek), glo::ToWString(firstDayOfWeek)) << locale;
+    }
+
+    const support::ScopedLocale_t turkish{"tr_TR"};
+    EXPECT_EQ(GetLocaleNumber(UserDefaultLocale(), LocaleItem_t::FirstDayOfWeek), 0);
+    for (const LocaleItem_t text : {LocaleItem_t::DecimalSeparator, LocaleItem_t::LanguageAbbreviation}) {
+        try {
+            GetLocaleNumber(UserDefaultLocale(), text);
+            ADD_FAILURE() << static_cast<int>(text);
+        } catch (const Error_t& error) {
+            EXPECT_EQ(error.GetCode(), EINVAL);
+        }
+    }
 }
 
 TEST(Locale, PicturesSpellFormatsOut)
