@@ -72,6 +72,21 @@ FitnessTrack_t ReadFit(const FileBuilder_t& file)
     return FitnessTrack_t{fit::MessageParser_t{file.Build()}, 0};
 }
 
+/// The track of a file whose records at `before` come ahead of a timer stopped at `stop` and started at `start`,
+/// and whose records at `after` come behind it, each in the order given.
+FitnessTrack_t ReadPausedFit(std::initializer_list<std::uint32_t> before, std::uint32_t stop, std::uint32_t start,
+                             std::initializer_list<std::uint32_t> after)
+{
+    FileBuilder_t file;
+    for (std::uint32_t second : before)
+        AddRecord(file, second);
+    AddTimer(file, stop, fit::EventType_t::Stop);
+    AddTimer(file, start, fit::EventType_t::Start);
+    for (std::uint32_t second : after)
+        AddRecord(file, second);
+    return ReadFit(file);
+}
+
 TEST(TrackFromFit, BreaksAtTheTimerAndDropsWhatCameDuringThePause)
 {
     FileBuilder_t file;
@@ -96,15 +111,7 @@ TEST(TrackFromFit, BreaksAtTheTimerAndDropsWhatCameDuringThePause)
 
 TEST(TrackFromFit, MarksBothEndsOfAPauseBetweenRecords)
 {
-    FileBuilder_t file;
-    for (std::uint32_t second : {0, 1, 2})
-        AddRecord(file, second);
-    AddTimer(file, 3, fit::EventType_t::Stop);
-    AddTimer(file, 10, fit::EventType_t::Start);
-    AddRecord(file, 11);
-    AddRecord(file, 12);
-
-    const FitnessTrack_t track = ReadFit(file);
+    const FitnessTrack_t track = ReadPausedFit({0, 1, 2}, 3, 10, {11, 12});
     const glo::Time_t origin = track.GetFirst().time;
     EXPECT_THAT(SegmentSeconds(track, origin), ElementsAre(ElementsAre(0, 1, 2, 3), ElementsAre(10, 11, 12)));
 }
@@ -115,41 +122,14 @@ TEST(TrackFromFit, KeepsAPauseWhoseTimesARecordWrittenOutOfTurnFallsBetween)
     // restart goes with the points after the pause; one of 3 s written before the stop, with those before it. The
     // pause stays in both.
     const glo::Time_t origin = *fit::ToTime(Start, 0);
-    {
-        FileBuilder_t file;
-        for (std::uint32_t second : {0, 1, 2})
-            AddRecord(file, second);
-        AddTimer(file, 4, fit::EventType_t::Stop);
-        AddTimer(file, 10, fit::EventType_t::Start);
-        AddRecord(file, 10);
-        AddRecord(file, 7);
-        AddRecord(file, 11);
-        EXPECT_THAT(SegmentSeconds(ReadFit(file), origin),
-                    ElementsAre(ElementsAre(0, 1, 2, 4), ElementsAre(7, 10, 11)));
-    }
-    {
-        FileBuilder_t file;
-        for (std::uint32_t second : {0, 1, 5, 2})
-            AddRecord(file, second);
-        AddTimer(file, 4, fit::EventType_t::Stop);
-        AddTimer(file, 10, fit::EventType_t::Start);
-        AddRecord(file, 11);
-        EXPECT_THAT(SegmentSeconds(ReadFit(file), origin),
-                    ElementsAre(ElementsAre(0, 1, 2, 4, 5), ElementsAre(10, 11)));
-    }
-    {
-        // Written after the restart at the time of the stop: it goes after the pause, where the stop's own point
-        // stands for it.
-        FileBuilder_t file;
-        for (std::uint32_t second : {0, 1})
-            AddRecord(file, second);
-        AddTimer(file, 4, fit::EventType_t::Stop);
-        AddTimer(file, 10, fit::EventType_t::Start);
-        AddRecord(file, 10);
-        AddRecord(file, 11);
-        AddRecord(file, 4);
-        EXPECT_THAT(SegmentSeconds(ReadFit(file), origin), ElementsAre(ElementsAre(0, 1, 4), ElementsAre(10, 11)));
-    }
+    EXPECT_THAT(SegmentSeconds(ReadPausedFit({0, 1, 2}, 4, 10, {10, 7, 11}), origin),
+                ElementsAre(ElementsAre(0, 1, 2, 4), ElementsAre(7, 10, 11)));
+    EXPECT_THAT(SegmentSeconds(ReadPausedFit({0, 1, 5, 2}, 4, 10, {11}), origin),
+                ElementsAre(ElementsAre(0, 1, 2, 4, 5), ElementsAre(10, 11)));
+    // Written after the restart at the time of the stop: it goes after the pause, where the stop's own point stands
+    // for it.
+    EXPECT_THAT(SegmentSeconds(ReadPausedFit({0, 1}, 4, 10, {10, 11, 4}), origin),
+                ElementsAre(ElementsAre(0, 1, 4), ElementsAre(10, 11)));
 }
 
 TEST(TrackFromFit, KeepsRecordsInTimeOrderWithOnePointForEachSecond)

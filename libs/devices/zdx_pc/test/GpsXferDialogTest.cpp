@@ -37,6 +37,21 @@ using testing::D108Waypoint;
 
 constexpr const char* Path = "/dev/bus/usb/006/001";
 
+/// Answers every question of a search without a word.
+struct Silent_t : tui::MessageBoxIntf_t {
+    win::Answer_t Show(const std::wstring&, win::Buttons_t, win::Icon_t) override { return {}; }
+};
+
+/// The one unit that a search of the serial port finds there.
+DevicePtr_t FindSerialUnit(const std::string& port)
+{
+    Devices_t devices;
+    Silent_t silent;
+    SerialGpsFinder_t{true, {glo::FromUtf8(port)}}.Find(devices, silent);
+    EXPECT_EQ(devices.size(), 1u);
+    return devices.at(0);
+}
+
 /// A unit on USB that keeps waypoints and no routes, found as the search finds it.
 struct Unit_t {
     explicit Unit_t(std::size_t waypoints = 1,
@@ -51,9 +66,7 @@ struct Unit_t {
             records.push_back(D108Waypoint("WPT" + std::to_string(index)));
         unit.StoreWaypoints(std::move(records));
         Devices_t devices;
-        struct Silent_t : tui::MessageBoxIntf_t {
-            win::Answer_t Show(const std::wstring&, win::Buttons_t, win::Icon_t) override { return {}; }
-        } silent;
+        Silent_t silent;
         UsbGpsFinder_t{}.Find(devices, silent);
         EXPECT_EQ(devices.size(), 1u);
         device = devices.at(0);
@@ -236,13 +249,8 @@ TEST(GpsXferDialog, SendsAMapImageWhosePartitionFillsItOverASerialLineAtTheChose
         unit.Reply(63, {{95, Bytes_t{}.U16(5).U16(2).U32(Memory)}});
         unit.Answer(75, {{74, Bytes_t{}.U16(0)}});
         const std::string port = unit.ServeSerial();
-        Devices_t devices;
-        struct Silent_t : tui::MessageBoxIntf_t {
-            win::Answer_t Show(const std::wstring&, win::Buttons_t, win::Icon_t) override { return {}; }
-        } silent;
-        SerialGpsFinder_t{true, {glo::FromUtf8(port)}}.Find(devices, silent);
-        ASSERT_EQ(devices.size(), 1u);
-        auto& gps = dynamic_cast<SerialGps_t&>(*devices.front());
+        const DevicePtr_t found = FindSerialUnit(port);
+        auto& gps = dynamic_cast<SerialGps_t&>(*found);
 
         SendMapsAndAWaypoint(gps);
 
@@ -289,13 +297,8 @@ TEST(GpsXferDialog, ASerialUnitShowsItsRateOnlyOnceTheItemsThatItCanMoveAreKnown
              .protocols = std::vector<simunit::Protocol_t>{{'L', 1}, {'A', 10}, {'A', 100}, {'D', 108}}}};
         unit.StoreWaypoints({D108Waypoint("WPT0")});
         const std::string port = unit.ServeSerial();
-        Devices_t devices;
-        struct Silent_t : tui::MessageBoxIntf_t {
-            win::Answer_t Show(const std::wstring&, win::Buttons_t, win::Icon_t) override { return {}; }
-        } silent;
-        SerialGpsFinder_t{true, {glo::FromUtf8(port)}}.Find(devices, silent);
-        ASSERT_EQ(devices.size(), 1u);
-        auto& gps = dynamic_cast<SerialGps_t&>(*devices.front());
+        const DevicePtr_t found = FindSerialUnit(port);
+        auto& gps = dynamic_cast<SerialGps_t&>(*found);
         std::wstring statusDuringMessage = L"not seen";
         ModalScript_t script;
         script

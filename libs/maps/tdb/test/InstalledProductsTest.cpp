@@ -45,6 +45,14 @@ std::string InfoV1(std::string_view familyId, std::string_view directory, std::s
            "</Directory><StartupLogo>logo.bmp</StartupLogo></SubProduct></MapProduct>";
 }
 
+/// A product found in the folder `product`, with its tile file `tdb` and its base map beside them.
+void ExpectProductIn(const InstalledProduct_t& record, const std::wstring& product, const std::wstring& tdb)
+{
+    EXPECT_EQ(record.directory, product);
+    EXPECT_EQ(record.tdbPath, product + tdb);
+    EXPECT_EQ(record.baseMapPath, product + L"Base/");
+}
+
 /// A bundle folder of the user's, with nothing else to scan.
 struct Bundles : ::testing::Test {
     fs::path folder = support::MakeFolder();
@@ -83,10 +91,7 @@ TEST_F(Bundles, AProductFolderIsFoundWhateverTheCaseOfItsPaths)
     const InstalledProducts_t installed = Scan();
     ASSERT_EQ(installed.GetProducts().size(), 1u);
     const InstalledProduct_t& record = installed.GetProducts().at(131073);
-    const std::wstring product = Wide(folder / "Eu.zmap/maps/europe/");
-    EXPECT_EQ(record.directory, product);
-    EXPECT_EQ(record.tdbPath, product + L"EUROPE.TDB");
-    EXPECT_EQ(record.baseMapPath, product + L"Base/");
+    ExpectProductIn(record, Wide(folder / "Eu.zmap/maps/europe/"), L"EUROPE.TDB");
     EXPECT_EQ(record.isNT, 1);
     EXPECT_EQ(record.notice->codePage, glo::Utf8CodePage);
     const Family_t& family = installed.GetFamilies().at(2);
@@ -117,9 +122,7 @@ TEST_F(Bundles, AProductWithoutADirectoryLiesInItsProductFolder)
     ASSERT_EQ(installed.GetProducts().size(), 1u);
     const InstalledProduct_t& record = installed.GetProducts().at(0x00030001);
     const std::wstring product = Wide(folder / "A.zmap/");
-    EXPECT_EQ(record.directory, product);
-    EXPECT_EQ(record.tdbPath, product + L"a.tdb");
-    EXPECT_EQ(record.baseMapPath, product + L"Base/");
+    ExpectProductIn(record, product, L"a.tdb");
     EXPECT_EQ(record.startupLogos, std::vector<std::wstring>{product + L"logo.bmp"});
 }
 
