@@ -620,6 +620,9 @@ void FontCache_t::OnFontChanged()
 
 void CreateSharedRenderObjects()
 {
+    // The numbered pens and brushes and the label kinds' font sizes are constant tables, built with the program;
+    // what they need at run time are their pictures, which `MapImages_t` decodes. The line class table is the
+    // table of (type, subtype) pairs. One touch of each makes it: a second finds it made.
     std::lock_guard lock{glo::GetGlobalLock()};
     MapImages_t::Instance();
     GetColorTable();
