@@ -129,6 +129,7 @@ void PipWindow_t::Draw(gdi::RenderIntf_t& renderer) const
 
 IconPipWindow_t::IconPipWindow_t(const gdi::PointF& point, const gdi::DynamicImageList_t& images, int index)
 {
+    // An index below 0 names no item; the callers give one only with a list that has it.
     glo::Assert(index >= 0);
     icon_ = images.GetItem(static_cast<std::size_t>(index));
     const gdi::DibSection_t& bitmap = icon_->GetBitmap();
@@ -155,6 +156,7 @@ PopupWindow_t::PopupWindow_t(std::wstring text, const gdi::PointF& anchor, const
                              const gdi::DynamicImageList_t* images, int index, bool largeFont)
     : text_(std::move(text)), largeFont_(largeFont)
 {
+    // A list with the index -1 (a result that has no symbol) gives the box no icon, as no list does.
     if (images && index >= 0) {
         icon_ = images->GetItem(static_cast<std::size_t>(index));
         iconBoxWidth_ = static_cast<float>(images->GetCellWidth());
