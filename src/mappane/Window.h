@@ -285,7 +285,7 @@ private:
     glo::Optional_t<geo::Box_t> GetProductBox();
     /// The resolution bits of the base map's finest level; 0 without one.
     std::uint8_t GetBaseMapBits();
-    std::wstring DescribeCandidate(const NrstFeature_t& feature, bool tideList) const;
+    std::wstring DescribeCandidate(const NrstFeature_t& feature) const;
 
     DisplayCollection_t collection_;
     tdb::ProductSelection_t selection_;

@@ -173,6 +173,9 @@ glo::Optional_t<NearestSearch_t> Window_t::BuildSearchContext(const geo::Positio
 
 std::vector<NrstFeature_t> Window_t::FindFeaturesAt(const gdi::PointF& point, bool)
 {
+    // A hover search keeps what it found even when input came meanwhile: the event loop offers no test for queued
+    // input, which waits behind this search and is handled right after it; a move away from the popups takes them
+    // down, and the next rest looks again.
     const ProjectorIntf_t& projector = GetProjector();
     const geo::Position_t position = projector.ScreenToMap(point);
     const auto radius = static_cast<std::uint32_t>(projector.PixelsToMapDistance(PickTolerance));
@@ -194,7 +197,7 @@ std::vector<NrstFeature_t> Window_t::FindFeaturesAt(const gdi::PointF& point, bo
     }
 }
 
-std::wstring Window_t::DescribeCandidate(const NrstFeature_t& feature, bool tideList) const
+std::wstring Window_t::DescribeCandidate(const NrstFeature_t& feature) const
 {
     const auto typed = [&](std::uint32_t catalogKind) {
         const std::wstring description =
@@ -205,7 +208,9 @@ std::wstring Window_t::DescribeCandidate(const NrstFeature_t& feature, bool tide
     };
     switch (feature.kind) {
     case FeatureKind_t::Point:
-        if (tideList && feature.type == TideStationType)
+        // The candidates come as one list, so a tide station is told by its type rather than by the list it came
+        // in; the list of tide stations holds points of that type alone.
+        if (feature.type == TideStationType)
             return win::ResourceString_t{strings::TideStationCandidate}.Format(feature.name);
         return typed(mpl::layout::CatalogPoints);
     case FeatureKind_t::Intersection:
@@ -232,7 +237,7 @@ bool Window_t::SelectFeatureAt(const gdi::PointF& point)
         QMenu menu{this};
         menu.setObjectName("featureCandidates");
         for (std::size_t i = 0; i < candidates.size(); ++i) {
-            QAction* item = menu.addAction(ToQt(MenuText(DescribeCandidate(candidates[i], true))));
+            QAction* item = menu.addAction(ToQt(MenuText(DescribeCandidate(candidates[i]))));
             item->setData(static_cast<int>(i + 1));
         }
         const int result = TrackMenu(menu, point);
@@ -306,6 +311,8 @@ void Window_t::ShowFeatureMenu(unsigned flags, const gdi::PointF& point)
     QMenu menu{this};
     menu.setObjectName("featureMenu");
     AddFeatureMenuItems(menu, point);
+    // A menu without items is not shown: it would open as an empty frame that waits for a click, where nothing can
+    // be chosen from it anyway.
     const int command = menu.isEmpty() ? 0 : TrackMenu(menu, point);
     if (ExecuteFeatureCommand(flags, point, command))
         ClearResult();
@@ -427,6 +434,7 @@ void Window_t::ShowPickedFeature()
     const NrstFeature_t feature = picked_;
     GetScale().SetCentre(*feature.mapPoint);
     // The point is shown at the step of its kind of place, from a wider view and from a closer one alike.
+    // A zoom table of the user's with fewer steps shows it at its closest, where the step would be refused.
     const int pointClass = PointClassTable_t::Instance().GetClass(feature.type, feature.subtype);
     GetScale().SetScaleIndex(std::min(StepOfPointClass(pointClass), GetScale().GetTable().size() - 1));
 }
@@ -500,9 +508,12 @@ void Window_t::ShowIconResult(const std::wstring& text, const geo::Position_t& p
 
 void Window_t::ShowAreaResult(const NrstFeature_t& area, const geo::Box_t& box)
 {
+    // A result without a box moves nothing and is named nowhere, where its edges would raise a range error; it is
+    // still the found feature.
     if (!box.IsEmpty()) {
         GetScale().ShowBox(box);
-        // The middle of the box, also for one across the 180th meridian.
+        // The middle of the box, also for one across the 180th meridian, where the half-sum of its edges would lie
+        // on the far side of the world.
         label_.Set(*this, area.name, box.GetCenter(), false);
     }
     NrstFeature_t found = area;
@@ -512,6 +523,8 @@ void Window_t::ShowAreaResult(const NrstFeature_t& area, const geo::Box_t& box)
 
 void Window_t::ShowMapPointResult(const NrstFeature_t& point)
 {
+    // A point without a position has nowhere to be shown. Its icon is the symbol that the map draws for it, given to
+    // the feature when it was found (none for symbol 0), so it is shown here rather than through the default table.
     if (!point.mapPoint)
         return;
     if (point.imageList && point.imageIndex >= 0)
@@ -533,6 +546,7 @@ void Window_t::ShowPointResult(const std::wstring& text, const geo::Position_t& 
 
 void Window_t::ShowBoxResult(const std::wstring& text, const geo::Box_t& box)
 {
+    // An empty box has no centre to name; its edges would raise a range error.
     if (box.IsEmpty())
         return;
     GetScale().ShowBox(box);

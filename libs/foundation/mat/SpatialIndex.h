@@ -64,7 +64,8 @@ public:
     }
 
     /// Calls back with every entry that overlaps the rectangle, and returns the number of calls, the one at which the
-    /// callback stopped included. Without a callback it calls nothing and returns 0.
+    /// callback stopped included. Without a callback it calls nothing and returns 0: only calls count, as the store's
+    /// indexes have always counted, and the tile and overlay indexes share this one tree with them.
     int Search(const Point_t& min, const Point_t& max, Callback_t callback, void* context) const
     {
         int found = 0;

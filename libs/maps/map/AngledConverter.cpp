@@ -51,6 +51,8 @@ gdi::PointF AngledConverter_t::MapToScreen(const geo::Position_t& position) cons
         longitude -= Turn;
     else if (longitude < westLimit_)
         longitude += Turn;
+    // The limits are ordered before clamping: a scale below 0 turns them round, and a clamp to an inverted range is
+    // undefined.
     const double x = std::clamp(longitude / scaleX_, std::min(scaledWestLimit_, scaledEastLimit_),
                                 std::max(scaledWestLimit_, scaledEastLimit_));
     const double y = position.GetLatitude() / scaleY_;
@@ -63,6 +65,7 @@ geo::Position_t AngledConverter_t::ScreenToMap(const gdi::PointF& point) const
     const double x = point.x - offsetX_;
     const double y = scaledCentre_.y - (point.y - offsetY_ - scaledCentre_.y);
     auto [rx, ry] = Rotate(x, y, -sine_, cosine_);
+    // Ordered limits, as in `MapToScreen`.
     rx = std::clamp(rx, std::min(scaledWestLimit_, scaledEastLimit_), std::max(scaledWestLimit_, scaledEastLimit_));
     double longitude = rx * scaleX_;
     if (longitude > 2147483647.0)

@@ -168,6 +168,8 @@ geo::ScreenRegion_t ScreenRegionOf(const geo::Box_t& box, const ProjectorIntf_t&
 
 } // namespace
 
+// The chart kind comes with the tile's request rather than from a product selection, which a tile worker does not
+// hold: the requester read it from the product it had selected. Charts of variant 1 label none of their plain lines.
 glo::AutoPtr_t<MapRendererIntf_t> CreateMapRenderer(std::int32_t chartKind, const RenderContext_t& context)
 {
     if (chartKind == 0 || chartKind == 1)

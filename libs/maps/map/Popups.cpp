@@ -107,13 +107,11 @@ void PreparePopupRenderer(gdi::RenderIntf_t& renderer)
 
 void PopupWindowIntf_t::Invalidate(PopupHostIntf_t& host) const
 {
+    // Grown by a pixel on every side and cut to whole pixels: the rim is drawn a pixel inside the box's right and
+    // bottom edges, so what is left over the map lies within.
     const gdi::RectF grown{rect_.x - 1, rect_.y - 1, rect_.width + 2, rect_.height + 2};
-    // Whole pixels, cut towards the origin as the window's own rectangles are; the right and bottom edges go one
-    // further, so that a box that ends inside a pixel leaves no sliver of its rim behind.
-    const float left = std::trunc(grown.x);
-    const float top = std::trunc(grown.y);
-    host.RepaintRect(gdi::RectF::FromEdges(left, top, std::trunc(grown.x + grown.width) + 1,
-                                           std::trunc(grown.y + grown.height) + 1));
+    host.RepaintRect(gdi::RectF::FromEdges(std::trunc(grown.x), std::trunc(grown.y), std::trunc(grown.x + grown.width),
+                                           std::trunc(grown.y + grown.height)));
 }
 
 PipWindow_t::PipWindow_t(const gdi::PointF& point, bool inverted) : inverted_(inverted)
@@ -131,6 +129,7 @@ void PipWindow_t::Draw(gdi::RenderIntf_t& renderer) const
 
 IconPipWindow_t::IconPipWindow_t(const gdi::PointF& point, const gdi::DynamicImageList_t& images, int index)
 {
+    // An index below 0 names no item; the callers give one only with a list that has it.
     glo::Assert(index >= 0);
     icon_ = images.GetItem(static_cast<std::size_t>(index));
     const gdi::DibSection_t& bitmap = icon_->GetBitmap();
@@ -157,6 +156,7 @@ PopupWindow_t::PopupWindow_t(std::wstring text, const gdi::PointF& anchor, const
                              const gdi::DynamicImageList_t* images, int index, bool largeFont)
     : text_(std::move(text)), largeFont_(largeFont)
 {
+    // A list with the index -1 (a result that has no symbol) gives the box no icon, as no list does.
     if (images && index >= 0) {
         icon_ = images->GetItem(static_cast<std::size_t>(index));
         iconBoxWidth_ = static_cast<float>(images->GetCellWidth());

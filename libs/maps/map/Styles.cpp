@@ -368,8 +368,10 @@ const gdi::DibSection_t* MapImages_t::Find(std::uint32_t resource) const
 
 float LineWidthFactor(double scale)
 {
+    // At 0 the logarithm has no end and the factor comes to 0, which stops at the lower limit; a scale below 0, which
+    // has no logarithm, is taken as 0. At 1 the logarithm is 0 and the factor has no end: the upper limit.
     if (scale <= 0)
-        return 3.0F;
+        return 0.25F;
     const double ratio = std::log2(scale) / std::log2(826.0);
     const double factor = ratio == 0 ? 3.0 : 1 / (ratio * ratio);
     return static_cast<float>(std::clamp(factor, 0.25, 3.0));
@@ -620,6 +622,9 @@ void FontCache_t::OnFontChanged()
 
 void CreateSharedRenderObjects()
 {
+    // The numbered pens and brushes and the label kinds' font sizes are constant tables, built with the program;
+    // what they need at run time are their pictures, which `MapImages_t` decodes. The line class table is the
+    // table of (type, subtype) pairs. One touch of each makes it: a second finds it made.
     std::lock_guard lock{glo::GetGlobalLock()};
     MapImages_t::Instance();
     GetColorTable();

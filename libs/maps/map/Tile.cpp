@@ -48,6 +48,8 @@ double Wrapped(std::int32_t a, std::int32_t b)
 
 std::int32_t Truncate(double value)
 {
+    // Toward zero. Every edge has been clamped to the world already; the clamp here only keeps the conversion
+    // defined should a value lie a fraction outside.
     return static_cast<std::int32_t>(std::clamp(value, MinLongitude, MaxLongitude));
 }
 
@@ -64,6 +66,7 @@ struct Grid_t {
 geo::Box_t Enumerate(const Grid_t& grid, std::int64_t c0, std::int64_t c1, std::int64_t j0, std::int64_t j1,
                      const TileKey_t& pattern, std::vector<TileDescriptor_t>& out)
 {
+    // A range that holds no cell (a view on a grid line) reserves nothing, rather than a size from a negative count.
     if (c1 > c0 && j1 > j0)
         out.reserve(out.size() + static_cast<std::size_t>((c1 - c0) * (j1 - j0)));
     for (auto c = c0; c < c1; ++c)
@@ -187,6 +190,8 @@ TileDescriptor_t::TileDescriptor_t(const TileKey_t& key, const geo::Box_t& box_,
       pixelWidth(pixelWidth_),
       pixelHeight(pixelHeight_),
       box(box_),
+      // A descriptor of no box (one to read a file into) has its centre at 0, as a default one has, where the box
+      // would raise a range error.
       centre(box_.IsEmpty() ? geo::Position_t{} : box_.GetCenter())
 {
 }
@@ -206,6 +211,8 @@ geo::Box_t ComputeTileDescriptors(const geo::Box_t& view, double resolution, std
                                   std::uint32_t productId, const geo::Box_t& productBounds, double referenceLatitude,
                                   std::vector<TileDescriptor_t>& descriptors)
 {
+    // The product's map is not asked for here: the tile manager clears the display before it asks for tiles when no
+    // map can be read. A resolution below 0 gives no grid either: its cells would have negative sizes.
     descriptors.clear();
     if (resolution <= 0 || view.IsEmpty())
         return {};
@@ -282,10 +289,13 @@ void Tile_t::Render(const TileRenderInput_t& input)
                              gdi::RectF{0, 0, descriptor_.pixelWidth, descriptor_.pixelHeight},
                              input.referenceLatitude};
     const auto bits = ComputeResolutionBits(projector, descriptor_.detail);
+    // Without a map source, or without a map open at the centre, the renderer would draw nothing and report 0: the
+    // tile stays empty with content 0, as it would after that render.
     const auto source = GetMapSource();
     if (!source)
         return;
-    // Detail maps draw where the view is finer than the own map's data, or fine enough for the product.
+    // The renderer's own test of whether detail maps apply (the view finer than the own map's data, or as fine as
+    // the product asks), made here because it decides which maps are opened for the tile.
     const bool compose = descriptor_.compose &&
                          (bits > source->GetTopDataLevelBits(descriptor_.productId) || bits >= input.detailThreshold);
     const auto maps =

@@ -132,7 +132,9 @@ struct TileRenderInput_t {
 };
 
 /// A rendered tile: its pixels and the labels proposed while it rendered. Built on one worker thread, handed over
-/// whole to the user-interface thread, and shared from then on; it does not change after delivery.
+/// whole to the user-interface thread, and shared from then on; it does not change after delivery. Its count is
+/// atomic: the worker that rendered it releases its own reference only after the hand-over, while the user-interface
+/// thread already holds one.
 class Tile_t : public glo::ThreadSafeRefCounter_t, glo::NonCopyable_t {
 public:
     /// A tile to read a file into. The layer factory is not owned.

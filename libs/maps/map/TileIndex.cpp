@@ -23,6 +23,8 @@ TileIndex_t::~TileIndex_t()
 void TileIndex_t::ForEachRect(const geo::Box_t& box,
                               const std::function<void(const Tree_t::Point_t&, const Tree_t::Point_t&)>& act) const
 {
+    // A descriptor without a box has no rectangle: it is held, but no area meets it, where taking its edges would
+    // raise a range error after the entry went in.
     if (box.IsEmpty())
         return;
     if (box.GetEast() < box.GetWest()) {
@@ -61,6 +63,7 @@ bool TileIndex_t::Remove(const TileDescriptor_t& descriptor)
 std::vector<TileIndex_t::Entry_t> TileIndex_t::FindOverlapping(const geo::Box_t& box)
 {
     results_.clear();
+    // An empty box meets no tile, as it meets nothing else; its edges would raise a range error.
     if (box.IsEmpty())
         return {};
     auto collect = [](const Entry_t& entry, void* context) {

@@ -33,6 +33,8 @@ TileManager_t::TileManager_t(TileManagerListener_t& listener, tdb::ProductSelect
 
 TileManager_t::~TileManager_t()
 {
+    // Unregistered first, and whatever the cancels do: a listener left registered by a failed cancel would be called
+    // after its manager went.
     OverlayManager_t::Instance().RemoveListener(&overlays_);
     try {
         CancelAll();
@@ -162,12 +164,16 @@ void TileManager_t::Update(bool force)
             requests.push_back(descriptor);
         }
     }
+    // The needed descriptors came in grid order, columns and then rows ascending, which is their own order: ties
+    // keep it.
     const auto centre = scale_.GetCentre();
     std::ranges::stable_sort(requests, [&](const TileDescriptor_t& a, const TileDescriptor_t& b) {
         if (a.compose != b.compose)
             return a.compose;
         return a.DistanceTo(centre) < b.DistanceTo(centre);
     });
+    // The draw orders follow from the product's kind alone: made with the requests, they are those of the product
+    // selected, with nothing kept from the one before.
     const auto orders = BuildDrawOrders(IsMarine(product));
     const auto count = static_cast<std::int32_t>(requests.size());
     for (std::int32_t k = 0; k < count; ++k) {

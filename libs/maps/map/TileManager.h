@@ -79,7 +79,6 @@ private:
     Scale_t& scale_;
     gdi::LayerFactoryIntf_t& layers_;
     std::int32_t variant_;
-    DrawOrders_t orders_;
     TileIndex_t held_;
     DescriptorSet_t pending_;
     geo::Box_t covered_;

@@ -351,6 +351,7 @@ void TileWorker_t::RenderTile(const TileRequest_t& request)
     ProcessReleases();
     busy_ = true;
     const auto& descriptor = request.descriptor;
+    // A request that names no layer factory draws in the software layers that every worker can make.
     auto& layers = request.layers != nullptr ? *request.layers : TileLayerFactory_t::Instance();
     glo::SmartPtr_t<Tile_t> tile;
     bool fresh = false;
@@ -406,6 +407,7 @@ void TileWorker_t::RenderTile(const TileRequest_t& request)
         } catch (const glo::Exception_t& failure) {
             glo::LogNonfatalException(failure);
         } catch (const std::exception& failure) {
+            // The standard library's texts here are in the system's encoding, UTF-8, not a Windows code page.
             glo::LogNonfatalError(win::FromSystemText(failure.what()));
         } catch (...) {
             // A failure of no known type has no message to log but this.
@@ -432,7 +434,8 @@ void TileWorker_t::RenderTile(const TileRequest_t& request)
     }
     busy_ = false;
     ProcessReleases();
-    // The worker's maps are let go after every job but for the few that the next tile most likely needs again.
+    // The worker's maps are let go after every job but for the few that the next tile most likely needs again: the
+    // tiles of a view lie side by side, and opening those maps again for each would cost more than keeping four.
     if (const auto source = GetMapSource())
         source->ReleaseThreadMaps();
 }

@@ -8,6 +8,7 @@
 
 #include <QImage>
 
+#include <cmath>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -211,6 +212,29 @@ TEST_F(DrawnTest, ALabelIsDrawnWhileItsPositionIsInViewEdgesIncluded)
         EXPECT_TRUE(label.IsEmpty());
         EXPECT_EQ(label.GetText(), L"Result") << "the text stays";
     }
+}
+
+TEST_F(DrawnTest, AHiddenPopupRepaintsTheWholePixelsAroundItsRimAndNoMore)
+{
+    // At a spot between pixels: the rim, grown by one pixel, is cut to whole pixels, right and bottom edges too.
+    const gdi::PointF spot{100.75F, 150.75F};
+    const PipWindow_t pip{spot, false};
+    {
+        gdi::GdiPlusRenderer_t renderer{image_};
+        renderer.SetAntiAlias(true);
+        pip.Draw(renderer);
+    }
+    pip.Invalidate(host_);
+    ASSERT_EQ(host_.repainted.size(), 1u);
+    const gdi::RectF repainted = host_.repainted.front();
+    const gdi::RectF rect = pip.GetRect();
+    EXPECT_EQ(repainted, gdi::RectF::FromEdges(std::trunc(rect.x - 1), std::trunc(rect.y - 1),
+                                               std::trunc(rect.Right() + 1), std::trunc(rect.Bottom() + 1)));
+    for (int y = 0; y < image_.height(); ++y)
+        for (int x = 0; x < image_.width(); ++x)
+            if (Pixel({static_cast<float>(x), static_cast<float>(y)}) != 0xFFFFFFFF)
+                EXPECT_TRUE(repainted.Contains({static_cast<float>(x) + 0.5F, static_cast<float>(y) + 0.5F}))
+                    << x << ", " << y << " is drawn outside the repainted pixels";
 }
 
 /// A host of the selected-feature layer with what a test sets.

@@ -30,7 +30,9 @@ TEST(PenCacheTest, ScalingWidthsFollowTheScaleAndOthersStay)
         float width;
     };
     for (const auto& c :
-         {Case_t{826, 3, 4}, Case_t{826.0 * 826.0, 3, 1}, Case_t{1, 3, 12}, Case_t{1, 5, 0.5F}, Case_t{1e6, 5, 0.5F}}) {
+         {Case_t{826, 3, 4}, Case_t{826.0 * 826.0, 3, 1}, Case_t{1, 3, 12}, Case_t{1, 5, 0.5F}, Case_t{1e6, 5, 0.5F},
+          // A scale of 0 has a logarithm without end: the factor is 0 and stops at its lower limit.
+          Case_t{0, 3, 1}}) {
         PenCache_t pens{nullptr, nullptr, c.scale, false};
         EXPECT_FLOAT_EQ(pens.GetPen(c.style)->GetWidth(), c.width) << c.scale << " " << c.style;
     }
