@@ -73,7 +73,8 @@ public:
 protected:
     MergeRunDialog_t(std::vector<fdb::LegacyUser_t> accounts, const Texts_t& texts, QWidget* owner);
 
-    /// Before each account's merge: what the account needs first. False ends the run as failed.
+    /// Before each account's merge: what the account needs first. False ends the run as failed, which the dialog shows
+    /// like a failed merge, rather than an assertion failing in the middle of the run.
     virtual bool PrepareAccount(const fdb::LegacyUser_t&) { return true; }
 
     void OnInitDialog() override;
