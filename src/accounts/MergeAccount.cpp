@@ -294,7 +294,8 @@ glo::Optional_t<std::string> CreateUserFromLegacyAccount(const fdb::LegacyUser_t
             user.profile = std::move(profile);
         }
     } catch (const glo::Exception_t&) {
-        // A damaged profile leaves the account with the default one.
+        // A profile file that cannot be read, damaged or gone since the search, leaves the account with the default
+        // profile, unreported: whatever the reading raises, not only a damaged stream.
     }
     std::string guid = fds::Database_t::Instance().CreateUser(user);
     if (guid.empty())

@@ -52,6 +52,7 @@ void ImportLegacyUsersDialog_t::OnInitDialog()
 
 void ImportLegacyUsersDialog_t::FillList(bool tick)
 {
+    // The search reads every candidate folder's files, which can take minutes on a large history.
     const afx::WaitCursor_t wait;
     group_.setTitle(afx::Text_t{win::ResourceString_t{strings::AccountsFoundIn}.Format(folder_)});
     list_.setUpdatesEnabled(false);

@@ -90,6 +90,8 @@ void MergeRunDialog_t::SetWorker(const MergeAccountWorkerPtr_t& worker)
 void MergeRunDialog_t::MergeNextAccount()
 {
     const fdb::LegacyUser_t& account = accounts_.at(index_);
+    // The preparation uses the account front on this thread, as no worker does meanwhile, so it runs outside the
+    // scope that would have the front tell this thread that no user is open.
     workerScope_.Reset();
     const bool prepared = PrepareAccount(account);
     workerScope_.Emplace();

@@ -73,17 +73,22 @@ public:
 protected:
     MergeRunDialog_t(std::vector<fdb::LegacyUser_t> accounts, const Texts_t& texts, QWidget* owner);
 
-    /// Before each account's merge: what the account needs first. False ends the run as failed.
+    /// Before each account's merge: what the account needs first. False ends the run as failed, which the dialog shows
+    /// like a failed merge, rather than an assertion failing in the middle of the run.
     virtual bool PrepareAccount(const fdb::LegacyUser_t&) { return true; }
 
     void OnInitDialog() override;
     void OnCancel() override;
+    /// Enter: the only button is Cancel, later Close, so Enter does what it does; ending with Ok while the worker
+    /// still writes would leave the run going with no dialog to answer it.
     void OnOK() override { OnCancel(); }
     void OnDestroy() noexcept override;
 
 private:
     void MergeNextAccount();
     void EndRun(fdb::MergeAccountPhase_t phase, const win::String_t& statusText);
+    /// Told by the worker scope, which lives from the start until the run completes, fails or is cancelled: the same
+    /// moments at which the panel takes its end phase.
     bool HasEnded() const;
     void Trace(const char* text) const;
 

@@ -83,6 +83,7 @@ private:
 /// The id of the item chosen in the account's tree of `items`. The front holds the choice of whichever tree is
 /// active, and the ids of activities, courses and workouts are counted apart: a choice of another tree, whose id
 /// may name an unrelated workout or course here, selects nothing. Folders share one count, so any folder will do.
+/// With no choice at all, as before any tree has opened, nothing is selected either.
 glo::Optional_t<fdi::Id_t> GetSelectedId(fds::NodeType_t items)
 {
     const NodeDataPtr_t selected = Database_t::Instance().GetSelectedNode();
@@ -104,13 +105,13 @@ void HistoryStore_t::StoreHistory(const fdb::History_t& history, const thr::Canc
         lastStored_ = stored;
 }
 
-fdx::TransferItems_t WorkoutStore_t::ListItems()
+fdx::TransferItems_t WorkoutDatabaseXferIntf_t::ListItems()
 {
     return Database_t::Instance().GetFolderTree(fdi::SectionType_t::Workouts);
 }
 
-void WorkoutStore_t::StoreReceived(const fdb::WorkoutData_t& workouts, tui::MessageBoxIntf_t& messageBox,
-                                   const thr::CancelRequested_t& cancel)
+void WorkoutDatabaseXferIntf_t::StoreReceived(const fdb::WorkoutData_t& workouts, tui::MessageBoxIntf_t& messageBox,
+                                              const thr::CancelRequested_t& cancel)
 {
     if (workouts.IsEmpty())
         return;
@@ -128,45 +129,45 @@ void WorkoutStore_t::StoreReceived(const fdb::WorkoutData_t& workouts, tui::Mess
         front.AddReceivedWorkouts(added, cancel);
 }
 
-fdb::WorkoutData_t WorkoutStore_t::ReadAll()
+fdb::WorkoutData_t WorkoutDatabaseXferIntf_t::ReadAll()
 {
     return Database_t::Instance().GetAllWorkouts();
 }
 
-void WorkoutStore_t::FillTree(QTreeWidget& tree, const fdx::TransferItems_t& listing,
-                              const std::set<std::wstring>& shown)
+void WorkoutDatabaseXferIntf_t::FillTree(QTreeWidget& tree, const fdx::TransferItems_t& listing,
+                                         const std::set<std::wstring>& shown)
 {
-    FillTransferTree(
+    FillFolderTree(
         tree, listing, [names = shown](const fdi::TransferItem_t& item) { return names.contains(item.name); },
         GetSelectedId(fds::NodeType_t::Workout));
 }
 
-fdx::TransferItems_t CourseStore_t::ListItems()
+fdx::TransferItems_t CourseDatabaseXferIntf_t::ListItems()
 {
     return Database_t::Instance().GetFolderTree(fdi::SectionType_t::Courses);
 }
 
-void CourseStore_t::StoreReceived(const fdb::CourseData_t& courses, const thr::CancelRequested_t& cancel)
+void CourseDatabaseXferIntf_t::StoreReceived(const fdb::CourseData_t& courses, const thr::CancelRequested_t& cancel)
 {
     if (!courses.IsEmpty())
         Database_t::Instance().AddReceivedCourses(courses, cancel);
 }
 
-fdb::CourseData_t CourseStore_t::ReadAll()
+fdb::CourseData_t CourseDatabaseXferIntf_t::ReadAll()
 {
     return Database_t::Instance().GetAllCourses();
 }
 
-void CourseStore_t::FillTree(QTreeWidget& tree, const fdx::TransferItems_t& listing,
-                             const std::set<std::wstring>& hidden)
+void CourseDatabaseXferIntf_t::FillTree(QTreeWidget& tree, const fdx::TransferItems_t& listing,
+                                        const std::set<std::wstring>& hidden)
 {
-    FillTransferTree(
+    FillFolderTree(
         tree, listing, [names = hidden](const fdi::TransferItem_t& item) { return !names.contains(item.name); },
         GetSelectedId(fds::NodeType_t::Course));
 }
 
-void FillTransferTree(QTreeWidget& tree, const fdx::TransferItems_t& listing, const IncludeTransferItem_t& include,
-                      const glo::Optional_t<fdi::Id_t>& selectedId)
+void FillFolderTree(QTreeWidget& tree, const fdx::TransferItems_t& listing, const IncludeTransferItem_t& include,
+                    const glo::Optional_t<fdi::Id_t>& selectedId)
 {
     tree.setUpdatesEnabled(false);
     tree.clear();

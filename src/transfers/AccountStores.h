@@ -31,7 +31,7 @@ private:
     std::atomic<fds::Id_t> lastStored_ = 0;
 };
 
-class WorkoutStore_t final : public fdx::WorkoutDatabaseIntf_t {
+class WorkoutDatabaseXferIntf_t final : public fdx::WorkoutDatabaseIntf_t {
 public:
     fdx::TransferItems_t ListItems() override;
     /// Asks whether to keep the workouts that the account lacks, by name, sport and steps, and stores them on Yes.
@@ -41,7 +41,7 @@ public:
     void FillTree(QTreeWidget& tree, const fdx::TransferItems_t& listing, const std::set<std::wstring>& shown) override;
 };
 
-class CourseStore_t final : public fdx::CourseDatabaseIntf_t {
+class CourseDatabaseXferIntf_t final : public fdx::CourseDatabaseIntf_t {
 public:
     fdx::TransferItems_t ListItems() override;
     void StoreReceived(const fdb::CourseData_t& courses, const thr::CancelRequested_t& cancel) override;
@@ -53,15 +53,16 @@ public:
 /// Whether an item of a listing is shown; folders are shown whatever it answers.
 using IncludeTransferItem_t = std::function<bool(const fdi::TransferItem_t&)>;
 
+/// A free function rather than a member of Database_t, which stays free of widgets; it reads nothing of the account.
 /// Empties the tree and fills it with the listing: each folder, and each item that `include` accepts, below its
 /// folder, every level in the order of TransferItemLess. An item without a name shows its start time when it is an
 /// activity that has one, and is left out with all below it otherwise. Of the items whose id is `selectedId`,
 /// whatever their kind, the last in the listing's order is selected and scrolled to. Each tree item holds the
 /// address of its transfer item, which must outlive the tree (see TransferItemOf).
-void FillTransferTree(QTreeWidget& tree, const fdx::TransferItems_t& listing, const IncludeTransferItem_t& include,
-                      const glo::Optional_t<fdi::Id_t>& selectedId);
+void FillFolderTree(QTreeWidget& tree, const fdx::TransferItems_t& listing, const IncludeTransferItem_t& include,
+                    const glo::Optional_t<fdi::Id_t>& selectedId);
 
-/// The transfer item that FillTransferTree put into the tree item; null for another item.
+/// The transfer item that FillFolderTree put into the tree item; null for another item.
 const fdi::TransferItem_t* TransferItemOf(const QTreeWidgetItem& item);
 
 /// Folders first, then courses, workouts and activities; of one kind, by name in character order, and activities

@@ -119,8 +119,8 @@ bool RunTransfer(bool receive, QWidget* owner)
     // Units of KWX files take each workout and course as a file of its own.
     kwx::InstallFileWriters();
     HistoryStore_t history;
-    WorkoutStore_t workouts;
-    CourseStore_t courses;
+    WorkoutDatabaseXferIntf_t workouts;
+    CourseDatabaseXferIntf_t courses;
     afx::DialogResult_t result;
     {
         glo::Optional_t<fdx::FitnessXferDialog_t> dialog;

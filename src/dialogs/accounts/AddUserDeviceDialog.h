@@ -16,7 +16,8 @@ namespace ko {
 
 /// "Add User Device": registers a connected device for the account chosen in the dialog, which it opens when it is
 /// not the open one. The list leaves out the devices that the account has already. OK needs a device that can be
-/// registered; the caller brings the main window's device box up to date afterwards.
+/// registered; the caller brings the main window's device box up to date afterwards, as the dialogs know no main
+/// window.
 class AddUserDeviceDialog_t : public afx::Dialog_t {
 public:
     AddUserDeviceDialog_t(const glo::Optional_t<std::string>& guid, const glo::Optional_t<std::uint32_t>& unitId,
@@ -41,7 +42,8 @@ private:
 /// The unit ids of the devices of the account, or of the open account.
 std::set<std::uint32_t> GetUnitIdsOfUserOrCurrent(const glo::Optional_t<std::string>& guid);
 
-/// Runs the dialog for the open account; true after OK.
+/// Runs the dialog for the open account; true after OK. Without an open account there is none to start from, and
+/// the dialog is not run.
 bool AddUserDevice(const glo::Optional_t<std::uint32_t>& unitId = {});
 
 } // namespace ko

@@ -110,6 +110,8 @@ void UserProfileDialog_t::OnInitDialog()
 
     const QDate birth{profile_.GetBirthYear().GetOr(DefaultBirthYear), profile_.GetBirthMonth().GetOr(1),
                       profile_.GetBirthDay().GetOr(1)};
+    // The picker takes no day that its month lacks, such as 30 February: such a stored date shows as a profile
+    // without one would, and OK stores that.
     birthDate_.setDate(birth.isValid() ? birth : QDate{DefaultBirthYear, 1, 1});
 
     weight_.SetValue(static_cast<float>(Weight().BaseToMajor(profile_.GetWeight().GetValueOrZero())));

@@ -50,6 +50,8 @@ SaveChoice_t ShowSaveFileDialog(const std::wstring& defaultName, const FileExten
 {
     afx::FileDialog_t dialog{afx::FileDialog_t::Mode_t::Save, {}, defaultName, MakeFilterText(filters)};
     dialog.SetTitle(strings::SaveAs);
+    // A remembered index that names none of these types, as a list with fewer types or a damaged setting can leave,
+    // would select no type at all: the dialog then opens on its first one.
     const int typeCount = static_cast<int>(filters.size());
     if (filterIndex && filterIndex->IsPresent() && filterIndex->Get() >= 1 && filterIndex->Get() <= typeCount)
         dialog.SetFilterIndex(filterIndex->Get() - 1);

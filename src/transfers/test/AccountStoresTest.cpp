@@ -54,7 +54,7 @@ protected:
 
     std::size_t CountWorkouts() { return Database_t::Instance().GetAllWorkouts().GetCount(); }
 
-    WorkoutStore_t store_;
+    WorkoutDatabaseXferIntf_t store_;
     thr::CancelRequestedFunctor_t cancel_;
 };
 
@@ -92,7 +92,7 @@ TEST_F(WorkoutStore, ListsTheWorkoutFoldersOfTheAccount)
                std::ranges::any_of(item.children, [&](const auto& child) { return self(self, child); });
     };
     EXPECT_TRUE(std::ranges::any_of(listing, [&](const auto& item) { return holdsTempo(holdsTempo, item); }));
-    EXPECT_FALSE(CourseStore_t{}.ListItems().empty()) << "the course folders, empty or not";
+    EXPECT_FALSE(CourseDatabaseXferIntf_t{}.ListItems().empty()) << "the course folders, empty or not";
 }
 
 std::vector<std::wstring> Texts(const QTreeWidget& tree)
@@ -109,7 +109,7 @@ std::vector<std::wstring> Texts(const QTreeWidget& tree)
     return texts;
 }
 
-TEST(FillTransferTree, SortsEachLevelShowsWhatTheTestAcceptsAndSelectsTheLastItemOfTheId)
+TEST(FillFolderTree, SortsEachLevelShowsWhatTheTestAcceptsAndSelectsTheLastItemOfTheId)
 {
     const glo::Time_t early{1'000'000'000};
     const glo::Time_t late{1'000'090'000};
@@ -127,7 +127,7 @@ TEST(FillTransferTree, SortsEachLevelShowsWhatTheTestAcceptsAndSelectsTheLastIte
           {Kind_t::Folder, 15, L"Z"}}},
     };
     QTreeWidget tree;
-    FillTransferTree(
+    FillFolderTree(
         tree, listing, [](const fdi::TransferItem_t& item) { return item.name != L"Evening"; }, fdi::Id_t{3});
 
     const std::wstring lateText = win::LocalizedTime_t{late}.FormatDateTime();
@@ -137,7 +137,7 @@ TEST(FillTransferTree, SortsEachLevelShowsWhatTheTestAcceptsAndSelectsTheLastIte
     EXPECT_EQ(tree.currentItem()->text(0), "B") << "the workout of id 3 came first in the listing, the folder last";
     EXPECT_EQ(TransferItemOf(*tree.currentItem()), &listing[1]);
 
-    FillTransferTree(tree, listing, [](const fdi::TransferItem_t&) { return false; }, {});
+    FillFolderTree(tree, listing, [](const fdi::TransferItem_t&) { return false; }, {});
     EXPECT_EQ(Texts(tree), (std::vector<std::wstring>{L"B", L"  Z", L"a"})) << "folders are always shown";
 }
 
@@ -150,7 +150,7 @@ TEST_F(WorkoutStore, FillsWorkoutsNamedInTheSetAndCoursesNotNamedInIt)
     EXPECT_EQ(Texts(tree), (std::vector<std::wstring>{L"F"}));
     store_.FillTree(tree, listing, {L"Tempo"});
     EXPECT_EQ(Texts(tree), (std::vector<std::wstring>{L"F", L"  Tempo"}));
-    CourseStore_t courses;
+    CourseDatabaseXferIntf_t courses;
     courses.FillTree(tree, listing, {L"Tempo"});
     EXPECT_EQ(Texts(tree), (std::vector<std::wstring>{L"F", L"  Hill"}));
 }
@@ -184,7 +184,7 @@ TEST_F(WorkoutStore, SelectsTheItemChosenInItsOwnTreeAndNotOneOfAnotherTreeThatS
         store_.FillTree(workouts, workoutListing, {L"Tempo"});
         EXPECT_EQ(CurrentText(workouts), each.inWorkouts) << each.what;
         QTreeWidget courses;
-        CourseStore_t{}.FillTree(courses, courseListing, {});
+        CourseDatabaseXferIntf_t{}.FillTree(courses, courseListing, {});
         EXPECT_EQ(CurrentText(courses), each.inCourses) << each.what;
     }
     front.ClearSelectedNode();

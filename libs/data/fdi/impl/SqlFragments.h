@@ -10,6 +10,8 @@ inline constexpr std::string_view HasSegments =
     "exists (select 1 from ActivitySegments where ActivityId = a.ActivityId)";
 
 /// Joins the week `w` in which the activity starts, with one index lookup where a range join would scan the weeks.
+/// The weeks follow one another without overlapping, so the latest one to begin at or before the start is the only
+/// one that can hold it, and the range join would find no other.
 inline constexpr std::string_view JoinWeek =
     "cross join FolderWeeks w on a.StartTime <= w.ToDate and w.FolderWeekId = "
     "(select FolderWeekId from FolderWeeks where FromDate <= a.StartTime order by FromDate desc limit 1)";

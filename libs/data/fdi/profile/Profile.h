@@ -22,12 +22,12 @@ struct ProfileActivity_t {
     explicit ProfileActivity_t(ProfileActivityData_t activityRow) : row(activityRow) {}
 
     /// Appends the zone to the group of its type.
-    void AddZone(glo::AutoPtr_t<ProfileActivityZone_t> zone);
-    bool HasZoneGroup(ZoneType_t type) const { return zoneGroups.contains(type); }
+    void AddZoneGroup(glo::AutoPtr_t<ProfileActivityZone_t> zone);
+    bool HasZones(ZoneType_t type) const { return zoneGroups.contains(type); }
     /// There must be zones of this type.
     const ProfileActivityZoneGroup_t& GetZones(ZoneType_t type) const;
     /// Turns the row into a new one; the zones hold no row of their own.
-    void ResetForInsert() { row.ResetForInsert(); }
+    void ResetIds() { row.ResetForInsert(); }
 
     ProfileActivityData_t row;
     std::map<ZoneType_t, ProfileActivityZoneGroup_t> zoneGroups;
@@ -48,7 +48,7 @@ struct Profile_t {
     void AddBike(BikeData_t bike) { bikes.push_back(std::move(bike)); }
 
     /// Turns every row into a new one.
-    void ResetForInsert();
+    void ResetIds();
 
     glo::Optional_t<std::wstring> userName; ///< When absent, saving leaves the stored name alone.
     ProfileData_t row;

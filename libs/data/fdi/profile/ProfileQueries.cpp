@@ -21,7 +21,7 @@ void LoadProfileActivityZones(Profile_t& profile)
         for (const ProfileActivityZoneData_t& row : SelectRows<ProfileActivityZoneDataManager_t>(
                  "from ProfileActivityZones where ProfileActivityId = @ProfileActivityId order by ZoneNumber",
                  {{"@ProfileActivityId", activity.row.id}}))
-            activity.AddZone(MakeProfileActivityZone(row));
+            activity.AddZoneGroup(MakeProfileActivityZone(row));
 }
 
 void LoadBikes(Profile_t& profile)
@@ -60,7 +60,7 @@ void SaveProfile(Profile_t& profile)
     if (profile.userName)
         UpdateUserName(profile.userName);
 
-    profile.ResetForInsert();
+    profile.ResetIds();
     // Profiles counts no ids of its own (no AUTOINCREMENT, as the file's schema has it): with the old row gone,
     // the new one may well take its id again. Nothing may tell profiles apart by their ids.
     ProfileDataManager_t::Save(profile.row);

@@ -13,7 +13,10 @@ namespace sql {
 namespace {
 
 /// Triggers write each entry with the current page straight into the entries: an entry is one row, whose number the
-/// table's sequence keeps as the last one written.
+/// table's sequence keeps as the last one written. That spares every recorded row the view's own trigger and its
+/// update of the control row, so this connection has neither the view nor LastJournalEntryRowId filled in.
+/// The drops name the temp schema: unqualified, a drop that finds no temporary table would drop a table of that name
+/// in the file. The tables are made afresh just above, so they need no emptying before the control row goes in.
 constexpr std::string_view SetUpScript = R"(
 drop table if exists temp.JournalControl;
 drop table if exists temp.JournalEntries;
@@ -117,6 +120,8 @@ std::string CreateTriggerOnly(const std::string& table, std::string_view suffix,
                        Identifier(table + std::string{suffix}), event, Identifier(table), condition, body);
 }
 
+/// Each creation follows its own drop; the drops of a table's three triggers need not come first, as no trigger depends
+/// on another.
 std::string CreateTrigger(const std::string& table, std::string_view suffix, std::string_view event,
                           const std::string& reverse, const std::string& condition, Entry_t entry)
 {

@@ -100,6 +100,8 @@ void JournalingDatabase_t::CacheUndoSql(const std::vector<std::string>& tables, 
     if (tables.empty())
         return;
 
+    // Built afresh on every connection, never read back from the cache: the file's text could run anything, and this
+    // way the triggers also follow the tables' columns as they are now.
     JournalScript_t journal = BuildJournalScript(*inner_, tables);
     const std::string& script = journal.script;
     const std::string cache = databaseName + "_UndoCacheSql";
