@@ -13,7 +13,9 @@
 namespace zgb {
 
 /// The spatial index of one kind of the store's items: a packed R-tree over the items' rectangles, with the items
-/// added since it was packed in a short list beside it.
+/// added since it was packed in a short list beside it. It is packed rather than grown entry by entry, as
+/// `mat::SpatialIndex_t` is, so that a box search in a store of 100,000 waypoints costs less than twice one in a store
+/// of 1,000.
 ///
 /// The tree is built bottom up from every entry at once, its leaves in the order of the entries' centres along a
 /// Hilbert curve, and each node covers the next `Fanout` nodes of the level below; a node thus needs no child

@@ -17,8 +17,8 @@ class ReadContext_t;
 class KeyName_t {
 public:
     KeyName_t() = default;
-    /// Trims white space at both ends and folds the rest to upper case, by Unicode rules and never by the
-    /// process's locale.
+    /// Trims white space at both ends and folds the rest to upper case by the rules of the user's language (for a
+    /// Turkish user "i" folds to U+0130), whatever locale the process's C library runs under.
     explicit KeyName_t(const std::wstring& text);
     /// Keeps the text as it is, blanks included, and folds it.
     KeyName_t& operator=(const std::wstring& text);

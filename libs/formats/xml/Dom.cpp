@@ -7,6 +7,7 @@
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include <algorithm>
 #include <utility>
 
 namespace xml {
@@ -198,8 +199,12 @@ glo::Optional_t<std::wstring> DomElement_t::GetTypeName() const
     // The value is a QName: the schema collapses its blanks, and its prefix stands for a namespace, so a name
     // with a blank around it, or with any prefix bound to the element's own namespace, is the same type. Only a
     // prefix of another namespace makes it a different one.
+    // A blank inside the name is kept: it makes no QName, so no type of ours.
     std::u16string name{View(attribute->getValue())};
-    std::erase_if(name, [](char16_t c) { return c <= u' '; });
+    const auto isBlank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
+    while (!name.empty() && isBlank(name.back()))
+        name.pop_back();
+    name.erase(0, std::find_if_not(name.begin(), name.end(), isBlank) - name.begin());
     const auto colon = name.find(u':');
     const bool qualified = colon != std::u16string::npos;
     const std::u16string prefix = qualified ? name.substr(0, colon) : u"";

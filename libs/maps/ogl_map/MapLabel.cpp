@@ -58,8 +58,12 @@ void MapLabel_t::SetLabel(map::FeatureRecord_t& record, const LabelFontsIntf_t& 
     mapPosition_ = record.position;
     text_ = record.text;
     const std::int32_t kind = record.type;
-    if (kind == HiddenKind)
+    if (kind == HiddenKind) {
+        image_.Reset();
+        width_ = 0;
+        height_ = 0;
         return;
+    }
     const gdi::LogFont_t font = fonts.GetFont(record);
     const std::wstring& text = map::FormatLabelText(record);
     if (kind == TextKind)

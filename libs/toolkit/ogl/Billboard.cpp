@@ -161,6 +161,8 @@ void Billboard_t::BuildGeometry()
         for (const Corner_t& corner : *corners)
             quad_.AddVertex({corner.x * s, corner.y * s, 0});
     }
+    // A billboard whose picture was never uploaded (a hidden label, a failed upload) has no image size: its texture
+    // coordinates are 0, not the 0 / 0 that would put NaN into the vertex arrays.
     const float su =
         texture_.GetImageWidth() > 0 ? static_cast<float>(w) / static_cast<float>(texture_.GetImageWidth()) : 0;
     const float tv =
@@ -182,6 +184,8 @@ void Billboard_t::UpdateScale(const Scale_t& view)
     const auto foot = Plane_t{{-v.x, -v.y, -v.z}, eye}.Intersect(p, v);
     const Vector3_t level{-v.x, -v.y, 0};
     const auto across = Plane_t{level, p}.Intersect(eye, level);
+    // A direction with an x or y part meets the plane of the eye unless it is so short that its square is lost to
+    // underflow; the size is then kept, as for a view straight down.
     if (!foot)
         return;
     const double reference = across && *across != *foot ? SlantReference * targetDistance : targetDistance;

@@ -151,6 +151,8 @@ glo::AutoPtr_t<gdi::DibSection_t> RenderContext_t::CopyImage()
     if (!slot.surface)
         return nullptr;
     const Area_t area = GetArea(slot);
+    // A requested area without pixels, as the default renderer's, copies into an empty image: a DIB section cannot
+    // be made with a side of 0.
     if (area.width <= 0 || area.height <= 0)
         return glo::MakeAuto<gdi::DibSection_t>();
     auto image = glo::MakeAuto<gdi::DibSection_t>(area.width, area.height);

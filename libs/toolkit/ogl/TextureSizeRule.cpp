@@ -37,6 +37,8 @@ TextureSizeRule_t::TextureSizeRule_t()
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, ProbeWidth, ProbeHeight, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                  probe.GetPixels().data());
     needsPowerOfTwo_ = glGetError() == GL_INVALID_VALUE;
+    // The probe's texture is deleted and unbound, so that no texture that nothing uses is left in the context, and
+    // an error of the clean-up is not left pending for the next check.
     if (name != 0) {
         glBindTexture(GL_TEXTURE_2D, 0);
         glDeleteTextures(1, &name);

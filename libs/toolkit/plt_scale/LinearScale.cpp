@@ -92,6 +92,8 @@ void LinearScale_t::ZoomIn()
 
 void LinearScale_t::ZoomOut()
 {
+    // An axis whose series hold no values has no data range to keep to (reading it would fail an assertion), so
+    // this and every zoom below leave such an axis as it is.
     if (!HasData())
         return;
     const double growth = viewRange_.Span() / 4;
@@ -146,10 +148,12 @@ bool LinearScale_t::CanZoomOut() const
 
 void LinearScale_t::Scroll(ScrollRequest_t request, int position)
 {
+    // With fewer than two ticks there is no spacing to scroll by.
     if (Size() < 2)
         return;
     const Range_t limits = GetScrollRange();
     const double spacing = GetTickSpacing();
+    // A room of a whole number of ticks can come out a hair short of it in floating point; it still takes them all.
     const auto wholeSteps = [spacing](double room) {
         return std::max(0.0, std::floor(room / spacing + ValueTolerance));
     };
@@ -187,6 +191,8 @@ double LinearScale_t::CountScrollSteps(ScrollRequest_t request, int position, co
     return 0;
 }
 
+/// Without two ticks, or without a range to scroll in (data of one value), the bar shows all there is. The shares
+/// are kept within the bar: the ticks of a round axis can reach a step past its scroll range, which is then all shown.
 ScrollInfo_t LinearScale_t::GetScrollInfo() const
 {
     if (Size() < 2)

@@ -18,6 +18,8 @@ constexpr double StepTolerance = 1e-6;
 constexpr double Minute = glo::SecondsPerMinute;
 constexpr double Hour = glo::SecondsPerHour;
 
+/// Whether ticks can be laid through the range: a step lost in the size of the values would never advance, and one
+/// that needs more ticks than any screen has room for would only fill memory. Such a range gets no ticks.
 bool CanStepThrough(const Range_t& range, double step)
 {
     const double largest = std::max(std::abs(range.minimum), std::abs(range.maximum));

@@ -122,8 +122,10 @@ TEST(Binding, AMemberThatIsMissingIsAParseError)
         stream.CreateWildcard(Reader_t{stream, {}}.GetDocumentElement());
     };
     EXPECT_NO_THROW(build("<Label/><Unnamed/>"));
+    EXPECT_NO_THROW(build("<Label/><Item xsi:type=' Box_t\t'/>"));
     for (const char* content : {"", "<Label xmlns='urn:other'/>", "<Label/><Item/>", "<Label/><Item xsi:type='Hat_t'/>",
-                                "<Label/><Item xsi:type='xsi:Box_t'/>", "<Label/><Item xsi:type='Shoe_t'/>"})
+                                "<Label/><Item xsi:type='xsi:Box_t'/>", "<Label/><Item xsi:type='Shoe_t'/>",
+                                "<Label/><Item xsi:type='Bo x_t'/>"})
         EXPECT_THROW(build(content), ParseException_t) << content;
 }
 

@@ -115,6 +115,12 @@ TEST_F(MapLabelTest, AShieldIsAsWideAsItsTextNeedsAndKindEightHasNoPicture)
     }
 
     EXPECT_FALSE(Paint(Record(8, 1, 0, L"Hidden"))->GetImage());
+    // Nor does a label that had a picture before it was given kind 8.
+    const auto repainted = Paint(Record(1, 1, 0, L"Shown"));
+    map::FeatureRecord_t hidden = Record(8, 2, 0, L"Hidden");
+    repainted->SetLabel(hidden, fonts_);
+    EXPECT_EQ(repainted->GetFirstKey(), 2);
+    EXPECT_FALSE(repainted->GetImage());
 }
 
 // Measures every text as 40 x 12 pixels, so that the labeler places what it is given.

@@ -42,6 +42,8 @@ QImage Decode(QIODevice& device)
 {
     QImageReader reader{&device};
     reader.setDecideFormatFromContent(true);
+    // Turned upright by the orientation that the format's reader knows: a JPEG's Exif tag, and a TIFF's own tag too,
+    // since a photo is meant to be seen as it was taken, whatever file it came in.
     reader.setAutoTransform(true);
     return reader.read();
 }

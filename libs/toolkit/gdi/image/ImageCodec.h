@@ -35,7 +35,7 @@ glo::AutoPtr_t<DibSection_t> LoadImageFileScaled(std::wstring_view file, int max
 /// The size as it is stored, before any turning; 0 x 0 when the file is no image.
 SizeF GetImageFileSize(std::wstring_view file);
 
-/// Replaces the file whole or not at all. Throws win::FileError_t.
+/// Replaces the file whole or not at all, so that a failure leaves the file that was there. Throws win::FileError_t.
 void SaveImageFile(const DibSection_t& image, std::wstring_view file, ImageFormat_t format);
 
 /// Decodes the next `byteCount` bytes. The stream fails when it has fewer.

@@ -2,7 +2,9 @@
 
 #include "glo/win/Resource.h"
 
-// The pictures of the program's three fixed image lists, in the order of their indexes.
+// The pictures of the program's three fixed image lists, in the order of their indexes. They are our own drawings,
+// kept as SVG rather than PNG so that one source serves every size: each is rendered once at the size it states,
+// which gives an image list the same pixels that a PNG of that size would.
 namespace gdi::pictures {
 
 /// For lists and trees, 17 x 15. They come in pairs: an item when it is selected, and when it is not. The course
