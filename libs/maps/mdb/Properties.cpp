@@ -19,7 +19,6 @@ constexpr std::uint32_t AddressSize = 152;
 /// address is refused rather than cut to fit.
 constexpr std::uint32_t PartSize = 4 * AddressSize;
 constexpr std::uint32_t PhonePatternSection = 21; ///< the label header's section at 472
-constexpr std::uint32_t MostNestedBytes = 0x10000;
 
 struct Bits_t {
     MDB_bit_reader_type* reader;
@@ -114,12 +113,16 @@ MDB_status_type MDB_read_house_number(MDB_bit_reader_type* reader, MDB_work_area
         return status;
     if (b & 0x80) {
         std::string number;
-        for (std::uint32_t guard = 0; guard < 64; ++guard) {
+        for (bool first = true;; first = false) {
             const std::uint32_t v = b & 0x7F;
-            number += v / 11 < 12 ? Digits[v / 11] : '?';
+            number += Digits[v / 11];
             number += Digits[v % 11];
-            if (guard > 0 && (b & 0x80))
+            if (!first && (b & 0x80))
                 break;
+            // A field that runs on past its caller's text, and past twice an address, is damaged: it is refused
+            // rather than read to the end of the file.
+            if (number.size() >= std::max<std::uint32_t>(size, 2 * AddressSize))
+                return MDB_no_room;
             if (auto status = in.Read(8, b))
                 return status;
         }
@@ -259,7 +262,8 @@ MDB_status_type MDB_read_property_tail(MDB_work_area_tag_type* w, MDB_bit_reader
             if (auto status = in.Read(8 * (bytes - 1), rest))
                 return status;
             length = (lead | rest << 8) >> std::min<std::uint32_t>(bytes, 3);
-            if (length == 0 || length > MostNestedBytes)
+            // A count of 0 leaves no first byte to read; the record is damaged.
+            if (length == 0)
                 return MDB_error;
             if (auto status = in.Read(8, first))
                 return status;
