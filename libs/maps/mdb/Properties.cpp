@@ -161,28 +161,32 @@ MDB_status_type MDB_format_phone_number(MDB_work_area_tag_type* w, MDB_bit_reade
     if (!w || !reader || !phone || !formatted || size == 0)
         return MDB_error;
     Bits_t in{reader, nullptr};
+    const auto& section = w->label.later[PhonePatternSection];
+    // Any count past the section's records selects a pattern that is not there: the count stops there.
+    const std::uint64_t records = section.recordSize ? section.length / section.recordSize : 0;
     std::uint32_t n = 0, bit = 0;
     for (;; ++n) {
-        if (n > 32)
+        if (n > records)
             return MDB_error;
         if (auto status = in.Read(1, bit))
             return status;
         if (!bit)
             break;
     }
-    const auto& section = w->label.later[PhonePatternSection];
-    std::uint32_t pattern = n;
+    std::uint64_t pattern = n;
     if (n == 0) {
         const std::uint32_t width = (section.flags >> 1) & 0x3F;
         if (width > 0) {
             if (auto status = in.Read(1, bit))
                 return status;
             if (bit) {
-                if (width > 24)
-                    return MDB_error;
-                if (auto status = in.Read(width, pattern))
+                // Up to 63 bits, read in two parts; a value past the section's records is refused below.
+                std::uint32_t low = 0, high = 0;
+                if (auto status = in.Read(std::min<std::uint32_t>(width, 32), low))
                     return status;
-                pattern += 7;
+                if (auto status = in.Read(width > 32 ? width - 32 : 0, high))
+                    return status;
+                pattern = (std::uint64_t{high} << 32 | low) + 7;
             }
         } else if (section.flags & 1) {
             if (auto status = in.Read(1, bit))
@@ -199,8 +203,10 @@ MDB_status_type MDB_format_phone_number(MDB_work_area_tag_type* w, MDB_bit_reade
         MDB_copy_text(formatted, phone, size);
         return MDB_ok;
     }
+    if (pattern > records)
+        return MDB_error;
     char text[AddressSize] = {};
-    if (auto status = MDB_read_indexed_label(text, w, sizeof text, pattern - 1))
+    if (auto status = MDB_read_indexed_label(text, w, sizeof text, static_cast<std::uint32_t>(pattern - 1)))
         return status;
     std::string out;
     std::size_t from = 0;
@@ -299,15 +305,15 @@ MDB_status_type MDB_read_extended_poi_properties(MDB_work_area_tag_type* w, cons
     if (!w || !point || !info || point->info == MDB_poi_none)
         return MDB_error;
     *info = MDB_poi_info_type{};
-    info->info = point->info;
-    // The property record holds no name of its own: the point record's label names the point.
-    info->name = point->label;
     const std::uint32_t position = point->info;
     std::uint8_t head = 0;
     if (auto status = ReadAt(w->region.file, w->region.base, position, &head, 1))
         return status;
     if ((head >> 4) != 0xF)
         return MDB_error;
+    info->info = point->info;
+    // The property record holds no name of its own: the point record's label names the point.
+    info->name = point->label;
     auto offset = static_cast<std::int32_t>(w->region.base + position + 1);
     std::uint32_t length = 0;
     if (auto status = MDB_read_prefixed_at(w->region.file, &offset, &length))
