@@ -57,6 +57,8 @@ std::uint64_t FirstUnread(const MDB_bit_reader_type& reader)
 /// language, else `chosen` as it was.
 MDB_status_type ReadLanguageList(Bits_t& in, std::uint32_t& chosen)
 {
+    // A language of 0 is no preference and matches no entry. A list names each of the 64 language codes at most
+    // once, so a longer chain is damaged.
     const std::uint32_t language = mpl::MdbGetLanguage();
     for (std::uint32_t guard = 0; guard < 64; ++guard) {
         std::uint32_t entry = 0;
@@ -213,6 +215,7 @@ MDB_status_type MDB_format_phone_number(MDB_work_area_tag_type* w, MDB_bit_reade
     const std::size_t length = std::strlen(phone);
     for (const char* c = text; *c; ++c) {
         if (*c >= '1' && *c <= '9') {
+            // A pattern that asks for more digits than the phone has takes those that are left.
             const std::size_t take = std::min<std::size_t>(static_cast<std::size_t>(*c - '0'), length - from);
             out.append(phone + from, take);
             from += take;
@@ -302,6 +305,7 @@ MDB_status_type MDB_read_property_tail(MDB_work_area_tag_type* w, MDB_bit_reader
 MDB_status_type MDB_read_extended_poi_properties(MDB_work_area_tag_type* w, const MDB_poi_point_type* point,
                                                  MDB_poi_info_type* info, std::uint32_t flags)
 {
+    // A point without an attribute position has no record to read.
     if (!w || !point || !info || point->info == MDB_poi_none)
         return MDB_error;
     *info = MDB_poi_info_type{};
@@ -335,8 +339,9 @@ MDB_status_type MDB_read_extended_poi_properties(MDB_work_area_tag_type* w, cons
         return status;
     Bits_t in{&reader, nullptr};
     std::uint32_t v = 0, present = 0;
-    if (!(head & 1) && (in.Read(22, v)))
-        return MDB_error;
+    if (!(head & 1))
+        if (auto status = in.Read(22, v))
+            return status;
     char number[PartSize] = {};
     if (auto status = in.Read(1, present))
         return status;
@@ -387,6 +392,8 @@ MDB_status_type MDB_read_extended_poi_properties(MDB_work_area_tag_type* w, cons
     }
     if (auto status = ComposeAddress(w, info, number, street))
         return status;
+    // Either of the flags 0xA00000 keeps the texts in the map's code page: a caller naming one of them reads the
+    // texts as they are stored.
     if (!(flags & (MDB_label_narrow | MDB_label_extra))) {
         MDB_code_page_to_wide(info->address, sizeof info->address, w->label.codePage);
         MDB_code_page_to_wide(info->phone, sizeof info->phone, w->label.codePage);
