@@ -59,23 +59,27 @@ MDB_status_type MDB_read_extended_offsets(MDB_work_area_tag_type* w, std::uint32
     if (number >= extended.firstCovered + extended.recordsMinusOne)
         return MDB_error;
     const std::uint32_t size = extended.recordSize;
-    if (size > 64)
-        return MDB_error;
-    std::uint8_t records[128] = {};
+    // The fields take at most 40 bytes; of a wider record only those are read, from it and from the next.
+    constexpr std::uint32_t Widest = 40;
+    const std::uint32_t used = std::min(size, Widest);
+    std::uint8_t records[2 * Widest] = {};
     const std::uint64_t at = extended.offset + std::uint64_t{number - extended.firstCovered} * size;
-    if (auto status = ReadAt(w->tree.file, w->tree.base, at, records, 2 * size))
+    if (auto status = ReadAt(w->tree.file, w->tree.base, at, records, used))
+        return status;
+    if (auto status = ReadAt(w->tree.file, w->tree.base, at + size, records + used, used))
         return status;
     const std::uint32_t flags = extended.flags;
     const bool precision = (flags >> 11 & 7) != 0;
     // Field slots in record order: the three kinds, the kinds mask, then the precision streams.
     std::uint32_t position = 0;
+    // A record too small for the fields its flags name is damaged and refused.
     const auto take = [&](std::uint32_t slot, std::uint32_t width) {
-        if (position + width > size)
+        if (position + width > used)
             return false;
         std::uint32_t here = 0, next = 0;
         for (std::uint32_t i = 0; i < width; ++i) {
             here |= std::uint32_t{records[position + i]} << (8 * i);
-            next |= std::uint32_t{records[size + position + i]} << (8 * i);
+            next |= std::uint32_t{records[used + position + i]} << (8 * i);
         }
         position += width;
         if (slot == 0xFF) {
@@ -83,6 +87,7 @@ MDB_status_type MDB_read_extended_offsets(MDB_work_area_tag_type* w, std::uint32
             return true;
         }
         s.extendedStart[slot] = here;
+        // An offset below this one's is damaged: its objects read as none rather than as a wrapped size.
         s.extendedSize[slot] = next >= here ? next - here : 0;
         return true;
     };
