@@ -39,6 +39,7 @@ std::uint8_t MDB_level_of_subdivision(const MDB_work_area_tag_type* w, std::uint
 {
     for (std::uint8_t level = 0; level < MDB_level_count; ++level) {
         const auto first = w->tree.firstSubdivision[level];
+        // A number past the level's own count belongs to no level: a damaged tree names it.
         if (first != 0 && first <= number)
             return number < first + std::uint32_t{w->tree.levelSubdivisions[level]} ? level : 0xFF;
     }
@@ -204,7 +205,8 @@ MDB_status_type MDB_open_subdivision_sections(MDB_work_area_tag_type* w)
         if (table > s.blockSize)
             return MDB_error;
         std::copy_n(block.begin(), std::min<std::size_t>(table, block.size()), pointers);
-        // The start of each present kind, in kind order; each must follow the one before.
+        // The start of each present kind, in kind order; each must follow the one before and lie in the block,
+        // as a damaged pointer would give a range of wrapped size that reaches outside it.
         std::uint32_t present_starts[MDB_kind_count] = {};
         present_starts[0] = table;
         for (std::uint32_t i = 1; i < present; ++i) {
@@ -230,6 +232,7 @@ MDB_status_type MDB_open_subdivision_sections(MDB_work_area_tag_type* w)
     for (int k = 0; k < MDB_kind_count; ++k)
         s.cursors[k] = {starts[k], starts[k], end[k] - starts[k], 1};
     const bool hasExtended = (w->tree.extended.flags & 7) != 0;
+    // A subdivision past the extended section (1) has no extended objects: its offsets stay zero.
     if (!s.extendedLoaded && (hasExtended || s.extraBits))
         if (auto status = MDB_read_extended_offsets(w, s.loaded); status != MDB_ok && status != MDB_error)
             return status;
