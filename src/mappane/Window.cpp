@@ -89,6 +89,8 @@ ScreenCanvas_t::ScreenCanvas_t(Window_t& window, Scale_t& scale, LayerMaker_t ma
 {
 }
 
+// A popup names what lay under the pointer in the view it was opened in; a new scale or view moves the map from
+// under it, so it goes with the old view.
 void ScreenCanvas_t::OnScaleChanged()
 {
     Canvas_t::OnScaleChanged();

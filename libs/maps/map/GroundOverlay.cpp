@@ -24,17 +24,20 @@ void GroundOverlay_t::LoadImage()
 {
     if (image_)
         return;
+    // The picture loader reports a missing file as a picture it could not read; the file is looked for first so
+    // that the text says which of the two it was.
     std::error_code error;
     if (!std::filesystem::is_regular_file(win::ToFilesystemPath(imagePath_), error))
         throw zgb::InvalidOverlay_t{L"Image not found: " + imagePath_};
     try {
         auto image = glo::MakeSmart<gdi::DibSection_t>();
         image->LoadFile(imagePath_);
+        // A picture without pixels has no resolution to give: it is refused as not valid.
         if (image->GetWidth() <= 0 || image->GetHeight() <= 0)
             throw gdi::InvalidImage_t{L"The image is " + std::to_wstring(image->GetWidth()) + L" by " +
                                       std::to_wstring(image->GetHeight()) + L" pixels: " + imagePath_};
         image_ = image;
-    } catch (const gdi::Exception_t&) {
+    } catch (const gdi::Exception_t&) { // a file's picture raises only the unreadable, invalid or failed kinds
         image_.Reset();
         throw zgb::InvalidOverlay_t{L"Image not valid: " + imagePath_};
     }

@@ -140,6 +140,7 @@ glo::Optional_t<gdi::PointF> FindAreaLabelAnchor(const gdi::RectF& rect, const g
     if (region)
         visibleArea.Intersect(*region);
     for (const auto& shape : shapes) {
+        // A shape of fewer than three points encloses nothing and could leave nothing visible.
         if (shape.size() < 3)
             continue;
         std::vector<geo::ScreenPoint_t> outline;

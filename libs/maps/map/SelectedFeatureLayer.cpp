@@ -31,6 +31,7 @@ void SelectedFeatureRenderer_t::DrawShape(gdi::RenderIntf_t& renderer, const Nrs
             const gdi::PointF point = projector_.MapToScreen(position);
             points.push_back({point.x, point.y});
         }
+        // A piece of fewer than three points encloses nothing, and an empty region has nothing to fill or outline.
         if (points.size() >= 3)
             region.Unite(geo::ScreenRegion_t{points});
     }

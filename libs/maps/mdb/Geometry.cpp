@@ -64,6 +64,8 @@ std::uint32_t MDB_segment_direction(const scposn_type* start, const scposn_type*
     const std::int64_t dlon = (LonDelta(start->lon, end->lon) * MDB_cos(mean)) >> 31;
     if (dlat == 0 && dlon == 0)
         return 1;
+    // Latitudes of a sound map lie within a quarter turn, so dlat fits in 31 bits; the clamp only keeps a damaged
+    // point's difference from wrapping into the opposite direction.
     const auto clamp = [](std::int64_t v) {
         return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, -0x7FFFFFFF, 0x7FFFFFFF));
     };
@@ -136,6 +138,7 @@ std::uint32_t MDB_segments_intersect(const scposn_type a[2], const scposn_type b
         p >>= 1;
         q >>= 1;
     }
+    // The opposite sides make p + q at least 1; the test only keeps the divide safe.
     const std::int32_t t = p + q == 0 ? 0 : MDB_div_q31(static_cast<std::int32_t>(p), static_cast<std::int32_t>(p + q));
     const std::int64_t dlat = std::int64_t{b[1].lat & ~1} - (b[0].lat & ~1);
     const std::int64_t dlon = LonDelta(b[0].lon, b[1].lon);
@@ -147,13 +150,17 @@ std::uint32_t MDB_segments_intersect(const scposn_type a[2], const scposn_type b
 void MDB_clip_rect_to_radius(MDB_rect_type* rectangle, const scposn_type* point, std::int32_t factor,
                              std::int32_t radius)
 {
-    // The window only ever narrows: its own edges stay where they lie inside the radius's box, and a radius too
-    // wide for a box of longitudes leaves it as it is.
-    if (std::int64_t{radius} >= ((std::int64_t{0x3FFFFFFF} * factor) >> 31) || factor <= 0)
-        return;
+    // The window only ever narrows: its own edges stay where they lie inside the radius's box, so a search that
+    // clips to its best distance never reaches past the window its caller gave. The latitudes are bounded in any
+    // case; a radius too wide for a box of longitudes (or a factor of a latitude past a pole) leaves the
+    // longitudes as they are.
     const auto south =
         static_cast<std::int32_t>(std::max<std::int64_t>(std::int64_t{point->lat} - radius, -0x40000000));
     const auto north = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{point->lat} + radius, 0x40000000));
+    rectangle->south = std::max(rectangle->south, south);
+    rectangle->north = std::min(rectangle->north, north);
+    if (std::int64_t{radius} >= ((std::int64_t{0x3FFFFFFF} * factor) >> 31) || factor <= 0)
+        return;
     const std::int32_t half = MDB_div_q31(radius, factor);
     const MDB_rect_type box{north, static_cast<std::int32_t>(static_cast<std::uint32_t>(point->lon) + half), south,
                             static_cast<std::int32_t>(static_cast<std::uint32_t>(point->lon) - half)};
@@ -201,7 +208,8 @@ void MDB_rect_around_segment(const scposn_type* a, const scposn_type* b, std::in
         MDB_scaled_distance(static_cast<std::int32_t>(dlon), static_cast<std::int32_t>(dlat), factor);
     if (width <= 0 || length >= static_cast<std::uint32_t>(width))
         return;
-    // Half extents of the ellipse's box, from its semi-axes and the segment's direction.
+    // Half extents of the ellipse's box, from its semi-axes and the segment's direction. The box is only a search
+    // bound, so it is worked out in floating point: it differs from a fixed-point one by a unit at most.
     const double major = width / 2.0;
     const double minor = length < 256 ? major : MDB_cathetus(width, static_cast<std::int32_t>(length)) / 2.0;
     const double scaledLon = static_cast<double>((dlon * factor) >> 31);
@@ -213,6 +221,7 @@ void MDB_rect_around_segment(const scposn_type* a, const scposn_type* b, std::in
     const std::int64_t midLon = a->lon + dlon / 2;
     // The divide saturates as the engine's does: near a pole the box takes in every longitude rather than wrap.
     const std::int64_t lonHalf = MDB_div_q31(static_cast<std::int32_t>(std::lround(halfLon)), factor);
+    // A box beyond a pole would wrap round to the other one; it stops at the pole instead.
     out->north =
         static_cast<std::int32_t>(std::min<std::int64_t>(midLat + static_cast<std::int64_t>(halfLat), 0x40000000));
     out->south =

@@ -26,6 +26,8 @@ struct MDB_shape_type {
     bool oneWay = false;
 };
 
+/// What the measure finds of a shape; the searches copy it into their results beside the line's road offset,
+/// label, type and subtype, which they hold already.
 struct MDB_nearest_type {
     std::uint32_t id = 0;
     scposn_type start; ///< the nearest segment's end points

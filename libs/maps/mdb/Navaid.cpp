@@ -74,6 +74,8 @@ MDB_status_type MDB_read_navaid_light(MDB_work_area_tag_type* w, MDB_light_curso
     if (const auto status = f.Prefixed(&length))
         return status;
     const std::uint64_t end = std::uint64_t{f.Offset()} + length;
+    // A damaged count would wrap the cursor round the subfile or land it on the mark of no offset; the light is
+    // refused rather than read from there.
     if (end > 0xFFFFFFFE)
         return MDB_error;
     cursor->next = static_cast<std::uint32_t>(end);

@@ -19,7 +19,6 @@ constexpr std::uint32_t AddressSize = 152;
 /// address is refused rather than cut to fit.
 constexpr std::uint32_t PartSize = 4 * AddressSize;
 constexpr std::uint32_t PhonePatternSection = 21; ///< the label header's section at 472
-constexpr std::uint32_t MostNestedBytes = 0x10000;
 
 struct Bits_t {
     MDB_bit_reader_type* reader;
@@ -58,6 +57,8 @@ std::uint64_t FirstUnread(const MDB_bit_reader_type& reader)
 /// language, else `chosen` as it was.
 MDB_status_type ReadLanguageList(Bits_t& in, std::uint32_t& chosen)
 {
+    // A language of 0 is no preference and matches no entry. A list names each of the 64 language codes at most
+    // once, so a longer chain is damaged.
     const std::uint32_t language = mpl::MdbGetLanguage();
     for (std::uint32_t guard = 0; guard < 64; ++guard) {
         std::uint32_t entry = 0;
@@ -114,12 +115,16 @@ MDB_status_type MDB_read_house_number(MDB_bit_reader_type* reader, MDB_work_area
         return status;
     if (b & 0x80) {
         std::string number;
-        for (std::uint32_t guard = 0; guard < 64; ++guard) {
+        for (bool first = true;; first = false) {
             const std::uint32_t v = b & 0x7F;
-            number += v / 11 < 12 ? Digits[v / 11] : '?';
+            number += Digits[v / 11];
             number += Digits[v % 11];
-            if (guard > 0 && (b & 0x80))
+            if (!first && (b & 0x80))
                 break;
+            // A field that runs on past its caller's text, and past twice an address, is damaged: it is refused
+            // rather than read to the end of the file.
+            if (number.size() >= std::max<std::uint32_t>(size, 2 * AddressSize))
+                return MDB_no_room;
             if (auto status = in.Read(8, b))
                 return status;
         }
@@ -158,28 +163,32 @@ MDB_status_type MDB_format_phone_number(MDB_work_area_tag_type* w, MDB_bit_reade
     if (!w || !reader || !phone || !formatted || size == 0)
         return MDB_error;
     Bits_t in{reader, nullptr};
+    const auto& section = w->label.later[PhonePatternSection];
+    // Any count past the section's records selects a pattern that is not there: the count stops there.
+    const std::uint64_t records = section.recordSize ? section.length / section.recordSize : 0;
     std::uint32_t n = 0, bit = 0;
     for (;; ++n) {
-        if (n > 32)
+        if (n > records)
             return MDB_error;
         if (auto status = in.Read(1, bit))
             return status;
         if (!bit)
             break;
     }
-    const auto& section = w->label.later[PhonePatternSection];
-    std::uint32_t pattern = n;
+    std::uint64_t pattern = n;
     if (n == 0) {
         const std::uint32_t width = (section.flags >> 1) & 0x3F;
         if (width > 0) {
             if (auto status = in.Read(1, bit))
                 return status;
             if (bit) {
-                if (width > 24)
-                    return MDB_error;
-                if (auto status = in.Read(width, pattern))
+                // Up to 63 bits, read in two parts; a value past the section's records is refused below.
+                std::uint32_t low = 0, high = 0;
+                if (auto status = in.Read(std::min<std::uint32_t>(width, 32), low))
                     return status;
-                pattern += 7;
+                if (auto status = in.Read(width > 32 ? width - 32 : 0, high))
+                    return status;
+                pattern = (std::uint64_t{high} << 32 | low) + 7;
             }
         } else if (section.flags & 1) {
             if (auto status = in.Read(1, bit))
@@ -196,14 +205,17 @@ MDB_status_type MDB_format_phone_number(MDB_work_area_tag_type* w, MDB_bit_reade
         MDB_copy_text(formatted, phone, size);
         return MDB_ok;
     }
+    if (pattern > records)
+        return MDB_error;
     char text[AddressSize] = {};
-    if (auto status = MDB_read_indexed_label(text, w, sizeof text, pattern - 1))
+    if (auto status = MDB_read_indexed_label(text, w, sizeof text, static_cast<std::uint32_t>(pattern - 1)))
         return status;
     std::string out;
     std::size_t from = 0;
     const std::size_t length = std::strlen(phone);
     for (const char* c = text; *c; ++c) {
         if (*c >= '1' && *c <= '9') {
+            // A pattern that asks for more digits than the phone has takes those that are left.
             const std::size_t take = std::min<std::size_t>(static_cast<std::size_t>(*c - '0'), length - from);
             out.append(phone + from, take);
             from += take;
@@ -259,7 +271,8 @@ MDB_status_type MDB_read_property_tail(MDB_work_area_tag_type* w, MDB_bit_reader
             if (auto status = in.Read(8 * (bytes - 1), rest))
                 return status;
             length = (lead | rest << 8) >> std::min<std::uint32_t>(bytes, 3);
-            if (length == 0 || length > MostNestedBytes)
+            // A count of 0 leaves no first byte to read; the record is damaged.
+            if (length == 0)
                 return MDB_error;
             if (auto status = in.Read(8, first))
                 return status;
@@ -292,18 +305,19 @@ MDB_status_type MDB_read_property_tail(MDB_work_area_tag_type* w, MDB_bit_reader
 MDB_status_type MDB_read_extended_poi_properties(MDB_work_area_tag_type* w, const MDB_poi_point_type* point,
                                                  MDB_poi_info_type* info, std::uint32_t flags)
 {
+    // A point without an attribute position has no record to read.
     if (!w || !point || !info || point->info == MDB_poi_none)
         return MDB_error;
     *info = MDB_poi_info_type{};
-    info->info = point->info;
-    // The property record holds no name of its own: the point record's label names the point.
-    info->name = point->label;
     const std::uint32_t position = point->info;
     std::uint8_t head = 0;
     if (auto status = ReadAt(w->region.file, w->region.base, position, &head, 1))
         return status;
     if ((head >> 4) != 0xF)
         return MDB_error;
+    info->info = point->info;
+    // The property record holds no name of its own: the point record's label names the point.
+    info->name = point->label;
     auto offset = static_cast<std::int32_t>(w->region.base + position + 1);
     std::uint32_t length = 0;
     if (auto status = MDB_read_prefixed_at(w->region.file, &offset, &length))
@@ -325,8 +339,9 @@ MDB_status_type MDB_read_extended_poi_properties(MDB_work_area_tag_type* w, cons
         return status;
     Bits_t in{&reader, nullptr};
     std::uint32_t v = 0, present = 0;
-    if (!(head & 1) && (in.Read(22, v)))
-        return MDB_error;
+    if (!(head & 1))
+        if (auto status = in.Read(22, v))
+            return status;
     char number[PartSize] = {};
     if (auto status = in.Read(1, present))
         return status;
@@ -377,6 +392,8 @@ MDB_status_type MDB_read_extended_poi_properties(MDB_work_area_tag_type* w, cons
     }
     if (auto status = ComposeAddress(w, info, number, street))
         return status;
+    // Either of the flags 0xA00000 keeps the texts in the map's code page: a caller naming one of them reads the
+    // texts as they are stored.
     if (!(flags & (MDB_label_narrow | MDB_label_extra))) {
         MDB_code_page_to_wide(info->address, sizeof info->address, w->label.codePage);
         MDB_code_page_to_wide(info->phone, sizeof info->phone, w->label.codePage);

@@ -39,6 +39,7 @@ std::uint8_t MDB_level_of_subdivision(const MDB_work_area_tag_type* w, std::uint
 {
     for (std::uint8_t level = 0; level < MDB_level_count; ++level) {
         const auto first = w->tree.firstSubdivision[level];
+        // A number past the level's own count belongs to no level: a damaged tree names it.
         if (first != 0 && first <= number)
             return number < first + std::uint32_t{w->tree.levelSubdivisions[level]} ? level : 0xFF;
     }
@@ -59,23 +60,27 @@ MDB_status_type MDB_read_extended_offsets(MDB_work_area_tag_type* w, std::uint32
     if (number >= extended.firstCovered + extended.recordsMinusOne)
         return MDB_error;
     const std::uint32_t size = extended.recordSize;
-    if (size > 64)
-        return MDB_error;
-    std::uint8_t records[128] = {};
+    // The fields take at most 40 bytes; of a wider record only those are read, from it and from the next.
+    constexpr std::uint32_t Widest = 40;
+    const std::uint32_t used = std::min(size, Widest);
+    std::uint8_t records[2 * Widest] = {};
     const std::uint64_t at = extended.offset + std::uint64_t{number - extended.firstCovered} * size;
-    if (auto status = ReadAt(w->tree.file, w->tree.base, at, records, 2 * size))
+    if (auto status = ReadAt(w->tree.file, w->tree.base, at, records, used))
+        return status;
+    if (auto status = ReadAt(w->tree.file, w->tree.base, at + size, records + used, used))
         return status;
     const std::uint32_t flags = extended.flags;
     const bool precision = (flags >> 11 & 7) != 0;
     // Field slots in record order: the three kinds, the kinds mask, then the precision streams.
     std::uint32_t position = 0;
+    // A record too small for the fields its flags name is damaged and refused.
     const auto take = [&](std::uint32_t slot, std::uint32_t width) {
-        if (position + width > size)
+        if (position + width > used)
             return false;
         std::uint32_t here = 0, next = 0;
         for (std::uint32_t i = 0; i < width; ++i) {
             here |= std::uint32_t{records[position + i]} << (8 * i);
-            next |= std::uint32_t{records[size + position + i]} << (8 * i);
+            next |= std::uint32_t{records[used + position + i]} << (8 * i);
         }
         position += width;
         if (slot == 0xFF) {
@@ -83,6 +88,7 @@ MDB_status_type MDB_read_extended_offsets(MDB_work_area_tag_type* w, std::uint32
             return true;
         }
         s.extendedStart[slot] = here;
+        // An offset below this one's is damaged: its objects read as none rather than as a wrapped size.
         s.extendedSize[slot] = next >= here ? next - here : 0;
         return true;
     };
@@ -199,7 +205,8 @@ MDB_status_type MDB_open_subdivision_sections(MDB_work_area_tag_type* w)
         if (table > s.blockSize)
             return MDB_error;
         std::copy_n(block.begin(), std::min<std::size_t>(table, block.size()), pointers);
-        // The start of each present kind, in kind order; each must follow the one before.
+        // The start of each present kind, in kind order; each must follow the one before and lie in the block,
+        // as a damaged pointer would give a range of wrapped size that reaches outside it.
         std::uint32_t present_starts[MDB_kind_count] = {};
         present_starts[0] = table;
         for (std::uint32_t i = 1; i < present; ++i) {
@@ -225,6 +232,7 @@ MDB_status_type MDB_open_subdivision_sections(MDB_work_area_tag_type* w)
     for (int k = 0; k < MDB_kind_count; ++k)
         s.cursors[k] = {starts[k], starts[k], end[k] - starts[k], 1};
     const bool hasExtended = (w->tree.extended.flags & 7) != 0;
+    // A subdivision past the extended section (1) has no extended objects: its offsets stay zero.
     if (!s.extendedLoaded && (hasExtended || s.extraBits))
         if (auto status = MDB_read_extended_offsets(w, s.loaded); status != MDB_ok && status != MDB_error)
             return status;

@@ -274,6 +274,8 @@ void File_t::ReadTiles()
             const std::uint32_t key = info ? static_cast<std::uint32_t>(info->key) : firstFreeKey_++;
             tiles.Insert(key, new Tile_t(L"", record, number, info));
         }
+        // A level with tiles to read always enters its first, so no level that should hold tiles ends empty and
+        // there is nothing further to check here.
     }
 }
 

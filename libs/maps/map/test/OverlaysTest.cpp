@@ -162,6 +162,9 @@ TEST_F(OverlaysTest, GroundOverlaysLoadTheirPictureOnceAndTheCacheKeepsTheRecent
     overlay.LoadImage();
     overlay.ComputeResolution();
     EXPECT_EQ(*overlay.GetResolution(), 1000.0) << "an integer division";
+    std::filesystem::remove(win::ToFilesystemPath(path));
+    EXPECT_NO_THROW(overlay.LoadImage()) << "a picture held is not read again";
+    EXPECT_TRUE(overlay.IsImageLoaded());
     EXPECT_TRUE(overlay.ReleaseImage());
     EXPECT_FALSE(overlay.ReleaseImage());
 
@@ -175,7 +178,12 @@ TEST_F(OverlaysTest, GroundOverlaysLoadTheirPictureOnceAndTheCacheKeepsTheRecent
     const auto bad = win::ToFilesystemPath(win::GetApplicationTempDirectory()) / "bad.png";
     std::ofstream{bad} << "not a picture";
     GroundOverlay_t broken{win::FromFilesystemPath(bad), Square(0, 0)};
-    EXPECT_THROW(broken.LoadImage(), zgb::InvalidOverlay_t);
+    try {
+        broken.LoadImage();
+        ADD_FAILURE();
+    } catch (const zgb::InvalidOverlay_t& error) {
+        EXPECT_EQ(error.GetMessage(), L"Image not valid: " + win::FromFilesystemPath(bad));
+    }
     EXPECT_FALSE(broken.IsImageLoaded());
 
     // A broken picture is passed over; each picture drawn stays loaded in the cache.

@@ -279,6 +279,102 @@ TEST(ExtendedPointProperties, PhonePatternsExpandDigitCountsAndDropZeros)
     EXPECT_EQ(MDB_format_phone_number(properties.w.get(), &reader, "1", formatted, sizeof formatted), MDB_error);
 }
 
+TEST(ExtendedPointProperties, AHouseNumberOfManyPairsIsReadToItsLastPair)
+{
+    // Seventy pairs "11": 140 digits, which the address still holds.
+    Properties_t properties(
+        [](const std::map<std::string, std::uint32_t>&) {
+            BitWriter_t bits;
+            bits.Put(0, 22);
+            bits.Put(1, 1);
+            bits.Put(0x8C, 8);
+            for (int i = 0; i < 68; ++i)
+                bits.Put(0x0C, 8);
+            bits.Put(0x8C, 8);
+            bits.Put(0, 5); // no street, city, ZIP or phone
+            return Record(bits);
+        },
+        0);
+    MDB_poi_info_type info;
+    ASSERT_EQ(MDB_read_poi_info(properties.w.get(), &info, &properties.point, MDB_label_narrow), MDB_ok);
+    EXPECT_EQ(std::string(info.address), std::string(140, '1'));
+    EXPECT_EQ(info.houseNumberLength, 140);
+}
+
+TEST(ExtendedPointProperties, ARecordWithoutItsMarkerWritesNoField)
+{
+    Properties_t marker([](const std::map<std::string, std::uint32_t>&) { return std::string("\xE0\x03\x00", 3); }, 0);
+    ASSERT_NE(marker.point.label, 0u);
+    MDB_poi_info_type info;
+    ASSERT_EQ(MDB_read_extended_poi_properties(marker.w.get(), &marker.point, &info, MDB_label_narrow), MDB_error);
+    EXPECT_EQ(info.name, MDB_poi_info_type{}.name);
+    EXPECT_EQ(info.info, MDB_poi_none);
+}
+
+TEST(ExtendedPointProperties, PhonePatternsPastTheFirstRecordsAndWideSelectorsReachTheWholeSection)
+{
+    Properties_t properties([](const std::map<std::string, std::uint32_t>&) { return std::string("\xF0\x01"); }, 0);
+    // Forty records, each naming the pattern "3-3-4".
+    const std::uint32_t pattern = properties.labels.at("3-3-4");
+    std::string records;
+    for (int i = 0; i < 40; ++i)
+        records += std::string{static_cast<char>(pattern), static_cast<char>(pattern >> 8),
+                               static_cast<char>(pattern >> 16), 0};
+    properties.Open("\xF0\x01", records);
+    auto& section = properties.w->label.later[21];
+    const struct {
+        std::uint32_t flags;
+        std::vector<std::uint8_t> stream;
+        MDB_status_type status;
+    } cases[] = {
+        {0, {0xFF, 0xFF, 0xFF, 0xFF, 0x07}, MDB_ok},                 // 35 one bits: record 34
+        {0, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}, MDB_error},        // 47: past the section
+        {28 << 1, {0x02, 0, 0, 0, 0}, MDB_ok},                       // a 28-bit selector of 0: pattern 7
+        {32 << 1, {0x02 | 0xE8, 0xFF, 0xFF, 0xFF, 0x03}, MDB_error}, // 0xFFFFFFFA + 7 lies past the section
+        {40 << 1, {0x06, 0, 0, 0, 0, 0, 0}, MDB_ok},                 // a 40-bit selector of 1: pattern 8
+    };
+    for (const auto& c : cases) {
+        section.flags = c.flags;
+        std::vector<std::uint8_t> stream = c.stream;
+        stream.resize(16);
+        MDB_memory_block_type block{stream.data(), static_cast<std::uint32_t>(stream.size())};
+        MDB_bit_reader_type reader;
+        ASSERT_EQ(MDB_bits_start_memory(&block, 0, 0, &reader), MDB_ok);
+        char formatted[152] = {};
+        EXPECT_EQ(MDB_format_phone_number(properties.w.get(), &reader, "5551234567", formatted, sizeof formatted),
+                  c.status)
+            << c.flags << " " << int{c.stream[0]};
+        if (c.status == MDB_ok)
+            EXPECT_STREQ(formatted, "555-123-4567");
+    }
+}
+
+TEST(ExtendedPointProperties, ANestedRecordOfAnySizeIsSkipped)
+{
+    Properties_t properties([](const std::map<std::string, std::uint32_t>&) { return std::string("\xF0\x01"); }, 0);
+    properties.w->label.poiProperties.flags = 1u << 8;
+    for (const std::uint32_t length : {2u, 0x10001u}) {
+        BitWriter_t bits;
+        bits.Put(0, 1); // no value A
+        bits.Put(1, 1);
+        bits.Put((length & 0x1F) << 3 | 4, 8); // a count of three bytes
+        bits.Put(length >> 5, 16);
+        bits.Put(0xAB, 8);
+        for (std::uint32_t i = 1; i < length; ++i)
+            bits.Put(0x55, 8);
+        bits.bytes += std::string(8, '\0');
+        MDB_memory_block_type block{reinterpret_cast<const std::uint8_t*>(bits.bytes.data()),
+                                    static_cast<std::uint32_t>(bits.bytes.size())};
+        MDB_bit_reader_type reader;
+        ASSERT_EQ(MDB_bits_start_memory(&block, 0, 0, &reader), MDB_ok);
+        MDB_poi_info_type info;
+        MDB_property_tail_type tail;
+        EXPECT_EQ(MDB_read_property_tail(properties.w.get(), &reader, bits.bytes.size(), &info, &tail), MDB_ok)
+            << length;
+        EXPECT_EQ(info.nested.first, 0xAB) << length;
+    }
+}
+
 TEST(CodedNumberLabels, JoinATextOfTableATextOfTableBAndAZeroPaddedNumber)
 {
     // Table A: "AB" from 0 and "CD" from 2, two text bytes and one number byte each; table B: "P", "Q", "R".

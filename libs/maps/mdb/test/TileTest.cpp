@@ -569,4 +569,37 @@ TEST(TileTypes, AWalkForSomeKindsPassesOverSubdivisionsWithoutThem)
     EXPECT_EQ(MDB_next_area(&w, &area, 0, nullptr), MDB_not_found);
 }
 
+TEST(TileSubdivisions, ExtendedOffsetsComeFromRecordsOfAnySize)
+{
+    // Records of 80 bytes: the three kinds' offsets, then padding that no flag names.
+    mapfixture::Tile_t tile;
+    tile.levels = {{24, 1, 1}};
+    auto written = mapfixture::WriteTile(tile);
+    auto& tre = written.files["12345678.TRE"];
+    const auto at = static_cast<std::uint32_t>(tre.size());
+    const auto le = [](std::uint32_t v) {
+        return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                           static_cast<char>(v >> 24)};
+    };
+    for (const auto& offsets : {std::array<std::uint32_t, 3>{10, 20, 30}, std::array<std::uint32_t, 3>{15, 40, 35}})
+        tre += le(offsets[0]) + le(offsets[1]) + le(offsets[2]) + std::string(68, '\xEE');
+    Opened_t opened{written};
+    ASSERT_EQ(opened.status, MDB_ok);
+    auto& w = opened.workArea;
+    w.tree.extended.offset = at - w.tree.base;
+    w.tree.extended.recordSize = 80;
+    w.tree.extended.flags = 7;
+    w.tree.extended.firstCovered = 1;
+    w.tree.extended.recordsMinusOne = 1;
+    ASSERT_EQ(MDB_read_extended_offsets(&w, 1), MDB_ok);
+    const auto& s = w.subdivision;
+    EXPECT_EQ(s.extendedStart[0], 10u);
+    EXPECT_EQ(s.extendedStart[2], 30u);
+    EXPECT_EQ(s.extendedSize[0], 5u);
+    EXPECT_EQ(s.extendedSize[1], 20u);
+    EXPECT_EQ(s.extendedSize[2], 5u);
+    EXPECT_TRUE(s.extendedLoaded);
+    EXPECT_EQ(MDB_read_extended_offsets(&w, 2), MDB_error) << "the last record only closes the one before";
+}
+
 } // namespace

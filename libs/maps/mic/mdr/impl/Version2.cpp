@@ -170,6 +170,7 @@ void Work_t::RunVersion2(std::uint32_t& o)
         if (size != 0) {
             if (size != width25_)
                 throw Assert_t{};
+            // The engine's width of a count, 1 byte also for none.
             const std::uint32_t width = BytesFor(std::max(out_.Length(25) / size, s5_));
             if (std::max<std::uint32_t>(width, 1) != size)
                 throw Exception_t{
@@ -284,6 +285,7 @@ std::uint32_t Work_t::WriteCityLinks(std::uint32_t offset, bool states)
         return 0;
     if (r == 0 || r > 32)
         throw Exception_t{fmt::format("Section {} has records of {} bits, expected 1 to 32", section, r)};
+    // The links are held whole and written once: the same bytes as writing them out in pieces as they grow.
     BitSource_t source{*this, section};
     std::vector<std::uint8_t> bytes;
     UTL::bit_buffer bits{bytes};
@@ -392,6 +394,8 @@ std::uint32_t Work_t::BuildNamePrefixTables()
         }
         entry.prefixLength = static_cast<std::uint8_t>(length);
         entry.prefixCount = stored;
+        // At least one byte, also for a range of one street: the entry's prefix word holds this width less one and
+        // cannot say 0.
         entry.valueWidth = static_cast<std::uint8_t>(ByteWidth(count - 1));
         total += stored * (entry.valueWidth + length);
     }
@@ -416,6 +420,7 @@ std::uint32_t Work_t::FindNameEntry(std::uint32_t stateName, std::uint32_t count
 
 std::uint32_t Work_t::WriteCountryPairs(std::uint32_t offset)
 {
+    // One byte at least, so that the record size stays above 0 for a reader that divides by it.
     const std::uint32_t width = ByteWidth(static_cast<std::uint32_t>(entries_.size()));
     out_.Put32(0x28C, 2 * width);
     out_.Put32(0x290, 3);
