@@ -405,11 +405,11 @@ MDB_status_type MDB_open_typ(MDB_typ_type* handle, const char* fileName, const M
     handle->kept110 = U32(h + 110);
     handle->kept114 = U32(h + 114);
     handle->kept118 = U32(h + 118);
-    handle->further1.recordSize = static_cast<std::uint16_t>(U32(h + 122));
+    handle->further1.recordSize = U32(h + 122);
     handle->kept126 = U32(h + 126);
     handle->kept130 = U32(h + 130);
     handle->further1.count = handle->further1.recordSize ? U32(h + 134) / handle->further1.recordSize : 0;
-    handle->further2.recordSize = static_cast<std::uint16_t>(U32(h + 138));
+    handle->further2.recordSize = U32(h + 138);
     handle->kept142 = U32(h + 142);
     handle->kept146 = U32(h + 146);
     handle->further2.count = handle->further2.recordSize ? U32(h + 150) / handle->further2.recordSize : 0;
@@ -460,8 +460,6 @@ MDB_status_type MDB_find_typ_style(const MDB_typ_type* handle, const MDB_typ_key
     default:
         return MDB_error;
     }
-    if (!handle->file)
-        return MDB_error;
     const std::uint32_t offsetBytes = (MDB_bit_count(data->size) + 7) / 8;
     if (index->count > 0 && index->recordSize < keyBytes + offsetBytes)
         return MDB_error;
@@ -485,7 +483,7 @@ MDB_status_type MDB_find_typ_style(const MDB_typ_type* handle, const MDB_typ_key
             std::uint32_t value = 0;
             for (std::uint32_t i = 0; i < offsetBytes; ++i)
                 value |= std::uint32_t{record[keyBytes + i]} << (8 * i);
-            *offset = static_cast<std::int32_t>(value & 0x7FFFFFFF);
+            *offset = static_cast<std::int32_t>(value);
             return MDB_ok;
         }
         probe = (lo + hi) / 2;
@@ -557,6 +555,11 @@ MDB_status_type MDB_next_draw_order(const MDB_typ_type* h, std::uint32_t* positi
     if (at >= end || at < start)
         return MDB_not_found;
     for (;;) {
+        // Checked before a record is read, so that a call without room does not pass over one untaken.
+        if (*count >= capacity) {
+            *position = static_cast<std::uint32_t>(at);
+            return MDB_ok;
+        }
         std::uint8_t record[DrawOrderRecord] = {};
         if (const auto status = ReadAt(h->file, 0, at, record, DrawOrderRecord))
             return status;
@@ -567,14 +570,14 @@ MDB_status_type MDB_next_draw_order(const MDB_typ_type* h, std::uint32_t* positi
                 *position = static_cast<std::uint32_t>(next);
                 return MDB_ok;
             }
-        } else if (*count < capacity) {
+        } else {
             const std::uint32_t mask = U32(record + 1);
             types[*count] = static_cast<std::uint16_t>(record[0] + (mask ? 128 : 0));
             masks[*count] = mask ? static_cast<std::int32_t>(mask) : -1;
             ++*count;
         }
         at = next;
-        if (atEnd || *count >= capacity) {
+        if (atEnd) {
             *position = static_cast<std::uint32_t>(at);
             return MDB_ok;
         }
