@@ -374,6 +374,7 @@ MDB_status_type MDB_open_typ(MDB_typ_type* handle, const char* fileName, const M
     if (handle->file)
         MDB_close_typ(handle);
     *handle = MDB_typ_type{};
+    // No name is a file that cannot be opened, and gives the open hook's 1 for that.
     if (!fileName)
         return MDB_error;
     if (const auto status = mpl::MdbFileOpen(user, &handle->file, fileName))
@@ -461,6 +462,8 @@ MDB_status_type MDB_find_typ_style(const MDB_typ_type* handle, const MDB_typ_key
         return MDB_error;
     }
     const std::uint32_t offsetBytes = (MDB_bit_count(data->size) + 7) / 8;
+    // A record too short for its key and offset would read the next record's bytes as its own: the index is
+    // damaged, and looking anything up in it is an error rather than a wrong style.
     if (index->count > 0 && index->recordSize < keyBytes + offsetBytes)
         return MDB_error;
     const std::uint32_t wanted = MDB_typ_index_key(key);
@@ -493,6 +496,8 @@ MDB_status_type MDB_find_typ_style(const MDB_typ_type* handle, const MDB_typ_key
 
 MDB_status_type MDB_get_typ_labels(const MDB_typ_labels_request_type* q)
 {
+    // A request without a handle or without a buffer of at least one byte, room for the closing NUL, is the
+    // caller's error; a style without labels is simply not found.
     if (!q || !q->handle || q->position == MDB_typ_none || !q->buffer || q->size == 0)
         return q && q->position == MDB_typ_none ? MDB_not_found : MDB_error;
     q->buffer[0] = 0;
@@ -546,6 +551,11 @@ MDB_status_type MDB_next_draw_order(const MDB_typ_type* h, std::uint32_t* positi
     *count = 0;
     const auto& order = h->drawOrder;
     const std::uint64_t start = order.offset;
+    // The draw order ends after its last whole record: a size that is no multiple of the record size leaves a
+    // tail too short for a record, and reading backwards from offset + size - record size would start inside a
+    // record. A record size below a record's five bytes (or 0, which gives no count) would make the records
+    // overlap or never advance, so such a table reads as empty, as does a position before the table, which no
+    // earlier call hands out.
     const std::uint64_t end = start + std::uint64_t{order.count} * order.recordSize;
     if (order.count == 0 || order.recordSize < DrawOrderRecord)
         return MDB_not_found;
