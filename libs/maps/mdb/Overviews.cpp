@@ -35,8 +35,6 @@ MDB_status_type ListBoth(MDB_work_area_tag_type* w, int classic, const mpl::Crit
     *count = 0;
     if (groupCount)
         *groupCount = 0;
-    if (!w->tree.file)
-        return MDB_error;
     if (auto status = MDB_list_types(w, Kinds[classic].table, filter, types, capacity, count, masks, groups,
                                      groupCapacity, groupCount))
         return status;
