@@ -119,7 +119,7 @@ Located_t Walk(const std::vector<Vertex_t>& v, bool numbered, bool toPosition, c
     std::uint32_t running = 0;
     std::uint16_t stretch = 0;
     std::size_t foundAt = 0;
-    bool ended = false;
+    std::size_t reached = 0; ///< the last vertex walked
     // Notes the stretch of what was just found; true when the walk ends with it.
     const auto settle = [&] {
         result.stretch = stretch;
@@ -135,7 +135,8 @@ Located_t Walk(const std::vector<Vertex_t>& v, bool numbered, bool toPosition, c
         result.stretchLength = to;
         return true;
     };
-    for (std::size_t i = 0; i < v.size() && !ended; ++i) {
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        reached = i;
         if (i > 0)
             running += Length(v[i - 1].position, v[i].position, v[i].factor);
         // A point at a distance is looked for in the piece that arrives at vertex i before a numbering node
@@ -194,10 +195,10 @@ Located_t Walk(const std::vector<Vertex_t>& v, bool numbered, bool toPosition, c
     result.distance = running;
     result.stretchLength = running;
     result.stretch = numbered ? stretch : 0;
-    result.position = v.back().position;
-    result.pieceEnd = v.back().position;
-    result.pieceStart = v.size() > 1 ? v[v.size() - 2].position : v.back().position;
-    result.heading = HeadingAt(v, v.size() - 1);
+    result.position = v[reached].position;
+    result.pieceEnd = v[reached].position;
+    result.pieceStart = reached > 0 ? v[reached - 1].position : v[reached].position;
+    result.heading = HeadingAt(v, reached);
     return result;
 }
 
