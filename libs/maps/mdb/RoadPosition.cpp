@@ -54,15 +54,14 @@ MDB_status_type ReadVertices(MDB_work_area_tag_type* w, MDB_road_type* road, MDB
             count = 1;
             points = &line->first;
         }
+        const std::int32_t mark = numbered ? ~1 : ~0;
         const std::int32_t mean =
-            static_cast<std::int32_t>((std::int64_t{points[0].lat & ~1} + (points[count - 1].lat & ~1)) / 2);
-        std::int32_t factor = MDB_cos(mean);
-        if (factor == 0)
-            factor = 1;
+            static_cast<std::int32_t>((std::int64_t{points[0].lat & mark} + (points[count - 1].lat & mark)) / 2);
+        const std::int32_t factor = MDB_cos(mean);
         for (std::uint32_t i = 0; i < count; ++i) {
             Vertex_t v;
             v.node = numbered && (points[i].lat & 1);
-            v.position = {points[i].lat & (numbered ? ~1 : ~0), points[i].lon};
+            v.position = {points[i].lat & mark, points[i].lon};
             if (i == 0 && nodeCarried)
                 v.node = true;
             v.segment = segment;
