@@ -145,6 +145,9 @@ Located_t Walk(const std::vector<Vertex_t>& v, bool numbered, bool toPosition, c
             result.distance = request.distance;
             const scposn_type& prev = i > 0 ? v[i - 1].position : v[i].position;
             const std::uint32_t piece = i > 0 ? Length(prev, v[i].position, v[i].factor) : 0;
+            // A piece of no length reaches the wanted distance only at the first vertex of a stretch, where the
+            // distance is 0; it is also no divisor. The move back takes the piece's length in the signed range that
+            // the rounding divide works in.
             if (request.distance == 0 || piece == 0) {
                 result.position = request.distance == 0 ? prev : v[i].position;
             } else {
@@ -210,6 +213,8 @@ MDB_status_type HouseNumbers(MDB_work_area_tag_type* w, const MDB_road_type& roa
                              const MDB_road_request_type& request, MDB_address_type* address)
 {
     MDB_number_block_type block;
+    // The ZIP and city lists of a packed block are bit streams: `MDB_step_side_item` steps either form, as the
+    // plain stepper would the plain lists. The extra entries are plain lists in both forms.
     const auto read = MDB_read_road_numbers(w, &road, &block, road.labelCount, nullptr);
     if (read == MDB_not_found)
         return MDB_ok;
@@ -239,6 +244,7 @@ MDB_status_type HouseNumbers(MDB_work_area_tag_type* w, const MDB_road_type& roa
                     return status;
         }
     auto& first = block.first;
+    // The readers count the bytes left in 16 bits, as the stored lists are shorter than 64 KiB.
     MDB_value_run_type trailing;
     trailing.position = block.trailingStart;
     trailing.remaining = static_cast<std::uint16_t>(std::min<std::uint32_t>(block.trailingLength, 0xFFFF));
@@ -254,6 +260,8 @@ MDB_status_type HouseNumbers(MDB_work_area_tag_type* w, const MDB_road_type& roa
     auto& second = block.second;
     const auto hasData = [](const MDB_number_state_type& st) { return st.remaining > 0 || st.buffered > 0; };
     const bool secondStream = hasData(second);
+    // A stream that runs out of data sets no changed flag but its end flag, and reads nothing further: each loop
+    // over its sub-stretches stops there too, where it would otherwise never end.
     if (secondStream) {
         for (std::uint32_t i = 0; i < s; ++i)
             do {
@@ -298,6 +306,8 @@ MDB_status_type HouseNumbers(MDB_work_area_tag_type* w, const MDB_road_type& roa
     const auto setSide = [&](int side, bool fromSecond, std::int32_t start, std::int32_t end, std::uint8_t style,
                              std::uint8_t extra, std::uint16_t mask) {
         auto& out = address->sides[side];
+        // A point asked for under one of the road's labels keeps that label: where the stream does not number
+        // it, the side stays unnumbered rather than taking another label.
         if (!toPosition && !MaskHas(mask, out.labelIndex))
             return;
         out.number = static_cast<std::uint32_t>(MDB_interpolate_number(end, d, total, start, style));
@@ -320,6 +330,8 @@ MDB_status_type HouseNumbers(MDB_work_area_tag_type* w, const MDB_road_type& roa
         setSide(0, true, second.start[0], second.end[0], second.style[0], second.extra[0], second.labelMask);
     else
         setSide(0, false, first.start[0], first.end[0], first.style[0], first.extra[0], first.labelMask);
+    // Only a sub-stretch that numbers side B becomes its candidate: one that just ends the stretch's sub-stretches
+    // holds no numbers for it, and side B then keeps those of the first stream.
     if (secondStream && !candidate) {
         while (!second.changed && !second.ended) {
             if (auto status = MDB_next_number_stretch(w, &second, 1))
@@ -389,6 +401,8 @@ MDB_status_type MDB_walk_road_position(MDB_work_area_tag_type* w, MDB_feature_ty
     auto status = MDB_read_net_road(w, &road, false, nullptr, 0);
     std::vector<Vertex_t> vertices;
     if (status == MDB_ok) {
+        // A road has at most four labels: an index past them names the last slot, and a slot the road does not
+        // fill is no label.
         std::uint32_t labelIndex = std::min<std::uint32_t>(request->labelIndex, 3);
         std::uint32_t label = labelIndex < road.labelCount ? road.labels[labelIndex] : MDB_none;
         if (toPosition) {
