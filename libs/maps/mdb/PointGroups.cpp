@@ -10,7 +10,10 @@ using namespace mdb::impl;
 
 namespace {
 
-constexpr std::uint32_t MostGroupBytes = 0x10000;
+// The most group data the format can hold: 256 members with headers of up to 3 + 4095 bytes, their type bytes,
+// the road reference, count and flags, and a coordinate stream of at most two 33-bit deltas a member. A longer
+// stated length is damage, and is not read into memory.
+constexpr std::uint32_t MostGroupBytes = 256 * (3 + 0xFFF) + 256 + 4 + (4 + 255 * 2 * 33 + 7) / 8;
 
 /// The group data after its length field, and where they lie.
 MDB_status_type ReadData(MDB_work_area_tag_type* w, std::uint32_t block, std::uint8_t& head, std::uint32_t& start,
