@@ -392,8 +392,6 @@ Group_t Look(const MDB_sort_type* sort, const char* text)
                         g.bytes = matched;
                         g.elements = sets;
                         g.contraction = weights;
-                    } else {
-                        g.elements = 1;
                     }
                 }
             }
