@@ -382,7 +382,8 @@ MDB_status_type Decode(MDB_work_area_tag_type* w, Block_t& b, std::uint8_t cls, 
 /// Steps over a light's sector list; returns the offset after it.
 bool SkipSectors(const Block_t& b, std::uint32_t& at)
 {
-    // Entries of two bytes, with an extra byte when the colour code is set; bit 15 marks the last.
+    // Entries of two bytes, with an extra byte when the colour code is set; bit 15 marks the last. A list that
+    // never marks its last entry ends at the block's end; the count only bounds the walk.
     for (std::uint32_t guard = 0; guard < 4096; ++guard) {
         if (at + 2 > b.bytes.size())
             return false;
@@ -580,6 +581,8 @@ MDB_status_type MDB_read_object_attributes(MDB_work_area_tag_type* w, std::uint3
         block.n = ((head >> 5) & 3) + 1;
     }
     block.start = at;
+    // A block that runs past the end of the file is damage: moving the caller past it would leave its record's
+    // further fields beyond the file.
     const std::uint64_t end = std::uint64_t{at} + block.n;
     if (end > FileSize(w->region.file))
         return MDB_error;
@@ -669,6 +672,7 @@ MDB_status_type MDB_read_extended_line(MDB_work_area_tag_type* w, MDB_kind_curso
             return status;
     if (auto status = MDB_open_subdivision_sections(w))
         return status;
+    // Objects are numbered from 1: number 0 names none, as an empty section holds none.
     if (cursor->size == 0 || wanted == 0)
         return MDB_not_found;
     // With extra precision, each object's second stream in the section of its kind refines its points.
@@ -685,6 +689,9 @@ MDB_status_type MDB_read_extended_line(MDB_work_area_tag_type* w, MDB_kind_curso
     }
     const std::uint64_t base = std::uint64_t{w->region.extended[section].offset} + s.extendedStart[section];
     while (cursor->item <= wanted) {
+        // A walk that reaches the section's end before the wanted number has no such object. The records must
+        // lie inside the section and within the file hooks' signed offsets, and a record has at least its
+        // six-byte head and one byte of stream length: a section that says otherwise is damaged.
         if (cursor->current >= cursor->size)
             return MDB_not_found;
         const bool selected = cursor->item == wanted;

@@ -93,8 +93,9 @@ MDB_status_type MDB_open_tre(MDB_work_area_tag_type* workArea, std::uint32_t* ma
     if (headerFlags)
         *headerFlags = h[13];
 
-    // Levels: at most nine, numbered 0 to 8, with 1 to 32 bits; anything else is a damaged file. The section holds
-    // as many levels as whole records fit in its length.
+    // Levels: one to nine, numbered 0 to 8, each number once, with 1 to 32 bits; anything else is a damaged file
+    // (a number given twice would number the subdivisions of one level twice, and a shift of 0 or more than 32
+    // bits places no coordinate). The section holds as many levels as whole records fit in its length.
     const std::uint32_t levelOffset = U32(h + 33);
     const std::uint32_t levelLength = U32(h + 37) / LevelRecordSize * LevelRecordSize;
     if (levelLength == 0 || levelLength / LevelRecordSize > MDB_level_count)
@@ -133,6 +134,7 @@ MDB_status_type MDB_open_tre(MDB_work_area_tag_type* workArea, std::uint32_t* ma
         tree.lowestLevel = std::min(tree.lowestLevel, number);
         tree.highestLevel = std::max(tree.highestLevel, number);
     }
+    // Subdivisions are numbered in 16 bits: a tree with more could not name them all.
     if (total > 0xFFFF)
         return MDB_error;
     tree.subdivisionCount = static_cast<std::uint16_t>(total);
@@ -178,6 +180,8 @@ MDB_status_type MDB_open_tre(MDB_work_area_tag_type* workArea, std::uint32_t* ma
             const std::uint32_t offset = U32(h + 138);
             const std::uint16_t size = static_cast<std::uint16_t>(U16(h + 146));
             std::uint64_t at = offset;
+            // As with the classic tables, a record size of 0 holds no records. An empty table keeps offset 0, which
+            // the type lists read as a missing one; for an extended table that lists nothing all the same.
             const MDB_overview_index kinds[3] = {MDB_ext_lines, MDB_ext_areas, MDB_ext_points};
             for (int k = 0; k < 3; ++k) {
                 auto& table = tree.overviews[kinds[k]];

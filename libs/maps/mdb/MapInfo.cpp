@@ -24,6 +24,8 @@ MDB_status_type MDB_get_map_info(MDB_work_area_tag_type* w, MDB_map_info_type* i
                                  std::uint32_t* notices)
 {
     *info = MDB_map_info_type{};
+    // A work area without its tree file holds no map to describe: the header read would fail all the same, and
+    // the fields of the other subfiles may still be the last map's.
     if (!w->tree.file)
         return MDB_error;
     const auto& tree = w->tree;
@@ -79,6 +81,7 @@ MDB_status_type MDB_get_map_info(MDB_work_area_tag_type* w, MDB_map_info_type* i
     }
     if (length >= 124) {
         const std::uint32_t detail = U32(h + 120);
+        // A 32-bit word keeps the value between 62 and 255; the clamp only guards the conversion to a byte.
         if (detail)
             info->detail = static_cast<std::uint8_t>(
                 std::clamp(std::floor(255.0f - 20.0f * std::log10(static_cast<float>(detail))), 0.0f, 255.0f));

@@ -223,6 +223,8 @@ MDB_status_type MDB_advance_number_streams(MDB_work_area_tag_type* w, MDB_number
         for (std::uint32_t entry = 0; entry <= node && !state->ended; ++entry)
             if (auto status = MDB_next_number_stretch(w, state, static_cast<std::uint32_t>(kind)))
                 return status;
+        // A label mask has 16 bits: a side-kind past them is found in no stretch. A stream that never sets the
+        // bit ends at its own end, and the count only bounds a damaged stream that would never say it ended.
         if (kind == last && sideKindBit < 16)
             for (std::uint32_t guard = 0; guard < 0x10000 && !state->ended && !((state->labelMask >> sideKindBit) & 1);
                  ++guard)
@@ -279,6 +281,7 @@ MDB_status_type MDB_read_address_point(MDB_work_area_tag_type* w, const MDB_poi_
     const std::uint32_t reference = point->group & 0x1FFFF;
     MDB_feature_type line;
     line.id = (point->id & 0xFFFF0000u) | RoadThroughNodes | (reference & 0xFFF);
+    // A line identifier numbers its object in 12 bits: a road beyond them cannot be in the list.
     const auto found = reference > 0xFFF ? MDB_not_found : MDB_get_line(w, &line, 0, nullptr);
     if (auto status = found) {
         if (auto composed = finish(street))

@@ -113,13 +113,14 @@ MDB_status_type MDB_open_gmp(MDB_file_type* file, const char* mapName, const cha
                              mpl::MapsDatabaseIntf_t* database, std::uint32_t* offset)
 {
     *offset = 0;
-    // The subfile is chosen by the second and third letters of the extension: a shorter one names none.
-    if (!database || !mapName || !extension || std::strlen(extension) < 3)
+    if (!database || !mapName || !extension)
         return MDB_error;
     if (!database->KeepsContainers())
         return static_cast<MDB_status_type>(mpl::MdbFileOpenInImage(database, file, std::string(mapName) + extension));
+    // The second letter chooses the slot; an extension without one (empty, or just the dot) names none, and the
+    // third letter is read only behind an N, where it may be the terminating zero.
     std::uint32_t slot = 0;
-    switch (std::toupper(static_cast<unsigned char>(extension[1]))) {
+    switch (extension[0] ? std::toupper(static_cast<unsigned char>(extension[1])) : 0) {
     case 'T':
         slot = 25;
         break;

@@ -35,8 +35,6 @@ MDB_status_type ListBoth(MDB_work_area_tag_type* w, int classic, const mpl::Crit
     *count = 0;
     if (groupCount)
         *groupCount = 0;
-    if (!w->tree.file)
-        return MDB_error;
     if (auto status = MDB_list_types(w, Kinds[classic].table, filter, types, capacity, count, masks, groups,
                                      groupCapacity, groupCount))
         return status;
@@ -57,6 +55,8 @@ MDB_status_type MDB_list_types(MDB_work_area_tag_type* w, MDB_overview_index tab
         return MDB_not_found;
     const bool group = w->tree.extended.flags >> kind.groupBit & 1;
     const std::uint32_t needed = 2 + (kind.subtypes ? 1 : 0) + (group ? 1 : 0);
+    // Records shorter than their own fields would take the next record's type as this one's level or subtype:
+    // the overview is damaged, and a list read from it would be wrong rather than short.
     if (table.count && table.recordSize < needed)
         return MDB_error;
     std::uint8_t window[16];
@@ -67,6 +67,7 @@ MDB_status_type MDB_list_types(MDB_work_area_tag_type* w, MDB_overview_index tab
     std::uint32_t last = *count ? types[*count - 1] : 0x10000;
     for (std::uint32_t i = 0; i < table.count; ++i) {
         const std::uint64_t at = w->tree.base + table.offset + std::uint64_t{i} * table.recordSize;
+        // The file hooks take signed 32-bit offsets; a record beyond them cannot be read.
         if (at > 0x7FFFFFFF)
             return MDB_error;
         MDB_byte_reader_seek(&reader, static_cast<std::int32_t>(at));

@@ -10,7 +10,10 @@ using namespace mdb::impl;
 
 namespace {
 
-constexpr std::uint32_t MostGroupBytes = 0x10000;
+// The most group data the format can hold: 256 members with headers of up to 3 + 4095 bytes, their type bytes,
+// the road reference, count and flags, and a coordinate stream of at most two 33-bit deltas a member. A longer
+// stated length is damage, and is not read into memory.
+constexpr std::uint32_t MostGroupBytes = 256 * (3 + 0xFFF) + 256 + 4 + (4 + 255 * 2 * 33 + 7) / 8;
 
 /// The group data after its length field, and where they lie.
 MDB_status_type ReadData(MDB_work_area_tag_type* w, std::uint32_t block, std::uint8_t& head, std::uint32_t& start,
@@ -212,6 +215,8 @@ MDB_status_type MDB_read_point_group(MDB_work_area_tag_type* w, std::uint32_t bl
             *sign = bit ? -1 : 1;
         }
     }
+    // The deltas are in units of the subdivision's resolution: with no bits or more than 32 there is no shift
+    // that places them, and the subdivision is damaged.
     const std::uint32_t bits = levelBits + w->subdivision.extraBits;
     if (bits == 0 || bits > 32)
         return MDB_error;
@@ -221,11 +226,10 @@ MDB_status_type MDB_read_point_group(MDB_work_area_tag_type* w, std::uint32_t bl
         if (!MDB_read_group_point_delta(reader, table, *group, delta))
             return MDB_error;
         const auto& previous = group->members[i - 1].position;
-        group->members[i].position = {
-            static_cast<std::int32_t>(static_cast<std::uint32_t>(previous.lat) +
-                                      (shift < 32 ? static_cast<std::uint32_t>(delta[1]) << shift : 0)),
-            static_cast<std::int32_t>(static_cast<std::uint32_t>(previous.lon) +
-                                      (shift < 32 ? static_cast<std::uint32_t>(delta[0]) << shift : 0))};
+        group->members[i].position = {static_cast<std::int32_t>(static_cast<std::uint32_t>(previous.lat) +
+                                                                (static_cast<std::uint32_t>(delta[1]) << shift)),
+                                      static_cast<std::int32_t>(static_cast<std::uint32_t>(previous.lon) +
+                                                                (static_cast<std::uint32_t>(delta[0]) << shift))};
     }
     return MDB_ok;
 }

@@ -54,15 +54,14 @@ MDB_status_type ReadVertices(MDB_work_area_tag_type* w, MDB_road_type* road, MDB
             count = 1;
             points = &line->first;
         }
+        const std::int32_t mark = numbered ? ~1 : ~0;
         const std::int32_t mean =
-            static_cast<std::int32_t>((std::int64_t{points[0].lat & ~1} + (points[count - 1].lat & ~1)) / 2);
-        std::int32_t factor = MDB_cos(mean);
-        if (factor == 0)
-            factor = 1;
+            static_cast<std::int32_t>((std::int64_t{points[0].lat & mark} + (points[count - 1].lat & mark)) / 2);
+        const std::int32_t factor = MDB_cos(mean);
         for (std::uint32_t i = 0; i < count; ++i) {
             Vertex_t v;
             v.node = numbered && (points[i].lat & 1);
-            v.position = {points[i].lat & (numbered ? ~1 : ~0), points[i].lon};
+            v.position = {points[i].lat & mark, points[i].lon};
             if (i == 0 && nodeCarried)
                 v.node = true;
             v.segment = segment;
@@ -119,7 +118,7 @@ Located_t Walk(const std::vector<Vertex_t>& v, bool numbered, bool toPosition, c
     std::uint32_t running = 0;
     std::uint16_t stretch = 0;
     std::size_t foundAt = 0;
-    bool ended = false;
+    std::size_t reached = 0; ///< the last vertex walked
     // Notes the stretch of what was just found; true when the walk ends with it.
     const auto settle = [&] {
         result.stretch = stretch;
@@ -135,7 +134,8 @@ Located_t Walk(const std::vector<Vertex_t>& v, bool numbered, bool toPosition, c
         result.stretchLength = to;
         return true;
     };
-    for (std::size_t i = 0; i < v.size() && !ended; ++i) {
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        reached = i;
         if (i > 0)
             running += Length(v[i - 1].position, v[i].position, v[i].factor);
         // A point at a distance is looked for in the piece that arrives at vertex i before a numbering node
@@ -145,6 +145,9 @@ Located_t Walk(const std::vector<Vertex_t>& v, bool numbered, bool toPosition, c
             result.distance = request.distance;
             const scposn_type& prev = i > 0 ? v[i - 1].position : v[i].position;
             const std::uint32_t piece = i > 0 ? Length(prev, v[i].position, v[i].factor) : 0;
+            // A piece of no length reaches the wanted distance only at the first vertex of a stretch, where the
+            // distance is 0; it is also no divisor. The move back takes the piece's length in the signed range that
+            // the rounding divide works in.
             if (request.distance == 0 || piece == 0) {
                 result.position = request.distance == 0 ? prev : v[i].position;
             } else {
@@ -194,10 +197,10 @@ Located_t Walk(const std::vector<Vertex_t>& v, bool numbered, bool toPosition, c
     result.distance = running;
     result.stretchLength = running;
     result.stretch = numbered ? stretch : 0;
-    result.position = v.back().position;
-    result.pieceEnd = v.back().position;
-    result.pieceStart = v.size() > 1 ? v[v.size() - 2].position : v.back().position;
-    result.heading = HeadingAt(v, v.size() - 1);
+    result.position = v[reached].position;
+    result.pieceEnd = v[reached].position;
+    result.pieceStart = reached > 0 ? v[reached - 1].position : v[reached].position;
+    result.heading = HeadingAt(v, reached);
     return result;
 }
 
@@ -210,6 +213,8 @@ MDB_status_type HouseNumbers(MDB_work_area_tag_type* w, const MDB_road_type& roa
                              const MDB_road_request_type& request, MDB_address_type* address)
 {
     MDB_number_block_type block;
+    // The ZIP and city lists of a packed block are bit streams: `MDB_step_side_item` steps either form, as the
+    // plain stepper would the plain lists. The extra entries are plain lists in both forms.
     const auto read = MDB_read_road_numbers(w, &road, &block, road.labelCount, nullptr);
     if (read == MDB_not_found)
         return MDB_ok;
@@ -239,6 +244,7 @@ MDB_status_type HouseNumbers(MDB_work_area_tag_type* w, const MDB_road_type& roa
                     return status;
         }
     auto& first = block.first;
+    // The readers count the bytes left in 16 bits, as the stored lists are shorter than 64 KiB.
     MDB_value_run_type trailing;
     trailing.position = block.trailingStart;
     trailing.remaining = static_cast<std::uint16_t>(std::min<std::uint32_t>(block.trailingLength, 0xFFFF));
@@ -254,6 +260,8 @@ MDB_status_type HouseNumbers(MDB_work_area_tag_type* w, const MDB_road_type& roa
     auto& second = block.second;
     const auto hasData = [](const MDB_number_state_type& st) { return st.remaining > 0 || st.buffered > 0; };
     const bool secondStream = hasData(second);
+    // A stream that runs out of data sets no changed flag but its end flag, and reads nothing further: each loop
+    // over its sub-stretches stops there too, where it would otherwise never end.
     if (secondStream) {
         for (std::uint32_t i = 0; i < s; ++i)
             do {
@@ -298,6 +306,8 @@ MDB_status_type HouseNumbers(MDB_work_area_tag_type* w, const MDB_road_type& roa
     const auto setSide = [&](int side, bool fromSecond, std::int32_t start, std::int32_t end, std::uint8_t style,
                              std::uint8_t extra, std::uint16_t mask) {
         auto& out = address->sides[side];
+        // A point asked for under one of the road's labels keeps that label: where the stream does not number
+        // it, the side stays unnumbered rather than taking another label.
         if (!toPosition && !MaskHas(mask, out.labelIndex))
             return;
         out.number = static_cast<std::uint32_t>(MDB_interpolate_number(end, d, total, start, style));
@@ -320,6 +330,8 @@ MDB_status_type HouseNumbers(MDB_work_area_tag_type* w, const MDB_road_type& roa
         setSide(0, true, second.start[0], second.end[0], second.style[0], second.extra[0], second.labelMask);
     else
         setSide(0, false, first.start[0], first.end[0], first.style[0], first.extra[0], first.labelMask);
+    // Only a sub-stretch that numbers side B becomes its candidate: one that just ends the stretch's sub-stretches
+    // holds no numbers for it, and side B then keeps those of the first stream.
     if (secondStream && !candidate) {
         while (!second.changed && !second.ended) {
             if (auto status = MDB_next_number_stretch(w, &second, 1))
@@ -389,6 +401,8 @@ MDB_status_type MDB_walk_road_position(MDB_work_area_tag_type* w, MDB_feature_ty
     auto status = MDB_read_net_road(w, &road, false, nullptr, 0);
     std::vector<Vertex_t> vertices;
     if (status == MDB_ok) {
+        // A road has at most four labels: an index past them names the last slot, and a slot the road does not
+        // fill is no label.
         std::uint32_t labelIndex = std::min<std::uint32_t>(request->labelIndex, 3);
         std::uint32_t label = labelIndex < road.labelCount ? road.labels[labelIndex] : MDB_none;
         if (toPosition) {

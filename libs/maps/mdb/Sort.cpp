@@ -392,14 +392,14 @@ Group_t Look(const MDB_sort_type* sort, const char* text)
                         g.bytes = matched;
                         g.elements = sets;
                         g.contraction = weights;
-                    } else {
-                        g.elements = 1;
                     }
                 }
             }
         }
         return g;
     }
+    // A character whose record lies outside the loaded table weighs as its byte at the first level: a damaged
+    // description then still tells different texts apart instead of calling them equal.
     if (!ByteRecord(sort, t[0], &g.record))
         return g;
     g.kind = Group_t::Kind_t::Record;
@@ -457,6 +457,8 @@ std::uint32_t GroupWeights(const MDB_sort_type* text, const Group_t& g, std::uin
         const std::uint8_t* field = Weights(sort, g.record, &available);
         if (g.record.Elements() > 1) {
             const std::uint32_t index = Weight(sort, field, available, 0);
+            // The index into the expansion weights counts from 1: 0, or sets past the table, give no weights,
+            // as a read beyond the table would.
             for (std::uint32_t i = 0; i < g.record.Elements(); ++i) {
                 if (index == 0)
                     break;
@@ -765,6 +767,8 @@ std::uint8_t MDB_srt_base_char(const MDB_sort_type* sort, std::uint8_t byte)
     for (std::uint32_t b = 1; b < byte; ++b) {
         if (b == 30 || b == 31)
             continue;
+        // An earlier byte whose record cannot be read, or whose weight field holds an index into the expansion
+        // weights rather than a weight, is no base letter.
         Record_t other;
         if (!ByteRecord(sort, b, &other) || other.Elements() > 1)
             continue;

@@ -374,6 +374,7 @@ MDB_status_type MDB_open_typ(MDB_typ_type* handle, const char* fileName, const M
     if (handle->file)
         MDB_close_typ(handle);
     *handle = MDB_typ_type{};
+    // No name is a file that cannot be opened, and gives the open hook's 1 for that.
     if (!fileName)
         return MDB_error;
     if (const auto status = mpl::MdbFileOpen(user, &handle->file, fileName))
@@ -405,11 +406,11 @@ MDB_status_type MDB_open_typ(MDB_typ_type* handle, const char* fileName, const M
     handle->kept110 = U32(h + 110);
     handle->kept114 = U32(h + 114);
     handle->kept118 = U32(h + 118);
-    handle->further1.recordSize = static_cast<std::uint16_t>(U32(h + 122));
+    handle->further1.recordSize = U32(h + 122);
     handle->kept126 = U32(h + 126);
     handle->kept130 = U32(h + 130);
     handle->further1.count = handle->further1.recordSize ? U32(h + 134) / handle->further1.recordSize : 0;
-    handle->further2.recordSize = static_cast<std::uint16_t>(U32(h + 138));
+    handle->further2.recordSize = U32(h + 138);
     handle->kept142 = U32(h + 142);
     handle->kept146 = U32(h + 146);
     handle->further2.count = handle->further2.recordSize ? U32(h + 150) / handle->further2.recordSize : 0;
@@ -460,9 +461,9 @@ MDB_status_type MDB_find_typ_style(const MDB_typ_type* handle, const MDB_typ_key
     default:
         return MDB_error;
     }
-    if (!handle->file)
-        return MDB_error;
     const std::uint32_t offsetBytes = (MDB_bit_count(data->size) + 7) / 8;
+    // A record too short for its key and offset would read the next record's bytes as its own: the index is
+    // damaged, and looking anything up in it is an error rather than a wrong style.
     if (index->count > 0 && index->recordSize < keyBytes + offsetBytes)
         return MDB_error;
     const std::uint32_t wanted = MDB_typ_index_key(key);
@@ -485,7 +486,7 @@ MDB_status_type MDB_find_typ_style(const MDB_typ_type* handle, const MDB_typ_key
             std::uint32_t value = 0;
             for (std::uint32_t i = 0; i < offsetBytes; ++i)
                 value |= std::uint32_t{record[keyBytes + i]} << (8 * i);
-            *offset = static_cast<std::int32_t>(value & 0x7FFFFFFF);
+            *offset = static_cast<std::int32_t>(value);
             return MDB_ok;
         }
         probe = (lo + hi) / 2;
@@ -495,6 +496,8 @@ MDB_status_type MDB_find_typ_style(const MDB_typ_type* handle, const MDB_typ_key
 
 MDB_status_type MDB_get_typ_labels(const MDB_typ_labels_request_type* q)
 {
+    // A request without a handle or without a buffer of at least one byte, room for the closing NUL, is the
+    // caller's error; a style without labels is simply not found.
     if (!q || !q->handle || q->position == MDB_typ_none || !q->buffer || q->size == 0)
         return q && q->position == MDB_typ_none ? MDB_not_found : MDB_error;
     q->buffer[0] = 0;
@@ -548,6 +551,11 @@ MDB_status_type MDB_next_draw_order(const MDB_typ_type* h, std::uint32_t* positi
     *count = 0;
     const auto& order = h->drawOrder;
     const std::uint64_t start = order.offset;
+    // The draw order ends after its last whole record: a size that is no multiple of the record size leaves a
+    // tail too short for a record, and reading backwards from offset + size - record size would start inside a
+    // record. A record size below a record's five bytes (or 0, which gives no count) would make the records
+    // overlap or never advance, so such a table reads as empty, as does a position before the table, which no
+    // earlier call hands out.
     const std::uint64_t end = start + std::uint64_t{order.count} * order.recordSize;
     if (order.count == 0 || order.recordSize < DrawOrderRecord)
         return MDB_not_found;
@@ -557,6 +565,11 @@ MDB_status_type MDB_next_draw_order(const MDB_typ_type* h, std::uint32_t* positi
     if (at >= end || at < start)
         return MDB_not_found;
     for (;;) {
+        // Checked before a record is read, so that a call without room does not pass over one untaken.
+        if (*count >= capacity) {
+            *position = static_cast<std::uint32_t>(at);
+            return MDB_ok;
+        }
         std::uint8_t record[DrawOrderRecord] = {};
         if (const auto status = ReadAt(h->file, 0, at, record, DrawOrderRecord))
             return status;
@@ -567,14 +580,14 @@ MDB_status_type MDB_next_draw_order(const MDB_typ_type* h, std::uint32_t* positi
                 *position = static_cast<std::uint32_t>(next);
                 return MDB_ok;
             }
-        } else if (*count < capacity) {
+        } else {
             const std::uint32_t mask = U32(record + 1);
             types[*count] = static_cast<std::uint16_t>(record[0] + (mask ? 128 : 0));
             masks[*count] = mask ? static_cast<std::int32_t>(mask) : -1;
             ++*count;
         }
         at = next;
-        if (atEnd || *count >= capacity) {
+        if (atEnd) {
             *position = static_cast<std::uint32_t>(at);
             return MDB_ok;
         }

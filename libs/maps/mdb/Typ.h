@@ -22,6 +22,12 @@ struct MDB_typ_table_type {
     std::uint32_t count = 0;
 };
 
+/// A further table of the header, kept but not used: its record size is a 32-bit field.
+struct MDB_typ_kept_table_type {
+    std::uint32_t recordSize = 0;
+    std::uint32_t count = 0;
+};
+
 /// Where a kind's style data lies.
 struct MDB_typ_data_type {
     std::uint32_t offset = 0;
@@ -40,9 +46,9 @@ struct MDB_typ_type {
     std::uint8_t iconKeyBits = 0;
     MDB_typ_data_type iconData;
     std::uint32_t kept110 = 0, kept114 = 0, kept118 = 0;
-    MDB_typ_table_type further1; ///< at 122-137, kept
+    MDB_typ_kept_table_type further1; ///< at 122-137
     std::uint32_t kept126 = 0, kept130 = 0;
-    MDB_typ_table_type further2; ///< at 138-153, kept
+    MDB_typ_kept_table_type further2; ///< at 138-153
     std::uint32_t kept142 = 0, kept146 = 0;
     std::uint16_t kept154 = 0;
 };
@@ -173,8 +179,8 @@ using MDB_typ_polygon_result_type = MDB_typ_styled_type<MDB_typ_polygon_style_ty
 using MDB_typ_line_result_type = MDB_typ_styled_type<MDB_typ_line_style_type>;
 using MDB_typ_point_result_type = MDB_typ_styled_type<MDB_typ_point_style_type>;
 
-/// 0; 3 no such style, or a style offset at or beyond its kind's data; 1 the handle holds no file; else the reader's
-/// status.
+/// 0; 3 no such style (also in a handle that holds no file), or a style offset at or beyond its kind's data; else
+/// the reader's status.
 MDB_status_type MDB_get_typ_polygon_style(const MDB_typ_type* handle, std::uint16_t code, std::uint8_t subtype,
                                           MDB_typ_polygon_result_type* out);
 MDB_status_type MDB_get_typ_line_style(const MDB_typ_type* handle, std::uint16_t code, std::uint8_t subtype,

@@ -86,6 +86,14 @@ TEST(TreeHeader, ATypeListThatFillsItsRoomKeepsTheSubtypesOfItsLastType)
     EXPECT_EQ(count, 1u);
     EXPECT_EQ(type, 0x2A);
     EXPECT_EQ(mask, 1u << 1 | 1u << 5);
+
+    // A work area that never held a map has no overview tables: the classic one is missing. Closed, the
+    // tables it kept can no longer be read.
+    MDB_work_area_tag_type cleared;
+    EXPECT_EQ(MDB_list_point_types(&cleared, &type, 1, &count, &mask), MDB_not_found);
+    EXPECT_EQ(count, 0u);
+    MDB_close_map(&map.w);
+    EXPECT_EQ(MDB_list_point_types(&map.w, &type, 1, &count, &mask), MDB_error);
 }
 
 TEST(TreeHeader, ATypeListSaysWhichKindOfObjectsEachTypeBelongsTo)

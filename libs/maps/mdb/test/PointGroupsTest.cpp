@@ -155,6 +155,28 @@ TEST(PointGroups, AGroupWithoutItsMarkerIsRefused)
     EXPECT_EQ(MDB_read_point_group(&map.w, block + 1, 1, {}, 24, &group), MDB_error);
 }
 
+TEST(PointGroups, AGroupOfLongMemberHeadersPast64KiBIsRead)
+{
+    // Seventeen members whose headers each take 4095 further bytes, their labels in place: 69 689 bytes of group
+    // data, more than 64 KiB, as a group of up to 256 members with headers of up to 4098 bytes may hold.
+    std::string members;
+    for (int i = 0; i < 17; ++i)
+        members += std::string("\x07\xF0\xFF", 3) + std::string(0xFFF, '\x01');
+    const std::string data = std::string("\x05", 1) + members + std::string(17, '\0') + std::string("\xA0\0\0\0\0", 5);
+    ASSERT_EQ(data.size(), 69689u);
+    const std::string group = std::string("\xE0\xCC\x81\x08", 4) + data;
+    Grouped_t map{group};
+    ASSERT_EQ(map.status, MDB_ok);
+    MDB_point_group_type read;
+    const std::uint32_t block = map.w.region.extended[2].offset + 6;
+    std::uint8_t head = 0;
+    ASSERT_EQ(mpl::MdbFileRead(map.w.region.file, static_cast<std::int32_t>(map.w.region.base + block), &head, 1), 0);
+    ASSERT_EQ(head, 0xE0) << "the group's head";
+    ASSERT_EQ(MDB_read_point_group(&map.w, block, 16, {}, 24, &read), MDB_ok);
+    EXPECT_EQ(read.count, 17u);
+    EXPECT_EQ(read.members[16].label & 0x80000000u, 0x80000000u);
+}
+
 /// Bits least significant first.
 struct BitWriter_t {
     std::string bytes;

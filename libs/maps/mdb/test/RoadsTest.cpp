@@ -358,6 +358,19 @@ TEST(NetRoads, APointInTheLastPieceOfANumberingStretchIsFoundInThatStretch)
         if (c.stretch == 0)
             EXPECT_EQ(address.stretchLength, first);
     }
+
+    // A distance past the end of stretch 0 ends the walk at the node that starts stretch 1: the result is that
+    // node, at distance 0 of stretch 1, not the far end of the road.
+    MDB_road_request_type past;
+    past.roadOffset = request.roadOffset;
+    past.distance = first + 10;
+    ASSERT_EQ(MDB_walk_road_position(&w, &line, 0, 0, &past, &address), MDB_ok);
+    EXPECT_EQ(address.stretch, 1);
+    EXPECT_EQ(address.distance, 0u);
+    EXPECT_EQ(address.position.lat, point(1).lat);
+    EXPECT_EQ(address.position.lon, point(1).lon);
+    EXPECT_EQ(address.pieceStart.lat, point(0).lat);
+    EXPECT_EQ(address.pieceEnd.lat, point(1).lat);
 }
 
 TEST(NetRoads, ARouteIsCutAtItsStartAndEndByTheirDistancesAlongTheRoads)

@@ -234,6 +234,16 @@ TEST(SortOrder, ATwoByteCharacterContractsWithTheLeadByteCharacterAfterIt)
     EXPECT_EQ(MDB_srt_char_count(&sorted.sort, "\x81\x40\x81\x40", nullptr), 2u);
     // The contraction weighs after 0x8141 alone.
     EXPECT_EQ(MDB_collate_compare(&sorted.sort, "\x81\x40\x81\x41", "\x81\x41", 8, 0), 1);
+
+    // A trail character that starts contractions but meets none keeps its own record's count of elements.
+    trail.recordFlags[0x40] = 0x14;
+    trail.weights[0x40] = {1, 0};
+    trail.expansions = {0x30, 0x00, 0x32, 0x00};
+    Sorted_t expanding{srt, 932, 1};
+    ASSERT_EQ(expanding.status, MDB_ok);
+    std::uint32_t elements = 0;
+    MDB_srt_next_char("\x81\x40\x81\x40", &elements, &expanding.sort);
+    EXPECT_EQ(elements, 2u);
 }
 
 TEST(SortFile, AMapOpensWithItsSortDescriptionOrNotAtAll)

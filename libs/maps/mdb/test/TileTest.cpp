@@ -466,6 +466,12 @@ TEST(TileFiles, AContainerLocatesEachSubfileByItsExtension)
     std::uint32_t offset = 5;
     EXPECT_EQ(open(header, ".SRT", &offset), MDB_error);
     EXPECT_EQ(offset, 0u);
+    // The second letter chooses the slot, the third only tells the routing nodes from the network.
+    for (const auto& [extension, status, slot] : {std::tuple{".T", MDB_ok, 25u}, std::tuple{".N", MDB_ok, 37u},
+                                                  std::tuple{".", MDB_error, 0u}, std::tuple{"", MDB_error, 0u}}) {
+        EXPECT_EQ(open(header, extension, &offset), status) << '"' << extension << '"';
+        EXPECT_EQ(offset, slot ? 1000 + slot : 0u) << '"' << extension << '"';
+    }
     auto bad = header;
     put(12, 2, 2);
     EXPECT_EQ(open(header, ".TRE", &offset), MDB_error) << "version 2";

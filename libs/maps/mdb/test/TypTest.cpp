@@ -105,6 +105,28 @@ TEST(TypHeader, EachFieldIsReadFromItsOwnOffset)
     EXPECT_EQ(t.iconKeyBits, 9);
 }
 
+TEST(TypHeader, TheFurtherTablesKeepTheirWholeRecordSizes)
+{
+    std::string h(156, '\0');
+    auto put = [&h](std::size_t at, std::uint32_t value) {
+        for (std::size_t i = 0; i < 4; ++i)
+            h[at + i] = static_cast<char>(value >> (8 * i));
+    };
+    h[0] = static_cast<char>(156);
+    h.replace(2, 10, "VELMOR TYP");
+    h[12] = 1;
+    put(122, 0x10000);
+    put(134, 0x30000);
+    put(138, 0x20005);
+    put(150, 0x40000);
+    Opened_t opened{h};
+    ASSERT_EQ(opened.status, MDB_ok);
+    EXPECT_EQ(opened.typ.further1.recordSize, 0x10000u);
+    EXPECT_EQ(opened.typ.further1.count, 3u);
+    EXPECT_EQ(opened.typ.further2.recordSize, 0x20005u);
+    EXPECT_EQ(opened.typ.further2.count, 1u);
+}
+
 TEST(TypKeys, ExtendedCodesFoldIntoTheHighRange)
 {
     const struct {
@@ -199,6 +221,13 @@ TEST(TypStyles, PolygonColoursPatternsLabelsAndFonts)
 
     EXPECT_EQ(MDB_get_typ_polygon_style(&opened.typ, 0x15, 0, &result), MDB_not_found);
     EXPECT_EQ(result.offset, -1);
+    // A handle that holds no file has empty indexes: nothing is found, and nothing is an error.
+    const MDB_typ_type closed;
+    std::int32_t offset = 0;
+    const MDB_typ_key_type key{0x85, 3, MDB_typ_polygon, 0};
+    EXPECT_EQ(MDB_find_typ_style(&closed, &key, &offset), MDB_ok);
+    EXPECT_EQ(offset, -1);
+    EXPECT_EQ(MDB_get_typ_polygon_style(&closed, 0x85, 3, &result), MDB_not_found);
     for (int code = 1; code < 40; code += 3) {
         ASSERT_EQ(MDB_get_typ_polygon_style(&opened.typ, static_cast<std::uint16_t>(code), 0, &result), MDB_ok);
         EXPECT_EQ(result.style.dayColour1, static_cast<std::uint32_t>(code));
@@ -416,6 +445,39 @@ TEST(TypIcons, TheClosestSizeWinsAndAnExactFitEndsTheSearch)
     EXPECT_EQ(MDB_find_typ_icon(&exact), MDB_error);
 }
 
+TEST(TypStyles, AStyleOffsetBeyondTheSignedRangeFindsNoStyle)
+{
+    // Style data of 16 MiB takes four-byte offsets; one with the top bit set lies past any data and must not
+    // fold onto the style at its low 31 bits.
+    std::string h(156, '\0');
+    auto put = [&h](std::size_t at, std::uint32_t value, std::size_t width) {
+        if (h.size() < at + width)
+            h.resize(at + width, '\0');
+        for (std::size_t i = 0; i < width; ++i)
+            h[at + i] = static_cast<char>(value >> (8 * i));
+    };
+    put(0, 156, 2);
+    h.replace(2, 10, "VELMOR TYP");
+    put(12, 1, 2);
+    put(39, 300, 4);
+    put(43, 0x01000000, 4);
+    put(71, 200, 4);
+    put(75, 6, 2);
+    put(77, 6, 4);
+    put(200, 0x105 << 5 | 3, 2);
+    put(202, 0x80000010u, 4);
+    put(316, 0x01, 1); // a solid style at offset 16
+    put(317, 0x112233, 4);
+    Opened_t opened{h};
+    ASSERT_EQ(opened.status, MDB_ok);
+    std::int32_t offset = 0;
+    const MDB_typ_key_type key{0x85, 3, MDB_typ_polygon, 0};
+    ASSERT_EQ(MDB_find_typ_style(&opened.typ, &key, &offset), MDB_ok);
+    EXPECT_EQ(offset, static_cast<std::int32_t>(0x80000010u));
+    MDB_typ_polygon_result_type result;
+    EXPECT_EQ(MDB_get_typ_polygon_style(&opened.typ, 0x85, 3, &result), MDB_not_found);
+}
+
 TEST(TypDrawOrder, GroupsEndAtSeparatorsInBothDirections)
 {
     mapfixture::Typ_t typ;
@@ -448,6 +510,14 @@ TEST(TypDrawOrder, GroupsEndAtSeparatorsInBothDirections)
     ASSERT_EQ(count, 2u);
     EXPECT_EQ(types[0], 130);
     EXPECT_EQ(position, end);
+    // A call with no room reads nothing, so the record it stands on is still there for the next one.
+    position = 0;
+    ASSERT_EQ(MDB_next_draw_order(&opened.typ, &position, types, masks, &count, 0, false), MDB_ok);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(position, opened.typ.drawOrder.offset);
+    ASSERT_EQ(MDB_next_draw_order(&opened.typ, &position, types, masks, &count, 1, false), MDB_ok);
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(types[0], 1);
 }
 
 TEST(TypDamage, CutFilesGiveAStatus)
