@@ -38,7 +38,8 @@ struct LineSettings_t {
 };
 
 /// The device file of a port name: COM1 to COM8 are /dev/ttyS0 to /dev/ttyS7, a bare "ttyUSB0" lies in /dev,
-/// and a path is taken as it is.
+/// and a path is taken as it is. Names of ports past COM9 need no second try under a device prefix, as there is
+/// no such namespace here: each name has one device file.
 std::string GetDevicePath(std::wstring_view portName);
 
 /// One serial port, opened for this process alone, raw. A port that another program holds is not taken: one that it
