@@ -189,6 +189,8 @@ void SerialPort_t::Write(std::span<const std::uint8_t> bytes, std::uint32_t time
                          const thr::CancelRequested_t& cancel)
 {
     const win::StopWatch_t watch;
+    // The system may take part of the bytes at a time: the rest follow as the port takes them, within the time-out,
+    // so a write ends with all of them or with a time-out, never short.
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t wrote = ::write(fd_, bytes.data() + done, bytes.size() - done);

@@ -61,7 +61,8 @@ public:
 
     /// What has arrived, 1 to 256 bytes, as soon as there is any; valid until the next read. Raises
     /// `glo::Timeout_t` when nothing comes in time, `CommError_t` for line errors, `glo::Terminate_t` on cancel,
-    /// and `Exception_t` when the line is gone.
+    /// `Exception_t` when the line is gone, and `CommFileError_t` with the system's code when a read or the look at
+    /// the line's errors fails.
     std::span<const std::uint8_t> Read(std::uint32_t timeoutMs, const thr::CancelRequested_t& cancel);
 
     /// Writes all the bytes and waits until they have left. Raises as `Read`, and `CommError_t` when they have
