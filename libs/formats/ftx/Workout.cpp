@@ -57,6 +57,8 @@ bool HasValidDuration(const WorkoutStep_t& step)
 
 bool HasValidTarget(const WorkoutStep_t& step)
 {
+    // Written as "at most" rather than "not above", so that a bound that is no number at all is refused too: such a
+    // range could never be shown or edited.
     if (step.targetType == TargetType_t::HeartRate && step.targetValue == 0)
         return step.customLow <= MaxHeartRate && step.customHigh <= MaxHeartRate;
     return step.targetType <= TargetType_t::Cadence;

@@ -70,7 +70,8 @@ void MapWaypointRecord_t::ReadFrom(iol::FrameStream_t& stream)
     MapWaypointRecord_t read{layout_, GetId()};
     const bool d110 = layout_ == Layout_t::D110;
     if (layout_ != Layout_t::D108) {
-        // A record of another type, or attributes of another kind, are bytes this program cannot read.
+        // A record of another type, or attributes of another kind (checked below), are bytes this program cannot
+        // read. They come from the unit, so they fail the frame like any other bad value rather than an assertion.
         stream.Check(stream.Get<std::uint8_t>() == D109Type);
     }
     read.unitClass = stream.Get<std::uint8_t>();
@@ -93,6 +94,7 @@ void MapWaypointRecord_t::ReadFrom(iol::FrameStream_t& stream)
             stream.Check((read.colour <= 15 || read.colour == DefaultColour109) && read.display <= LastDisplay);
         }
         const auto attributes = stream.Get<std::uint8_t>();
+        // Refused as bad bytes, not asserted: see the record type above.
         stream.Check(d110 ? attributes == D110Attributes : (attributes >> 4) == (D109Attributes >> 4));
     }
     read.symbol.Read(stream);

@@ -4,7 +4,9 @@
 
 namespace kwx {
 
-// Each gives the registry of one schema. A kind of file merges those of the schemas that may occur in it.
+// Each gives the registry of one schema. A kind of file merges those of the schemas that may occur in it. Each takes
+// the schema resource of its own binding, which is the one resource that every kind of file validates that binding
+// against, rather than an id from its caller.
 
 xml::FactoryRegistry_t RegisterKO2Factories();    ///< KWX v2
 xml::FactoryRegistry_t RegisterKO1Factories();    ///< KWX v1

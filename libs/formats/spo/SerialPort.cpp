@@ -23,7 +23,9 @@ namespace spo {
 namespace {
 
 constexpr std::uint32_t NoTimeout = 0xFFFFFFFF;
-/// How long a wait goes before it looks at the cancel object again.
+/// How long a wait goes before it looks at the cancel object again. The port itself ends the wait as soon as bytes
+/// come or leave, so the slice only bounds how late a cancel is seen, and a quiet line costs a call every 50 ms
+/// rather than one every millisecond.
 constexpr std::uint32_t CancelSliceMs = 50;
 constexpr int FixedPortCount = 8;
 constexpr int DrainPollMs = 2;
@@ -50,6 +52,8 @@ bool WaitReady(int fd, short events, const win::StopWatch_t& watch, std::uint32_
         if (ready < 0 && errno != EINTR)
             throw CommFileError_t{errno};
         if (ready > 0) {
+            // A device unplugged or a line hung up reports no error number of its own here: it is told as the port
+            // gone.
             if (port.revents & (POLLERR | POLLNVAL))
                 throw Exception_t{L"The port is gone."};
             return true;
@@ -75,6 +79,7 @@ std::string GetDevicePath(std::wstring_view portName)
 SerialPort_t::SerialPort_t(std::wstring_view portName, const LineSettings_t& settings)
 {
     const std::string path = GetDevicePath(portName);
+    // A port that is not there is refused with its own error before a lock file is made in its name.
     if (::access(path.c_str(), F_OK) != 0)
         throw CommFileError_t{errno};
     lock_ = std::make_unique<impl::PortLock_t>(path);
@@ -99,6 +104,7 @@ SerialPort_t::SerialPort_t(std::wstring_view portName, const LineSettings_t& set
         busy.AppendMessage(L"\nThe port is open in process " + std::to_wstring(other) + L".");
         throw busy;
     }
+    // A pseudo-terminal of an older kernel may refuse the exclusive mode; the lock and the look above still hold.
     ::ioctl(fd_, TIOCEXCL);
     if (!ConfigureLine(fd_, settings))
         fail(errno);
@@ -144,7 +150,7 @@ void SerialPort_t::CheckLineErrors()
         return;
     std::array<int, 5> now{};
     if (!GetErrorCounters(fd_, now))
-        return;
+        throw CommFileError_t{errno};
     static constexpr std::array<std::uint32_t, 5> bits{CommError_t::Break, CommError_t::Frame, CommError_t::Overrun,
                                                        CommError_t::Parity, CommError_t::Overflow};
     std::uint32_t errors = 0;
@@ -166,10 +172,15 @@ std::span<const std::uint8_t> SerialPort_t::Read(std::uint32_t timeoutMs, const 
             throw glo::Timeout_t{L"Nothing came from the serial port within " + std::to_wstring(timeoutMs) + L" ms"};
         const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
         if (got > 0) {
+            // The counters move only when the faulty byte has arrived, that is during the wait: looked at again, so
+            // that a line error is raised even though the bytes it came with are waiting.
             CheckLineErrors();
             return {buffer_.data(), static_cast<std::size_t>(got)};
         }
-        if (got == 0 || (errno != EAGAIN && errno != EINTR))
+        if (got < 0 && errno != EAGAIN && errno != EINTR)
+            throw CommFileError_t{errno};
+        // Readable and yet nothing: the line hung up.
+        if (got == 0)
             throw Exception_t{L"The port is gone."};
     }
 }
@@ -178,6 +189,8 @@ void SerialPort_t::Write(std::span<const std::uint8_t> bytes, std::uint32_t time
                          const thr::CancelRequested_t& cancel)
 {
     const win::StopWatch_t watch;
+    // The system may take part of the bytes at a time: the rest follow as the port takes them, within the time-out,
+    // so a write ends with all of them or with a time-out, never short.
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t wrote = ::write(fd_, bytes.data() + done, bytes.size() - done);
@@ -190,9 +203,12 @@ void SerialPort_t::Write(std::span<const std::uint8_t> bytes, std::uint32_t time
         if (!WaitReady(fd_, POLLOUT, watch, timeoutMs, cancel))
             throw glo::Timeout_t{L"The serial port took nothing more within " + std::to_wstring(timeoutMs) + L" ms"};
     }
-    // The bytes must have left before the unit can answer them; they leave at the line's pace.
+    // The bytes must have left before the unit can answer them; they leave at the line's pace. The drain is watched
+    // here rather than left to the system's, which would wait without limit and without seeing a cancel; a queue
+    // still full when the time is up is the undrained queue of a line error without error bits.
     for (;;) {
         int queued = 0;
+        // A port that cannot tell its queue is taken as drained; a port gone is told by the look at its errors.
         if (::ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued == 0)
             break;
         thr::ThrowIfCancelled(cancel);

@@ -38,7 +38,8 @@ struct LineSettings_t {
 };
 
 /// The device file of a port name: COM1 to COM8 are /dev/ttyS0 to /dev/ttyS7, a bare "ttyUSB0" lies in /dev,
-/// and a path is taken as it is.
+/// and a path is taken as it is. Names of ports past COM9 need no second try under a device prefix, as there is
+/// no such namespace here: each name has one device file.
 std::string GetDevicePath(std::wstring_view portName);
 
 /// One serial port, opened for this process alone, raw. A port that another program holds is not taken: one that it
@@ -60,7 +61,8 @@ public:
 
     /// What has arrived, 1 to 256 bytes, as soon as there is any; valid until the next read. Raises
     /// `glo::Timeout_t` when nothing comes in time, `CommError_t` for line errors, `glo::Terminate_t` on cancel,
-    /// and `Exception_t` when the line is gone.
+    /// `Exception_t` when the line is gone, and `CommFileError_t` with the system's code when a read or the look at
+    /// the line's errors fails.
     std::span<const std::uint8_t> Read(std::uint32_t timeoutMs, const thr::CancelRequested_t& cancel);
 
     /// Writes all the bytes and waits until they have left. Raises as `Read`, and `CommError_t` when they have

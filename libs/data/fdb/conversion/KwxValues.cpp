@@ -18,6 +18,8 @@ constexpr double MostMetres = 1e9;
 /// Far beyond any speed on the earth's surface.
 constexpr double MostMetresPerSecond = 1e4;
 
+/// A measure in a file that is no number, infinite or beyond any activity is taken as missing: kept, it would run
+/// through the totals and graphs of everything that holds it. A lap's distance is then 0, as when it is not known.
 glo::Optional_t<double> WithinRange(const glo::Optional_t<double>& value, double lowest, double highest)
 {
     if (!value || !std::isfinite(*value) || *value < lowest || *value > highest)
@@ -116,6 +118,8 @@ glo::Optional_t<float> ToPlausibleSpeed(const glo::Optional_t<double>& metresPer
     return ToOptionalFloat(WithinRange(metresPerSecond, 0, MostMetresPerSecond));
 }
 
+// A lap's time places its end and every total after it, so one that is no number, negative or past what the clock
+// counts cannot be stood in for: the lap is refused, with the element and the value in the message.
 glo::TimeSpan_t ToLapTime(double seconds)
 {
     if (!std::isfinite(seconds) || seconds < 0 || seconds > glo::Time_t::MaxSeconds)

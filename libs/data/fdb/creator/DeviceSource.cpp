@@ -20,6 +20,8 @@ std::wstring DeviceSource_t::GetPartNumber() const
 
 void DeviceSource_t::Read(doc::VersionedIstream_t& document)
 {
+    // Its owner has given the stream the model's code page already; giving it again changes nothing there, and lets
+    // a device source be read and written on its own as well.
     BeginRead(document);
     DeviceSource_t read;
     ReadFields(document, read.unitId_, read.productId_);

@@ -31,6 +31,9 @@ bool IsVelmorPartNumber(std::wstring_view partNumber)
            partNumber == OnlineServicePartNumber;
 }
 
+// Part numbers come from files and databases of other programs too, so a part number of another form is no broken
+// invariant: it gives the digits that follow the letter (or start it) as far as they go, and nothing without any, so
+// that a file of such a creator is still read and written, only without its product.
 glo::Optional_t<std::uint16_t> ParsePartNumberValue(std::wstring_view partNumber, bool isApplication)
 {
     const wchar_t letter = (isApplication ? ApplicationPartNumberPrefix : DevicePartNumberPrefix).back();

@@ -90,6 +90,8 @@ void Workout_t::Validate(bool requireName) const
 
 void Workout_t::ToFit(std::vector<fit::File_t>& files, FitScheduleMessage_t& schedules, ftx::Sport_t sport) const
 {
+    // A workout without steps has no last message index to count its steps by, and no unit could run it: it is
+    // refused before anything is made, so that the caller's list gains no file.
     Validate(/*requireName=*/false);
     std::vector<fit::Message_t> stepMessages;
     for (const auto& step : steps_)

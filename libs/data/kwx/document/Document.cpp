@@ -8,8 +8,10 @@
 
 namespace kwx {
 
+// Whatever is at the path counts as there, a folder too, which then fails to read as a file would. The path is
+// looked up by its exact name: "*" and "?" are letters of a file name here, not a pattern that finds other files.
 Document_t::Document_t(const std::wstring& path, const xml::FactoryRegistry_t& registry, OlderKinds_t olderKinds)
-    : exists_(win::IsFile(path)), fileName_(path)
+    : exists_(win::IsFile(path) || win::IsDirectory(path)), fileName_(path)
 {
     readOk_ = exists_ && TryReading(OpeningFailed, [&] {
                   if (olderKinds == OlderKinds_t::Convert)

@@ -873,6 +873,14 @@ TEST(Documents, EachKindOfFileReadsOnlyTheSchemasThatMayOccurInIt)
     EXPECT_FALSE(missing.GetRoot());
     EXPECT_EQ(missing.GetFileName(), none);
 
+    // Something is there, though no file that reads.
+    const std::filesystem::path folder = support::MakeFolder() / "folder.kwx";
+    std::filesystem::create_directory(folder);
+    const CourseDocument_t notAFile{win::FromFilesystemPath(folder)};
+    EXPECT_TRUE(notAFile.Exists());
+    EXPECT_FALSE(notAFile.ReadOk());
+    EXPECT_FALSE(notAFile.GetRoot());
+
     const CourseDocument_t toSave;
     EXPECT_TRUE(toSave.Exists());
     EXPECT_TRUE(toSave.ReadOk());

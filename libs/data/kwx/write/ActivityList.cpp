@@ -133,6 +133,8 @@ private:
     {
         for (const auto& [sport, runs] : history.RunsBySport()) {
             for (const fdb::Run_t& run : runs) {
+                // A run whose laps are there but empty is left out as one without any: an Activity holds at least
+                // one Lap, and the file would not be valid.
                 const fdb::Laps_t& laps = history.GetRunLaps(*run.GetStartTime());
                 if (!laps.empty() && runIds_.insert(*run.GetStartTime()).second)
                     list_.activities.push_back(MakeActivity(run, sport, laps, detail_));

@@ -27,6 +27,7 @@ public:
 
     std::vector<ko2::NameKeyReference_t> AddCourses(const fdb::CourseData_t& courses)
     {
+        // A collection that carries no points has nothing for the full form: its courses go as their headers too.
         const bool headerOnly = detail_ == Detail_t::Summary || courses.IsHeaderOnly();
         std::vector<ko2::NameKeyReference_t> references;
         for (const fdb::CourseEntry_t& entry : courses) {

@@ -38,6 +38,9 @@ bool ConfigureLine(int fd, const LineSettings_t& settings)
         line.c_cflag |= PARENB;
     if (settings.stopBits != 0)
         line.c_cflag |= CSTOPB;
+    // The terminal layer has flow control by CTS and by XON/XOFF, but none by DSR and no limits at which XON and
+    // XOFF are sent: the DSR flag and the two limits have nothing to set here. Every caller leaves the flag off and
+    // the limits at their defaults.
     if (settings.ctsHandshake)
         line.c_cflag |= CRTSCTS;
     if (settings.xonXoff) {
