@@ -128,6 +128,8 @@ WorkoutDialog_t::WorkoutDialog_t(fdb::Workout_t& workout, ftx::Sport_t sport, fd
                           &WorkoutDialog_t::OnNewRepeat, [this] { return CountItems() <= MaxItems - 2; });
     auto* remove = add(afx::CommandId_t{"deleteStep"}, strings::DeleteStep, "DeleteStep.svg",
                        &WorkoutDialog_t::OnDeleteStep, [this] { return Selected() != nullptr; });
+    // Tab never reaches a tool bar's buttons, so each step command has a key of its own: a workout can then be built
+    // without the mouse.
     newStep->WithShortcut(Qt::Key_Insert);
     remove->WithShortcut(QKeySequence::Delete);
     up->WithShortcut(Qt::ALT | Qt::Key_Up);
@@ -170,6 +172,7 @@ WorkoutDialog_t::~WorkoutDialog_t() = default;
 
 void WorkoutDialog_t::OnInitDialog()
 {
+    // Each DoModal starts here again, so whatever an earlier run of the same object put in the lists goes first.
     sports_.Clear();
     FillSportCombo(sports_);
     DeleteAllItems();
@@ -181,7 +184,6 @@ void WorkoutDialog_t::OnInitDialog()
     Refresh();
     loaded_ = DescribeEdits();
     loadedSteps_ = BuildSteps();
-    tree_.setFocus();
 }
 
 std::wstring WorkoutDialog_t::DescribeEdits() const
@@ -215,6 +217,7 @@ bool WorkoutDialog_t::HasEdits()
 void WorkoutDialog_t::LoadWorkout()
 {
     afx::SetText(name_, workout_.GetName());
+    // Stored notes break their lines with CR LF, which the text field would show as two breaks.
     notes_.setPlainText(glo::ToQString(workout_.GetNotes()).replace("\r\n", "\n"));
     for (const auto& step : workout_.GetSteps())
         AddStepItem(*step, nullptr);
@@ -440,6 +443,7 @@ void WorkoutDialog_t::OnSportChanged()
     DeleteAllItems();
     LoadWorkout();
     SelectFirst();
+    // The idle pass would follow the change anyway; running it here lets the dialog draw again complete.
     Refresh();
     setUpdatesEnabled(true);
 }
@@ -492,6 +496,8 @@ void WorkoutDialog_t::OnCancel()
 
 void WorkoutDialog_t::OnOK()
 {
+    // A pass still waiting for its turn runs first, so an empty repeat left by the last move is not stored. The views
+    // are brought up to date by the callers, after they have stored the workout, so that they show the stored one.
     Refresh();
     if (!ValidateName())
         return;

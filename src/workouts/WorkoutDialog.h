@@ -30,7 +30,8 @@ public:
     static constexpr int MaxItems = 20;
     static constexpr int NameLimit = 15;
 
-    /// Whether no other workout of the user has that name.
+    /// Whether no other workout of the user has that name; left empty (where no store stands behind the dialog)
+    /// every name is free.
     using NameFree_t = std::function<bool(const std::wstring&)>;
 
     WorkoutDialog_t(fdb::Workout_t& workout, ftx::Sport_t sport, fdb::UserProfileData_t profile, NameFree_t isNameFree,

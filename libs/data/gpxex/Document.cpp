@@ -140,18 +140,16 @@ void Document_t<Root>::Load(const xml::IStream_t& stream)
 {
     const std::wstring_view ns = Root::GetSchemaNamespace();
     const xml::SchemaList_t schemas{{std::wstring{ns}, GetSchemaRegistry().find(ns)->second}};
-    try {
-        if (xml::ReadRootNamespace(stream) != ns)
-            ThrowInvalid(stream.GetName(), L"Missing Namespace. Expected " + std::wstring{ns});
-        const xml::Reader_t reader{stream, schemas};
-        const xml::DomElement_t element = reader.GetDocumentElement();
-        xml::WildcardPtr_t root = BuildRoot<Root>(element, stream.GetName());
-        if (const auto codePage = reader.GetEncodingCodePage())
-            codePage_ = *codePage;
-        root_ = std::move(root);
-    } catch (const xml::ParseException_t& error) {
-        ThrowInvalid(stream.GetName(), error.GetMessage());
-    }
+    // The namespace is looked at before validating: the version's schema knows no root of another namespace, so
+    // validation would refuse such a document with its own words and never say which namespace was expected.
+    if (xml::ReadRootNamespace(stream) != ns)
+        ThrowInvalid(stream.GetName(), L"Missing Namespace. Expected " + std::wstring{ns});
+    const xml::Reader_t reader{stream, schemas};
+    const xml::DomElement_t element = reader.GetDocumentElement();
+    xml::WildcardPtr_t root = BuildRoot<Root>(element, stream.GetName());
+    if (const auto codePage = reader.GetEncodingCodePage())
+        codePage_ = *codePage;
+    root_ = std::move(root);
 }
 
 template <class Root>
@@ -175,11 +173,7 @@ template class Document_t<gpx11::Gpx_t>;
 
 DocumentPtr_t DocumentFactory::Parse(const xml::IStream_t& stream)
 {
-    try {
-        return ParseValidated(stream);
-    } catch (const xml::ParseException_t& error) {
-        ThrowInvalid(stream.GetName(), error.GetMessage());
-    }
+    return ParseValidated(stream);
 }
 
 std::uint64_t DocumentFactory::GetLargestFileBytes()

@@ -41,7 +41,9 @@ public:
 
     /// True when no root is held.
     virtual bool IsEmpty() const = 0;
-    /// Parses and validates a document of this version. Raises `InvalidGpxFile_t`.
+    /// Parses and validates a document of this version. Raises `InvalidGpxFile_t` for a root of another namespace
+    /// or one that the binding cannot build, and the reader's `xml::ParseException_t` for a document that is not
+    /// well-formed or not valid.
     virtual void Load(const xml::IStream_t& stream) = 0;
     /// Writes the root as a GPX file in UTF-8. Asserts that a root is held; raises `xml::Exception_t`.
     virtual void Save(xml::OStream_t& stream) const = 0;
@@ -79,7 +81,8 @@ std::uint64_t GetLargestFileBytes();
 /// larger than `GetLargestFileBytes`, and the file system's errors.
 DocumentPtr_t Open(const std::wstring& path);
 
-/// The same without the recovery. Raises `InvalidGpxFile_t`.
+/// The same without the recovery. Raises `InvalidGpxFile_t` for a root that the binding cannot build, and the
+/// reader's `xml::ParseException_t` for a GPX document that is not well-formed or not valid.
 DocumentPtr_t Parse(const xml::IStream_t& stream);
 
 } // namespace DocumentFactory

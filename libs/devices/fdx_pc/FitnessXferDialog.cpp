@@ -94,6 +94,7 @@ void FitnessXferDialog_t::Work(const dio::UIAccessPoint_t& window, const win::Ev
             },
             win::Icon_t::Error);
     } catch (const glo::Exception_t& failure) {
+        // A system error is told the same way, through the dialog's thread: no window may open on this one.
         report(failure);
     } catch (const std::exception& failure) {
         report(failure);

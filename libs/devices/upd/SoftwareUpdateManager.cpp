@@ -124,6 +124,8 @@ SoftwareUpdateManager_t::~SoftwareUpdateManager_t()
 
 void SoftwareUpdateManager_t::OnStartup()
 {
+    // What an earlier run left behind may be damaged in any way; that is no reason for the program not to start: the
+    // failure is logged, and the start goes on as without a download.
     try {
         requestor_.VerifyDownloadedUpdate(GetApplicationUpdateFilePath(), GetApplicationInstallerPath());
     } catch (const UpdateFailure_t&) {
@@ -305,6 +307,7 @@ void SoftwareUpdateManager_t::OnCheckFailed(const ErrorResponse_t& error)
 
 void SoftwareUpdateManager_t::OnProgressPhase(net::Phase_t phase)
 {
+    // While the manager is being destroyed the adapter may still report, to observers that have gone with the frame.
     if (exiting_)
         return;
     phase_ = phase;
@@ -313,6 +316,7 @@ void SoftwareUpdateManager_t::OnProgressPhase(net::Phase_t phase)
 
 void SoftwareUpdateManager_t::OnProgress(int percent, const std::wstring& text)
 {
+    // As for the phase: nobody is left to hear it.
     if (exiting_)
         return;
     if (percent_ && *percent_ >= percent)
@@ -325,6 +329,8 @@ void SoftwareUpdateManager_t::OnProgress(int percent, const std::wstring& text)
 void SoftwareUpdateManager_t::OnTimer()
 {
     armedDelay_.Reset();
+    // One check at a time, as in StartCheck; and a check that the user started stays his, so that he hears how it
+    // ended.
     if (checking_)
         return;
     automatic_ = true;
@@ -434,6 +440,8 @@ void SoftwareUpdateManager_t::SetAutomaticCheckEnabled(bool enabled)
         RestartTimer(0s);
         return;
     }
+    // Storing the interval schedules already, checks being on; scheduling once more would arm the same timer, or find
+    // the check that it starts running.
     if (!GetDaysBetweenChecks())
         SetDaysBetweenChecks(DefaultDaysBetweenChecks);
     else

@@ -156,6 +156,7 @@ ItemKinds_t SelectTransferKinds(const ItemKinds_t& selection, tui::MessageBoxInt
         std::wstring text = win::ResourceString_t{strings::CannotTransfer}.GetText();
         int number = 0;
         for (const int kind : missing) {
+            // A number that names no kind has no line to show; it is not transferred either.
             if (kind < 0 || kind >= static_cast<int>(lines.size()))
                 continue;
             text += std::to_wstring(++number) + win::ResourceString_t{lines[kind]}.GetText();

@@ -51,10 +51,10 @@ void DeviceDialog_t::OnInitDialog()
     auto* timer = new QTimer{this};
     timer->setSingleShot(true);
     afx::Connect(*timer, &QTimer::timeout, *this, [this] {
-        searchedOnce_ = false;
+        if (!disabled_)
+            find_.setEnabled(true);
         FindDevices();
         searchedOnce_ = true;
-        UpdateEnabling();
     });
     timer->start(FirstSearchDelayMilliseconds);
 }
@@ -81,6 +81,7 @@ void DeviceDialog_t::EnableControls()
 {
     disabled_ = false;
     setEnabled(true);
+    find_.setEnabled(true);
     UpdateEnabling();
 }
 
@@ -88,12 +89,12 @@ void DeviceDialog_t::DisableControls()
 {
     disabled_ = true;
     setEnabled(false);
+    find_.setEnabled(false);
     UpdateEnabling();
 }
 
 void DeviceDialog_t::UpdateEnabling()
 {
-    find_.setEnabled(!disabled_ && searchedOnce_);
     list_.setEnabled(!disabled_ && list_.count() > 0);
 }
 

@@ -101,6 +101,8 @@ void WriteUserDataPartition(thr::Progress_t& progress, AdmImagePhaseChangeIntf_t
         WriteRecordFile(root, names::UserDataTracks, progress,
                         [&](fil::FileIntf_t& file, thr::Progress_t& p) { writer.WriteTracks(file, p); });
     }
+    // The disk keeps its changed directories and blocks until it is flushed, and the flush of its destructor keeps
+    // quiet about failures: an image that could not be written must not pass for a written one.
     disk.Flush();
 }
 

@@ -87,6 +87,8 @@ void WriteAdmFile(tui::MessageBoxIntf_t& messageBox, const thr::CancelRequested_
     } catch (const glo::OutOfRange_t&) {
         NoRoom(messageBox, locationName);
     }
+    // The file medium of the disk layer knows no cancel of its own, so a cancel is looked at before the image is
+    // begun and once it is written; the worker then drops the file rather than send it.
     if (cancel.IsCancelRequested())
         throw glo::Terminate_t{};
     try {
@@ -113,6 +115,7 @@ void ReadAdmFile(tui::MessageBoxIntf_t& messageBox, thr::Progress_t& progress, c
         const auto disk = glo::MakeSmart<dsk::Disk_t>(
             glo::SmartPtr_t<dsk::Media_t>{new dsk::FileMedia_t{path, dsk::FileMedia_t::Mode_t::Read}}, ReadCacheBlocks);
         progress.Advance(1);
+        // The file medium knows no cancel of its own: a cancel is looked at once the image is open.
         if (cancel.IsCancelRequested())
             throw glo::Terminate_t{};
         thr::Progress_t own;
@@ -122,6 +125,8 @@ void ReadAdmFile(tui::MessageBoxIntf_t& messageBox, thr::Progress_t& progress, c
         tell(win::ResourceString_t{userdata::strings::CardUnreadable}.GetText());
         throw;
     } catch (const dsk::BadImageHeader_t&) {
+        // Our disk layer has an error of its own for a directory that names a block beyond its partition; for the
+        // user that is a card that cannot be read, as a stream that breaks off is.
         tell(win::ResourceString_t{userdata::strings::CardUnreadable}.GetText());
         throw;
     } catch (const fil::BadFilePosition_t&) {
@@ -138,7 +143,8 @@ void ReadAdmFile(tui::MessageBoxIntf_t& messageBox, thr::Progress_t& progress, c
 
 void WriteGpxFile(const zgb::Database_t& store, const ItemKinds_t& kinds, const std::wstring& path)
 {
-    // The writer passes the listings through their stylesheet when the copy holds any; once is enough.
+    // The writer passes the listings through their stylesheet when the copy holds any. That stylesheet gives the
+    // file back as it was, so the second pass in place for the listings of the whole store would change nothing.
     gpxex::WriteGpxFile(path, *FilteredCopy(store, kinds), true);
 }
 
@@ -162,6 +168,7 @@ void ReadKwxFiles(thr::Progress_t& progress, const std::wstring& pattern, const 
     for (win::FoundFile_t found{pattern}; found.IsFound(); found.FindNext()) {
         if (found.IsDirectory())
             continue;
+        // A link on the unit may lead anywhere on the computer, whose files are not the unit's to hand over.
         if (std::wstring path = ConfineToUnit(unit, found.GetPath()); !path.empty() && IsOfSaneSize(path))
             files.push_back(std::move(path));
     }
@@ -172,6 +179,8 @@ void ReadKwxFiles(thr::Progress_t& progress, const std::wstring& pattern, const 
             xsl::TransformXml(path, converted.GetPath(), kwx::stylesheets::ToGpxForDevices);
             AddGpxFile(progress, converted.GetPath(), store);
         } catch (const glo::XsltException_t&) {
+            // Through the worker's box, which shows it on the user-interface thread: no other thread may open a
+            // window.
             messageBox.Show(win::ResourceString_t{userdata::strings::FilesFailed}.Format(path), win::Buttons_t::Ok,
                             win::Icon_t::Warning);
         } catch (const gpxex::InvalidGpxFile_t&) {

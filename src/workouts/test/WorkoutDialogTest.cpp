@@ -210,6 +210,17 @@ TEST_F(WorkoutDialogTest, CancelAsksAfterAChangeToAnyFieldOfAStep)
     }
 }
 
+TEST_F(WorkoutDialogTest, TheNameHasTheFocusAsTheEditorOpens)
+{
+    fdb::Workout_t workout = OneLapStep();
+    ModalScript_t script;
+    script.Then([](QWidget& dialog) {
+        EXPECT_EQ(QApplication::focusWidget(), &Find(dialog, "name"));
+        Click(dialog, "cancel");
+    });
+    Edit(workout);
+}
+
 TEST_F(WorkoutDialogTest, StepsAreOfferedUpToTwenty)
 {
     fdb::Workout_t workout = OneLapStep();

@@ -9,6 +9,7 @@
 #include "support/FreshProcess.h"
 #include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
+#include "xml/Exception.h"
 #include "xml/IStream.h"
 #include "xml/OStream.h"
 #include "zgb/Database.h"
@@ -488,6 +489,15 @@ TEST(GpxFactory, OnlyTheNamespaceTellsTheVersion)
     // The stream form tells the same as the file form: another namespace, or none, is no document and no error.
     EXPECT_FALSE(DocumentFactory::Parse(xml::IStringStream_t{"<gpx xmlns=\"urn:other\"/>"}));
     EXPECT_FALSE(DocumentFactory::Parse(xml::IStringStream_t{"<gpx version=\"1.1\" creator=\"x\"/>"}));
+
+    // Without the recovery of a file, the reader's own error leaves them as it came.
+    const std::string invalid =
+        "<gpx xmlns=\"http://www.topografix.com/GPX/1/1\" version=\"1.1\" creator=\"x\"><foo/></gpx>";
+    EXPECT_THROW(DocumentFactory::Parse(xml::IStringStream_t{invalid}), xml::ParseException_t);
+    EXPECT_THROW(loaded.Load(xml::IStringStream_t{invalid}), xml::ParseException_t);
+    EXPECT_THROW(loaded.Load(xml::IStringStream_t{"<gpx xmlns=\"http://www.topografix.com/GPX/1/1\"><"}),
+                 xml::ParseException_t);
+    EXPECT_FALSE(loaded.IsEmpty()) << "the document read before stays";
 }
 
 TEST(GpxFactory, InvalidCharactersAreDroppedInTheDeclaredEncoding)

@@ -249,7 +249,7 @@ void Gps_t::ReceiveFitnessData(fdb::History_t& history, const thr::CancelRequest
 
 void Gps_t::SendWorkouts(const fdb::WorkoutData_t& workouts, const thr::CancelRequested_t& cancel, Progress_t* progress)
 {
-    const fdb::WorkoutData_t fitting = workouts.SelectWithinLimits(GetWorkoutLimits(cancel, progress));
+    const fdb::WorkoutData_t fitting = workouts.SelectWithinLimits(GetWorkoutLimits());
     ftx::Workouts_t packets;
     ftx::Schedule_t occurrences;
     std::set<std::wstring> unsupported;
@@ -298,7 +298,7 @@ void Gps_t::ReceiveWorkouts(fdb::WorkoutData_t& workouts, const thr::CancelReque
 
 void Gps_t::SendCourses(const fdb::CourseData_t& courses, const thr::CancelRequested_t& cancel, Progress_t* progress)
 {
-    const fdb::CourseData_t fitting = courses.CopyWithinLimits(GetCourseLimits(cancel, progress));
+    const fdb::CourseData_t fitting = courses.CopyWithinLimits(GetCourseLimits());
     ftx::Courses_t records;
     std::int32_t courseIndex = 0;
     std::int32_t trackIndex = 0;
@@ -393,8 +393,8 @@ void Gps_t::SendFitnessCommand(const thr::CancelRequested_t& cancel)
 
 namespace {
 
-/// The questions that take no cancel object ask the unit with one that nobody sets, as the first question of the
-/// limits may be any of them.
+/// The limits are asked of the unit with a cancel object that nobody sets and without progress, whichever question
+/// comes first.
 const thr::CancelRequested_t& NeverCancelled()
 {
     static const thr::CancelRequestedFunctor_t never;
@@ -403,67 +403,69 @@ const thr::CancelRequested_t& NeverCancelled()
 
 } // namespace
 
-const ftx::WorkoutLimits_t& Gps_t::GetWorkoutLimits(const thr::CancelRequested_t& cancel, Progress_t* progress)
+const ftx::WorkoutLimits_t& Gps_t::GetWorkoutLimits()
 {
     if (!workoutLimits_)
-        workoutLimits_ = Exchange(cancel, progress, [&](ftx::Channel_t& channel, Progress_t* checked) {
+        workoutLimits_ = Exchange(NeverCancelled(), nullptr, [&](ftx::Channel_t& channel, Progress_t* checked) {
             return channel.GetWorkoutLimits(checked);
         });
     return *workoutLimits_;
 }
 
-const ftx::CourseLimits_t& Gps_t::GetCourseLimits(const thr::CancelRequested_t& cancel, Progress_t* progress)
+const ftx::CourseLimits_t& Gps_t::GetCourseLimits()
 {
     if (!courseLimits_)
-        courseLimits_ = Exchange(cancel, progress, [&](ftx::Channel_t& channel, Progress_t* checked) {
+        courseLimits_ = Exchange(NeverCancelled(), nullptr, [&](ftx::Channel_t& channel, Progress_t* checked) {
             return channel.GetCourseLimits(checked);
         });
     return *courseLimits_;
 }
 
-bool Gps_t::WorkoutFitsLimits(const fdb::WorkoutData_t& workouts, const thr::CancelRequested_t& cancel,
-                              Progress_t* progress)
+// Of the checks and selections of the workout and course data, only the course room check is long enough to take a
+// cancel and a progress; the others are handed the limits alone.
+bool Gps_t::WorkoutFitsLimits(const fdb::WorkoutData_t& workouts, const thr::CancelRequested_t& /*cancel*/,
+                              Progress_t* /*progress*/)
 {
-    return workouts.FitsLimits(GetWorkoutLimits(cancel, progress));
+    return workouts.FitsLimits(GetWorkoutLimits());
 }
 
 bool Gps_t::CourseFitsLimits(const fdb::CourseData_t& courses, const Names_t& names,
                              const thr::CancelRequested_t& cancel, Progress_t* progress)
 {
-    return courses.FitsLimits(GetCourseLimits(cancel, progress), names, cancel, progress);
+    return courses.FitsLimits(GetCourseLimits(), names, cancel, progress);
 }
 
 void Gps_t::SelectWorkoutsWithinLimits(fdb::WorkoutData_t& selection, const fdb::WorkoutData_t& library,
-                                       const Names_t& preferred, const thr::CancelRequested_t& cancel,
-                                       Progress_t* progress)
+                                       const Names_t& preferred, const thr::CancelRequested_t& /*cancel*/,
+                                       Progress_t* /*progress*/)
 {
-    selection = library.SelectForDevice(GetWorkoutLimits(cancel, progress), preferred);
+    selection = library.SelectForDevice(GetWorkoutLimits(), preferred);
 }
 
 void Gps_t::SelectCoursesWithinLimits(const fdb::CourseData_t& courses, const Names_t& preferred, Names_t& selected,
-                                      const thr::CancelRequested_t& cancel, Progress_t* progress)
+                                      const thr::CancelRequested_t& /*cancel*/, Progress_t* /*progress*/)
 {
-    selected = courses.SelectWithinLimits(GetCourseLimits(cancel, progress), preferred);
+    selected = courses.SelectWithinLimits(GetCourseLimits(), preferred);
 }
 
 std::wstring Gps_t::DescribeWorkoutLimits(const fdb::WorkoutData_t& selection)
 {
-    return fdx::DescribeWorkoutLimits(GetWorkoutLimits(NeverCancelled(), nullptr), selection);
+    return fdx::DescribeWorkoutLimits(GetWorkoutLimits(), selection);
 }
 
 std::wstring Gps_t::DescribeCourseLimits(const fdb::CourseData_t&, const Names_t&)
 {
-    return fdx::DescribeCourseLimits(GetCourseLimits(NeverCancelled(), nullptr));
+    return fdx::DescribeCourseLimits(GetCourseLimits());
 }
 
 double Gps_t::WorkoutLimitValue(const fdb::WorkoutData_t& workouts, const Names_t& names)
 {
-    return workouts.GetUsagePercent(GetWorkoutLimits(NeverCancelled(), nullptr), names);
+    return workouts.GetUsagePercent(GetWorkoutLimits(), names);
 }
 
 double Gps_t::CourseLimitValue(const fdb::CourseData_t& courses, const Names_t& names)
 {
-    return courses.GetLimitUsage(GetCourseLimits(NeverCancelled(), nullptr), names);
+    return courses.GetLimitUsage(GetCourseLimits(), names);
 }
 
 glo::Optional_t<std::uint32_t> UsbGps_t::GetFitnessUnitId()

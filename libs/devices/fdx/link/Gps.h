@@ -77,8 +77,8 @@ public:
 
     void SendFitnessCommand(const thr::CancelRequested_t& cancel);
     /// Asked of the unit once, then kept.
-    const ftx::WorkoutLimits_t& GetWorkoutLimits(const thr::CancelRequested_t& cancel, Progress_t* progress);
-    const ftx::CourseLimits_t& GetCourseLimits(const thr::CancelRequested_t& cancel, Progress_t* progress);
+    const ftx::WorkoutLimits_t& GetWorkoutLimits();
+    const ftx::CourseLimits_t& GetCourseLimits();
 
     /// The unit that made what it sends: unknown without a unit id.
     fdb::Creator_t GetCreator();

@@ -377,9 +377,17 @@ void VelmorMassStorage_t::SendFitData(const std::wstring& target, const fit::Fil
 {
     if (!file.HasData())
         return;
-    if (target.empty())
+    // Without a place on the unit the file would land in the folder that the program happens to run in, and the
+    // send would pass for done: the item fails instead, as one that the unit cannot take.
+    if (target.empty()) {
+        win::DebugServer_t::Log(L"During transfer of fit file: " + file.GetDisplayName() +
+                                L" fdx::VelmorMassStorage_t SendFitData was passed an empty location\n");
         throw zdx::MSTORTroubleCommunicating_t{L"During transfer of fit file: " + file.GetDisplayName() +
                                                L": the unit names no folder for it"};
+    }
+    // A unit that fails a write fails that item of the transfer, as one that stops answering does, rather than the
+    // whole transfer; and the file is written beside and put in place whole, so that a unit pulled out meanwhile
+    // keeps its old file instead of half a new one.
     try {
         win::CreateDirectories(win::SplitPath_t{target}.GetFolder());
         win::SafeFile_t output{target};

@@ -35,6 +35,7 @@ std::wstring TargetIn(const std::wstring& location, const fit::File_t& file)
     std::wstring extension = parts.GetExtension();
     if (extension.empty())
         extension = std::wstring{fit::GetFileExtension()};
+    // The display name is a workout's or course's name as the user typed it: a slash in it must not lead elsewhere.
     return parts.GetFolder() + win::MakeValidFileName(file.GetDisplayName(), L'_') + extension;
 }
 

@@ -10,6 +10,7 @@
 #include "fdx/testing/Descriptions.h"
 #include "fit/MessageParser.h"
 #include "fit/testing/DeviceFiles.h"
+#include "glo/Assert.h"
 #include "glo/Exception.h"
 #include "glo/win/DebugServer.h"
 #include "glo/win/Path.h"
@@ -247,6 +248,17 @@ TEST(FitnessXfer, AUnitWhosePathsAreAllRefusedGivesNothingAndSaysSo)
     const XferResult_t result = transfer.Run(thr::CancelRequestedFunctor_t{}, nullptr);
     EXPECT_EQ(result.message, L"The selected device has no activities, workouts, or courses on it.");
     EXPECT_EQ(stores.activities, 0u);
+}
+
+TEST(FitnessXfer, AKindWithoutItsStoreIsABrokenInvariant)
+{
+    Stores_t stores;
+    FakeDevice_t receiving{{zdx::CapReceiveHistory, zdx::CapWorkouts}};
+    FitnessXfer_t receive{receiving, Direction_t::FromUnit, &stores, nullptr, &stores.courseStore, stores};
+    EXPECT_THROW(receive.Run(thr::CancelRequestedFunctor_t{}, nullptr), glo::Assert_t);
+    FakeDevice_t sending{{zdx::CapSendCourses}};
+    FitnessXfer_t send{sending, Direction_t::ToUnit, nullptr, &stores.workoutStore, nullptr, stores};
+    EXPECT_THROW(send.Run(thr::CancelRequestedFunctor_t{}, nullptr), glo::Assert_t);
 }
 
 TEST(FitnessXfer, SendsNothingFromEmptyLibrariesAndSaysSo)

@@ -181,6 +181,24 @@ TEST(LinkFitnessUnit, AsksItsLimitsOnceWhateverQuestionComesFirst)
     EXPECT_EQ(asked(ftx::commands::TransferCourseLimits), 1);
 }
 
+/// The limits are the unit's whatever the transfer that first needs them is doing: a cancel of that transfer is
+/// heard by the transfer, not by the short question of the limits.
+TEST(LinkFitnessUnit, AsksItsLimitsEvenWhenTheTransferThatNeedsThemIsCancelled)
+{
+    testing::LinkUnit_t f{testing::FitnessUnitConfig()};
+    f.unit.Reply(ftx::commands::TransferWorkoutLimits, {{994, simunit::Bytes_t{}.U32(100).U32(20).U32(400)}});
+    zdx::Devices_t devices;
+    Silent_t silent;
+    UsbGpsFinder_t{}.Find(devices, silent);
+    ASSERT_EQ(devices.size(), 1u);
+    auto& unit = dynamic_cast<Gps_t&>(*devices.front());
+    thr::CancelRequestedFunctor_t cancelled;
+    cancelled.RequestCancel();
+    EXPECT_TRUE(unit.WorkoutFitsLimits({}, cancelled, nullptr));
+    EXPECT_EQ(unit.DescribeWorkoutLimits({}),
+              L"Your device can store 20 unscheduled workouts. Select up to 20 workouts below to send to your device.");
+}
+
 bool AskedForRuns(const simunit::Unit_t& unit)
 {
     const std::vector<simunit::Record_t> packets = unit.GetPackets();

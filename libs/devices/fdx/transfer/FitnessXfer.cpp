@@ -136,19 +136,25 @@ void FitnessXfer_t::ReceiveStep(const thr::CancelRequested_t& cancel, Progress_t
 
 XferResult_t FitnessXfer_t::StoreStep(const thr::CancelRequested_t& cancel)
 {
-    if (wanted_[History] && ok_[History] && receivedHistory_) {
-        glo::Assert(history_ != nullptr);
+    if (wanted_[History] && ok_[History]) {
+        glo::Assert(history_ != nullptr && receivedHistory_);
         history_->StoreHistory(*receivedHistory_, cancel);
     }
     thr::ThrowIfCancelled(cancel);
-    if (wanted_[Workouts] && ok_[Workouts] && receivedWorkouts_ && workouts_)
+    if (wanted_[Workouts] && ok_[Workouts]) {
+        glo::Assert(workouts_ != nullptr && receivedWorkouts_);
         workouts_->StoreReceived(*receivedWorkouts_, messageBox_, cancel);
+    }
     thr::ThrowIfCancelled(cancel);
-    if (wanted_[Courses] && ok_[Courses] && receivedCourses_ && courses_)
+    if (wanted_[Courses] && ok_[Courses]) {
+        glo::Assert(courses_ != nullptr && receivedCourses_);
         courses_->StoreReceived(*receivedCourses_, cancel);
+    }
     const bool complete = (!wanted_[History] || ok_[History]) && (!wanted_[Workouts] || ok_[Workouts]) &&
                           (!wanted_[Courses] || ok_[Courses]);
     const auto [succeeded, failed] = SortItems();
+    // A unit that holds none of the kinds is told so, in the words for a unit without data, rather than that its
+    // data came through.
     if (complete)
         return {ReceivedAny() ? win::ResourceString_t{strings::DataReceived}.GetText() : NothingOnUnit(succeeded),
                 true};
@@ -180,7 +186,8 @@ XferResult_t FitnessXfer_t::SendStep(const thr::CancelRequested_t& cancel, Progr
     std::vector<std::wstring> sent;
     Names_t refused;
     Names_t unsentCourses;
-    if (wanted_[Workouts] && ok_[Workouts] && workouts_) {
+    if (wanted_[Workouts] && ok_[Workouts]) {
+        glo::Assert(workouts_ != nullptr);
         if (receivedWorkouts_)
             workouts_->StoreReceived(*receivedWorkouts_, messageBox_, cancel);
         thr::ThrowIfCancelled(cancel);
@@ -188,7 +195,8 @@ XferResult_t FitnessXfer_t::SendStep(const thr::CancelRequested_t& cancel, Progr
             sent.push_back(std::move(*word));
     }
     thr::ThrowIfCancelled(cancel);
-    if (wanted_[Courses] && ok_[Courses] && courses_) {
+    if (wanted_[Courses] && ok_[Courses]) {
+        glo::Assert(courses_ != nullptr);
         if (receivedCourses_)
             courses_->StoreReceived(*receivedCourses_, cancel);
         thr::ThrowIfCancelled(cancel);
@@ -199,6 +207,8 @@ XferResult_t FitnessXfer_t::SendStep(const thr::CancelRequested_t& cancel, Progr
     XferResult_t result = SendMessage(sent, complete);
     if (!refused.empty())
         result.message += win::ResourceString_t{strings::SomeWorkoutsRefused}.GetText();
+    // A course whose file would have replaced that of one sent before it stays behind while the others go; the
+    // user learns which, as of the workouts that the unit refused.
     if (!unsentCourses.empty()) {
         std::wstring names;
         for (const std::wstring& name : unsentCourses)

@@ -209,11 +209,35 @@ TEST_F(Chooser, TellsOnlyASearchOfTheUserThatNothingWasFound)
 
     dialog.connected.push_back(DevicePtr_t{new FakeDevice_t{L"Runner", {CapReceiveHistory}}});
     dialog.DisableControls();
+    EXPECT_FALSE(afx::testing::Find<QWidget>(dialog, "findDevice").isEnabled());
     dialog.FindDevices();
     EXPECT_FALSE(afx::testing::Find<QComboBox>(dialog, "devices").isEnabled());
     dialog.EnableControls();
     EXPECT_TRUE(afx::testing::Find<QComboBox>(dialog, "devices").isEnabled());
     EXPECT_EQ(Selected(dialog), L"Runner");
+}
+
+TEST_F(Chooser, FindDeviceWaitsForTheFirstSearchUnlessTheOwnerSwitchesTheChoiceOn)
+{
+    TestDialog_t waiting{{CapReceiveHistory}};
+    waiting.Create();
+    EXPECT_FALSE(afx::testing::Find<QWidget>(waiting, "findDevice").isEnabled());
+    TestDialog_t switchedOn{{CapReceiveHistory}};
+    switchedOn.Create();
+    switchedOn.EnableControls();
+    EXPECT_TRUE(afx::testing::Find<QWidget>(switchedOn, "findDevice").isEnabled());
+
+    TestDialog_t switchedOff{{CapReceiveHistory}};
+    switchedOff.connected = {DevicePtr_t{new FakeDevice_t{L"Runner", {CapReceiveHistory}}}};
+    switchedOff.Create();
+    switchedOff.DisableControls();
+    switchedOff.show();
+    afx::testing::WaitUntil([&] { return !switchedOff.firstSearches.empty(); });
+    EXPECT_EQ(switchedOff.firstSearches, std::vector<bool>{true}) << "the search runs all the same";
+    EXPECT_FALSE(afx::testing::Find<QWidget>(switchedOff, "findDevice").isEnabled());
+    EXPECT_FALSE(afx::testing::Find<QComboBox>(switchedOff, "devices").isEnabled());
+    switchedOff.EnableControls();
+    EXPECT_TRUE(afx::testing::Find<QWidget>(switchedOff, "findDevice").isEnabled());
 }
 
 } // namespace

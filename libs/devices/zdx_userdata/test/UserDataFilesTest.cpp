@@ -95,5 +95,45 @@ TEST(UserDataFiles, AMapImageWithAFewSectorsLeftHasNoRoomForUserData)
     }
 }
 
+TEST(UserDataFiles, AStoreIsCutToTheKindsChosenAndRoutesKeepTheirPoints)
+{
+    const std::filesystem::path path = support::MakeFolder() / "Stra\u00dfe.gpx";
+    support::WriteFile(path, R"(<?xml version="1.0" encoding="UTF-8"?>
+<gpx xmlns="http://www.topografix.com/GPX/1/1" version="1.1" creator="x">
+<wpt lat="1" lon="1"><name>Lone</name></wpt>
+<rte><name>R</name><rtept lat="2" lon="2"><name>OnRoute</name></rtept></rte>
+<trk><name>T</name><trkseg><trkpt lat="1" lon="2"/></trkseg></trk>
+</gpx>)");
+    thr::Progress_t progress;
+    zgb::Database_t full{zgb::KeyName_t{L"WPT"}, 30};
+    ReadGpxFile(progress, win::FromFilesystemPath(path), MakeAllItemKinds(true), full);
+    ASSERT_EQ(full.GetWaypoints().size(), 2u);
+
+    // Waypoints, routes and tracks left; the point of the route is no user waypoint and goes with its route.
+    const struct {
+        ItemKinds_t kinds;
+        std::size_t waypoints, routes, tracks;
+    } cases[]{{{Routes}, 1, 1, 0}, {{Waypoints}, 1, 0, 0},
+              {{Maps}, 0, 0, 0},   {{ProximityWaypoints}, 0, 0, 0},
+              {{}, 0, 0, 0},       {{Waypoints, Routes, Tracks}, 2, 1, 1}};
+    for (const auto& [kinds, waypoints, routes, tracks] : cases) {
+        zgb::Database_t store{full};
+        FilterStoreByItemKinds(store, kinds);
+        EXPECT_EQ(store.GetWaypoints().size(), waypoints) << kinds.size();
+        EXPECT_EQ(store.GetRoutes().size(), routes) << kinds.size();
+        EXPECT_EQ(store.GetTracks().size(), tracks) << kinds.size();
+    }
+    zgb::Database_t routesOnly{full};
+    FilterStoreByItemKinds(routesOnly, {Routes});
+    EXPECT_NE(routesOnly.FindWaypoint(zgb::WaypointId_t{zgb::KeyName_t{L"OnRoute"}, 8}),
+              routesOnly.GetWaypoints().end());
+
+    EXPECT_EQ(SubtractItemKinds({Maps, Waypoints, Routes}, {Waypoints, Tracks}), (ItemKinds_t{Maps, Routes}));
+    EXPECT_EQ(IntersectItemKinds({Maps, Waypoints, Routes}, {Waypoints, Tracks}), ItemKinds_t{Waypoints});
+
+    WriteGpxFile(full, {Tracks}, win::FromFilesystemPath(support::MakeFolder() / "out.gpx"));
+    EXPECT_EQ(full.GetWaypoints().size(), 2u) << "the caller's store is left as it was";
+    EXPECT_EQ(full.GetRoutes().size(), 1u);
+}
 } // namespace
 } // namespace zdx
