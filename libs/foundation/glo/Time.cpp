@@ -41,12 +41,16 @@ std::tm BreakDownLocal(std::time_t seconds)
     return fields;
 }
 
+/// The seconds are written as a conversion through the local clock takes them: moved by the target offset less the
+/// local standard offset, rounded, halves away from zero.
 std::wstring DescribeFields(const std::tm& fields, TimeSpan_t utcOffset)
 {
+    const TimeSpan_t localOffset = Time_t::GetLocalUtcOffset();
+    const std::int64_t second = ToWholeSeconds(fields.tm_sec - (utcOffset - localOffset).GetSeconds());
     return fmt::format(L"Year {}\nMonth {}\nDay {}\nHour {}\nMinute {}\nSecond {}\n"
                        L"Target Utc Offset {}\nLocal Utc Offset {}",
-                       fields.tm_year, fields.tm_mon, fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec,
-                       utcOffset.GetSeconds(), Time_t::GetLocalUtcOffset().GetSeconds());
+                       fields.tm_year, fields.tm_mon, fields.tm_mday, fields.tm_hour, fields.tm_min, second,
+                       utcOffset.GetSeconds(), localOffset.GetSeconds());
 }
 
 } // namespace
