@@ -37,6 +37,8 @@ Real ReadReal(std::wstring_view text)
 
 } // namespace
 
+// A value that is not finite has no fixed-point form: it is written in the forms of XML Schema, which the reader
+// here takes back as the same value, rather than in some spelling of the library's own.
 std::wstring FormatDecimal(double value)
 {
     if (std::isnan(value))

@@ -12,44 +12,45 @@
 namespace xml {
 namespace {
 
-/// Takes the fields of a date or time off the front of its text.
+/// Cuts a date or time into its fields at their separators, each field being the text up to the next one.
 class FieldReader_t {
 public:
-    explicit FieldReader_t(std::wstring_view text) : text_(text), rest_(text) { SkipAll(L" \t\r\n"); }
+    explicit FieldReader_t(std::wstring_view text) : text_(text), rest_(text) {}
 
-    std::uint16_t Number()
-    {
-        const std::wstring_view digits = SkipAll(Digits);
-        const std::uint32_t number = unsignedIntConverter_t::FromString(digits);
-        if (digits.empty() || number > std::numeric_limits<std::uint16_t>::max())
-            Fail();
-        return static_cast<std::uint16_t>(number);
-    }
-
+    /// The number of the field that ends at the next `separator`.
     std::uint16_t NumberBefore(wchar_t separator)
     {
-        const std::uint16_t number = Number();
-        if (!Skip(separator))
+        const std::size_t end = rest_.find(separator);
+        if (end == std::wstring_view::npos)
             Fail();
+        const std::uint16_t number = Read(rest_.substr(0, end));
+        rest_.remove_prefix(end + 1);
         return number;
     }
 
-    void SkipFraction()
+    /// The number of the last field, which ends where its zone begins or with the text. A fraction of a second,
+    /// or anything else that follows the digits, is not read.
+    std::uint16_t NumberBeforeZone()
     {
-        if (Skip(L'.'))
-            SkipAll(Digits);
+        const std::size_t end = std::min(rest_.find_first_of(ZoneMarks), rest_.size());
+        const std::uint16_t number = Read(rest_.substr(0, end));
+        rest_.remove_prefix(end);
+        return number;
     }
 
+    /// After the last field: "Z" is UTC, "+hh:mm" or "-hh:mm" an offset, and no zone at all the local zone's
+    /// standard offset.
     glo::TimeSpan_t UtcOffset()
     {
-        if (Skip(L'Z'))
-            return {};
-        const bool west = Skip(L'-');
-        if (!west && !Skip(L'+'))
+        if (rest_.empty())
             return glo::Time_t::GetLocalUtcOffset();
+        const wchar_t mark = rest_.front();
+        rest_.remove_prefix(1);
+        if (mark == L'Z')
+            return {};
         const int hours = NumberBefore(L':');
-        const double seconds = (hours * 60 + Number()) * 60;
-        return glo::TimeSpan_t{west ? -seconds : seconds};
+        const double seconds = (hours * 60 + Read(rest_)) * 60;
+        return glo::TimeSpan_t{mark == L'-' ? -seconds : seconds};
     }
 
     [[noreturn]] void Fail() const
@@ -58,20 +59,25 @@ public:
     }
 
 private:
-    static constexpr std::wstring_view Digits = L"0123456789";
+    static constexpr std::wstring_view ZoneMarks = L"Z+-";
 
-    bool Skip(wchar_t character)
+    /// A field is read as a number is: white space before it is skipped, a "+" is taken, and reading stops at the
+    /// first character that is no digit. A field without digits, or beyond 16 bits, cannot be read.
+    std::uint16_t Read(std::wstring_view field) const
     {
-        const bool found = rest_.starts_with(character);
-        rest_.remove_prefix(found ? 1 : 0);
-        return found;
-    }
-
-    std::wstring_view SkipAll(std::wstring_view characters)
-    {
-        const std::wstring_view skipped = rest_.substr(0, rest_.find_first_not_of(characters));
-        rest_.remove_prefix(skipped.size());
-        return skipped;
+        field.remove_prefix(std::min(field.find_first_not_of(L" \t\r\n\v\f"), field.size()));
+        if (field.starts_with(L'+'))
+            field.remove_prefix(1);
+        std::uint32_t number = 0;
+        std::size_t digits = 0;
+        for (; digits < field.size() && field[digits] >= L'0' && field[digits] <= L'9'; ++digits) {
+            number = number * 10 + static_cast<std::uint32_t>(field[digits] - L'0');
+            if (number > std::numeric_limits<std::uint16_t>::max())
+                Fail();
+        }
+        if (digits == 0)
+            Fail();
+        return static_cast<std::uint16_t>(number);
     }
 
     std::wstring_view text_;
@@ -90,7 +96,7 @@ glo::Date_t dateConverter_t::FromString(std::wstring_view text)
     FieldReader_t fields{text};
     const auto year = fields.NumberBefore(L'-');
     const auto month = fields.NumberBefore(L'-');
-    return glo::Date_t{year, month, fields.Number()};
+    return glo::Date_t{year, month, fields.NumberBeforeZone()};
 }
 
 // A date or time without text is refused like any other that cannot be read, rather than taken as the moment of
@@ -103,8 +109,7 @@ glo::Time_t dateTimeConverter_t::FromString(std::wstring_view text)
     const auto day = fields.NumberBefore(L'T');
     const auto hour = fields.NumberBefore(L':');
     const auto minute = fields.NumberBefore(L':');
-    const auto second = fields.Number();
-    fields.SkipFraction();
+    const auto second = fields.NumberBeforeZone();
     try {
         return glo::Time_t{year, month, day, hour, minute, second, fields.UtcOffset()};
     } catch (const glo::OutOfRange_t&) {

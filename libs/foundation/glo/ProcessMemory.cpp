@@ -32,13 +32,14 @@ struct AddressSpace_t {
     std::uint64_t largestFree = 0;
 };
 
-/// From the process's list of mappings, which runs in ascending order of address. The page that the kernel maps
-/// for old system calls lies beyond the user's half of the address space, so it counts neither way.
+/// From the process's list of mappings, which runs in ascending order of address, walked from address 0 so that the
+/// room below the lowest mapping is a free block too. The page that the kernel maps for old system calls lies beyond
+/// the user's half of the address space, so it counts neither way.
 AddressSpace_t ReadAddressSpace()
 {
     AddressSpace_t space;
     std::ifstream maps{"/proc/self/maps"};
-    Optional_t<std::uint64_t> previousEnd;
+    std::uint64_t previousEnd = 0;
     for (std::string line; std::getline(maps, line);) {
         if (line.ends_with("[vsyscall]"))
             continue;
@@ -50,8 +51,8 @@ AddressSpace_t ReadAddressSpace()
             std::from_chars(dash + 1, last, end, 16).ec != std::errc{} || end < start)
             continue;
         space.mapped += end - start;
-        if (previousEnd && start > *previousEnd)
-            space.largestFree = std::max(space.largestFree, start - *previousEnd);
+        if (start > previousEnd)
+            space.largestFree = std::max(space.largestFree, start - previousEnd);
         previousEnd = end;
     }
     return space;

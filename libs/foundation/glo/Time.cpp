@@ -41,12 +41,16 @@ std::tm BreakDownLocal(std::time_t seconds)
     return fields;
 }
 
+/// The seconds are written as a conversion through the local clock takes them: moved by the target offset less the
+/// local standard offset, rounded, halves away from zero.
 std::wstring DescribeFields(const std::tm& fields, TimeSpan_t utcOffset)
 {
+    const TimeSpan_t localOffset = Time_t::GetLocalUtcOffset();
+    const std::int64_t second = ToWholeSeconds(fields.tm_sec - (utcOffset - localOffset).GetSeconds());
     return fmt::format(L"Year {}\nMonth {}\nDay {}\nHour {}\nMinute {}\nSecond {}\n"
                        L"Target Utc Offset {}\nLocal Utc Offset {}",
-                       fields.tm_year, fields.tm_mon, fields.tm_mday, fields.tm_hour, fields.tm_min, fields.tm_sec,
-                       utcOffset.GetSeconds(), Time_t::GetLocalUtcOffset().GetSeconds());
+                       fields.tm_year, fields.tm_mon, fields.tm_mday, fields.tm_hour, fields.tm_min, second,
+                       utcOffset.GetSeconds(), localOffset.GetSeconds());
 }
 
 } // namespace
@@ -116,6 +120,9 @@ std::tm Time_t::ToLocalTm() const
 
 std::tm Time_t::ToTmWithOffset(TimeSpan_t utcOffset) const
 {
+    // The C library breaks down instants before 1970 and after 2038 as well, so the shifted instant is broken down
+    // as it is, also at the ends of the range: for an offset of less than a day this gives what carrying the offset
+    // through the fields gives (31 December 1969, day 364, for an hour before 1970), and for more it stays exact.
     return BreakDownUtc(ToWholeSeconds(std::trunc(seconds_ + utcOffset.GetSeconds())));
 }
 
@@ -154,6 +161,8 @@ TimeSpan_t Time_t::GetLocalUtcOffsetAt(const std::tm& localFields)
 
 Time_t& Time_t::operator+=(TimeSpan_t span)
 {
+    // A span that is no number has no whole seconds to add: it leaves the time as it is and is refused like one
+    // that leaves the range, rather than rounded to some count.
     if (std::isnan(span.GetSeconds()))
         throw OutOfRange_t{fmt::format(L"A span that is no number, added to the time {}", seconds_)};
     Set(seconds_ + ToWholeSeconds(span.GetSeconds()));

@@ -28,6 +28,8 @@ TimeSpan_t::TimeSpan_t(const Parts_t& parts)
 {
 }
 
+// The days saturate and NaN splits as 0: a span from outside may be too long for 32-bit days or no number at all,
+// and converting such a value to an integer is undefined.
 TimeSpan_t::Parts_t TimeSpan_t::Split() const
 {
     const double inDay = std::isfinite(seconds_) ? std::fmod(seconds_, SecondsPerDay) : 0;
@@ -68,6 +70,8 @@ std::wstring TimeSpan_t::Format(Days_t days, Precision_t precision, ZeroHours_t 
     int hundredths = 0;
     if (precision == Precision_t::Hundredths) {
         const double whole = std::trunc(parts.seconds);
+        // Hundredths that round to 100 become one more second, which the carries below take up, rather than a
+        // reading of ".100" or one that drops the second.
         hundredths = Round((parts.seconds - whole) * HundredthsPerSecond);
         parts.seconds = whole + (hundredths == HundredthsPerSecond);
         hundredths %= HundredthsPerSecond;
@@ -98,6 +102,8 @@ std::wstring TimeSpan_t::Describe(Wording_t wording) const
         return win::ResourceString_t{wording == Wording_t::Long ? longForm : shortForm};
     };
 
+    // The count is unsigned: a negative span, which no caller means to describe, reads as 0 seconds rather than as
+    // the huge count that its bits would make.
     const std::int64_t seconds = Round<std::uint32_t>(std::trunc(seconds_));
     if (seconds < SecondsPerMinute)
         return choose(strings::Seconds, strings::SecondsShort).Format(ToWString(seconds));

@@ -72,6 +72,8 @@ bool ZipFile_t::Write()
         const win::FoundFile_t found{source.path};
         if (!found.IsFound())
             throw Exception_t{source.path};
+        // The format separates the folders of a name with forward slashes only, so a folder given with backslashes
+        // has them turned.
         archive.Add(source.path, {win::WithTrailingSlash(win::ToForwardSlashes(source.folder)) +
                                       win::SplitPath_t{source.path}.GetFullName(),
                                   ToDosDateTime(found.GetLastWriteTime().ToLocalTm()), found.GetSize()});

@@ -51,8 +51,14 @@ TEST(Converters, TimesAreWrittenInUtcAndDatesWithoutAZone)
     ExpectRewritten<dateTimeConverter_t>({{L"2009-03-07T12:20:30+02:00", L"2009-03-07T10:20:30Z"},
                                           {L"2009-03-07T06:50:30.9-03:30", L"2009-03-07T10:20:30Z"},
                                           {L"2009-03-07T10:20:30.5Z", L"2009-03-07T10:20:30Z"},
-                                          {L"2009-07-07T11:20:30", L"2009-07-07T10:20:30Z"}});
-    ExpectRewritten<dateConverter_t>({{L"2009-03-07+02:00", L"2009-03-07"}, {L"1948-03-07Z", L"1948-03-07"}});
+                                          {L"2009-07-07T11:20:30", L"2009-07-07T10:20:30Z"},
+                                          // Each field is read as a number is: blanks before it are skipped and
+                                          // reading stops at what cannot continue it. The zone is found after it.
+                                          {L"2009-03-07T10:20:30 Z", L"2009-03-07T10:20:30Z"},
+                                          {L"2009-03-07T10:20:30,5+02:00", L"2009-03-07T08:20:30Z"},
+                                          {L" 2009 -03-07T 10: 20:30Z", L"2009-03-07T10:20:30Z"}});
+    ExpectRewritten<dateConverter_t>(
+        {{L"2009-03-07+02:00", L"2009-03-07"}, {L"1948-03-07Z", L"1948-03-07"}, {L"2009 - 03 - 07 Z", L"2009-03-07"}});
 }
 
 TEST(Converters, AnUnusableTimeIsAParseErrorThatNamesIt)

@@ -58,7 +58,7 @@ public:
     explicit ofstream(std::wstring_view path, Share_t share = Share_t::DenyNone) { Open(path, share); }
 
     void Open(std::wstring_view path, Share_t share = Share_t::DenyNone);
-    std::int64_t TellP() const override { return IsOpen() ? ostream::TellP() : -1; }
+    std::int64_t TellP() const override { return IsOpen() && *this ? ostream::TellP() : -1; }
 
 private:
     std::size_t GetOutputSize() const override { return GetSize(); }
@@ -76,6 +76,7 @@ public:
     /// The mode is `in`, or `out` or `in | out` with at most one of `trunc` and `app`; any other makes the
     /// stream bad. With `ate` both positions start at the end.
     void Open(std::wstring_view path, std::ios::openmode mode, Share_t share = Share_t::DenyNone);
+    std::int64_t TellP() const override { return IsOpen() && *this ? ostream::TellP() : -1; }
 
 private:
     std::size_t GetInputSize() const override { return GetSize(); }

@@ -10,7 +10,9 @@
 
 namespace bin {
 
-/// Reads a caller's block, which must outlive the stream.
+/// Reads a caller's block, which must outlive the stream. The caller gives the block's size, and the stream reads
+/// within it like the other streams (`Available` is what is left, not unknown): reading past a block that the
+/// stream cannot measure would read memory that is not the block's, which no fault handler makes safe here.
 class imemstream : public istream {
 public:
     explicit imemstream(glo::ByteView_t block) : block_(block) {}
@@ -23,7 +25,8 @@ private:
     glo::ByteView_t block_;
 };
 
-/// Writes into a caller's block, which must outlive the stream. What does not fit fails it.
+/// Writes into a caller's block, which must outlive the stream. What does not fit fails it, for the same reason: a
+/// write past the block would overwrite memory that is not the block's.
 class omemstream : public ostream {
 public:
     explicit omemstream(std::span<std::uint8_t> block) : block_(block) {}

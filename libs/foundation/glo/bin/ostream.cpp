@@ -54,7 +54,7 @@ ostream& ostream::SeekFrom(std::int64_t offset, Origin_t origin)
 
 std::int64_t ostream::TellP() const
 {
-    return *this ? static_cast<std::int64_t>(position_) : -1;
+    return static_cast<std::int64_t>(position_);
 }
 
 ostream& ostream::operator<<(std::string_view text)

@@ -26,7 +26,8 @@ public:
     ostream& SeekP(std::int64_t position);
     ostream& SeekFrom(std::int64_t offset, Origin_t origin);
 
-    /// -1 when the stream is not usable.
+    /// The write position, also on a stream that a read has failed. The file streams answer -1 when closed or not
+    /// usable.
     virtual std::int64_t TellP() const;
 
     template <Number T>

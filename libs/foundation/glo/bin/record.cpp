@@ -18,6 +18,8 @@ istream& ReadPayload(istream& stream, char type, std::size_t length, basic_recor
         return stream;
     }
     record.SetType(type);
+    // A record read into again starts afresh, old and new layout alike: its bytes are the payload alone (none for
+    // a length of 0) and it is read from their start, so that nothing of the record read before it is left over.
     record.Assign(std::move(payload));
     record.SetCodePage(stream.GetCodePage());
     return stream;
@@ -37,6 +39,8 @@ istream& ReadOldRecord(istream& stream, oldrecord_t& record)
     return stream ? ReadPayload(stream, type, stream.Get<std::uint16_t>(), record) : stream;
 }
 
+// Writing only reads the record: its state and read position stay as they were, so that it can be written again or
+// read on.
 ostream& WriteRecord(ostream& stream, const record_t& record)
 {
     const auto length = glo::NarrowCast<std::uint32_t>(record.GetBytes().size());

@@ -24,6 +24,7 @@ std::size_t stringstream::PutOutput(std::size_t position, glo::ByteView_t bytes)
 bool stringstream::GrowOutput(std::size_t size)
 {
     bytes_.resize(size);
+    // As on a file stream, bytes written behind the end can be read next: the read position lies below the new size.
     SetEnd(false);
     return true;
 }

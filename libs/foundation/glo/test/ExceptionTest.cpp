@@ -96,6 +96,15 @@ TEST(ProcessMemory, ReportsEachGroupInItsOrderWithTheLargestFreeBlock)
         EXPECT_TRUE(*value > 0 || !isPositive) << std::wstring{label};
     }
     EXPECT_TRUE(report.ends_with(L"\n"));
+
+    // The walk starts at address 0, so the room below the lowest mapping is a free block too.
+    const std::string maps = support::ReadFile("/proc/self/maps");
+    const std::uint64_t lowest = std::stoull(maps.substr(0, maps.find('-')), nullptr, 16);
+    const std::wstring_view freeLabel = L"\nMax Free Block: ";
+    const std::size_t freeAt = report.find(freeLabel) + freeLabel.size();
+    const auto largestFree = ParseNumber<std::uint64_t>(report.substr(freeAt, report.find(L'\n', freeAt) - freeAt));
+    ASSERT_TRUE(largestFree);
+    EXPECT_GE(*largestFree, lowest);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "glo/Clock.h"
 #include "glo/Exception.h"
+#include "glo/testing/Thrown.h"
 #include "support/Environment.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@
 
 namespace glo {
 namespace {
+
+using testing::Thrown;
 
 TEST(Time, FieldsAtAnOffsetDoNotDependOnTheMachinesZone)
 {
@@ -52,6 +55,13 @@ TEST(Time, LeavingTheRangeThrowsAndChangesNothing)
     EXPECT_EQ(last.ToIso8601(), L"2038-01-19T03:14:07Z");
 
     EXPECT_THROW(Time_t(1969, 12, 31, 23, 59, 59), OutOfRange_t);
+    {
+        // The seconds are those of the local clock that the fields were moved to, beside both offsets.
+        const support::ScopedTimeZone_t zone{"Asia/Tokyo"};
+        EXPECT_EQ(Thrown<OutOfRange_t>([] { Time_t(2038, 1, 19, 12, 14, 8, TimeSpan_t{-3600.5}); }).GetMessage(),
+                  L"Year 138\nMonth 0\nDay 19\nHour 12\nMinute 14\nSecond 36009\n"
+                  L"Target Utc Offset -3600.5\nLocal Utc Offset 32400");
+    }
     EXPECT_THROW(Time_t(2038, 1, 20), OutOfRange_t);
     EXPECT_THROW(Time_t{-1}, Assert_t);
 }

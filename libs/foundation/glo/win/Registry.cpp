@@ -15,6 +15,10 @@ bool IsText(const RegData_t& data)
     return data.type == RegType_t::String;
 }
 
+/// A stored value that the record cannot use (a switch other than 0 or 1, or a value of another type or size) is
+/// deleted before it is bound, so that the switch with a default gets its default written back and the others read
+/// as unset. A debug switch or a zone name of the wrong type would otherwise make building the record fail, and
+/// with it the start of every program that reads its times or its logs.
 template <class T>
 RegValue_t<T> Bind(const RegKey_t& key, std::wstring_view name, bool (*isUsable)(const RegData_t&),
                    glo::Optional_t<T> defaultValue = {})

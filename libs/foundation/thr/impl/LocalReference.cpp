@@ -23,6 +23,8 @@ std::wstring DescribeCall(std::string_view signature)
            glo::ToWide(signature.substr(signature.rfind(':') + 1), glo::DefaultCodePage);
 }
 
+/// A nonfatal record holds a message and a place, not a text of its own for the call: where the failure arose and the
+/// operation that it ended follow the message, and the place is that of the failure.
 void Record(std::string_view signature, const glo::Exception_t& failure)
 {
     const std::wstring origin =

@@ -25,6 +25,9 @@ public:
 
     /// A proxy counts at once, but leaves by a message, so that the calls it made are run first.
     void AddProxy() { ++proxies_; }
+    /// Each removal is that of an `Attachment_t` which added itself, and a moved-from one removes nothing, so the
+    /// count cannot fall below 0 and there is nothing to check. A removal is no call to the object: it leaves the
+    /// cancel request of the running operation as it is, which must not be forgotten because another proxy let go.
     void RemoveProxy() { abandoned_ = --proxies_ == 0; }
     bool HasProxy() const { return proxies_ > 0; }
     /// It had proxies, and has none now.

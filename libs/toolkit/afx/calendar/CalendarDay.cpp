@@ -36,6 +36,8 @@ void CalendarDay_t::SetDate(glo::Time_t noon)
     noon_ = noon;
     const QDate date = ToLocalDate(noon);
     number_.setText(QString::number(date.day()));
+    // The weeks shown are chosen around today, so today's cell is marked as the place from which the grid was laid
+    // out; among 42 cells of one look a user would otherwise have to count to find it.
     today_ = date == ToLocalDate(glo::Time_t{});
     QFont font = number_.font();
     font.setBold(today_);
@@ -74,6 +76,8 @@ CalendarDay_t::List_t::List_t(CalendarDay_t& day, CalendarView_t& view) : day_(d
     Connect(*this, &QListWidget::itemSelectionChanged, *this, [this] { view_.OnDaySelectionChanged(day_); });
 }
 
+// A click beside the entries takes the selection away, as in the single-selection lists of the desktop's own
+// dialogs, so that the view hears that no entry of the day is chosen any more.
 void CalendarDay_t::List_t::mousePressEvent(QMouseEvent* event)
 {
     if (!itemAt(event->pos()))

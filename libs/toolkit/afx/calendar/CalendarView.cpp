@@ -187,6 +187,8 @@ QRect CalendarView_t::GetClientRect() const
 QSize CalendarView_t::GetCellSize() const
 {
     const QSize grid = GetClientRect().size() - QSize{GetMargin(), GetMargin()};
+    // At least a pixel each way: a view squeezed below its margins would otherwise give cells of no size, and finding
+    // the cell under a point divides by that size.
     return QSize{DivideRoundingUp(grid.width(), DaysPerWeek), DivideRoundingUp(grid.height(), Weeks)}.expandedTo(
         {1, 1});
 }
@@ -213,6 +215,8 @@ void CalendarView_t::resizeEvent(QResizeEvent*)
     LayoutCells();
 }
 
+// The wheel moves the weeks a notch at a time, as the scroll bar's arrows do: the desktop sends it to the view under
+// the pointer, and a view with a scroll bar that ignored it would seem stuck.
 void CalendarView_t::wheelEvent(QWheelEvent* event)
 {
     unusedWheelAngle_ += event->angleDelta().y();

@@ -46,6 +46,8 @@ void DateTimeCtrl_t::SetRange(Zone_t zone, glo::Time_t minimum, glo::Time_t maxi
     glo::Assert(minimum <= maximum);
     minimum_ = minimum;
     maximum_ = maximum;
+    // Only the date picker takes the range: a range of the time picker would hold on every day, not only on the first
+    // and the last. A time beyond the range on one of those days is brought within it when read.
     const QSignalBlocker loading{date_};
     date_.setDateRange(ToFields(zone, minimum).date(), ToFields(zone, maximum).date());
 }
@@ -73,6 +75,7 @@ glo::Time_t DateTimeCtrl_t::GetTime() const
     gmtime_r(&shown, &fields);
     fields.tm_isdst = -1;
     const std::int64_t seconds = shown - std::llround(offsets_.GetUtcOffset(fields).GetSeconds());
+    // The time picker has no range (see SetRange), so the instant is brought within the range that the date keeps.
     return glo::Time_t{std::clamp<std::int64_t>(seconds, minimum_.GetSeconds(), maximum_.GetSeconds())};
 }
 

@@ -78,6 +78,8 @@ void HyperLink_t::mousePressEvent(QMouseEvent* event)
         Open();
 }
 
+// The link takes the focus from the Tab key, as every control of a dialog here does, so the keys that press a button
+// open it too: otherwise a user without a mouse could reach it and do nothing with it.
 void HyperLink_t::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)

@@ -38,6 +38,9 @@ std::wstring TextWindow_t::ReadTextFile() const
     QFile file{Text_t{path}};
     if (!win::IsRegularFile(path) || !file.open(QIODevice::ReadOnly | QIODevice::Text))
         return win::ResourceString_t{strings::CannotOpenLink}.Format(*path_);
+    // Read as text, the file's lines end in "\n" whether it wrote "\r\n" or "\n": the text box here breaks its lines at
+    // "\n", as the desktop's own text does, and needs no "\r" before it. The code page is the one of all the program's
+    // narrow text and converts a byte at a time, so the whole file converts as its lines would.
     return glo::ToWide(file.readAll().toStdString(), glo::DefaultCodePage);
 }
 

@@ -44,6 +44,8 @@ TEST(Stream, AShortReadFailsChangesNothingAndSticks)
     EXPECT_FALSE(stream >> number);
     EXPECT_EQ(number, 9u);
     EXPECT_EQ(stream.TellG(), 0);
+    // A failed read leaves the writing side where it was.
+    EXPECT_EQ(stream.TellP(), 0);
     EXPECT_EQ(stream.Peek(), -1);
     EXPECT_EQ(stream.Get(), 0);
 
