@@ -192,6 +192,8 @@ void DomElement_t::SetTypeName(std::wstring_view localName) const
 glo::Optional_t<std::wstring> DomElement_t::GetTypeName() const
 {
     const DOMElement& self = Native_t::Of(*this);
+    // Found by its namespace, not by the text "xsi:type": a document may bind the instance namespace to any prefix,
+    // and the validating parser takes it so, so reading only "xsi" would refuse files that the schema accepts.
     const auto* attribute = self.getAttributeNodeNS(SchemaInstanceUri, u"type");
     if (!attribute)
         return {};
