@@ -174,6 +174,8 @@ void DomElement_t::AppendText(std::wstring_view text) const
 void DomElement_t::SetAttribute(std::wstring_view name, std::wstring_view value) const
 {
     // A namespace declaration belongs to the namespace of declarations; the DOM refuses it in none.
+    // The DOM keeps an element's attributes sorted by name, and so they are written, not in the order of the
+    // element's members: XML gives that order no meaning, and no reader of these files depends on it.
     const bool declaration = name == L"xmlns" || name.starts_with(L"xmlns:");
     SetOnce(Native_t::Of(*this), declaration ? XMLUni::fgXMLNSURIName : nullptr, ToXerces(name), ToXerces(value));
 }
