@@ -86,6 +86,8 @@ void ListCtrlBase_t::focusOutEvent(QFocusEvent* event)
 
 void ListCtrlBase_t::KeepMinimumWidth(int column, int width)
 {
+    // Qt tells of a new width only once it is set, so a width below the minimum is put back rather than refused.
+    // A width of 0 is a column being hidden, which the header menu offers only for columns without a minimum.
     if (!settings_ || column >= settings_->GetColumnCount() || width == 0)
         return;
     const int minimum = settings_->GetColumn(column).minimumWidth;
