@@ -111,7 +111,8 @@ void Header_t::Apply(QTreeWidget& list)
         list.headerItem()->setText(index, Text_t{column.title});
         list.headerItem()->setTextAlignment(index, ToAlignment(column.format));
         header.setSectionHidden(index, width == 0);
-        // Qt ignores a size past the header's largest, which would leave the column as it was.
+        // Qt ignores a size past the header's largest, which would leave the column as it was. A wide column keeps
+        // its width whole rather than only its low 16 bits, which would make it narrow.
         if (width > 0)
             header.resizeSection(index, std::min(width, header.maximumSectionSize()));
         header.swapSections(header.visualIndex(index), column.position);
