@@ -41,6 +41,8 @@ bool ReadAutosize(const win::RegKey_t& key)
     return flag.Get() != 0;
 }
 
+/// Every value ends up stored, but only those that differ are written: each write rewrites the settings file, and
+/// most lists close with their columns as they opened.
 template <class T>
 void WriteIfChanged(const win::RegKey_t& key, std::wstring_view name, T value)
 {
