@@ -33,6 +33,9 @@ void MemberReader_t::Foreign(std::vector<WildcardPtr_t>& wildcards)
 
 void MemberReader_t::Type(std::wstring_view, bool& present)
 {
+    // Only whether the element names its type is kept, and it is written back as the class's own name: the schema
+    // lets no other type stand here, so another name can only come from a file that was read unchecked, and writing
+    // it again would make ours fail the schema too.
     present = element_.GetTypeName().IsPresent();
 }
 

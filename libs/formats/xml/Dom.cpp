@@ -174,6 +174,8 @@ void DomElement_t::AppendText(std::wstring_view text) const
 void DomElement_t::SetAttribute(std::wstring_view name, std::wstring_view value) const
 {
     // A namespace declaration belongs to the namespace of declarations; the DOM refuses it in none.
+    // The DOM keeps an element's attributes sorted by name, and so they are written, not in the order of the
+    // element's members: XML gives that order no meaning, and no reader of these files depends on it.
     const bool declaration = name == L"xmlns" || name.starts_with(L"xmlns:");
     SetOnce(Native_t::Of(*this), declaration ? XMLUni::fgXMLNSURIName : nullptr, ToXerces(name), ToXerces(value));
 }
@@ -192,6 +194,8 @@ void DomElement_t::SetTypeName(std::wstring_view localName) const
 glo::Optional_t<std::wstring> DomElement_t::GetTypeName() const
 {
     const DOMElement& self = Native_t::Of(*this);
+    // Found by its namespace, not by the text "xsi:type": a document may bind the instance namespace to any prefix,
+    // and the validating parser takes it so, so reading only "xsi" would refuse files that the schema accepts.
     const auto* attribute = self.getAttributeNodeNS(SchemaInstanceUri, u"type");
     if (!attribute)
         return {};

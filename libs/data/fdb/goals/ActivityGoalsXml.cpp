@@ -10,6 +10,8 @@ namespace {
 
 using Goal_t = ftx::ActivityGoal_t;
 
+// The model's values and the schema's tokens. Only the writing of goals needs them, as nothing reads a goals file
+// back into the model, so they stay here, and each lookup returns the checked value of the schema's type.
 template <class Enumeration>
 using Tokens_t = glo::TwoWayLookupTable_t<Enumeration, std::wstring>;
 
@@ -51,6 +53,7 @@ ag1::ActivityGoal_t ToElement(const Goal_t& goal)
         element.period.daysPerPeriod = ag1::DaysCount_t{*goal.recurrenceDays};
     element.sport = SportToken(goal.sport);
     element.measure = MeasureToken(goal.measure);
+    // The schema holds both amounts as floats: a count past 2^24 is written rounded to the nearest float.
     element.target = static_cast<float>(goal.target);
     element.current = static_cast<float>(goal.current);
     return element;

@@ -41,6 +41,8 @@ bool ReadAutosize(const win::RegKey_t& key)
     return flag.Get() != 0;
 }
 
+/// Every value ends up stored, but only those that differ are written: each write rewrites the settings file, and
+/// most lists close with their columns as they opened.
 template <class T>
 void WriteIfChanged(const win::RegKey_t& key, std::wstring_view name, T value)
 {
@@ -64,7 +66,8 @@ Header_t::Header_t(const win::RegKey_t& parentKey, const std::wstring& name, int
     hasStoredColumns_ = stored > 0 && stored == columnCount;
     if (stored == columnCount)
         return;
-    // All in one change: each change rewrites the settings, which so many keys make large.
+    // All in one change: each change rewrites the settings, which so many keys make large. The keys found are
+    // dropped whatever their numbers, so that a gap among them leaves no stale column to a later list.
     key_.DeleteSubKeys(columns);
 }
 
@@ -104,10 +107,14 @@ void Header_t::Apply(QTreeWidget& list)
     list.setColumnCount(GetColumnCount());
     for (int index = 0; index < GetColumnCount(); ++index) {
         const Column_t& column = columns_[index];
+        // A column with a minimum is neither hidden nor narrower than that, whatever the settings hold (a hand
+        // edit, or a minimum raised since they were stored), as the user could not make it so either.
         const int width = std::max(column.width, column.minimumWidth);
         list.headerItem()->setText(index, Text_t{column.title});
         list.headerItem()->setTextAlignment(index, ToAlignment(column.format));
         header.setSectionHidden(index, width == 0);
+        // Qt ignores a size past the header's largest, which would leave the column as it was. A wide column keeps
+        // its width whole rather than only its low 16 bits, which would make it narrow.
         if (width > 0)
             header.resizeSection(index, std::min(width, header.maximumSectionSize()));
         header.swapSections(header.visualIndex(index), column.position);

@@ -69,6 +69,9 @@ void ListCtrlBase_t::ShowColumn(int column)
 
 void ListCtrlBase_t::HideColumn(int column)
 {
+    // A column with a minimum width is never narrower than that, so it cannot be hidden either.
+    if (settings_ && column < settings_->GetColumnCount() && settings_->GetColumn(column).minimumWidth > 0)
+        return;
     setColumnHidden(column, true);
 }
 
@@ -86,6 +89,8 @@ void ListCtrlBase_t::focusOutEvent(QFocusEvent* event)
 
 void ListCtrlBase_t::KeepMinimumWidth(int column, int width)
 {
+    // Qt tells of a new width only once it is set, so a width below the minimum is put back rather than refused.
+    // A width of 0 is a column being hidden, which HideColumn refuses for a column with a minimum.
     if (!settings_ || column >= settings_->GetColumnCount() || width == 0)
         return;
     const int minimum = settings_->GetColumn(column).minimumWidth;

@@ -126,11 +126,17 @@ TEST_F(ListCtrl, TheHeaderMenuShowsAHiddenColumnWideEnough)
     Post(run.list, [] {
         auto& menu = dynamic_cast<QMenu&>(*QApplication::activePopupWidget());
         EXPECT_FALSE(menu.actions()[0]->isEnabled());
+        EXPECT_TRUE(menu.actions()[0]->isChecked());
         EXPECT_FALSE(menu.actions()[1]->isChecked());
         QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(menu.actions()[1]).center());
     });
     emit run.list.header()->customContextMenuRequested({5, 5});
     EXPECT_GT(run.list.columnWidth(1), run.list.fontMetrics().horizontalAdvance(text));
+
+    // Nor can the program hide a column that has a minimum width.
+    run.list.HideColumn(0);
+    EXPECT_FALSE(run.list.isColumnHidden(0));
+    EXPECT_EQ(run.list.columnWidth(0), 80);
 }
 
 TEST_F(ListCtrl, ARightClickOnTheHeaderBesideItsItemsGoesToTheWindowAndShowsNoMenu)
