@@ -661,7 +661,8 @@ MDB_status_type MDB_read_extended_line(MDB_work_area_tag_type* w, MDB_kind_curso
     const auto callback = secondPass ? reinterpret_cast<MDB_feature_callback_type>(w->secondCallback)
                                      : (isLine ? w->lineCallback : w->areaCallback);
     void* user = secondPass ? w->secondUser : (isLine ? w->lineUser : w->areaUser);
-    const std::uint32_t kindCode = secondPass ? 0 : 2;
+    // The callbacks hear the kind code that the classic readers give: 0 for an area, 2 for a line.
+    const std::uint32_t kindCode = secondPass || !isLine ? 0 : 2;
     const std::uint32_t number = feature->id >> 16;
     const std::uint32_t wanted = feature->id & IndexMask;
     if (s.loaded != number)
