@@ -34,7 +34,11 @@ constexpr std::uint32_t Bits(std::uint32_t from, std::uint32_t to)
 }
 constexpr std::uint32_t All = 0xFFFFFFFF;
 
-// Kind 2 rows are areas (full types 0x80 up) and kind 12 rows lines (0x40 up), as the full types say.
+// Kind 2 rows are areas (full types 0x80 up) and kind 12 rows lines (0x40 up), as the full types say. The
+// classes confirm it: the line rows of types 0x44 to 0x46 give a colour, a pattern and ticks (class 4), which the
+// chart renderer draws lines with, and the area rows of type 0x86 a fill colour (class 5) and a raster image's box
+// (class 16), those of 0x92 and 0x93 a country and a region index (classes 18, 19). Keyed the other way round,
+// areas would carry the patterns and ticks of lines, and lines the fill colours and image boxes of areas.
 constexpr ClassRow_t Rows[] = {
     {3, 2, 0x81, 1u << 5},
     {2, 2, 0x83, Bits(2, 6)},
@@ -661,7 +665,8 @@ MDB_status_type MDB_read_extended_line(MDB_work_area_tag_type* w, MDB_kind_curso
     const auto callback = secondPass ? reinterpret_cast<MDB_feature_callback_type>(w->secondCallback)
                                      : (isLine ? w->lineCallback : w->areaCallback);
     void* user = secondPass ? w->secondUser : (isLine ? w->lineUser : w->areaUser);
-    const std::uint32_t kindCode = secondPass ? 0 : 2;
+    // The callbacks hear the kind code that the classic readers give: 0 for an area, 2 for a line.
+    const std::uint32_t kindCode = secondPass || !isLine ? 0 : 2;
     const std::uint32_t number = feature->id >> 16;
     const std::uint32_t wanted = feature->id & IndexMask;
     if (s.loaded != number)
@@ -708,7 +713,9 @@ MDB_status_type MDB_read_extended_line(MDB_work_area_tag_type* w, MDB_kind_curso
         if (auto status = MDB_read_prefixed_at(w->region.file, &offset, &streamLength))
             return status;
         // The coordinate stream follows its length; the label, attributes, references and trailing fields come
-        // after it.
+        // after it, where the stream's end (the position after the length, plus the length) puts them. The
+        // geometry is decoded last, from the stream's start, once the fields behind it have said whether the
+        // object is wanted.
         const std::uint32_t streamAt = static_cast<std::uint32_t>(offset) - w->region.base;
         if (std::uint64_t{streamAt} + streamLength > base + cursor->size)
             return MDB_error;

@@ -9,9 +9,9 @@
 //
 // A subdivision may hold extended areas, lines and points, each kind in a section of its own that the tree's
 // table of extended offsets locates. Their types are full types: areas are the stored type + 0x80, lines + 0x40,
-// points + 0x100; an extended object's identifier carries bit 15. A record is a six-byte head, the length of its
-// coordinate stream, an optional label, attribute block and reference list, the trailing fields that the section
-// descriptor announces, and the coordinate stream.
+// points + 0x100; an extended object's identifier carries bit 15. A line or area record is a six-byte head, the
+// length of its coordinate stream, the stream, and after it an optional label, attribute block and reference list
+// and the trailing fields that the section descriptor announces.
 //
 // An attribute block is a head byte and 0 to n attribute bytes. Its meaning follows from a class that the
 // object's kind, full type and subtype choose; class 1 is a block that is not decoded.
@@ -19,7 +19,9 @@
 /// The kind codes of the attribute classes. Extended areas have the full types from 0x80 up and extended lines
 /// those from 0x40 up, by the type numbering of the whole engine (its walks, filters and overviews); the class
 /// rows of types 0x80 and up are therefore those of areas, under kind 2, and the rows of types 0x40 to 0x7F those
-/// of lines, under kind 12.
+/// of lines, under kind 12. What the classes hold agrees (see the table in Extended.cpp): lines get the colour,
+/// pattern and ticks of the chart's line styles, areas their fill colours and raster images. So a line of type
+/// 0x41 decodes as class 6 with subtype 8, 11 with subtype 9 and 3 with subtypes 5 to 7.
 inline constexpr std::uint8_t MDB_area_kind = 2;
 inline constexpr std::uint8_t MDB_line_kind = 12;
 inline constexpr std::uint8_t MDB_point_kind = 18;

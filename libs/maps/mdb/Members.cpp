@@ -309,11 +309,18 @@ MDB_status_type MDB_read_address_point(MDB_work_area_tag_type* w, const MDB_poi_
     } else {
         const std::uint32_t node = nodePoints + properties.value;
         std::uint32_t zip = MDB_none, city = MDB_none;
+        // A list that cannot be stepped fails the address: its stretch's ZIP code or city would be the one before.
         for (std::uint32_t i = 0; i <= node; ++i) {
-            if (!block.zips.done && MDB_step_side_item(w, &block.zips) == MDB_ok)
+            if (!block.zips.done) {
+                if (auto status = MDB_step_side_item(w, &block.zips))
+                    return status;
                 zip = block.zips.values[properties.side];
-            if (!block.cities.done && MDB_step_side_item(w, &block.cities) == MDB_ok)
+            }
+            if (!block.cities.done) {
+                if (auto status = MDB_step_side_item(w, &block.cities))
+                    return status;
                 city = block.cities.values[properties.side];
+            }
         }
         info->zip = zip;
         info->city = city;

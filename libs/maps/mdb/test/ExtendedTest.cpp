@@ -134,6 +134,39 @@ TEST(ExtendedObjects, WalksHandThemOutAfterTheClassicOnesWhenAsked)
     EXPECT_EQ(filtered.begin()->first, map.IdOf(map.plain));
 }
 
+TEST(ExtendedObjects, AreaCallbacksAreToldTheyHaveAnAreaWhetherClassicOrExtended)
+{
+    // The callbacks hear the kind of the object: 0 for an area, 2 for a line, as the classic readers tell them.
+    Extended_t map;
+    ASSERT_EQ(map.status, MDB_ok);
+    auto& w = map.w;
+    w.options = MDB_include_extended_areas | MDB_include_extended_lines;
+    std::map<std::uint32_t, std::vector<std::uint32_t>> kinds; // by the feature's type
+    const auto record = [](MDB_work_area_tag_type*, std::uint32_t* state, std::uint32_t kind, void* feature,
+                           std::uint32_t, void* user) -> std::uint32_t {
+        auto& seen = *static_cast<std::map<std::uint32_t, std::vector<std::uint32_t>>*>(user);
+        seen[static_cast<MDB_feature_type*>(feature)->type].push_back(kind);
+        if (*state == 0)
+            *state = 2;
+        return MDB_ok;
+    };
+    w.areaCallback = w.lineCallback = record;
+    w.areaUser = w.lineUser = &kinds;
+    auto& f = map.feature;
+    for (auto s = MDB_first_area(&w, &f, MDB_all_points, nullptr); s == MDB_ok;
+         s = MDB_next_area(&w, &f, MDB_all_points, nullptr)) {
+    }
+    for (auto s = MDB_first_line(&w, &f, MDB_all_points, nullptr); s == MDB_ok;
+         s = MDB_next_line(&w, &f, MDB_all_points, nullptr)) {
+    }
+    const std::vector<std::uint32_t> area{0, 0}, line{2, 2};
+    EXPECT_EQ(kinds[0x14], area) << "the classic area";
+    EXPECT_EQ(kinds[0x86], area) << "an extended area";
+    EXPECT_EQ(kinds[0x83], area);
+    EXPECT_EQ(kinds[0x41], line) << "an extended line";
+    EXPECT_EQ(kinds[0x50], line);
+}
+
 TEST(ExtendedObjects, ExtendedAreasComeAfterTheClassicAreasOfAllSubdivisions)
 {
     // Two subdivisions at the finest level, each with a classic and an extended area.

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,8 +28,10 @@ const std::string Group("\xE0\x1D\x05\x18\x00\x00\x00\x24\x07\x00\x00\x00\x23\x0
 
 struct Grouped_t {
     /// `labels` are the labels of points of type 0x2A of their own, before the group.
+    /// `shape` may change the tile before it is written, and `damage` its files after.
     explicit Grouped_t(const std::string& group = Group, const std::vector<std::string>& labels = {},
-                       bool throughNodes = false)
+                       bool throughNodes = false, const std::function<void(mapfixture::Tile_t&)>& shape = {},
+                       const std::function<void(mapfixture::Files_t&)>& damage = {})
     {
         tile.levels = {{24, 1, 1}, {18, 1, 1}};
         if (throughNodes)
@@ -54,6 +57,8 @@ struct Grouped_t {
         after.type = 0x110;
         after.points = {{0.03, 0.04}};
         tile.features.push_back(after);
+        if (shape)
+            shape(tile);
         auto written = mapfixture::WriteTile(tile);
         auto& rgn = written.files["12345678.RGN"];
         mdb::testing::AppendTableStore(rgn, CodeTable);
@@ -61,6 +66,8 @@ struct Grouped_t {
         placed.erase(placed.begin(), placed.begin() + static_cast<std::ptrdiff_t>(labels.size()));
         if (throughNodes)
             written.files["12345678.NOD"] = Nod();
+        if (damage)
+            damage(written.files);
         for (const auto& [name, bytes] : written.files)
             database.Add(name, bytes);
         status = MDB_open_map(&w, "12345678", nullptr, &database);
@@ -362,6 +369,49 @@ TEST(PointGroups, AMembersRoadReachedThroughRoutingNodesGivesItsStreetAndNumber)
     const MDB_poi_point_type further{members[1].type, members[1].poiReference, members[1].group, members[1].id};
     ASSERT_EQ(MDB_read_poi_info(&stepped.w, &info, &further, MDB_label_narrow), MDB_ok);
     EXPECT_STREQ(info.address, "127 BIRCH LN");
+}
+
+TEST(PointGroups, AMembersZipCodeIsItsStretchsAndADamagedListFailsTheAddress)
+{
+    // Member 1 lies at the road's second stretch: a ZIP list of one stretch of code 1 and one of code 2 gives it
+    // code 2. Damaged, the second run says that it holds the codes of both sides, of which the list holds one.
+    const std::vector<std::string> texts = {"7-1B", "ELM ST"};
+    const std::map<std::string, std::uint32_t> labels = LabelOffsets(texts, true);
+    for (const bool damaged : {false, true}) {
+        const auto shape = [](mapfixture::Tile_t& tile) {
+            tile.zips = {"8001", "8002"};
+            tile.roads[0].zips = {{1, 0, {1, 0}}, {1, 0, {2, 0}}};
+        };
+        Grouped_t map(AddressGroup(labels), texts, true, shape, [&](mapfixture::Files_t& files) {
+            if (!damaged)
+                return;
+            auto& net = files.at("12345678.NET");
+            const std::string list("\x04\x00\x01\x00\x02", 5);
+            const auto at = net.find(list);
+            ASSERT_NE(at, std::string::npos);
+            ASSERT_EQ(net.find(list, at + 1), std::string::npos);
+            net[at + 3] = '\x60';
+        });
+        ASSERT_EQ(map.status, MDB_ok);
+        map.w.label.poiProperties.flags = 3u << 14;
+        std::vector<MDB_point_type> members;
+        MDB_point_type point;
+        for (auto s = MDB_first_point_in_window(&map.w, &point, nullptr); s == MDB_ok;
+             s = MDB_next_point_in_window(&map.w, &point, nullptr))
+            if (point.group)
+                members.push_back(point);
+        ASSERT_EQ(members.size(), 2u);
+        const MDB_poi_point_type second{members[1].type, members[1].poiReference, members[1].group, members[1].id};
+        MDB_poi_info_type info;
+        const auto status = MDB_read_poi_info(&map.w, &info, &second, MDB_label_narrow);
+        if (damaged) {
+            EXPECT_EQ(status, MDB_error) << "a ZIP code of the stretch before, with " << info.zip;
+        } else {
+            ASSERT_EQ(status, MDB_ok);
+            EXPECT_STREQ(info.address, "27 OAK AVE");
+            EXPECT_EQ(info.zip, 2u);
+        }
+    }
 }
 
 TEST(PointGroups, AMemberNumberCountsFromTheRangeStartTowardsItsEnd)
