@@ -845,10 +845,10 @@ MDB_status_type MDB_read_typ_colours(MDB_bit_reader_type* r, std::uint32_t bits,
 
 MDB_status_type MDB_unpack_pixels(const MDB_typ_unpack_type* q)
 {
-    if (!q || !q->out || !q->source || q->bits == 0 || q->bits > 16)
+    if (!q || !q->out || !q->source)
         return MDB_error;
-    // A source shorter than its rows, or an index width that the bit reader cannot read, fails here as it would at
-    // the first read that runs short, but before any pixel is written to the caller's colours.
+    // A source shorter than its rows fails here as it would at the first read that runs short, but before any pixel
+    // is written to the caller's colours.
     const std::uint64_t rowBits = std::uint64_t{q->width} * q->bits;
     if ((rowBits + 7) / 8 * q->height > q->sourceBytes)
         return MDB_error;
