@@ -851,8 +851,6 @@ MDB_status_type MDB_next_point_in_window(MDB_work_area_tag_type* w, MDB_point_ty
         if (SubdivisionOf(walk) && IndexOf(walk))
             ++walk;
         else {
-            if (Stopped(w))
-                return MDB_stopped;
             const auto status = MDB_next_subdivision(w, w->currentLevel);
             if (status == MDB_not_found && !extended && extendedAllowed) {
                 MDB_reset_subdivision_walk(w);
