@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 using namespace mdb::impl;
@@ -632,22 +633,25 @@ void MDB_fix_range_parity(std::int32_t* end, std::int32_t* start, std::uint32_t 
 std::int32_t MDB_interpolate_number(std::int32_t end, std::uint32_t distance, std::uint32_t total, std::int32_t start,
                                     std::uint32_t style)
 {
+    // A style is two bits: a value beyond them numbers nothing, as style 0.
     if (style == 0 || style > 3)
         return 0;
     const int stepShift = style == 3 ? 0 : 1;
     std::int32_t lower = start, higher = end;
+    std::int64_t along = distance;
     if (end < start) {
         std::swap(lower, higher);
-        // A distance past the end of the stretch counts from that end, not from a difference that wrapped round.
-        distance = total >= distance ? total - distance : 0;
+        along = std::int64_t{total} - distance;
     }
     if (total == 0)
         return lower;
     const std::int32_t steps = static_cast<std::int32_t>(static_cast<std::uint32_t>(higher - lower)) >> stepShift;
-    // The rounding division takes signed operands: distances and totals beyond their range stop at its top.
-    return lower + (MDB_muldiv_round(steps, static_cast<std::int32_t>(std::min<std::uint32_t>(distance, 0x7FFFFFFF)),
-                                     static_cast<std::int32_t>(std::min<std::uint32_t>(total, 0x7FFFFFFF)))
-                    << stepShift);
+    // The rounding division takes signed operands: distances and totals beyond their range stop at its ends.
+    const auto clamped = [](std::int64_t v) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                                  std::numeric_limits<std::int32_t>::max()));
+    };
+    return lower + (MDB_muldiv_round(steps, clamped(along), clamped(total)) << stepShift);
 }
 
 MDB_status_type MDB_next_number_stretch(MDB_work_area_tag_type* w, MDB_number_state_type* s, std::uint32_t kind)
