@@ -292,6 +292,7 @@ MDB_status_type MDB_read_packed_road_numbers(MDB_work_area_tag_type* w, const MD
     const std::uint32_t start = source.At();
     if (auto status = source.Byte(g))
         return status;
+    // The packed block states no count of stretches: a value entry among its extras counts once.
     block->stretches = 1;
     block->extraCount = static_cast<std::uint8_t>((g >> 4) & 7);
     MDB_number_defaults_type defaults;
