@@ -274,6 +274,7 @@ MDB_status_type MDB_read_property_positions(MDB_work_area_tag_type* w, const MDB
                                                 : extraLength < 0x10000   ? 2
                                                 : extraLength < 0x1000000 ? 3
                                                                           : 4;
+                    // With no bytes to take (an empty section at offset 446), the value is 0.
                     std::uint8_t bytes[4] = {};
                     if (width)
                         if (auto status = ReadRgn(w, dataAt, bytes, width))

@@ -481,9 +481,8 @@ MDB_status_type MDB_read_segment_road(MDB_work_area_tag_type* w, std::uint32_t s
 {
     *roadOffset = MDB_none;
     const auto& network = w->network;
-    if (segment == MDB_none || !network.file)
-        return MDB_not_found;
-    if (network.segmentShift > 24)
+    // The record's place is a 32-bit offset: a shift of 32 bits or more leaves none.
+    if (segment == MDB_none || !network.file || network.segmentShift >= 32)
         return MDB_not_found;
     const std::uint64_t at = std::uint64_t{segment} << network.segmentShift;
     if (at + 5 > network.segments.length)
@@ -518,7 +517,8 @@ MDB_status_type MDB_read_poi_label_ref(MDB_work_area_tag_type* w, std::uint32_t 
 {
     *reference = MDB_none;
     const auto& properties = w->label.poiProperties;
-    if (index == MDB_none || properties.shift > 24)
+    // As for the segments: the entry's place is a 32-bit offset.
+    if (index == MDB_none || properties.shift >= 32)
         return MDB_not_found;
     const std::uint64_t at = std::uint64_t{index} << properties.shift;
     // An entry whose three bytes would run past the section is not read: they would belong to another section.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 using namespace mdb::impl;
@@ -181,6 +182,7 @@ MDB_status_type ReadPlainBlock(MDB_work_area_tag_type* w, const MDB_road_type* r
                 return status;
             const std::uint32_t subStart = cursor.at;
             std::uint32_t y = 0;
+            // A sub-block of no bytes holds no first byte: what follows it is the rest of the block.
             if (length > 0) {
                 if (auto status = cursor.Bytes(1, y))
                     return status;
@@ -290,6 +292,7 @@ MDB_status_type MDB_read_packed_road_numbers(MDB_work_area_tag_type* w, const MD
     const std::uint32_t start = source.At();
     if (auto status = source.Byte(g))
         return status;
+    // The packed block states no count of stretches: a value entry among its extras counts once.
     block->stretches = 1;
     block->extraCount = static_cast<std::uint8_t>((g >> 4) & 7);
     MDB_number_defaults_type defaults;
@@ -528,6 +531,8 @@ MDB_status_type MDB_next_value_run(MDB_work_area_tag_type* w, MDB_value_run_type
         run->run = static_cast<std::uint16_t>((c & 0x3F) + 1);
         if (c >= 64) {
             const std::uint32_t count = c >> 6;
+            // A count of value bytes that the list no longer holds ends it: the value is 1, and the bytes left,
+            // too few for the value, are not taken for runs.
             if (run->remaining < count) {
                 run->value = 1;
                 run->remaining = 0;
@@ -629,20 +634,25 @@ void MDB_fix_range_parity(std::int32_t* end, std::int32_t* start, std::uint32_t 
 std::int32_t MDB_interpolate_number(std::int32_t end, std::uint32_t distance, std::uint32_t total, std::int32_t start,
                                     std::uint32_t style)
 {
+    // A style is two bits: a value beyond them numbers nothing, as style 0.
     if (style == 0 || style > 3)
         return 0;
     const int stepShift = style == 3 ? 0 : 1;
     std::int32_t lower = start, higher = end;
+    std::int64_t along = distance;
     if (end < start) {
         std::swap(lower, higher);
-        distance = total >= distance ? total - distance : 0;
+        along = std::int64_t{total} - distance;
     }
     if (total == 0)
         return lower;
     const std::int32_t steps = static_cast<std::int32_t>(static_cast<std::uint32_t>(higher - lower)) >> stepShift;
-    return lower + (MDB_muldiv_round(steps, static_cast<std::int32_t>(std::min<std::uint32_t>(distance, 0x7FFFFFFF)),
-                                     static_cast<std::int32_t>(std::min<std::uint32_t>(total, 0x7FFFFFFF)))
-                    << stepShift);
+    // The rounding division takes signed operands: distances and totals beyond their range stop at its ends.
+    const auto clamped = [](std::int64_t v) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                                  std::numeric_limits<std::int32_t>::max()));
+    };
+    return lower + (MDB_muldiv_round(steps, clamped(along), clamped(total)) << stepShift);
 }
 
 MDB_status_type MDB_next_number_stretch(MDB_work_area_tag_type* w, MDB_number_state_type* s, std::uint32_t kind)
@@ -658,6 +668,8 @@ MDB_status_type MDB_next_number_stretch(MDB_work_area_tag_type* w, MDB_number_st
         return MDB_read_number_delta(w, code, s, &out);
     };
     const std::uint32_t widthBase = w->network.houseNumberWidth;
+    // The header is read once, at the stream's start: a second stream's start-delta code may itself be 0, and
+    // taking that for "no header yet" would read the header again in the middle of the stretches.
     if (HasData(*s) && !s->started) {
         s->started = true;
         std::uint32_t h = 0, first = 0;
@@ -667,6 +679,7 @@ MDB_status_type MDB_next_number_stretch(MDB_work_area_tag_type* w, MDB_number_st
             s->deltaCode = WithMode(((h >> 2) & 0x0F) + 5, h & 3);
             s->lengthCode = WithMode(((h >> 8) & 0x0F) + 2, (h >> 6) & 3);
             if (h & 0x1000) {
+                // A width base that its byte took round past 255 has no width left for the number.
                 if (widthBase < 4)
                     return MDB_error;
                 if (auto status = bits(widthBase - 4, first))
@@ -681,6 +694,7 @@ MDB_status_type MDB_next_number_stretch(MDB_work_area_tag_type* w, MDB_number_st
             s->deltaCode = WithMode((h >> 2) & 0x1F, h & 3);
             s->lengthCode = WithMode((h >> 9) & 0x1F, (h >> 7) & 3);
             if (h & 0x4000) {
+                // As for the first stream.
                 if (widthBase < 5)
                     return MDB_error;
                 if (auto status = bits(widthBase - 5, first))
@@ -826,6 +840,7 @@ MDB_status_type MDB_next_number_stretch(MDB_work_area_tag_type* w, MDB_number_st
                         s->extra[i] = static_cast<std::uint8_t>(value);
                     }
                 if (f & 4) {
+                    // One bit a label: a road has at most four labels, which the 16-bit mask always holds.
                     if (auto status = bits(std::min<std::uint32_t>(s->maskWidth, 16), value))
                         return status;
                     s->labelMask = static_cast<std::uint16_t>(value);

@@ -274,6 +274,7 @@ MDB_status_type TrueColour(MDB_bit_reader_type* r, std::uint32_t mode, std::uint
 
 MDB_status_type DecodeImage(MDB_file_type file, const Image_t& i, MDB_typ_image_type* image, bool day)
 {
+    // A style whose bitmap position is none has no image to read: 1, as for a position that cannot be read.
     if (i.bitmap == MDB_typ_none)
         return MDB_error;
     image->colourCount = image->pixelBytes = 0;
@@ -315,6 +316,7 @@ MDB_status_type ImagePixels(const Image_t& i, std::uint32_t dayBits, std::uint32
 {
     const std::uint32_t pixels = std::uint32_t{i.width} * i.height;
     if (image->pixelBytes == 0) {
+        // Colours decoded for another image, or not at all, would be copied from past their end.
         if (image->colourCount < pixels)
             return MDB_error;
         std::copy(image->colours, image->colours + pixels, out);
@@ -805,6 +807,8 @@ MDB_status_type MDB_find_typ_icon(const MDB_typ_icon_request_type* q)
             bestHeight = dh;
             best = start;
         }
+        // Only a following image is moved to: nothing is read after the last one, so its length is not held to
+        // the end of the file.
         if (i + 1 < images && SeekTo(&r, std::uint64_t{start} + length) != MDB_ok)
             return MDB_error;
     }
@@ -845,10 +849,10 @@ MDB_status_type MDB_read_typ_colours(MDB_bit_reader_type* r, std::uint32_t bits,
 
 MDB_status_type MDB_unpack_pixels(const MDB_typ_unpack_type* q)
 {
-    if (!q || !q->out || !q->source || q->bits == 0 || q->bits > 16)
+    if (!q || !q->out || !q->source)
         return MDB_error;
-    // A source shorter than its rows, or an index width that the bit reader cannot read, fails here as it would at
-    // the first read that runs short, but before any pixel is written to the caller's colours.
+    // A source shorter than its rows fails here as it would at the first read that runs short, but before any pixel
+    // is written to the caller's colours.
     const std::uint64_t rowBits = std::uint64_t{q->width} * q->bits;
     if ((rowBits + 7) / 8 * q->height > q->sourceBytes)
         return MDB_error;

@@ -571,6 +571,7 @@ MDB_status_type MDB_read_regular_point(MDB_point_type* point, MDB_work_area_tag_
     }
     const std::uint32_t end = regular.start + regular.size;
     while (regular.item <= wanted) {
+        // An index past the section's last point names no point, rather than one read from the bytes behind it.
         if (regular.current >= end)
             return MDB_not_found;
         std::uint32_t size = 0;
@@ -621,6 +622,7 @@ MDB_status_type MDB_read_point(void*, MDB_point_type* point, MDB_work_area_tag_t
     point->decoded = decoded;
     if (decoded)
         *decoded = MDB_object_attributes_type{};
+    // A work area with no map open has no subdivision to load.
     if (!w->tree.file)
         return MDB_error;
     if (id & 0x8000)
@@ -632,6 +634,7 @@ MDB_status_type MDB_read_point(void*, MDB_point_type* point, MDB_work_area_tag_t
     auto& indexed = s.cursors[IndexedPoints];
     const std::uint32_t indexedCount = indexed.size / PointSize;
     const std::uint32_t index = IndexOf(id);
+    // Indices count from 1: index 0 names no point, where reading it would take the bytes before the section.
     if ((regular.size == 0 && indexedCount == 0) || index == 0)
         return MDB_not_found;
     if (auto status = index <= indexedCount ? MDB_read_indexed_point(w, point, index)
@@ -851,8 +854,6 @@ MDB_status_type MDB_next_point_in_window(MDB_work_area_tag_type* w, MDB_point_ty
         if (SubdivisionOf(walk) && IndexOf(walk))
             ++walk;
         else {
-            if (Stopped(w))
-                return MDB_stopped;
             const auto status = MDB_next_subdivision(w, w->currentLevel);
             if (status == MDB_not_found && !extended && extendedAllowed) {
                 MDB_reset_subdivision_walk(w);
@@ -877,7 +878,8 @@ MDB_status_type MDB_next_point_in_window(MDB_work_area_tag_type* w, MDB_point_ty
         const auto status = MDB_read_point(extra, point, w);
         if (status != MDB_ok && status != MDB_not_found)
             return status;
-        // Past the subdivision, or with its points used up, the walk goes on to the next subdivision.
+        // Past the subdivision, or with its points used up, the walk goes on to the next subdivision. The last index
+        // that 12 bits hold ends the subdivision too, as the next one would wrap round to 0, which names no point.
         if (s.loaded != SubdivisionOf(walk) || IndexOf(walk) == IndexMask ||
             (extended ? s.extendedCursors[2].current >= s.extendedCursors[2].size
                       : IndexOf(walk) >= s.cursors[IndexedPoints].size / PointSize && UsedUp(s.cursors[Points])))

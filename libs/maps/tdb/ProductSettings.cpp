@@ -84,9 +84,10 @@ glo::Optional_t<MapView_t> ProductSettings_t::GetMapView(std::uint32_t productId
     const double latitude = (*center)[1];
     const bool valid = !std::isnan(longitude) && !std::isnan(latitude) && longitude >= -2147483648.0 &&
                        longitude <= 2147483647.0 && latitude >= -1073741824.0 && latitude <= 1073741824.0;
-    // A view around no place is no view: its scale and angle would mean nothing.
+    // A stored centre outside the world gives a view of (0, 0) with scale and angle 0, which the map takes as
+    // "keep the scale it has".
     if (!valid)
-        return {};
+        return MapView_t{};
 
     MapView_t view;
     view.center = geo::Position_t{ToSemicircles(latitude), ToSemicircles(longitude)};

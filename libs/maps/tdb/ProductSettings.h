@@ -32,8 +32,9 @@ public:
     std::uint32_t GetMruProduct() const { return mruProduct_.Get(); }
     void SetMruProduct(std::uint32_t productId) { mruProduct_.Set(productId); }
 
-    /// Absent when none is stored, or when the stored centre lies outside the world. A centre or scale of another
-    /// type or size counts as none stored, an angle of another type or size as 0.
+    /// Absent when none is stored; centred on (0, 0), with scale and angle 0, when the stored centre lies outside
+    /// the world. A centre or scale of another type or size counts as none stored, an angle of another type or size
+    /// as 0.
     glo::Optional_t<MapView_t> GetMapView(std::uint32_t productId) const;
     void SetMapView(std::uint32_t productId, const geo::Position_t& center, double scale, double angle) const;
 

@@ -75,6 +75,9 @@ TEST(HouseNumbers, InterpolateAlongAStretch)
     EXPECT_EQ(MDB_interpolate_number(10, 30, 100, 1, 3), 4);
     EXPECT_EQ(MDB_interpolate_number(21, 30, 0, 1, 2), 1);
     EXPECT_EQ(MDB_interpolate_number(21, 30, 100, 1, 0), 0);
+    // A distance past the stretch's length goes on beyond its end in either direction.
+    EXPECT_EQ(MDB_interpolate_number(21, 150, 100, 1, 2), 31);
+    EXPECT_EQ(MDB_interpolate_number(1, 150, 100, 21, 2), -9);
 }
 
 } // namespace

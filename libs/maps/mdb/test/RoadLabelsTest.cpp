@@ -249,6 +249,32 @@ TEST(RoadLabels, RouteNumberPrefixesCompareUnderTheSortDescription)
     }
 }
 
+TEST(TableLabels, SegmentAndPoiEntriesAreFoundAtEveryShiftThatLeavesAnOffset)
+{
+    mdb::testing::MemoryTile_t map;
+    map.tile.roads.emplace_back().labels = {"MAIN ST"};
+    ASSERT_EQ(map.Open(), MDB_ok);
+    // Both tables laid over the start of their subfiles: entry 0 lies at offset 0 whatever the shift.
+    map.w.network.segments = {0, 64};
+    map.w.label.poiProperties.offset = 0;
+    map.w.label.poiProperties.length = 64;
+    std::uint32_t road = 0, label = 0;
+    ASSERT_EQ(MDB_read_segment_road(&map.w, 0, &road), MDB_ok);
+    ASSERT_EQ(MDB_read_poi_label_ref(&map.w, 0, &label), MDB_ok);
+    for (const std::uint8_t shift : {25, 31}) {
+        map.w.network.segmentShift = map.w.label.poiProperties.shift = shift;
+        std::uint32_t shiftedRoad = MDB_none, shiftedLabel = MDB_none;
+        EXPECT_EQ(MDB_read_segment_road(&map.w, 0, &shiftedRoad), MDB_ok) << int{shift};
+        EXPECT_EQ(shiftedRoad, road);
+        EXPECT_EQ(MDB_read_poi_label_ref(&map.w, 0, &shiftedLabel), MDB_ok) << int{shift};
+        EXPECT_EQ(shiftedLabel, label);
+        EXPECT_EQ(MDB_read_segment_road(&map.w, 1, &shiftedRoad), MDB_not_found) << "past the table";
+    }
+    map.w.network.segmentShift = map.w.label.poiProperties.shift = 32;
+    EXPECT_EQ(MDB_read_segment_road(&map.w, 0, &road), MDB_not_found);
+    EXPECT_EQ(MDB_read_poi_label_ref(&map.w, 0, &label), MDB_not_found);
+}
+
 TEST(ExitLabels, TheExitPrefixGoesBeforeTheNameAndALongNameIsCutAfterIt)
 {
     mdb::testing::MemoryTile_t map;

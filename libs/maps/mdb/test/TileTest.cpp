@@ -307,6 +307,12 @@ TEST(TileWindow, AWindowAcross180DegreesAndATypeFilterGiveTheirSubsets)
     MDB_clear_type_filter(&w.pointFilter);
     w.exclusion = {semicircles(0.2), semicircles(179.99), semicircles(-0.2), semicircles(179.8)};
     EXPECT_EQ(Ids(w), (std::set<std::uint32_t>{id(2), id(3), id(5, 0x80000000)}));
+
+    // The point walk does not ask the caller's progress callback: the searches built on it ask it themselves.
+    w.progress = [](void*) -> std::uint32_t { return 0; };
+    MDB_point_type found;
+    EXPECT_EQ(MDB_first_point_in_window(&w, &found, nullptr), MDB_ok);
+    w.progress = nullptr;
 }
 
 TEST(TileWindow, ALakeAndARoadAcrossManySubdivisionsAreMetWhereverTheWindowLiesOnThem)

@@ -401,6 +401,24 @@ TEST(TypImages, PixelWidthsFollowTheColourCount)
     }
 }
 
+TEST(TypImages, UnpackingTakesEveryIndexWidthThatTheBitReaderReads)
+{
+    const std::uint32_t colours[3] = {10, 11, 12};
+    const std::uint8_t source[8] = {1, 0, 0, 2, 0, 0, 0, 0};
+    const struct {
+        std::uint32_t bits;
+        std::uint32_t width;
+        MDB_status_type status;
+    } cases[] = {{24, 2, MDB_ok}, {16, 1, MDB_ok}, {0, 0, MDB_ok}, {0, 2, MDB_error}, {33, 1, MDB_error}};
+    for (const auto& c : cases) {
+        std::uint32_t out[2] = {};
+        const MDB_typ_unpack_type request{colours, 3, c.bits, c.width, 1, source, sizeof source, out};
+        EXPECT_EQ(MDB_unpack_pixels(&request), c.status) << c.bits << " bits, " << c.width << " wide";
+        if (c.status == MDB_ok && c.width > 0)
+            EXPECT_EQ(out[0], 11u) << c.bits;
+    }
+}
+
 TEST(TypIcons, TheClosestSizeWinsAndAnExactFitEndsTheSearch)
 {
     mapfixture::Typ_t typ;

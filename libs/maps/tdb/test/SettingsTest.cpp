@@ -64,8 +64,16 @@ TEST_F(Settings, AViewIsStoredPerProductAndCheckedWhenRead)
     WriteCenter(5, 2147483647.0, 10.6, std::numeric_limits<double>::quiet_NaN());
     EXPECT_EQ(settings.GetMapView(5)->center, (geo::Position_t{11, 2147483647}));
     EXPECT_EQ(settings.GetMapView(5)->scale, 0);
-    WriteCenter(6, 2147483648.0, 0);
-    EXPECT_FALSE(settings.GetMapView(6)) << "a centre outside the world is no view";
+    // A centre outside the world gives a view of (0, 0), which keeps the scale of the map.
+    for (const auto& [longitude, latitude] : {std::pair{2147483648.0, 0.0}, std::pair{0.0, -1073741824.5},
+                                              std::pair{std::numeric_limits<double>::quiet_NaN(), 0.0}}) {
+        WriteCenter(6, longitude, latitude, 3);
+        const auto outside = settings.GetMapView(6);
+        ASSERT_TRUE(outside) << longitude << " " << latitude;
+        EXPECT_EQ(outside->center, geo::Position_t{});
+        EXPECT_EQ(outside->scale, 0);
+        EXPECT_EQ(outside->angle, 0);
+    }
     settings.SetMapView(7, geo::Position_t{}, 1, 360.5);
     EXPECT_EQ(settings.GetMapView(7)->angle, 0);
     settings.SetMapView(7, geo::Position_t{}, 1, -0.5);
