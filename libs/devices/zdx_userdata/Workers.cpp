@@ -40,6 +40,7 @@
 #include "zgb/Database.h"
 #include "zgb/Errors.h"
 
+#include <cerrno>
 #include <vector>
 
 namespace zdx {
@@ -320,6 +321,9 @@ void SendToCard(const RemovableMediaXferArgs_t& args, tui::MessageBoxIntf_t& mes
     if (args.kinds.contains(Maps)) {
         const glo::Optional_t<std::uint64_t> available = MeasureRoomOnCard(card, MapImagePath);
         if (const std::wstring old = card.GetFullPath(MapImagePath); !old.empty() && win::IsFile(old)) {
+            // An old file that is no image is overwritten without a question; the disk layer tells a broken image
+            // by BadImageHeader_t as well as by BadStream_t. One that cannot be read at all is a failed card: what
+            // it holds cannot be told, so it is not overwritten without the questions either.
             bool preProgrammed = false;
             try {
                 const auto disk = glo::MakeSmart<dsk::Disk_t>(
@@ -327,7 +331,10 @@ void SendToCard(const RemovableMediaXferArgs_t& args, tui::MessageBoxIntf_t& mes
                 preProgrammed = disk->IsPreprogrammed();
             } catch (const dsk::BadStream_t&) {
             } catch (const dsk::BadImageHeader_t&) {
+            } catch (const fil::FileNotFound_t&) {
+                throw RemovableMediaDeviceError_t{ENOENT};
             } catch (const fil::FileError_t&) {
+                throw RemovableMediaDeviceError_t{EIO};
             }
             if (preProgrammed) {
                 for (const auto& question : {userdata::strings::EraseMapData, userdata::strings::EraseMapDataCaution}) {
