@@ -134,8 +134,10 @@ void ThrowIfNothingReceived(const zgb::Database_t& store, const ItemKinds_t& kin
     throw glo::ExitThread_t{};
 }
 
-/// Reads an ADM image of a unit, keeping what was read before any damage. A block number outside the image is damage
-/// of the same kind as a malformed stream, so it too keeps what was read rather than reporting a program fault.
+/// Reads an ADM image of a unit, keeping what was read before any damage; the reader has told the user already. A
+/// block number outside the image is damage of the same kind as a malformed stream, so it too keeps what was read
+/// rather than reporting a program fault; so does BadImageHeader_t, the disk layer's other word for a broken image.
+/// adm::Exception_t stands for its two kinds, a broken format and a newer version.
 void ReadAdmKeepingWhatWasRead(tui::MessageBoxIntf_t& messageBox, thr::Progress_t& progress,
                                const thr::CancelRequested_t& cancel, const std::wstring& path, const ItemKinds_t& kinds,
                                zgb::Database_t& store)
@@ -351,6 +353,8 @@ void SendToCard(const RemovableMediaXferArgs_t& args, tui::MessageBoxIntf_t& mes
         const bool routeCalcData = DeviceSettings_t::Instance().routeCalcData.Get();
         mic::CreateMapImage(messageBox, progress, cancel, phases, image.GetPath(), store, args.root, available, true,
                             false, routeCalcData, routeCalcData);
+        // The room is weighed against the whole size, so that a map set past 4 GiB is told as too large for the
+        // card; only the progress needs a 32-bit total.
         fil::File_t source{image.GetPath()};
         if (available && *available < source.GetSize())
             MapSetTooLarge(messageBox, source.GetSize(), *available);
@@ -390,6 +394,8 @@ void ReceiveFromCard(const RemovableMediaXferArgs_t& args, tui::MessageBoxIntf_t
     store.Clear();
     if (args.kinds.contains(Maps)) {
         if (const std::wstring image = card.GetFullPath(MapImagePath); !image.empty() && win::IsFile(image)) {
+            // The search for the map-set file and its copy are one call of the card, so the phase begins before
+            // it; an image without the file goes on to the user data at once.
             const win::SmartTempFile_t local{L"opk"};
             progress.SetPhase(ioa::Phase_t::FinalizingMapSet, 2);
             try {
