@@ -279,6 +279,12 @@ void ReceiveFromUnit(const MSTORXferArgs_t& args, tui::MessageBoxIntf_t& message
                 progress.Advance(1);
             } catch (const MSTORBadStream_t&) {
                 store.ClearMaps();
+            } catch (const MSTORFileNotFound_t&) {
+                // The reader of the image speaks of a unit; a card that fails while it is read is told of as a
+                // card, as in the rest of this transfer.
+                throw RemovableMediaDeviceError_t{ENOENT};
+            } catch (const MSTORTroubleCommunicating_t&) {
+                throw RemovableMediaDeviceError_t{EIO};
             } catch (const zgb::BadStream_t&) {
                 store.ClearMaps();
             }
@@ -406,6 +412,12 @@ void ReceiveFromCard(const RemovableMediaXferArgs_t& args, tui::MessageBoxIntf_t
                 progress.Advance(1);
             } catch (const MSTORBadStream_t&) {
                 store.ClearMaps();
+            } catch (const MSTORFileNotFound_t&) {
+                // The reader of the image speaks of a unit; a card that fails while it is read is told of as a
+                // card, as in the rest of this transfer.
+                throw RemovableMediaDeviceError_t{ENOENT};
+            } catch (const MSTORTroubleCommunicating_t&) {
+                throw RemovableMediaDeviceError_t{EIO};
             }
         }
     }
