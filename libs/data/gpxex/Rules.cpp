@@ -1,5 +1,6 @@
 #include "gpxex/Rules.h"
 
+#include "adm_checksum/LineEnds.h"
 #include "geo/Semicircles.h"
 #include "glo/Exception.h"
 #include "glo/Host.h"
@@ -244,14 +245,7 @@ glo::Optional_t<glo::Time_t> FromXmlDateTimeOrNothing(std::wstring_view text)
 
 std::wstring ReadText(std::wstring_view text)
 {
-    std::wstring read;
-    read.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == L'\n' && (i == 0 || text[i - 1] != L'\r'))
-            read += L'\r';
-        read += text[i];
-    }
-    return read;
+    return adm::LfToCrLf(text);
 }
 
 std::wstring ReadLink(std::wstring_view uri, glo::CodePage_t codePage)

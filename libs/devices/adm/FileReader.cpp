@@ -60,6 +60,10 @@ std::int32_t CheckedLatitude(std::int32_t latitude)
     return latitude;
 }
 
+/// The descriptor table at `offset`. A count that the bytes left cannot hold is refused before room is reserved for it,
+/// as counts of records are (CheckRecords). Each descriptor's size is checked here, once for the whole table: the
+/// format makes a file invalid for any descriptor of a known field whose size is not that field's, whichever kind of
+/// record the table serves and however many records follow.
 DescriptorTable_t ReadTable(ByteReader_t& reader, std::uint32_t offset, std::uint32_t count)
 {
     reader.Seek(offset);
@@ -169,7 +173,8 @@ List_t ReadList(ByteReader_t& reader, std::uint32_t offset, bool withPoints)
 }
 
 /// A route or track record at the reader's position and then its points, from where the record's point offset says,
-/// or else from behind the record.
+/// or else from behind the record: a table without the offset field leaves no other place for them, and the points
+/// of such files follow their record.
 template <class Record, class ReadPoint>
 Record ReadRecordAndPoints(ByteReader_t& reader, const List_t& list, std::uint16_t offsetField, ReadPoint readPoint)
 {

@@ -23,7 +23,8 @@ public:
     void SetUnitIdFilters(UnitIds_t include, UnitIds_t exclude);
 
     bool IsDeviceAcceptable(zdx::Device_t& device) override;
-    /// Names the devices that are left out because the account has them already.
+    /// Names the devices that are left out because the account has them already: the base's text would blame their
+    /// capabilities, which sends the user looking for a fault that the device does not have.
     std::wstring ExplainEmptyList(int found) override;
     /// The fitness finders, whose devices all carry fdx::Device_t.
     zdx::FindersPtr_t GetFinders(bool firstSearch) override;

@@ -128,7 +128,8 @@ public:
     /// The map images on the device other than the base maps.
     virtual std::vector<std::wstring> ListMapImages();
     virtual std::vector<std::wstring> ListBaseMapImages();
-    /// By default whether the device has capability 0 or 1.
+    /// By default whether the device has capability 0 or 1. It takes no maps: no kind looks at them, and the kinds
+    /// that look further at the device itself tell the user through the message box what stands in the way.
     virtual bool CanSendMaps(tui::MessageBoxIntf_t& messageBox);
     /// True when the device has nowhere to receive files.
     virtual bool LacksStorageLocation();

@@ -20,6 +20,8 @@ auto WithStatus(const std::wstring& path, Use use)
     } catch (const xml::Exception_t& error) {
         throw glo::CommunicationsError_t{error.GetMessage()};
     }
+    // Another program writes the file: a root of another class is bad input, told as the failure to reach the
+    // handheld that it is, not asserted as a fault of ours.
     const ps1::PdaStatus_t* status = file.GetStatus();
     if (!status)
         throw glo::CommunicationsError_t{L"Not a handheld status file: " + path};

@@ -40,6 +40,7 @@
 #include "zgb/Database.h"
 #include "zgb/Errors.h"
 
+#include <cerrno>
 #include <vector>
 
 namespace zdx {
@@ -133,8 +134,10 @@ void ThrowIfNothingReceived(const zgb::Database_t& store, const ItemKinds_t& kin
     throw glo::ExitThread_t{};
 }
 
-/// Reads an ADM image of a unit, keeping what was read before any damage. A block number outside the image is damage
-/// of the same kind as a malformed stream, so it too keeps what was read rather than reporting a program fault.
+/// Reads an ADM image of a unit, keeping what was read before any damage; the reader has told the user already. A
+/// block number outside the image is damage of the same kind as a malformed stream, so it too keeps what was read
+/// rather than reporting a program fault; so does BadImageHeader_t, the disk layer's other word for a broken image.
+/// adm::Exception_t stands for its two kinds, a broken format and a newer version.
 void ReadAdmKeepingWhatWasRead(tui::MessageBoxIntf_t& messageBox, thr::Progress_t& progress,
                                const thr::CancelRequested_t& cancel, const std::wstring& path, const ItemKinds_t& kinds,
                                zgb::Database_t& store)
@@ -276,6 +279,12 @@ void ReceiveFromUnit(const MSTORXferArgs_t& args, tui::MessageBoxIntf_t& message
                 progress.Advance(1);
             } catch (const MSTORBadStream_t&) {
                 store.ClearMaps();
+            } catch (const MSTORFileNotFound_t&) {
+                // The reader of the image speaks of a unit; a card that fails while it is read is told of as a
+                // card, as in the rest of this transfer.
+                throw RemovableMediaDeviceError_t{ENOENT};
+            } catch (const MSTORTroubleCommunicating_t&) {
+                throw RemovableMediaDeviceError_t{EIO};
             } catch (const zgb::BadStream_t&) {
                 store.ClearMaps();
             }
@@ -320,6 +329,9 @@ void SendToCard(const RemovableMediaXferArgs_t& args, tui::MessageBoxIntf_t& mes
     if (args.kinds.contains(Maps)) {
         const glo::Optional_t<std::uint64_t> available = MeasureRoomOnCard(card, MapImagePath);
         if (const std::wstring old = card.GetFullPath(MapImagePath); !old.empty() && win::IsFile(old)) {
+            // An old file that is no image is overwritten without a question; the disk layer tells a broken image
+            // by BadImageHeader_t as well as by BadStream_t. One that cannot be read at all is a failed card: what
+            // it holds cannot be told, so it is not overwritten without the questions either.
             bool preProgrammed = false;
             try {
                 const auto disk = glo::MakeSmart<dsk::Disk_t>(
@@ -327,7 +339,10 @@ void SendToCard(const RemovableMediaXferArgs_t& args, tui::MessageBoxIntf_t& mes
                 preProgrammed = disk->IsPreprogrammed();
             } catch (const dsk::BadStream_t&) {
             } catch (const dsk::BadImageHeader_t&) {
+            } catch (const fil::FileNotFound_t&) {
+                throw RemovableMediaDeviceError_t{ENOENT};
             } catch (const fil::FileError_t&) {
+                throw RemovableMediaDeviceError_t{EIO};
             }
             if (preProgrammed) {
                 for (const auto& question : {userdata::strings::EraseMapData, userdata::strings::EraseMapDataCaution}) {
@@ -344,6 +359,8 @@ void SendToCard(const RemovableMediaXferArgs_t& args, tui::MessageBoxIntf_t& mes
         const bool routeCalcData = DeviceSettings_t::Instance().routeCalcData.Get();
         mic::CreateMapImage(messageBox, progress, cancel, phases, image.GetPath(), store, args.root, available, true,
                             false, routeCalcData, routeCalcData);
+        // The room is weighed against the whole size, so that a map set past 4 GiB is told as too large for the
+        // card; only the progress needs a 32-bit total.
         fil::File_t source{image.GetPath()};
         if (available && *available < source.GetSize())
             MapSetTooLarge(messageBox, source.GetSize(), *available);
@@ -383,6 +400,8 @@ void ReceiveFromCard(const RemovableMediaXferArgs_t& args, tui::MessageBoxIntf_t
     store.Clear();
     if (args.kinds.contains(Maps)) {
         if (const std::wstring image = card.GetFullPath(MapImagePath); !image.empty() && win::IsFile(image)) {
+            // The search for the map-set file and its copy are one call of the card, so the phase begins before
+            // it; an image without the file goes on to the user data at once.
             const win::SmartTempFile_t local{L"opk"};
             progress.SetPhase(ioa::Phase_t::FinalizingMapSet, 2);
             try {
@@ -393,6 +412,12 @@ void ReceiveFromCard(const RemovableMediaXferArgs_t& args, tui::MessageBoxIntf_t
                 progress.Advance(1);
             } catch (const MSTORBadStream_t&) {
                 store.ClearMaps();
+            } catch (const MSTORFileNotFound_t&) {
+                // The reader of the image speaks of a unit; a card that fails while it is read is told of as a
+                // card, as in the rest of this transfer.
+                throw RemovableMediaDeviceError_t{ENOENT};
+            } catch (const MSTORTroubleCommunicating_t&) {
+                throw RemovableMediaDeviceError_t{EIO};
             }
         }
     }

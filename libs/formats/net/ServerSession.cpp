@@ -1,5 +1,6 @@
 #include "net/ServerSession.h"
 
+#include "adm_checksum/LineEnds.h"
 #include "glo/Text.h"
 #include "glo/win/DebugServer.h"
 #include "glo/win/Registry.h"
@@ -108,7 +109,7 @@ void ServerSession_t::GetTextToFile(std::wstring_view serverPath, std::wstring_v
 {
     const std::string text =
         CreateTextHttpFile()->Request(Security_t::Secure, Verb_t::Get, serverPath, {}, thr::CancelRequestedFunctor_t{});
-    win::WriteFileSafely(filePath, glo::ReplaceAll(text, "\n", "\r\n") + '\0');
+    win::WriteFileSafely(filePath, adm::LfToCrLf(text) + '\0');
 }
 
 void ServerSession_t::PostRequest(std::wstring_view path, const xml::Wildcard_t& request, xml::Document_t& response,

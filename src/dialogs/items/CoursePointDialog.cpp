@@ -64,11 +64,24 @@ void ShowCoursePoint(const TreeNodePtr_t& course, glo::Time_t time, ViewsIntf_t*
     ShowCourse(course, views);
 }
 
+const std::vector<CoursePointType_t>& GetCoursePointTypes()
+{
+    static const std::vector<CoursePointType_t> types = [] {
+        std::vector<CoursePointType_t> rows;
+        rows.reserve(PointTypeCount);
+        for (int type = 0; type < PointTypeCount; ++type)
+            rows.push_back(
+                {win::ResourceString_t{PointTypeNames[type]}.GetText(), FirstPointImage + ImagesPerPointType * type});
+        return rows;
+    }();
+    return types;
+}
+
 std::wstring GetCoursePointTypeName(PointType_t type)
 {
     const auto index = static_cast<std::size_t>(type);
-    glo::Assert(index < std::size(PointTypeNames));
-    return win::ResourceString_t{PointTypeNames[index]}.GetText();
+    glo::Assert(index < GetCoursePointTypes().size());
+    return GetCoursePointTypes()[index].text;
 }
 
 CoursePointDialog_t::CoursePointDialog_t(const fdb::CoursePoint_t& point, QWidget* owner)
@@ -89,9 +102,9 @@ CoursePointDialog_t::CoursePointDialog_t(const fdb::CoursePoint_t& point, QWidge
 void CoursePointDialog_t::OnInitDialog()
 {
     symbol_.clear();
-    for (int type = 0; type < PointTypeCount; ++type)
-        symbol_.addItem(afx::ImageListReference_t::Instance().GetIcon(FirstPointImage + ImagesPerPointType * type),
-                        afx::Text_t{GetCoursePointTypeName(static_cast<PointType_t>(type))});
+    for (const CoursePointType_t& type : GetCoursePointTypes())
+        symbol_.addItem(afx::ImageListReference_t::Instance().GetIcon(type.image), afx::Text_t{type.text});
+    glo::Assert(symbol_.count() == PointTypeCount);
     afx::SetComboDroppedWidth(symbol_);
     symbol_.setCurrentIndex(static_cast<int>(point_.GetPointType()));
     // Loading is no edit: a stored name longer than the limit stays whole until the user changes it.

@@ -13,6 +13,7 @@
 #include <QComboBox>
 
 #include <string>
+#include <vector>
 
 namespace ko {
 
@@ -39,6 +40,15 @@ private:
     afx::Ctrl_t<QComboBox> symbol_{"symbol"};
     bool nameIsDefault_ = false;
 };
+
+/// A type of course point as the symbol list shows it: its text and its image in the shared image list.
+struct CoursePointType_t {
+    std::wstring text;
+    int image = 0;
+};
+
+/// One row for each type of course point, in type order: a type is the index of its row. Built on first use.
+const std::vector<CoursePointType_t>& GetCoursePointTypes();
 
 /// The text of a type of course point, as the symbol list shows it.
 std::wstring GetCoursePointTypeName(fdb::CoursePoint_t::PointType_t type);

@@ -61,6 +61,9 @@ void SetUpPicker(QTimeEdit& picker)
 
 } // namespace
 
+// A bound that is no number, as a profile read from a file may hold, would pass std::clamp unchanged and reach the
+// controls and the store as such: it counts as the slowest pace and the lowest speed.
+
 double ClampPace(double secondsPerMetre)
 {
     return std::clamp(std::isnan(secondsPerMetre) ? SlowestPace : secondsPerMetre, FastestPace, SlowestPace);
@@ -146,6 +149,8 @@ float SpeedZoneRow_t::ReadField(int end)
 void SpeedZoneRow_t::WritePicker(int end, float speed)
 {
     // A bound of 0 has no pace: it stands for the slowest one, which is what the picker then shows and gives back.
+    // Leaving the picker as it was would give back whatever it showed before, at first the fastest pace of its range,
+    // and a first zone from 0 would then lie above the second, so that the page could never be confirmed.
     GetPicker(end).setTime(PaceToPickerTime(speed > 0 ? 1 / speed : SlowestPace));
     written_[end] = {speed, IsWithinPicker(speed), GetPicker(end).time(), {}};
 }

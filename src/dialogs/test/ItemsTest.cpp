@@ -303,6 +303,19 @@ TEST_F(ItemsTest, ACancelledCoursePointIsNotStored)
     EXPECT_THAT(Front().GetCoursePoints(course), IsEmpty());
 }
 
+TEST(CoursePointTypes, EachTypeHasItsTextAndTheImageTwoPlacesAfterThePreviousOne)
+{
+    const std::vector<CoursePointType_t>& types = GetCoursePointTypes();
+    ASSERT_EQ(types.size(), 16U);
+    for (std::size_t type = 0; type < types.size(); ++type)
+        EXPECT_EQ(types[type].image, 20 + 2 * static_cast<int>(type)) << type;
+    EXPECT_EQ(types[0].text, L"Generic");
+    EXPECT_EQ(types[9].text, L"First Aid");
+    EXPECT_EQ(types[14].text, L"Hors Category");
+    EXPECT_EQ(types[15].text, L"Sprint");
+    EXPECT_EQ(&types, &GetCoursePointTypes());
+}
+
 TEST(CourseGeometry, TrackPointsAreFoundAndPositionsSnappedBetweenNeighboursWithPositions)
 {
     const fdb::FitnessTrack_t track = MakeTrack();

@@ -27,7 +27,8 @@ zdx::FindersPtr_t MakeFitnessFinders(bool firstSearch, const zdx::SerialSearchSe
     finders->Append(std::make_unique<UsbGpsFinder_t>());
     finders->Append(std::make_unique<VelmorMassStorageFinder_t>());
     finders->Append(std::make_unique<ProxyVelmorMassStorageFinder_t>());
-    // The ports are asked from here on, while the other finders run.
+    // The ports are asked from here on, while the other finders run. Without the serial search the finder would
+    // have no port to ask, so it is left out.
     if (settings.DoSerial().Get())
         finders->Append(std::make_unique<SerialGpsFinder_t>(firstSearch, settings));
     return finders;

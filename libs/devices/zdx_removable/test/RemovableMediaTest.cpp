@@ -24,6 +24,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace zdx {
 namespace {
 
@@ -271,6 +273,24 @@ TEST_F(RemovableMedia, MapsAreListedAndAnImageThatCameWithTheCardIsReplacedOnlyA
 
     card_->freeBytes = 500;
     EXPECT_EQ(device_->GetMapCapacity(), 500u + std::filesystem::file_size(image));
+}
+
+TEST_F(RemovableMedia, AMapImageThatCannotBeReadStopsTheTransferAsAFailedCard)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "the superuser reads a file whatever its permissions";
+    // Whether it came with the card cannot be told, so it is not overwritten without the questions.
+    const std::filesystem::path image = Folder() / "velmor" / "zmapsupp.img";
+    support::WriteFile(image, "unreadable");
+    std::filesystem::permissions(image, std::filesystem::perms::owner_write);
+    zgb::Database_t store = testing::MakeStore();
+    const RemovableMediaXferArgs_t args{&store, ToUnit, {Maps}, root_};
+    EXPECT_THROW(SendToCard(args, messageBox_, cancel_, progress_), RemovableMediaDeviceError_t);
+    // Nor can its maps be received: the card is told of as a card, not as a unit.
+    const RemovableMediaXferArgs_t receive{&store, FromUnit, {Maps}, root_};
+    EXPECT_THROW(ReceiveFromCard(receive, messageBox_, cancel_, progress_), RemovableMediaDeviceError_t);
+    std::filesystem::permissions(image, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(support::ReadFile(image), "unreadable");
 }
 
 TEST_F(RemovableMedia, TheMapSetFileComesOutOfAMapImageByItsExactName)
