@@ -68,6 +68,8 @@ struct Literal_t {
     wchar_t text[Size];
 };
 
+// Each bound says what a value must be, so a NaN, which no bound admits and which would make the document invalid,
+// is refused by all of them.
 template <int Bound>
 struct MinInclusive_t {
     static bool Allows(double value) { return value >= Bound; }

@@ -126,13 +126,15 @@ Polyline_t Segment_t::ToPolyline() const
     if (start == end)
         return path;
 
-    // The step is measured as the arc left to go, not as its sine: the sine is small again near the point opposite
-    // the start, and a segment that ends there would get no points between its ends.
+    // The walk ends once the sine of the arc left to go is no more than the step, which leaves the end a step or less
+    // away, and a segment of whole steps is not given a point on its end beside the end itself. The test holds only on
+    // the end's own half of the sphere: the sine is small again near the point opposite the start, and a segment
+    // that ends there would otherwise get no points between its ends.
     const Vector_t target = end.ToVector();
-    const auto arcToTarget = [&target](const Vector_t& here) {
-        return std::atan2(Length(Cross(here, target)), Dot(here, target));
+    const auto isNearTarget = [&target](const Vector_t& here) {
+        return Dot(here, target) > 0 && Length(Cross(here, target)) <= PolylineStep;
     };
-    for (Vector_t here = start.ToVector(); arcToTarget(here) > PolylineStep;) {
+    for (Vector_t here = start.ToVector(); !isNearTarget(here);) {
         const Vector_t direction = Cross(PoleOf(here, target), here);
         here = Travel(here, direction, PolylineStep);
         path.Add(Position_t::FromVector(here));

@@ -81,6 +81,8 @@ std::wstring LogFile_t::GetPath()
            L"/ErrorReport.xml";
 }
 
+// The threads of this process wait for each other's log object to close, where an exclusive opening of the file
+// would fail the later one: two workers that meet an error at once would lose one of the two entries.
 LogFile_t::LogFile_t() : lock_(GetShared().mutex), path_(GetPath())
 {
     win::CreateParentDirectories(path_);
@@ -92,6 +94,8 @@ void LogFile_t::Read()
 {
     win::ClearReadOnly(path_);
     const xml::WildcardPtr_t root = Parse(std::string{glo::AsText(win::ReadWholeFile(path_))});
+    // An empty file parses as nothing, and goes at once with one that holds no report: either way the log is empty
+    // and no file is left once this object is gone.
     if (!root.Is<ae1::ErrorReport_t>())
         return Clear();
     for (const ae1::Error_t& error : root.Get<ae1::ErrorReport_t>().errors)
@@ -152,6 +156,8 @@ void LogFile_t::Clear()
     win::DeleteFile(path_);
 }
 
+// The new text replaces the file whole rather than being written over it: the log is saved while the program fails,
+// and a file cut short by the end of the process would read as no report and lose the entries kept before.
 void LogFile_t::Save() const
 {
     win::WriteFileSafely(path_, GetText());

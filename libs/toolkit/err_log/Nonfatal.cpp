@@ -4,7 +4,6 @@
 #include "glo/Encoding.h"
 #include "glo/Nonfatal.h"
 #include "glo/NumberText.h"
-#include "glo/win/DebugServer.h"
 
 namespace err {
 namespace {
@@ -39,8 +38,7 @@ void LogClientError(const std::wstring& location, const std::wstring& message, c
         entry.SetUserDescription(description);
         LogFile_t{}.AppendError(entry);
     } catch (...) {
-        // Logging an error must not raise another in the code that reports it.
-        win::DebugServer_t::Log(L"The error log could not take: " + location + L'\n');
+        // Logging an error must not raise another in the code that reports it: the entry is lost.
     }
 }
 

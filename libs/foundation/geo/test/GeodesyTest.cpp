@@ -139,6 +139,9 @@ TEST(Polyline, SegmentGetsAPointEveryEighteenKilometres)
 {
     EXPECT_THAT(DistancesFromStart(Segment_t{At(0, 0), MetresEast(40000)}.ToPolyline()),
                 Pointwise(DoubleNear(0.1), {0, 18000, 36000, 40000}));
+    // Whole steps end on the end itself, which then comes once.
+    EXPECT_THAT(DistancesFromStart(Segment_t{At(0, 0), MetresEast(36000)}.ToPolyline()),
+                Pointwise(DoubleNear(0.1), {0, 18000, 36000}));
     EXPECT_EQ((Segment_t{At(1, 1), At(1, 1)}.ToPolyline().size()), 1u);
 }
 

@@ -29,6 +29,9 @@ std::wstring DescribeType(char type)
                        static_cast<std::uint32_t>(static_cast<std::int8_t>(type)));
 }
 
+// The two records are read only as parts of a header, so they have no stream operators of their own: the data
+// version is a plain 16-bit number, whose operator is the stream's, and a record of it would need a type only for
+// that.
 void ReadFields(bin::istream& stream, const RecordKind_t& kind, auto&... fields)
 {
     bin::record_t record;
@@ -86,6 +89,8 @@ bin::istream& ReadFileHeader(bin::istream& stream, FileHeader_t& header)
     return stream;
 }
 
+// Headers are written only for the documents that our own objects write through a versioned stream, such as the
+// built-in workouts; the files that other programs left are only ever read.
 bin::ostream& WriteFileHeader(bin::ostream& stream, const FileHeader_t& header)
 {
     const AppBuildInfo_t& build = header.buildInfo;

@@ -77,6 +77,8 @@ void DebugServer_t::Write(std::string_view text)
 
 // The log's folder is made here, at the first write, not when the log is built: building a log never touches the
 // disk or fails, so a disabled one leaves no trace and one built during start-up cannot end it.
+// The banner goes straight to the file and leaves the line open, so the item that opened the log follows on the
+// line after it without a time of its own; the banner's time, written a moment before, stands for it.
 void DebugServer_t::Open()
 {
     file_ = impl::Open(ToSystemPathForWriting(MakeFilePath(name_)), O_WRONLY | O_CREAT | O_APPEND);

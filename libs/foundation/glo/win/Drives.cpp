@@ -117,11 +117,16 @@ std::uint64_t GetStorageDeviceNumber(std::wstring_view path)
 std::wstring GetDriveDeviceIds(std::wstring_view path)
 {
     const Mount_t drive = FindDrive(path);
+    // A file error is a `glo::Exception_t` as callers expect, and it names the path, so that the log says which
+    // drive hangs on no USB device.
     if (drive.usbDevice.empty())
         throw FileError_t{path, ENODEV};
     return impl::ReadUsbDeviceId(drive.usbDevice);
 }
 
+// The kernel's device tree leads from a drive's block device up to the USB device that holds it, and that device
+// knows the speed of its port, so no walk over the hubs and their ports is needed. A removable drive on no USB device
+// (a card in a built-in reader, a folder named in the settings) answers `Unknown`, as one that no hub holds.
 UsbSpeed_t GetUsbPortStateOfDrive(std::wstring_view path)
 {
     const Mount_t drive = FindDrive(path);

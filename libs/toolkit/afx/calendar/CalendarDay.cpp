@@ -36,12 +36,6 @@ void CalendarDay_t::SetDate(glo::Time_t noon)
     noon_ = noon;
     const QDate date = ToLocalDate(noon);
     number_.setText(QString::number(date.day()));
-    // The weeks shown are chosen around today, so today's cell is marked as the place from which the grid was laid
-    // out; among 42 cells of one look a user would otherwise have to count to find it.
-    today_ = date == ToLocalDate(glo::Time_t{});
-    QFont font = number_.font();
-    font.setBold(today_);
-    number_.setFont(font);
     setBackgroundRole(GetMonthColorRole(date));
     list_.setAccessibleName(QLocale{}.toString(date));
     const QSignalBlocker silence{list_};
@@ -55,12 +49,6 @@ void CalendarDay_t::paintEvent(QPaintEvent*)
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawLine(rect().topRight(), rect().bottomRight());
     painter.drawLine(rect().bottomLeft(), rect().bottomRight());
-    if (today_) {
-        constexpr int FrameWidth = 2;
-        painter.setPen(QPen{palette().color(QPalette::Highlight), FrameWidth});
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(rect().adjusted(FrameWidth / 2, FrameWidth / 2, -FrameWidth, -FrameWidth));
-    }
 }
 
 CalendarDay_t::List_t::List_t(CalendarDay_t& day, CalendarView_t& view) : day_(day), view_(view)

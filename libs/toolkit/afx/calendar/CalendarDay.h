@@ -47,7 +47,6 @@ private:
     };
 
     glo::Time_t noon_;
-    bool today_ = false; ///< framed, with its number bold
     QLabel number_;
     List_t list_;
 };

@@ -80,12 +80,6 @@ TEST_F(CalendarView, StopsAtTheEndsOfTime)
     EXPECT_EQ(ToLocalDate(view.GetShownRange().second), QDate(2038, 1, 17));
 }
 
-TEST_F(CalendarView, MarksTheDayThatTheClockCallsToday)
-{
-    for (const auto& day : view.GetDays())
-        EXPECT_EQ(Find<QLabel>(*day, "number").font().bold(), ToLocalDate(day->GetDate()) == QDate(2009, 3, 18));
-}
-
 TEST_F(CalendarView, TodayNearTheEndsOfTimeShowsTheWeeksNearestToIt)
 {
     clock.Set(glo::Time_t{2038, 1, 10});

@@ -126,8 +126,10 @@ UsbSpeed_t ReadUsbSpeed(const fs::path& usbDevice)
 {
     constexpr double FullSpeedMegabits = 12;
     constexpr double HighSpeedMegabits = 480;
+    if (usbDevice.empty())
+        return UsbSpeed_t::Unknown;
     const auto megabits = glo::ParseNumber<double>(ReadAttribute(usbDevice / "speed"));
-    if (usbDevice.empty() || !megabits)
+    if (!megabits)
         return UsbSpeed_t::Unknown;
     if (*megabits >= HighSpeedMegabits)
         return UsbSpeed_t::High;
