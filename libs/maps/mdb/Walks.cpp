@@ -77,11 +77,6 @@ struct ActiveFilter_t {
     MDB_work_area_tag_type* w_;
 };
 
-bool Stopped(MDB_work_area_tag_type* w)
-{
-    return w->progress && w->progress(w->progressUser) == 0;
-}
-
 } // namespace
 
 // Lines and areas
@@ -318,8 +313,6 @@ MDB_status_type NextFeature(MDB_work_area_tag_type* w, std::uint32_t& walk, int 
         } else if (failure) {
             return failure;
         } else if (!SubdivisionOf(walk) || !IndexOf(walk)) {
-            if (Stopped(w))
-                return MDB_stopped;
             const bool extendedPhase = areaPhases && (walk & ExtendedBit);
             if (auto status = MDB_next_subdivision(w, w->currentLevel)) {
                 // The extended areas are walked only when the caller asks for them, also in a map that has no
