@@ -114,21 +114,24 @@ bool PoiInfo(MDB_work_area_tag_type* w, const MDB_point_type& point, MDB_poi_inf
     const auto status = MDB_read_poi_info_plain(w, &info, &poi);
     if (status == MDB_ok)
         return true;
-    if (status != MDB_not_found && status != MDB_error)
+    if (status != MDB_not_found)
         error = status;
     return false;
 }
 
-/// The point's custom icon, or -1.
-std::uint32_t IconOf(MDB_work_area_tag_type* w, const MDB_point_type& point)
+/// The point's custom icon, or -1; a read that fails puts its status into `error`.
+std::uint32_t IconOf(MDB_work_area_tag_type* w, const MDB_point_type& point, MDB_status_type& error)
 {
     std::uint32_t icon = MDB_none;
     if (point.poiReference == MDB_none)
         return icon;
     const MDB_poi_point_type poi{point.type, point.poiReference, point.group, point.id, point.label};
-    if (MDB_get_point_icon(w, &poi, &icon) != MDB_ok)
-        return MDB_none;
-    return icon;
+    const auto status = MDB_get_point_icon(w, &poi, &icon);
+    if (status == MDB_ok)
+        return icon;
+    if (status != MDB_not_found)
+        error = status;
+    return MDB_none;
 }
 
 /// The bytes of one character taken together as a big-endian value.
@@ -389,11 +392,15 @@ MDB_status_type MDB_find_nearest_points(MDB_work_area_tag_type* w, const scposn_
                     MDB_highway_type highway;
                     highway.index = info.highway;
                     char name[152] = {};
-                    if (MDB_read_highway(w, &highway) == MDB_ok &&
-                        MDB_get_feature_label(w, &highway.label, MDB_bare_label, name, sizeof name,
-                                              MDB_label_narrow | MDB_label_short | MDB_label_shield) == MDB_ok)
+                    auto read = MDB_read_highway(w, &highway);
+                    if (read == MDB_ok)
+                        read = MDB_get_feature_label(w, &highway.label, MDB_bare_label, name, sizeof name,
+                                                     MDB_label_narrow | MDB_label_short | MDB_label_shield);
+                    if (read == MDB_ok)
                         matched = MDB_collate_compare(&w->sort, name, criteria->highwayName, criteria->comparedLength,
                                                       0) == 0;
+                    else if (read != MDB_not_found && read != MDB_no_room)
+                        error = read; // a name too long to be the one given is no match
                 }
                 if (error)
                     return error;
@@ -416,7 +423,10 @@ MDB_status_type MDB_find_nearest_points(MDB_work_area_tag_type* w, const scposn_
                                              criteria->maxDistance, &on, criteria->excluded, criteria->excludedCount);
             matched = on != 0;
             if (matched && !name.pattern && criteria->valueCount) {
-                icon = IconOf(w, point);
+                MDB_status_type error = MDB_ok;
+                icon = IconOf(w, point, error);
+                if (error)
+                    return error;
                 matched = icon != MDB_none && MDB_contains_sorted(icon, criteria->values, criteria->valueCount);
                 if (!matched)
                     icon = 0;
@@ -425,7 +435,10 @@ MDB_status_type MDB_find_nearest_points(MDB_work_area_tag_type* w, const scposn_
         }
         case 5:
             if (criteria->valueCount) {
-                icon = IconOf(w, point);
+                MDB_status_type error = MDB_ok;
+                icon = IconOf(w, point, error);
+                if (error)
+                    return error;
                 matched = icon != MDB_none && MDB_contains_sorted(icon, criteria->values, criteria->valueCount);
                 if (!matched)
                     icon = 0;

@@ -219,6 +219,30 @@ TEST(NearestPoints, POIConditionsTestThePointsPOIRecords)
     EXPECT_EQ(found(withIcon), std::vector<std::uint32_t>{});
 }
 
+TEST(NearestPoints, APOIRecordThatCannotBeReadEndsTheSearchWithItsError)
+{
+    // The farther point's record announces a block A and an icon that the section's end cuts off.
+    const std::uint32_t fields = 0x1 | 0x80 | 0x80000;
+    const std::string blocked = std::string("\x00\x00\x80\x86\x0B\x40\x10\x00\x00\x00\x09", 11);
+    const std::string cut = std::string("\x00\x00\x80\x86", 4);
+    Points_t map({{1, 0x2A}, {2, 0x2A}}, {blocked, cut}, fields);
+    ASSERT_EQ(map.status, MDB_ok);
+    MDB_point_row_type rows[3];
+    MDB_point_type current;
+    const std::uint32_t icons[] = {9};
+    for (const std::uint8_t kind : {1, 4, 5}) {
+        MDB_point_criteria_type criteria;
+        criteria.kind = kind;
+        criteria.blockMask = 0x10;
+        criteria.houseNumber = kind == 4;
+        criteria.values = icons;
+        criteria.valueCount = 1;
+        EXPECT_EQ(MDB_find_nearest_points(&map.w, &map.reference, &current, rows, 3, &criteria), MDB_error) << +kind;
+        // The rows filled before the failure stay.
+        EXPECT_EQ(rows[0].id, kind == 4 ? 0 : map.IdOf(0)) << +kind;
+    }
+}
+
 TEST(NearestPoints, PointsAreSearchedByTheNamesOfTheirPOIRecords)
 {
     // The label "CAFE" of a line, the first label of the tile, is the name in the nearer point's POI record; the
