@@ -192,9 +192,8 @@ bool NameHolds(const MDB_name_criteria_type* criteria, MDB_work_area_tag_type* w
     std::vector<char> buffer(text.begin(), text.end());
     buffer.push_back(0);
     MDB_upper_case_text(w, buffer.data());
-    for (const char c : buffer)
-        if (c && static_cast<unsigned char>(c) < 32)
-            return false; // not printable: never matches
+    // A name that holds a byte below 32 (a shield or separator code) is not ASCII-only and so goes to the collation
+    // search, which passes over such codes.
     if (criteria->strip)
         MDB_strip_ignored_chars(&w->sort, buffer.data(), w->label.codePage);
     if (criteria->asciiOnly && AsciiOnly(buffer.data()))

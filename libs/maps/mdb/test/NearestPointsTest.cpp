@@ -285,6 +285,39 @@ TEST(NearestPoints, PointsAreSearchedByTheNamesOfTheirPOIRecords)
     EXPECT_EQ(MDB_find_nearest_points(&w, &reference, &current, rows, 2, &named), MDB_not_found);
 }
 
+TEST(NearestPoints, ANameWithAShieldCodeIsFoundByTheTextAfterIt)
+{
+    mapfixture::Tile_t tile;
+    tile.levels = {{24, 1, 1}, {18, 1, 1}};
+    Feature_t f;
+    f.type = 0x2A;
+    f.label = "\x02"
+              "CAFE";
+    f.points = {{Units(1), Units(1)}};
+    tile.features.push_back(f);
+    const auto written = mapfixture::WriteTile(tile);
+    mpl::MemoryMapsDatabase_t database{false, 16};
+    for (const auto& [file, bytes] : written.files)
+        database.Add(file, bytes);
+    mapfixture::Srt_t srt;
+    srt.first.emplace_back();
+    database.Add("LATIN.SRT", mapfixture::WriteSrt(srt));
+    MDB_work_area_tag_type w;
+    ASSERT_EQ(MDB_open_map(&w, "12345678", "LATIN", &database), MDB_ok);
+    MDB_point_row_type rows[1];
+    MDB_point_type current;
+    const scposn_type reference{0, mapfixture::ToSemicircles(Units(1))};
+    for (const std::uint8_t strip : {0, 1}) {
+        MDB_point_criteria_type named;
+        named.kind = 2;
+        named.name = "AFE";
+        named.strip = strip;
+        EXPECT_EQ(MDB_find_nearest_points(&w, &reference, &current, rows, 1, &named), MDB_ok) << +strip;
+        named.name = "TEA";
+        EXPECT_EQ(MDB_find_nearest_points(&w, &reference, &current, rows, 1, &named), MDB_not_found) << +strip;
+    }
+}
+
 TEST(NearestPoints, NothingOutsideTheMapAndAStopWhenAsked)
 {
     Points_t map({{1, 0x2A}, {2, 0x2A}});
