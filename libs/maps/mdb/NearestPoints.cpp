@@ -173,6 +173,11 @@ void MDB_strip_ignored_chars(const MDB_sort_type* sort, char* text, std::uint32_
     std::uint32_t length = MDB_string_length(text);
     for (std::uint32_t i = 0; i < length;) {
         const auto c = static_cast<unsigned char>(text[i]);
+        // A character of two bytes is 128 or above and stays, trail byte and all.
+        if (MDB_is_lead_byte(c, codePage) && i + 1 < length) {
+            i += 2;
+            continue;
+        }
         if (MDB_char_is_ascii(c) && !MDB_char_is_alnum(c, codePage)) {
             MDB_delete_chars(sort, text, i, i + 1, length - i - 1, codePage);
             --length;

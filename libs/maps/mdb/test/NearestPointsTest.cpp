@@ -318,6 +318,30 @@ TEST(NearestPoints, ANameWithAShieldCodeIsFoundByTheTextAfterIt)
     }
 }
 
+TEST(NearestPoints, NamesAreUpperCasedAndStrippedCharacterByCharacter)
+{
+    struct Case_t {
+        std::uint32_t codePage;
+        std::string text, upper, stripped;
+    };
+    // A double-byte character whose trail byte looks like '@' or a small letter stays whole.
+    const Case_t cases[] = {{1252, "caf\xE9 d-1 i", "CAF\xC9 D-1 I",
+                             "CAF\xC9"
+                             "D1I"},
+                            {932, "\x82\x40-a\x82\x61", "\x82\x40-A\x82\x61",
+                             "\x82\x40"
+                             "A\x82\x61"}};
+    MDB_work_area_tag_type w;
+    for (const auto& c : cases) {
+        w.label.codePage = c.codePage;
+        std::string text = c.text;
+        MDB_upper_case_text(&w, text.data());
+        EXPECT_EQ(text, c.upper) << c.codePage;
+        MDB_strip_ignored_chars(&w.sort, text.data(), c.codePage);
+        EXPECT_EQ(std::string(text.c_str()), c.stripped) << c.codePage;
+    }
+}
+
 TEST(NearestPoints, NothingOutsideTheMapAndAStopWhenAsked)
 {
     Points_t map({{1, 0x2A}, {2, 0x2A}});
