@@ -143,13 +143,20 @@ MDB_status_type MDB_search_index_section(MDB_map_directory_type* d, std::uint32_
             *found = 1;
             std::int64_t a = mid, b = mid;
             if (kind == 1) {
-                const std::int64_t end = std::int64_t{firstEntry} + count - 1;
-                for (; a > firstEntry; --a)
-                    if (auto status = Entry(d, kind, static_cast<std::uint32_t>(a - 1), k, v); status || k != key)
+                // The run is widened within the section, past the entries searched.
+                const std::int64_t end = d->sections[5].count;
+                for (; a > 1; --a) {
+                    if (auto status = Entry(d, kind, static_cast<std::uint32_t>(a - 1), k, v))
+                        return status;
+                    if (k != key)
                         break;
-                for (; b < end; ++b)
-                    if (auto status = Entry(d, kind, static_cast<std::uint32_t>(b + 1), k, v); status || k != key)
+                }
+                for (; b < end; ++b) {
+                    if (auto status = Entry(d, kind, static_cast<std::uint32_t>(b + 1), k, v))
+                        return status;
+                    if (k != key)
                         break;
+                }
             }
             if (entry)
                 *entry = static_cast<std::uint32_t>(a);
@@ -243,12 +250,18 @@ MDB_status_type MDB_find_section43_range(MDB_map_directory_type* d, std::uint32_
             lo = mid + 1;
         } else {
             std::int64_t a = mid, b = mid;
-            for (; a > 1; --a)
-                if (auto status = keyOf(a - 1, k); status || k != key)
+            for (; a > 1; --a) {
+                if (auto status = keyOf(a - 1, k))
+                    return status;
+                if (k != key)
                     break;
-            for (; b < count; ++b)
-                if (auto status = keyOf(b + 1, k); status || k != key)
+            }
+            for (; b < count; ++b) {
+                if (auto status = keyOf(b + 1, k))
+                    return status;
+                if (k != key)
                     break;
+            }
             *first = static_cast<std::uint32_t>(a);
             *last = static_cast<std::uint32_t>(b);
             return MDB_ok;
