@@ -43,6 +43,9 @@ MDB_status_type MDB_parse_code_table(const std::uint8_t* bytes, std::uint32_t si
 {
     if (!bytes || !t || size == 0)
         return MDB_error;
+    // The table's bytes come from the map: a table cut before the end of its header or of its lookup and search
+    // tables, or whose widths lie outside what its fields can hold, is refused here, so that its decoders never
+    // read past its bytes.
     std::uint32_t p = PrefixWidth(bytes[0]);
     if (p + 4 > size)
         return MDB_error;
@@ -102,6 +105,7 @@ MDB_status_type MDB_prepare_code_table(MDB_work_area_tag_type* w, std::uint32_t 
 {
     if (!w || !t)
         return MDB_error;
+    // Only a record that still points at the cached bytes of this very table keeps them; any other is loaded.
     if (t->cached && index < 4 && !w->region.tables[index].empty() && t->bytes == w->region.tables[index].data()) {
         t->search = t->bytes + t->searchOffset;
         t->lookup = t->lookupBits ? t->search + std::uint32_t{t->searchCount} * t->searchEntrySize : nullptr;
@@ -117,6 +121,9 @@ MDB_status_type MDB_decode_code_symbol(const MDB_code_table_type* t, std::uint32
 {
     *symbol = 0;
     *length = 0;
+    // A damaged table fails the symbol rather than decoding it from bytes it does not have: a code of length 0
+    // (which would consume no bits, so a text decoder would never end), a lookup entry whose search bounds lie
+    // outside the search table, a window below the code found, or a symbol index past the symbol table.
     if (!t || !t->search || (t->searchCount == 0 && !t->lookupBits))
         return MDB_error;
     std::uint32_t low = 0, high = t->searchCount ? t->searchCount - 1u : 0;
@@ -177,6 +184,7 @@ MDB_status_type MDB_decode_code_symbol(const MDB_code_table_type* t, std::uint32
     return MDB_ok;
 }
 
+/// Bits past the stream's end read as zeros: no byte beyond it is touched.
 std::uint32_t MDB_read_msb_bits(MDB_msb_reader_type* r, std::uint32_t n)
 {
     std::uint32_t value = 0;

@@ -20,6 +20,7 @@ MDB_status_type MDB_read_zip_entry(MDB_map_directory_type* d, MDB_zip_entry_type
     const std::uint32_t stringWidth = (s.flags & 4) ? d->stringWidth : 0;
     const std::uint32_t size = mapWidth + localWidth + stringWidth;
     std::uint8_t bytes[16] = {};
+    // Fields that do not fit the stored record size would be read from the next record: the section is damaged.
     if (size > sizeof bytes || size > s.recordSize)
         return MDB_error;
     if (auto status = ReadAt(d->file, 0, s.offset + std::uint64_t{entry - 1} * s.recordSize, bytes, size))
@@ -41,6 +42,7 @@ MDB_status_type MDB_read_map_entry(MDB_map_directory_type* d, std::uint32_t entr
 {
     *out = 0;
     const auto& s = d->sections[1];
+    // A record shorter than the four bytes read would take them from the next record.
     if (entry == 0 || entry > s.count || !d->file || s.recordSize < 4)
         return MDB_error;
     std::uint8_t bytes[4] = {};
@@ -143,13 +145,20 @@ MDB_status_type MDB_search_index_section(MDB_map_directory_type* d, std::uint32_
             *found = 1;
             std::int64_t a = mid, b = mid;
             if (kind == 1) {
-                const std::int64_t end = std::int64_t{firstEntry} + count - 1;
-                for (; a > firstEntry; --a)
-                    if (auto status = Entry(d, kind, static_cast<std::uint32_t>(a - 1), k, v); status || k != key)
+                // The run is widened within the section, past the entries searched.
+                const std::int64_t end = d->sections[5].count;
+                for (; a > 1; --a) {
+                    if (auto status = Entry(d, kind, static_cast<std::uint32_t>(a - 1), k, v))
+                        return status;
+                    if (k != key)
                         break;
-                for (; b < end; ++b)
-                    if (auto status = Entry(d, kind, static_cast<std::uint32_t>(b + 1), k, v); status || k != key)
+                }
+                for (; b < end; ++b) {
+                    if (auto status = Entry(d, kind, static_cast<std::uint32_t>(b + 1), k, v))
+                        return status;
+                    if (k != key)
                         break;
+                }
             }
             if (entry)
                 *entry = static_cast<std::uint32_t>(a);
@@ -185,7 +194,8 @@ MDB_status_type MDB_get_section28_range(MDB_map_directory_type* d, std::uint32_t
 namespace {
 
 /// The section 24 entries of country record `entry`: from its first entry up to the next record that has one,
-/// or to the section's end. 1 for a record without entries.
+/// or to the section's end. 1 for a record without entries. A record that gathers its entries through section 43
+/// has no first entry (0) and so cannot end the range before it: the range ends at the next record that has one.
 MDB_status_type CountryRange(MDB_map_directory_type* d, std::uint32_t entry, std::uint32_t& first, std::uint32_t& end)
 {
     MDB_mdr_place_type place;
@@ -243,12 +253,18 @@ MDB_status_type MDB_find_section43_range(MDB_map_directory_type* d, std::uint32_
             lo = mid + 1;
         } else {
             std::int64_t a = mid, b = mid;
-            for (; a > 1; --a)
-                if (auto status = keyOf(a - 1, k); status || k != key)
+            for (; a > 1; --a) {
+                if (auto status = keyOf(a - 1, k))
+                    return status;
+                if (k != key)
                     break;
-            for (; b < count; ++b)
-                if (auto status = keyOf(b + 1, k); status || k != key)
+            }
+            for (; b < count; ++b) {
+                if (auto status = keyOf(b + 1, k))
+                    return status;
+                if (k != key)
                     break;
+            }
             *first = static_cast<std::uint32_t>(a);
             *last = static_cast<std::uint32_t>(b);
             return MDB_ok;
@@ -285,6 +301,7 @@ MDB_status_type MDB_collect_section43_items(MDB_map_directory_type* d, std::uint
     for (const auto& [from, end] : ranges)
         if (auto status = ReadCountryItems(d, from, end, list))
             return status;
+    // Equal keys keep the order gathered, so that the same index always gives the same list.
     std::stable_sort(list.begin(), list.end(),
                      [](const MDB_index_item_type& a, const MDB_index_item_type& b) { return a.key < b.key; });
     *items = std::move(list);

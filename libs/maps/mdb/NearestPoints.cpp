@@ -45,7 +45,8 @@ bool AlongRoute(std::uint8_t kind)
     return kind == 3 || kind == 7;
 }
 
-/// The rows a group owns: 2f up to 2f + 2(c - r), in 16-bit arithmetic.
+/// The rows a group owns: 2f up to 2f + 2(c - r), in 16-bit arithmetic. They are cut to the caller's array, so
+/// that a group whose rows lie past its end, or whose reserved count exceeds its capacity, writes nowhere.
 void Slice(const MDB_type_group_type& group, std::uint32_t capacity, std::uint32_t& from, std::uint32_t& to)
 {
     from = static_cast<std::uint16_t>(2 * group.firstRow);
@@ -114,21 +115,24 @@ bool PoiInfo(MDB_work_area_tag_type* w, const MDB_point_type& point, MDB_poi_inf
     const auto status = MDB_read_poi_info_plain(w, &info, &poi);
     if (status == MDB_ok)
         return true;
-    if (status != MDB_not_found && status != MDB_error)
+    if (status != MDB_not_found)
         error = status;
     return false;
 }
 
-/// The point's custom icon, or -1.
-std::uint32_t IconOf(MDB_work_area_tag_type* w, const MDB_point_type& point)
+/// The point's custom icon, or -1; a read that fails puts its status into `error`.
+std::uint32_t IconOf(MDB_work_area_tag_type* w, const MDB_point_type& point, MDB_status_type& error)
 {
     std::uint32_t icon = MDB_none;
     if (point.poiReference == MDB_none)
         return icon;
     const MDB_poi_point_type poi{point.type, point.poiReference, point.group, point.id, point.label};
-    if (MDB_get_point_icon(w, &poi, &icon) != MDB_ok)
-        return MDB_none;
-    return icon;
+    const auto status = MDB_get_point_icon(w, &poi, &icon);
+    if (status == MDB_ok)
+        return icon;
+    if (status != MDB_not_found)
+        error = status;
+    return MDB_none;
 }
 
 /// The bytes of one character taken together as a big-endian value.
@@ -151,6 +155,7 @@ void MDB_upper_case_text(MDB_work_area_tag_type* w, char* text)
         if (MDB_is_lead_byte(c, codePage) && p[1]) {
             const std::uint32_t value = MDB_bytes_value(p, 2);
             const std::uint32_t upper = MDB_char_upper(value, codePage);
+            // The text changes in place: only a form of the same two bytes fits.
             if (upper != value && upper > 0xFF && upper <= 0xFFFF) {
                 p[0] = static_cast<char>(upper >> 8);
                 p[1] = static_cast<char>(upper & 0xFF);
@@ -159,6 +164,7 @@ void MDB_upper_case_text(MDB_work_area_tag_type* w, char* text)
             continue;
         }
         const std::uint32_t upper = MDB_char_upper(c, codePage);
+        // Likewise a single byte takes only a single byte.
         if (upper != c && upper < 0x100)
             *p = static_cast<char>(upper);
         ++p;
@@ -170,6 +176,11 @@ void MDB_strip_ignored_chars(const MDB_sort_type* sort, char* text, std::uint32_
     std::uint32_t length = MDB_string_length(text);
     for (std::uint32_t i = 0; i < length;) {
         const auto c = static_cast<unsigned char>(text[i]);
+        // A character of two bytes is 128 or above and stays, trail byte and all.
+        if (MDB_is_lead_byte(c, codePage) && i + 1 < length) {
+            i += 2;
+            continue;
+        }
         if (MDB_char_is_ascii(c) && !MDB_char_is_alnum(c, codePage)) {
             MDB_delete_chars(sort, text, i, i + 1, length - i - 1, codePage);
             --length;
@@ -189,9 +200,8 @@ bool NameHolds(const MDB_name_criteria_type* criteria, MDB_work_area_tag_type* w
     std::vector<char> buffer(text.begin(), text.end());
     buffer.push_back(0);
     MDB_upper_case_text(w, buffer.data());
-    for (const char c : buffer)
-        if (c && static_cast<unsigned char>(c) < 32)
-            return false; // not printable: never matches
+    // A name that holds a byte below 32 (a shield or separator code) is not ASCII-only and so goes to the collation
+    // search, which passes over such codes.
     if (criteria->strip)
         MDB_strip_ignored_chars(&w->sort, buffer.data(), w->label.codePage);
     if (criteria->asciiOnly && AsciiOnly(buffer.data()))
@@ -250,6 +260,7 @@ MDB_status_type MDB_match_point_name(MDB_name_criteria_type* criteria, MDB_work_
         named.label = entry.label;
         if (!NameHolds(criteria, w, PointName(w, &named), pattern))
             continue;
+        // A user language of 0 names none: no entry is preferred for it.
         const bool userLanguage = user != 0 && entry.language == user;
         if (!criteria->matched || (userLanguage && !inUserLanguage)) {
             criteria->matched = true;
@@ -266,6 +277,7 @@ MDB_status_type MDB_match_name_language(const MDB_name_criteria_type* criteria, 
     if (point->languageList == MDB_none || criteria->listIndex == 0)
         return MDB_ok;
     MDB_language_label_type entry;
+    // An entry past the list's end has no language of its own, as a point without a list has none.
     if (auto status = NameEntry(w, point, criteria->listIndex, entry))
         return status == MDB_not_found ? MDB_ok : status;
     if (entry.language == 0)
@@ -283,6 +295,7 @@ std::uint32_t MDB_distance_to_route(std::uint32_t count, const scposn_type* posi
                                     const MDB_route_segment_type* excluded, std::uint32_t excludedCount)
 {
     *onRoute = 0;
+    // A route of fewer than two points has no segment for a point to be near.
     if (!route || count < 2)
         return 0;
     std::uint32_t best = 0xFFFFFFFF, bestSegment = 0;
@@ -328,11 +341,13 @@ MDB_status_type MDB_find_nearest_points(MDB_work_area_tag_type* w, const scposn_
     } restore{w, saved};
     std::uint8_t meets = 0;
     MDB_rects_intersect(&w->window, &w->bounds, &meets);
+    // With no row to fill, the walk could only end with none filled.
     if (!meets || capacity == 0)
         return MDB_not_found;
     const std::uint8_t kind = criteria ? criteria->kind : 10;
     MDB_name_criteria_type name;
     std::vector<std::uint8_t> routeLanguages;
+    // An empty name asks for no name, as a missing one does: it is no pattern that every name holds.
     if (criteria && HasName(kind) && criteria->name && criteria->name[0] && w->sort.file) {
         name.pattern = criteria->name;
         name.asciiOnly = AsciiOnly(criteria->name);
@@ -378,22 +393,29 @@ MDB_status_type MDB_find_nearest_points(MDB_work_area_tag_type* w, const scposn_
                 (east == 0 && dlat == 0)
                     ? static_cast<std::int32_t>(1u - static_cast<std::uint32_t>(criteria->bearing))
                     : static_cast<std::int32_t>(static_cast<std::uint32_t>(MDB_atan2(east, dlat)) - 0x40000000u);
-            const std::int32_t off = Diff(bearing, criteria->bearing);
-            matched = off >= -criteria->tolerance && off <= criteria->tolerance;
+            // A point straight behind (a difference of -2^31, whose magnitude 32 bits cannot hold) is the farthest
+            // off, never within a tolerance: taken as a wrapped signed value it would pass every one.
+            const std::int64_t off = Diff(bearing, criteria->bearing);
+            matched = off >= -std::int64_t{criteria->tolerance} && off <= criteria->tolerance;
             // The exit must lie on the highway of the given name.
             if (matched && criteria->exitFilter && point.poiReference != MDB_none) {
                 MDB_poi_info_type info;
                 MDB_status_type error = MDB_ok;
                 matched = false;
+                // With no highway name given, no exit can be shown to lie on the highway asked for.
                 if (PoiInfo(w, point, info, error) && info.highway != MDB_poi_none && criteria->highwayName) {
                     MDB_highway_type highway;
                     highway.index = info.highway;
                     char name[152] = {};
-                    if (MDB_read_highway(w, &highway) == MDB_ok &&
-                        MDB_get_feature_label(w, &highway.label, MDB_bare_label, name, sizeof name,
-                                              MDB_label_narrow | MDB_label_short | MDB_label_shield) == MDB_ok)
+                    auto read = MDB_read_highway(w, &highway);
+                    if (read == MDB_ok)
+                        read = MDB_get_feature_label(w, &highway.label, MDB_bare_label, name, sizeof name,
+                                                     MDB_label_narrow | MDB_label_short | MDB_label_shield);
+                    if (read == MDB_ok)
                         matched = MDB_collate_compare(&w->sort, name, criteria->highwayName, criteria->comparedLength,
                                                       0) == 0;
+                    else if (read != MDB_not_found && read != MDB_no_room)
+                        error = read; // a name too long to be the one given is no match
                 }
                 if (error)
                     return error;
@@ -416,7 +438,10 @@ MDB_status_type MDB_find_nearest_points(MDB_work_area_tag_type* w, const scposn_
                                              criteria->maxDistance, &on, criteria->excluded, criteria->excludedCount);
             matched = on != 0;
             if (matched && !name.pattern && criteria->valueCount) {
-                icon = IconOf(w, point);
+                MDB_status_type error = MDB_ok;
+                icon = IconOf(w, point, error);
+                if (error)
+                    return error;
                 matched = icon != MDB_none && MDB_contains_sorted(icon, criteria->values, criteria->valueCount);
                 if (!matched)
                     icon = 0;
@@ -425,7 +450,10 @@ MDB_status_type MDB_find_nearest_points(MDB_work_area_tag_type* w, const scposn_
         }
         case 5:
             if (criteria->valueCount) {
-                icon = IconOf(w, point);
+                MDB_status_type error = MDB_ok;
+                icon = IconOf(w, point, error);
+                if (error)
+                    return error;
                 matched = icon != MDB_none && MDB_contains_sorted(icon, criteria->values, criteria->valueCount);
                 if (!matched)
                     icon = 0;
@@ -461,6 +489,7 @@ MDB_status_type MDB_find_nearest_points(MDB_work_area_tag_type* w, const scposn_
         if (matched) {
             const MDB_point_row_type row{point.id, distance, point.position.lat, point.position.lon, 0, icon};
             // With one range, a full range bounds how far the walk still looks.
+            // The radius is a signed value: a distance beyond its range leaves the window as wide as it can be.
             const auto clip = [&](std::uint32_t last) {
                 if (!AlongRoute(kind))
                     MDB_clip_rect_to_radius(&w->window, reference, factor,

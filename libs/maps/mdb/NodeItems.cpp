@@ -82,8 +82,6 @@ MDB_status_type MDB_read_node_items_header(MDB_work_area_tag_type* w, std::uint3
     const std::uint32_t end = group + used + length;
     std::uint32_t at = group + used;
     const std::uint32_t codes = list.bytes[at++];
-    if (codes & 0xC0)
-        return MDB_error;
     const std::uint32_t width = IndexBytes(MDB_node_road_count(&nod));
     if (width == 0 || at + width > end)
         return MDB_error;
@@ -143,6 +141,8 @@ MDB_status_type MDB_next_node_item(MDB_work_area_tag_type* w)
         const std::uint64_t bit = 10ull * (rank - oneByte - twoByte);
         const std::uint32_t at = items.position + oneByte + 2 * twoByte + static_cast<std::uint32_t>(bit / 8);
         std::uint32_t word = list.bytes[at];
+        // The group's header has found all its items inside the list; this only keeps the read there should the
+        // list change under a group already read.
         if (at + 1 < list.size)
             word |= std::uint32_t{list.bytes[at + 1]} << 8;
         const std::uint32_t value = (word >> (bit % 8)) & 0x3FF;

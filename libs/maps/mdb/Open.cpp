@@ -38,6 +38,7 @@ MDB_work_area_tag_type::MDB_work_area_tag_type()
     MDB_clear_work_area(this);
 }
 
+// Closing frees all that the work area holds; nothing reads it afterwards, so it is not cleared again.
 MDB_work_area_tag_type::~MDB_work_area_tag_type()
 {
     MDB_close_map(this);

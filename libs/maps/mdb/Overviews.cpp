@@ -215,6 +215,9 @@ std::uint32_t MDB_level_has_wanted_types(MDB_work_area_tag_type* w, const mpl::C
             const std::uint32_t mask = cache.masks[i];
             // Classic lines and areas list no subtypes (their mask is all ones), but an extended type with all
             // 32 subtypes present has that mask too: the code, not the mask, tells which is tested by type alone.
+            // On the area list that holds for the classic areas (below 0x80, the extended ones follow from there):
+            // the walk reads them with subtype 0 and tests them so, and a filter that lets through only subtypes
+            // they never have must not make the level look as if it held one that passes.
             if (type < (classic == 1 ? 0x80 : Thresholds[classic])) {
                 if (filter->Accepts(type, 0))
                     return 1;
@@ -226,6 +229,7 @@ std::uint32_t MDB_level_has_wanted_types(MDB_work_area_tag_type* w, const mpl::C
         }
         return 0;
     }
+    // An entry's type beyond 16 bits is never among the present types.
     for (const auto& [type, mask] : filter->Entries()) {
         std::uint32_t index = 0;
         if (type <= 0xFFFF &&

@@ -523,6 +523,7 @@ MDB_status_type MDB_decode_postcode_record(MDB_work_area_tag_type* w, std::uint3
             if (!MDB_read_prefixed_number(bits, read.values[3]))
                 return MDB_error;
         if (flags & 0x800) {
+            // The deltas are in map units, as the position is: shifted left by 8.
             std::int32_t signs[2] = {};
             std::uint32_t deltas[2] = {};
             for (int i = 0; i < 2; ++i)
@@ -552,6 +553,9 @@ MDB_status_type MDB_decode_postcode_record(MDB_work_area_tag_type* w, std::uint3
     result += characters;
     auto* out = static_cast<char*>(text);
     MDB_copy_text(out, result.c_str(), size);
+    // The copy leaves a buffer of one byte unterminated: cut to it, the text is empty.
+    if (size == 1)
+        out[0] = 0;
     if (!(labelFlags & MDB_label_narrow))
         MDB_code_page_to_wide(out, size, w->label.codePage);
     return MDB_ok;

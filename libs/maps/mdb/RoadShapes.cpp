@@ -8,6 +8,8 @@
 
 namespace {
 
+/// The longest block read: the shape of one segment of a road comes nowhere near it, so a longer length is a
+/// damaged head, refused (1) before a buffer of that size is made for it.
 constexpr std::uint32_t MostBlockBytes = 0x10000;
 
 struct Head_t {
@@ -86,6 +88,8 @@ MDB_status_type MDB_read_road_shape_coarse(MDB_work_area_tag_type* w, MDB_bit_re
     Head_t head;
     if (auto status = ReadHead(reader, head))
         return status;
+    // The head's flag bits above its lowest two and the bits after it make the start's 16-bit longitude: a head of
+    // fewer than two or more than 18 flag bits cannot, and its block is malformed.
     if (head.length > MostBlockBytes || head.flagBits < 2 || head.flagBits > 18)
         return MDB_error;
     std::vector<std::uint8_t> bytes(head.length);
@@ -102,6 +106,7 @@ MDB_status_type MDB_read_road_shape_coarse(MDB_work_area_tag_type* w, MDB_bit_re
     const auto lon16 = static_cast<std::int16_t>(((head.flags >> 2) << rest | MDB_read_msb_bits(&in, rest)) & 0xFFFF);
     const auto lat16 = static_cast<std::int16_t>(MDB_read_msb_bits(&in, 16));
     const auto& s = w->subdivision;
+    // Without a loaded subdivision of a valid level there is no centre to place the start by.
     if (s.bits == 0 || s.bits > 32)
         return MDB_error;
     const std::uint32_t shift = 32 - s.bits;
@@ -304,6 +309,7 @@ MDB_status_type MDB_read_road_shape_coded(std::uint32_t flags, MDB_work_area_tag
     const std::uint32_t tableNumber = (w->network.words[0] >> (8 * mdb::layout::NetCodingByte) >> 2) & 0xF;
     if (auto status = MDB_load_code_table(w, tableNumber, &table))
         return status;
+    // Level and extra bits beyond 32 come from a damaged header: the deltas are then taken unshifted.
     const std::uint32_t bits =
         std::min<std::uint32_t>(32, w->tree.resolutionBits[w->tree.lowestLevel & 7] + w->subdivision.extraBits);
     const std::uint32_t shift = 32 - bits;
@@ -388,6 +394,8 @@ MDB_status_type MDB_read_road_shape_coded(std::uint32_t flags, MDB_work_area_tag
             }
             if (endBits && bit())
                 break;
+            // A run of end bits that never ends is cut at the most points a shape can have, so that a damaged
+            // block does not fill memory.
             if (!ok || run.size() > MDB_all_points) {
                 ended = true;
                 break;
@@ -436,6 +444,7 @@ MDB_status_type MDB_read_road_shape(MDB_work_area_tag_type* w, MDB_node_walker_t
     if (!w->network.file)
         return MDB_error;
     MDB_bit_reader_type reader;
+    // The file hooks take signed 32-bit positions: one past them cannot be read.
     const std::uint64_t start = std::uint64_t{w->network.base} + walker->netPosition;
     if (start > 0x7FFFFFFF)
         return MDB_error;

@@ -77,11 +77,6 @@ struct ActiveFilter_t {
     MDB_work_area_tag_type* w_;
 };
 
-bool Stopped(MDB_work_area_tag_type* w)
-{
-    return w->progress && w->progress(w->progressUser) == 0;
-}
-
 } // namespace
 
 // Lines and areas
@@ -290,7 +285,9 @@ MDB_status_type NextFeature(MDB_work_area_tag_type* w, std::uint32_t& walk, int 
         walk = std::uint32_t{s.loaded} << 16 | ExtendedBit | 1;
         return true;
     };
-    // Lines: after the classic ones, the roads that the subdivision reaches through the routing nodes (bit 13).
+    // Lines: after the classic ones, the roads that the subdivision reaches through the routing nodes (bit 13). A
+    // map that came without its routing-node subfile still has its other lines: the subdivision has no such roads
+    // to hand out rather than a list that fails the walk. A list whose first group lies past its end holds none.
     const auto startNodes = [&] {
         if (kind != Lines || !(s.kinds >> RoutingRoads & 1) || !w->nod.file || w->nod.networkWord == 0)
             return false;
@@ -308,6 +305,8 @@ MDB_status_type NextFeature(MDB_work_area_tag_type* w, std::uint32_t& walk, int 
     };
     for (;;) {
         if (SubdivisionOf(walk) && IndexOf(walk)) {
+            // Twelve bits number the objects of a section: past the last number the section ends, rather than the
+            // count running into the phase and option bits above it.
             if (IndexOf(walk) == IndexMask)
                 walk &= ~IndexMask;
             else
@@ -318,8 +317,6 @@ MDB_status_type NextFeature(MDB_work_area_tag_type* w, std::uint32_t& walk, int 
         } else if (failure) {
             return failure;
         } else if (!SubdivisionOf(walk) || !IndexOf(walk)) {
-            if (Stopped(w))
-                return MDB_stopped;
             const bool extendedPhase = areaPhases && (walk & ExtendedBit);
             if (auto status = MDB_next_subdivision(w, w->currentLevel)) {
                 // The extended areas are walked only when the caller asks for them, also in a map that has no
@@ -445,6 +442,7 @@ MDB_status_type ReadRecord(MDB_work_area_tag_type* w, MDB_feature_type* feature,
     }
     if (auto status = Prepare(w, SubdivisionOf(feature->id)))
         return status;
+    // A road reached through the routing nodes has no record of its own here: it is read by MDB_get_line.
     if (feature->id & NodeBit)
         return MDB_not_found;
     auto& s = w->subdivision;

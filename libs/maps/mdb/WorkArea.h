@@ -233,7 +233,7 @@ struct MDB_nod_state_type {
     std::uint32_t segment = 0;          ///< and its segment
     /// The node-road item list of the open subdivision (Walks): the group being read and the item read last.
     struct {
-        std::uint32_t group = 0;      ///< the group's start in the list
+        std::uint32_t group = 0;      ///< the next group's start in the list, just past the group read
         std::uint32_t position = 0;   ///< the next item's byte in the list
         std::uint32_t bit = 0;        ///< and bit, for 10-bit items
         std::uint32_t rank = 0;       ///< the next item's rank within the group
@@ -272,7 +272,8 @@ struct MDB_search_cursor_type {
     void* buffers[3] = {};
 };
 
-/// Called during long walks and searches: an answer of 0 stops them with status 4, any other lets them go on.
+/// Asked by the long searches (nearest points, nearest lines, junctions and others): an answer of 0 stops those that
+/// heed it with status 4, any other lets them go on. The point, line and area walks themselves never ask.
 using MDB_progress_type = std::uint32_t (*)(void* user);
 
 struct MDB_work_area_tag_type {

@@ -526,6 +526,12 @@ TEST(Postcodes, ALabelOfTheTableAndTheEntrysCharactersWithAPosition)
         for (std::uint32_t k = 0; k < PerEntry; ++k)
             expected += static_cast<char>('A' + letter(c.entry, k) - 1);
         EXPECT_EQ(std::string(text), expected);
+        // Cut to the buffer: a buffer of one byte holds the empty text.
+        char one[2] = {'x', 'x'};
+        ASSERT_EQ(
+            MDB_decode_postcode_record(&w, 0, c.entry, nullptr, &postalCode, &flag, one, 1, MDB_label_narrow, nullptr),
+            MDB_ok);
+        EXPECT_EQ(one[0], '\0');
         EXPECT_EQ(postalCode, c.postalCodes);
         EXPECT_EQ(flag, 1);
         EXPECT_EQ(position.lon, 0x123456 << 8);

@@ -119,6 +119,33 @@ TEST(IndexLookups, RegionsGiveTheirRangeOfSection23)
     EXPECT_EQ(found, 0);
 }
 
+TEST(IndexLookups, ACitySearchWidensItsRunOverTheWholeSection)
+{
+    // Five city records of a map-index byte, a city byte and a label; the fifth lies past the file's end.
+    mpl::MemoryMapsDatabase_t database{false, 8};
+    database.Add("CITIES.MDR", std::string("\x01\x02\x00\x00\x00\x02\x02\x00\x00\x00"
+                                           "\x03\x03\x00\x00\x00\x04\x03\x00\x00\x00",
+                                           20));
+    MDB_map_directory_type directory;
+    mpl::MdbFileOpenInImage(&database, &directory.file, "CITIES.MDR");
+    directory.mapIndexWidth = 1;
+    auto& cities = directory.sections[5];
+    cities.recordSize = 5;
+    cities.size = 25;
+    cities.count = 5;
+    std::uint32_t value = 0, entry = 0, run = 0;
+    std::uint8_t found = 0;
+    // Searched among entries 2 and 3, city 2's run reaches back to entry 1: the values are those of the entry hit.
+    ASSERT_EQ(MDB_search_index_section(&directory, 2, 2, 2, &value, 1, &found, &entry, &run), MDB_ok);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(value, 2u);
+    EXPECT_EQ(entry, 1u);
+    EXPECT_EQ(run, 2u);
+    // City 3's run goes on into the entry that cannot be read: its failure is the answer.
+    EXPECT_EQ(MDB_search_index_section(&directory, 3, 1, 5, &value, 1, &found, &entry, &run), MDB_error);
+    mpl::MdbFileClose(&directory.file);
+}
+
 TEST(IndexLookups, CountriesListTheirSection24Items)
 {
     Places_t places;

@@ -219,6 +219,30 @@ TEST(NearestPoints, POIConditionsTestThePointsPOIRecords)
     EXPECT_EQ(found(withIcon), std::vector<std::uint32_t>{});
 }
 
+TEST(NearestPoints, APOIRecordThatCannotBeReadEndsTheSearchWithItsError)
+{
+    // The farther point's record announces a block A and an icon that the section's end cuts off.
+    const std::uint32_t fields = 0x1 | 0x80 | 0x80000;
+    const std::string blocked = std::string("\x00\x00\x80\x86\x0B\x40\x10\x00\x00\x00\x09", 11);
+    const std::string cut = std::string("\x00\x00\x80\x86", 4);
+    Points_t map({{1, 0x2A}, {2, 0x2A}}, {blocked, cut}, fields);
+    ASSERT_EQ(map.status, MDB_ok);
+    MDB_point_row_type rows[3];
+    MDB_point_type current;
+    const std::uint32_t icons[] = {9};
+    for (const std::uint8_t kind : {1, 4, 5}) {
+        MDB_point_criteria_type criteria;
+        criteria.kind = kind;
+        criteria.blockMask = 0x10;
+        criteria.houseNumber = kind == 4;
+        criteria.values = icons;
+        criteria.valueCount = 1;
+        EXPECT_EQ(MDB_find_nearest_points(&map.w, &map.reference, &current, rows, 3, &criteria), MDB_error) << +kind;
+        // The rows filled before the failure stay.
+        EXPECT_EQ(rows[0].id, kind == 4 ? 0 : map.IdOf(0)) << +kind;
+    }
+}
+
 TEST(NearestPoints, PointsAreSearchedByTheNamesOfTheirPOIRecords)
 {
     // The label "CAFE" of a line, the first label of the tile, is the name in the nearer point's POI record; the
@@ -259,6 +283,63 @@ TEST(NearestPoints, PointsAreSearchedByTheNamesOfTheirPOIRecords)
     EXPECT_EQ(rows[1].id, 0u);
     named.name = "TEA";
     EXPECT_EQ(MDB_find_nearest_points(&w, &reference, &current, rows, 2, &named), MDB_not_found);
+}
+
+TEST(NearestPoints, ANameWithAShieldCodeIsFoundByTheTextAfterIt)
+{
+    mapfixture::Tile_t tile;
+    tile.levels = {{24, 1, 1}, {18, 1, 1}};
+    Feature_t f;
+    f.type = 0x2A;
+    f.label = "\x02"
+              "CAFE";
+    f.points = {{Units(1), Units(1)}};
+    tile.features.push_back(f);
+    const auto written = mapfixture::WriteTile(tile);
+    mpl::MemoryMapsDatabase_t database{false, 16};
+    for (const auto& [file, bytes] : written.files)
+        database.Add(file, bytes);
+    mapfixture::Srt_t srt;
+    srt.first.emplace_back();
+    database.Add("LATIN.SRT", mapfixture::WriteSrt(srt));
+    MDB_work_area_tag_type w;
+    ASSERT_EQ(MDB_open_map(&w, "12345678", "LATIN", &database), MDB_ok);
+    MDB_point_row_type rows[1];
+    MDB_point_type current;
+    const scposn_type reference{0, mapfixture::ToSemicircles(Units(1))};
+    for (const std::uint8_t strip : {0, 1}) {
+        MDB_point_criteria_type named;
+        named.kind = 2;
+        named.name = "AFE";
+        named.strip = strip;
+        EXPECT_EQ(MDB_find_nearest_points(&w, &reference, &current, rows, 1, &named), MDB_ok) << +strip;
+        named.name = "TEA";
+        EXPECT_EQ(MDB_find_nearest_points(&w, &reference, &current, rows, 1, &named), MDB_not_found) << +strip;
+    }
+}
+
+TEST(NearestPoints, NamesAreUpperCasedAndStrippedCharacterByCharacter)
+{
+    struct Case_t {
+        std::uint32_t codePage;
+        std::string text, upper, stripped;
+    };
+    // A double-byte character whose trail byte looks like '@' or a small letter stays whole.
+    const Case_t cases[] = {{1252, "caf\xE9 d-1 i", "CAF\xC9 D-1 I",
+                             "CAF\xC9"
+                             "D1I"},
+                            {932, "\x82\x40-a\x82\x61", "\x82\x40-A\x82\x61",
+                             "\x82\x40"
+                             "A\x82\x61"}};
+    MDB_work_area_tag_type w;
+    for (const auto& c : cases) {
+        w.label.codePage = c.codePage;
+        std::string text = c.text;
+        MDB_upper_case_text(&w, text.data());
+        EXPECT_EQ(text, c.upper) << c.codePage;
+        MDB_strip_ignored_chars(&w.sort, text.data(), c.codePage);
+        EXPECT_EQ(std::string(text.c_str()), c.stripped) << c.codePage;
+    }
 }
 
 TEST(NearestPoints, NothingOutsideTheMapAndAStopWhenAsked)

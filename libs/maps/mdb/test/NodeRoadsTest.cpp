@@ -246,6 +246,71 @@ MDB_status_type WalkRoads(mpl::MapsDatabaseIntf_t& database, int* found = nullpt
     return MDB_ok;
 }
 
+TEST(NodeRoads, TheItemListReadsItsThreeKindsOfItemsGroupByGroup)
+{
+    NodeRoads_t map;
+    auto& w = map.w;
+    MDB_reset_search_state(&w);
+    ASSERT_EQ(MDB_first_line(&w, &map.line, MDB_all_points, nullptr), MDB_ok);
+    ASSERT_EQ(MDB_node_road_count(&w.nod), 1u); // one byte of node index
+    // Three 10-bit items: arc 0x33 with flag 1 + 1, arc 0x44 with flag 0 + 1, arc 0xFF with flag 3 + 1.
+    const std::uint32_t tenBit = 0x133 | 0x044 << 10 | 0x3FF << 20;
+    // Group 1: 13 bytes; counts of 4, 10 and 8 bits (2 one-byte items, 3 ten-bit ones, 1 two-byte one) for node 5.
+    // Group 2: 4 bytes; one 1-byte item for node 6. The width byte's two spare bits are set in the first group.
+    std::vector<std::uint8_t> list = {0x1B,
+                                      0xED,
+                                      0x05,
+                                      0x21,
+                                      0x00,
+                                      0x00,
+                                      0x11,
+                                      0x12,
+                                      0x21,
+                                      0xF1,
+                                      static_cast<std::uint8_t>(tenBit),
+                                      static_cast<std::uint8_t>(tenBit >> 8),
+                                      static_cast<std::uint8_t>(tenBit >> 16),
+                                      static_cast<std::uint8_t>(tenBit >> 24),
+                                      0x09,
+                                      0x01,
+                                      0x06,
+                                      0x00,
+                                      0x77};
+    w.region.block = std::span<const std::uint8_t>(list);
+    w.subdivision.cursors[4].start = 0;
+    w.subdivision.cursors[4].size = static_cast<std::uint32_t>(list.size());
+    struct Item_t {
+        std::uint32_t arc, flag, node;
+    };
+    const Item_t items[] = {{0x11, 0, 5}, {0x12, 0, 5}, {0x21, 0xF1, 5}, {0x33, 2, 5},
+                            {0x44, 1, 5}, {0xFF, 4, 5}, {0x77, 0, 6}};
+    for (std::uint32_t n = 1; n <= 7; ++n) {
+        ASSERT_EQ(MDB_seek_node_item(&w, n), MDB_ok) << n;
+        EXPECT_EQ(w.nod.items.arc, items[n - 1].arc) << n;
+        EXPECT_EQ(w.nod.items.flag, items[n - 1].flag) << n;
+        EXPECT_EQ(w.nod.road, items[n - 1].node) << n;
+    }
+    EXPECT_EQ(MDB_seek_node_item(&w, 0), MDB_not_found);
+    EXPECT_EQ(MDB_seek_node_item(&w, 8), MDB_not_found);
+    EXPECT_EQ(MDB_seek_node_item(nullptr, 1), MDB_error);
+    ASSERT_EQ(MDB_read_node_items_header(&w, 0), MDB_ok);
+    for (std::uint32_t n = 1; n <= 7; ++n) {
+        ASSERT_EQ(MDB_next_node_item(&w), MDB_ok) << n;
+        EXPECT_EQ(w.nod.items.arc, items[n - 1].arc) << n;
+    }
+    EXPECT_EQ(MDB_next_node_item(&w), MDB_not_found);
+
+    // A group of length 0, one that the list cuts, one of no items, and an empty list.
+    const std::vector<std::vector<std::uint8_t>> bad = {
+        {0x01, 0x01, 0x06, 0x00, 0x77}, {0x09, 0x01, 0x06, 0x00}, {0x07, 0x00, 0x06, 0x00}, {}};
+    for (const auto& bytes : bad) {
+        w.region.block = std::span<const std::uint8_t>(bytes);
+        w.subdivision.cursors[4].size = static_cast<std::uint32_t>(bytes.size());
+        EXPECT_EQ(MDB_read_node_items_header(&w, 0), MDB_error) << bytes.size();
+    }
+    w.region.block = {};
+}
+
 TEST(NodeRoads, DamagedNodeAndShapeDataGiveAStatusAndNeverLoseTheirWay)
 {
     NodeRoads_t map;

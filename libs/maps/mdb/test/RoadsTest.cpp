@@ -681,6 +681,38 @@ TEST(Searches, TheAreaAtAPointIsTheFirstOfTheWalkThatHoldsIt)
     EXPECT_EQ(ids[2], MDB_none);
 }
 
+TEST(Searches, TheWalksLeaveTheProgressCallbackToTheSearchesAroundThem)
+{
+    mdb::testing::MemoryTile_t map;
+    map.tile.levels = {{24, 1, 1}, {18, 1, 1}};
+    mdb::testing::AddFeature(map.tile, Kind_t::Area, 0x14, "PARK",
+                             {{-0.1, -0.1}, {-0.1, 0.0}, {0.0, 0.0}, {0.0, -0.1}});
+    mdb::testing::AddFeature(map.tile, Kind_t::Area, 0x50, "WOOD",
+                             {{-0.08, -0.08}, {-0.08, -0.02}, {-0.02, -0.02}, {-0.02, -0.08}});
+    mdb::testing::AddFeature(map.tile, Kind_t::Line, 0x06, "MAIN ST", {{-0.1, 0.05}, {0.1, 0.05}});
+    ASSERT_EQ(map.Open(), MDB_ok);
+    static int asked = 0;
+    asked = 0;
+    map.w.progress = [](void*) -> std::uint32_t {
+        ++asked;
+        return 0;
+    };
+    MDB_feature_type feature;
+    std::vector<scposn_type> points(16);
+    feature.points = points.data();
+    feature.capacity = 16;
+    // A walk asks no one: an answer to stop ends only the searches that ask.
+    ASSERT_EQ(MDB_first_line(&map.w, &feature, MDB_all_points, nullptr), MDB_ok);
+    ASSERT_EQ(MDB_first_area(&map.w, &feature, MDB_all_points, nullptr), MDB_ok);
+    EXPECT_EQ(feature.id, map.IdOf(0));
+    EXPECT_EQ(asked, 0);
+    // The search for the next area at a position asks before each step and goes on whatever the answer.
+    const scposn_type inside{mapfixture::ToSemicircles(-0.05), mapfixture::ToSemicircles(-0.05)};
+    ASSERT_EQ(MDB_find_next_area_at(&map.w, &inside, &feature, MDB_all_points, nullptr), MDB_ok);
+    EXPECT_EQ(feature.id, map.IdOf(1));
+    EXPECT_EQ(asked, 1);
+}
+
 TEST(Searches, TheNearestPointOfARoadAndWhereOnItsSegmentItLies)
 {
     Roads_t roads;
