@@ -283,6 +283,8 @@ const glo::SmartPtr_t<gdi::BrushDescriptor_t>* MdbRenderer_t::FindCustomBrush(st
         return nullptr;
     }
     glo::SmartPtr_t<gdi::BrushDescriptor_t> brush;
+    // A picture that did not render to its full 32 by 32 pixels would make a texture of the wrong size: the style's
+    // own colour fills instead.
     if (style->pixels.size() == 32 * 32) {
         auto picture = glo::MakeAuto<gdi::DibSection_t>(32, 32);
         std::ranges::copy(style->pixels, picture->GetPixels().begin());
@@ -297,6 +299,7 @@ const glo::SmartPtr_t<gdi::BrushDescriptor_t>* MdbRenderer_t::FindCustomBrush(st
 glo::SmartPtr_t<gdi::PenDescriptor_t>
 MdbRenderer_t::GetCustomPen(const MapFeature_t& line, const CustomLineStyle_t& style, int pass, bool& secondPass)
 {
+    // A picture only when it rendered whole, 32 pixels to each of its rows; otherwise the style's colours and widths.
     const bool picture = style.rows > 0 && style.pixels.size() == 32 * static_cast<std::size_t>(style.rows);
     // A bordered line draws its border first and its line in a second pass; a border alone is all there is.
     const bool outline = !picture && ((style.lineWidth != 0 && style.borderWidth != 0 && pass == 0) ||
@@ -321,6 +324,7 @@ MdbRenderer_t::GetCustomPen(const MapFeature_t& line, const CustomLineStyle_t& s
 void MdbRenderer_t::DrawArea(const MapFeature_t& area, const MapContentIntf_t& map, bool ownMap,
                              const glo::Optional_t<geo::ScreenRegion_t>& region)
 {
+    // Fewer than three points enclose nothing: there is nothing to fill, nor a place inside for the area's name.
     if (area.points.size() < 3)
         return;
     auto& canvas = context_.canvas;
@@ -381,6 +385,7 @@ bool MdbRenderer_t::DrawLine(const MapFeature_t& line, const MapContentIntf_t& m
                              bool minor, bool intermediate, bool major,
                              const glo::Optional_t<geo::ScreenRegion_t>& region)
 {
+    // A single point is no line: nothing to draw or to name along, and no second pass.
     if (line.points.size() < 2)
         return false;
     auto& canvas = context_.canvas;
@@ -563,6 +568,7 @@ void MdbRenderer_t::DrawBearingWedge(const gdi::PointF& at, std::int32_t bearing
 
 float MdbRenderer_t::ScaleSymbol(float edge, int iconSize)
 {
+    // A stored size beyond the five that the setting offers takes the nearest of them.
     return edge * static_cast<float>(0.75 + 0.25 * std::clamp(iconSize, -1, 3));
 }
 
@@ -609,6 +615,7 @@ void MdbRenderer_t::DrawPoint(const MapPointFeature_t& point, const MapContentIn
             context_.canvas.DrawImageAt({rect.x, rect.y}, *symbol);
         else
             context_.canvas.DrawImage(rect, *symbol);
+        // The name keeps clear of the symbol as drawn, which the icon size makes larger or smaller than its picture.
         width = static_cast<int>(w);
         if (marine_ && point.navaid && point.topmark != 0 && TopmarkCache_t::Instance().HasImage(point.topmark)) {
             const float tw = w * 0.4F;
@@ -645,6 +652,7 @@ void MdbRenderer_t::DrawImage(const gdi::DibSection_t& image, float x, float y, 
         context_.canvas.DrawImageAt({x, y}, image);
         return;
     }
+    // An image without pixels has no proportions to keep: it is drawn with no extent.
     if (height < 0)
         height = naturalWidth > 0 ? width * naturalHeight / naturalWidth : 0;
     else if (width < 0)

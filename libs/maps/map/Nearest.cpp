@@ -447,6 +447,7 @@ NearestIntersection_t MakeNearestIntersection(mpl::Map_t& map, const mpl::Inters
             result.ref.map = map;
             result.ref.index = road.lineId;
             result.ref.type = road.type;
+            // Our engine's roads of an intersection carry their type only: the subtype is the line's own.
             result.ref.subtype = line.subtype;
             auto object = MDB_found_placed_object(map.GetMapId(), answer.position, road.lineId,
                                                   static_cast<std::uint8_t>(answer.roads.size()));
@@ -510,6 +511,7 @@ std::vector<NearestLine_t> NearestSearch_t::FindLines(bool withAddresses, const 
         if (!map.FindNearestLines(centre, slots))
             continue;
         for (const auto& slot : slots) {
+            // The slots after the last line found have id 0, which no line has: its subdivision numbers from 1.
             if (slot.id == 0 || slot.id == MDB_none)
                 break;
             if (ToUnits(slot.distance) > radius_)
@@ -521,6 +523,8 @@ std::vector<NearestLine_t> NearestSearch_t::FindLines(bool withAddresses, const 
             line.ref.type = line.line.type;
             line.ref.subtype = line.line.subtype;
             line.ref.record = line.line;
+            // Our engine answers with a line and its distance only: the nearest point and the side of the centre
+            // are found here on the line's points.
             const auto onLine = NearestOnLine(plane, line.line.points);
             line.distance = ToUnits(slot.distance);
             line.position = mpl::ToPosition(onLine.point);
@@ -528,6 +532,8 @@ std::vector<NearestLine_t> NearestSearch_t::FindLines(bool withAddresses, const 
             std::array<MDB_address_side_type, 2> sides{};
             std::uint16_t stretch = 0;
             if (line.line.roadOffset != MDB_none) {
+                // The road position brings the house numbers of both sides with it. Only this line's own counts:
+                // the road network's nearest point may lie on another road, whose numbers are not this line's.
                 mpl::RoadPosition_t road;
                 if (map.GetRoadPosition(onLine.point, road) && road.lineId == line.line.id) {
                     line.distance = ToUnits(road.distance);
