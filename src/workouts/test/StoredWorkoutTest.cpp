@@ -162,11 +162,15 @@ TEST_F(StoredWorkoutTest, AnotherWorkoutsNameIsRefusedAndCancelKeepsTheStoredOne
 
 TEST_F(StoredWorkoutTest, ClickingADayAddsOrRemovesIt)
 {
+    Database_t::Instance().SetWeekStartDay(3);
     ModalScript_t script;
     script.Then([](QWidget& dialog) {
         auto& calendar = Find<QCalendarWidget>(dialog, "calendar");
-        EXPECT_EQ(calendar.dateTextFormat(QDate{2026, 3, 2}).fontWeight(), QFont::Bold);
+        EXPECT_EQ(calendar.firstDayOfWeek(), Qt::Thursday);
+        EXPECT_EQ(QDate(calendar.yearShown(), calendar.monthShown(), 1),
+                  QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1));
         calendar.setCurrentPage(2026, 3);
+        EXPECT_EQ(calendar.dateTextFormat(QDate{2026, 3, 2}).fontWeight(), QFont::Bold);
         calendar.clicked(QDate{2026, 3, 2});
         calendar.clicked(QDate{2026, 3, 16});
         calendar.clicked(QDate{2026, 4, 1}); // Shown with March, and bold there too.
