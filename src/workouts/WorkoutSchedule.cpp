@@ -94,6 +94,10 @@ bool WorkoutSchedule_t::eventFilter(QObject* watched, QEvent* event)
 void WorkoutSchedule_t::OnInitDialog()
 {
     ApplyFirstDayOfWeek(calendar_);
+    // The month's days on the colour of the dialog's face rather than on that of a text field.
+    QPalette month = calendar_.palette();
+    month.setColor(QPalette::Base, palette().color(QPalette::Button));
+    calendar_.setPalette(month);
     setWindowTitle(afx::Text_t{win::ResourceString_t{strings::ScheduleFor}.Format(workout_.GetName())});
     ShowDays();
 }

@@ -167,6 +167,7 @@ TEST_F(StoredWorkoutTest, ClickingADayAddsOrRemovesIt)
     script.Then([](QWidget& dialog) {
         auto& calendar = Find<QCalendarWidget>(dialog, "calendar");
         EXPECT_EQ(calendar.firstDayOfWeek(), Qt::Thursday);
+        EXPECT_EQ(calendar.palette().color(QPalette::Base), dialog.palette().color(QPalette::Button));
         EXPECT_EQ(QDate(calendar.yearShown(), calendar.monthShown(), 1),
                   QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1));
         calendar.setCurrentPage(2026, 3);
