@@ -96,11 +96,8 @@ void WorkoutCalendar_t::OnUpdate()
     if (!isVisible() || GetDays().empty() || !Database_t::Instance().IsUserOpen())
         return;
     Fill();
-    if (selection_) {
-        const fds::NodePtr_t workout = FindWorkout(selection_->workout);
-        if (!workout || !Database_t::Instance().IsWorkoutScheduled(*workout, selection_->day))
-            selection_.Reset();
-    }
+    if (selection_ && !Database_t::Instance().IsWorkoutScheduled(*selection_->node, selection_->day))
+        selection_.Reset();
     RestoreSelection();
     commands_.Update();
 }
@@ -140,7 +137,8 @@ void WorkoutCalendar_t::OnDaySelectionChanged(afx::CalendarDay_t& day)
     if (selected.isEmpty()) {
         ClearSelection();
     } else {
-        const Selection_t chosen{day.GetDate(), ItemWorkout(*selected.front())};
+        const fds::Id_t id = ItemWorkout(*selected.front());
+        const Selection_t chosen{day.GetDate(), id, FindWorkout(id)};
         if (selection_ && *selection_ != chosen)
             ClearSelection();
         selection_ = chosen;
@@ -179,9 +177,7 @@ void WorkoutCalendar_t::RestoreSelection()
 TreeNodePtr_t WorkoutCalendar_t::SelectedWorkout() const
 {
     glo::Assert(selection_.IsPresent());
-    const fds::NodePtr_t workout = FindWorkout(selection_->workout);
-    glo::Assert(workout != nullptr);
-    return glo::MakeSmart<TreeNode_t>(workout);
+    return glo::MakeSmart<TreeNode_t>(selection_->node);
 }
 
 void WorkoutCalendar_t::UpdateAllViews()
@@ -205,13 +201,11 @@ void WorkoutCalendar_t::OnRemoveFromCalendar()
 {
     if (!selection_)
         return;
-    RemoveOccurrence(FindWorkout(selection_->workout), selection_->day);
+    RemoveOccurrence(selection_->node, selection_->day);
 }
 
 void WorkoutCalendar_t::RemoveOccurrence(const fds::NodePtr_t& workout, glo::Time_t day)
 {
-    if (!workout)
-        return;
     Database_t::Instance().UnscheduleWorkout(*workout, day);
     UpdateAllViews();
 }
@@ -221,7 +215,8 @@ void WorkoutCalendar_t::OnDayDoubleClick(afx::CalendarDay_t& day)
     const QList<QListWidgetItem*> selected = day.GetList().selectedItems();
     if (selected.isEmpty())
         return;
-    selection_ = Selection_t{day.GetDate(), ItemWorkout(*selected.front())};
+    const fds::Id_t id = ItemWorkout(*selected.front());
+    selection_ = Selection_t{day.GetDate(), id, FindWorkout(id)};
     OnEditWorkout();
 }
 
@@ -245,7 +240,7 @@ void WorkoutCalendar_t::OnDayBeginDrag(afx::CalendarDay_t& day, int itemIndex)
     data->setData(WorkoutOccurrenceFormat, payload.ToBytes());
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
-    dragged_ = Selection_t{startDay, payload.id};
+    dragged_ = Selection_t{startDay, payload.id, workout};
     droppedMove_.Reset();
     // A move adds the new day and then takes the old one away: one change, and one step of undo.
     sql::Savepoint_t savepoint{*fdi::GetConnection()};

@@ -333,6 +333,24 @@ TEST_F(WorkoutCalendarTest, OneOccurrenceIsSelectedAndCanBeRemoved)
     EXPECT_EQ(Stored(intervalsId_).GetSchedule().size(), 1u);
 }
 
+TEST_F(WorkoutCalendarTest, TheSelectionOutlivesPagesThatDoNotShowItsWorkout)
+{
+    Database_t::Instance().ScheduleWorkout(*Node(tempoId_)->GetNode(), {Day(6, 1)});
+    calendar_.GetDay(Day(3, 2)).GetList().item(0)->setSelected(true);
+    calendar_.ScrollWeeks(12); // To June, where only Tempo is planned.
+    document_.UpdateAllViews();
+    ASSERT_TRUE(calendar_.GetSelection());
+    EXPECT_EQ(calendar_.GetSelection()->day, Day(3, 2));
+
+    calendar_.ScrollWeeks(-12);
+    EXPECT_TRUE(calendar_.GetDay(Day(3, 2)).GetList().item(0)->isSelected());
+
+    calendar_.ScrollWeeks(12);
+    calendar_.GetCommand(commands::calendar::RemoveWorkout).trigger();
+    EXPECT_FALSE(calendar_.GetSelection());
+    EXPECT_EQ(Stored(intervalsId_).GetSchedule().size(), 1u);
+}
+
 TEST_F(WorkoutCalendarTest, PagesOnlyWithinTheYears1971To2036)
 {
     const QDate first = afx::ToLocalDate(calendar_.GetShownRange().first);
