@@ -6,6 +6,7 @@
 #include "glo/Assert.h"
 #include "glo/Optional.h"
 #include "glo/QtText.h"
+#include "shell/frame/MainFrame.h"
 #include "shell/trees/AbstractTree.h"
 #include "sql/Savepoint.h"
 #include "workouts/Strings.h"
@@ -185,16 +186,22 @@ void WorkoutCalendar_t::UpdateAllViews()
     Document_t::Instance().UpdateAllViews();
 }
 
+void WorkoutCalendar_t::EditWorkout(const TreeNodePtr_t& workout)
+{
+    // Through the tree, which also shows the edited workout's item anew.
+    MainFrame_t::Instance().GetWorkoutsTree().EditWorkout(workout);
+    UpdateAllViews();
+}
+
 void WorkoutCalendar_t::OnEditWorkout()
 {
-    if (EditStoredWorkout(SelectedWorkout()))
-        UpdateAllViews();
+    EditWorkout(SelectedWorkout());
 }
 
 void WorkoutCalendar_t::OnScheduleWorkout()
 {
-    if (ScheduleStoredWorkout(SelectedWorkout()))
-        UpdateAllViews();
+    MainFrame_t::Instance().GetWorkoutsTree().ScheduleWorkout(SelectedWorkout());
+    UpdateAllViews();
 }
 
 void WorkoutCalendar_t::OnRemoveFromCalendar()
@@ -215,9 +222,7 @@ void WorkoutCalendar_t::OnDayDoubleClick(afx::CalendarDay_t& day)
     const QList<QListWidgetItem*> selected = day.GetList().selectedItems();
     if (selected.isEmpty())
         return;
-    const fds::Id_t id = ItemWorkout(*selected.front());
-    selection_ = Selection_t{day.GetDate(), id, FindWorkout(id)};
-    OnEditWorkout();
+    EditWorkout(glo::MakeSmart<TreeNode_t>(FindWorkout(ItemWorkout(*selected.front()))));
 }
 
 void WorkoutCalendar_t::OnDayDeleteKey(afx::CalendarDay_t&)

@@ -70,6 +70,7 @@ private:
     TreeNodePtr_t SelectedWorkout() const;
     Qt::DropAction GetDropAction(const QDropEvent& event) const;
 
+    void EditWorkout(const TreeNodePtr_t& workout);
     void OnEditWorkout();
     void OnScheduleWorkout();
     void OnRemoveFromCalendar();
