@@ -10,7 +10,6 @@
 #include "shell/trees/AbstractTree.h"
 #include "sql/Savepoint.h"
 #include "workouts/Strings.h"
-#include "workouts/Workouts.h"
 
 #include <QContextMenuEvent>
 #include <QDrag>
@@ -62,6 +61,7 @@ WorkoutCalendar_t::~WorkoutCalendar_t()
 
 int WorkoutCalendar_t::GetFirstDayOfWeek() const
 {
+    // The setting is the user's: before a user is open, and after one is closed, there is none to read.
     if (!Database_t::Instance().IsUserOpen())
         return CalendarView_t::GetFirstDayOfWeek();
     return Database_t::Instance().GetWeekStartDay();
@@ -94,17 +94,21 @@ void WorkoutCalendar_t::LayoutDays(glo::Time_t firstDay)
 void WorkoutCalendar_t::OnUpdate()
 {
     CalendarView_t::OnUpdate();
+    // The pane is visible only while the workouts layout is shown. It has no days until its window is first laid
+    // out, and no schedule to read while no user is open.
     if (!isVisible() || GetDays().empty() || !Database_t::Instance().IsUserOpen())
         return;
     Fill();
     if (selection_ && !Database_t::Instance().IsWorkoutScheduled(*selection_->node, selection_->day))
         selection_.Reset();
     RestoreSelection();
+    // The actions' enabled states are not asked for while the program idles; they follow the selection here.
     commands_.Update();
 }
 
 void WorkoutCalendar_t::Fill()
 {
+    // A layout before the window's first one, or with no user open, has nothing to fill or nothing to read.
     if (GetDays().empty() || !Database_t::Instance().IsUserOpen())
         return;
     for (const auto& day : GetDays()) {
@@ -208,6 +212,7 @@ void WorkoutCalendar_t::OnRemoveFromCalendar()
 {
     if (!selection_)
         return;
+    // RemoveOccurrence updates the views, and a second update would find nothing changed.
     RemoveOccurrence(selection_->node, selection_->day);
 }
 
@@ -233,6 +238,7 @@ void WorkoutCalendar_t::OnDayDeleteKey(afx::CalendarDay_t&)
 void WorkoutCalendar_t::OnDayBeginDrag(afx::CalendarDay_t& day, int itemIndex)
 {
     QListWidgetItem* item = day.GetList().item(itemIndex);
+    // The list starts a drag with its current row, which is -1 while no item is current.
     if (!item)
         return;
     // Our own node for the whole drag: the drop refills the days and may replace the schedule read before.
@@ -282,6 +288,7 @@ void WorkoutCalendar_t::dragEnterEvent(QDragEnterEvent* event)
 void WorkoutCalendar_t::dragMoveEvent(QDragMoveEvent* event)
 {
     const Qt::DropAction action = GetDropAction(*event);
+    // An effect that the source does not allow is no effect, as the system would make of it.
     if (action == Qt::IgnoreAction || !(event->possibleActions() & action)) {
         event->ignore();
         return;
