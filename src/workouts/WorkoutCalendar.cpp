@@ -258,8 +258,9 @@ void WorkoutCalendar_t::OnDayBeginDrag(afx::CalendarDay_t& day, int itemIndex)
     drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
     const glo::Optional_t<glo::Time_t> movedTo = std::exchange(droppedMove_, std::nullopt);
     dragged_.Reset();
-    // Only our own move onto another day takes the occurrence away; what another program does with the data is its
-    // own affair, and a drop back onto the same day changes nothing.
+    // Only our own move onto another day takes the occurrence away: no other program plans workouts from this data,
+    // so a move that one of them reports would only lose the occurrence; a drop back onto the same day changes
+    // nothing.
     if (movedTo && *movedTo != startDay)
         RemoveOccurrence(workout, startDay);
     savepoint.Release();
