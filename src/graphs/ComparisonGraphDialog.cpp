@@ -166,6 +166,8 @@ void ComparisonGraphDialog_t::OnSeriesChanged()
 
 void ComparisonGraphDialog_t::OnLegendChanged()
 {
+    // The list also tells of a row that loses its selection, and that moves nothing; nor does choosing the row that
+    // already carries the selector.
     const QList<QTreeWidgetItem*> selected = legend_.selectedItems();
     if (selected.size() != 1)
         return;
@@ -174,7 +176,7 @@ void ComparisonGraphDialog_t::OnLegendChanged()
     if (static_cast<std::size_t>(row) == selectedRow_)
         return;
     selectedRow_ = static_cast<std::size_t>(row);
-    if (Settings().compareShowSelector.Get() && HasPlot())
+    if (Settings().compareShowSelector.Get())
         UpdateGraph();
 }
 
@@ -197,7 +199,8 @@ void ComparisonGraphDialog_t::DestroyGraph()
 
 void ComparisonGraphDialog_t::UpdateGraph()
 {
-    // Two tracks can share an axis and still no series on it.
+    // Two tracks can share an axis and still no series on it: that is the case of "No Graph Available" too, not a
+    // series of no name that the graph data would refuse with an error.
     if (series_.count() == 0) {
         ShowGraphArea(false);
         return;

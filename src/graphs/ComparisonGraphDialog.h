@@ -73,7 +73,6 @@ private:
     void UpdateGraph();
     void ShowGraphArea(bool hasGraph);
     void DestroyGraph();
-    bool HasPlot() const { return static_cast<bool>(plotWindow_); }
 
     // Destroyed in reverse: the plot window before the graph that it draws, and that before the series it reads.
     ComparisonShowingDistance_t showingDistance_;

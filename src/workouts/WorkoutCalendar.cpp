@@ -6,10 +6,10 @@
 #include "glo/Assert.h"
 #include "glo/Optional.h"
 #include "glo/QtText.h"
+#include "shell/frame/MainFrame.h"
 #include "shell/trees/AbstractTree.h"
 #include "sql/Savepoint.h"
 #include "workouts/Strings.h"
-#include "workouts/Workouts.h"
 
 #include <QContextMenuEvent>
 #include <QDrag>
@@ -61,6 +61,7 @@ WorkoutCalendar_t::~WorkoutCalendar_t()
 
 int WorkoutCalendar_t::GetFirstDayOfWeek() const
 {
+    // The setting is the user's: before a user is open, and after one is closed, there is none to read.
     if (!Database_t::Instance().IsUserOpen())
         return CalendarView_t::GetFirstDayOfWeek();
     return Database_t::Instance().GetWeekStartDay();
@@ -93,20 +94,21 @@ void WorkoutCalendar_t::LayoutDays(glo::Time_t firstDay)
 void WorkoutCalendar_t::OnUpdate()
 {
     CalendarView_t::OnUpdate();
+    // The pane is visible only while the workouts layout is shown. It has no days until its window is first laid
+    // out, and no schedule to read while no user is open.
     if (!isVisible() || GetDays().empty() || !Database_t::Instance().IsUserOpen())
         return;
     Fill();
-    if (selection_) {
-        const fds::NodePtr_t workout = FindWorkout(selection_->workout);
-        if (!workout || !Database_t::Instance().IsWorkoutScheduled(*workout, selection_->day))
-            selection_.Reset();
-    }
+    if (selection_ && !Database_t::Instance().IsWorkoutScheduled(*selection_->node, selection_->day))
+        selection_.Reset();
     RestoreSelection();
+    // The actions' enabled states are not asked for while the program idles; they follow the selection here.
     commands_.Update();
 }
 
 void WorkoutCalendar_t::Fill()
 {
+    // A layout before the window's first one, or with no user open, has nothing to fill or nothing to read.
     if (GetDays().empty() || !Database_t::Instance().IsUserOpen())
         return;
     for (const auto& day : GetDays()) {
@@ -140,7 +142,8 @@ void WorkoutCalendar_t::OnDaySelectionChanged(afx::CalendarDay_t& day)
     if (selected.isEmpty()) {
         ClearSelection();
     } else {
-        const Selection_t chosen{day.GetDate(), ItemWorkout(*selected.front())};
+        const fds::Id_t id = ItemWorkout(*selected.front());
+        const Selection_t chosen{day.GetDate(), id, FindWorkout(id)};
         if (selection_ && *selection_ != chosen)
             ClearSelection();
         selection_ = chosen;
@@ -179,9 +182,7 @@ void WorkoutCalendar_t::RestoreSelection()
 TreeNodePtr_t WorkoutCalendar_t::SelectedWorkout() const
 {
     glo::Assert(selection_.IsPresent());
-    const fds::NodePtr_t workout = FindWorkout(selection_->workout);
-    glo::Assert(workout != nullptr);
-    return glo::MakeSmart<TreeNode_t>(workout);
+    return glo::MakeSmart<TreeNode_t>(selection_->node);
 }
 
 void WorkoutCalendar_t::UpdateAllViews()
@@ -189,29 +190,34 @@ void WorkoutCalendar_t::UpdateAllViews()
     Document_t::Instance().UpdateAllViews();
 }
 
+void WorkoutCalendar_t::EditWorkout(const TreeNodePtr_t& workout)
+{
+    // Through the tree, which also shows the edited workout's item anew.
+    MainFrame_t::Instance().GetWorkoutsTree().EditWorkout(workout);
+    UpdateAllViews();
+}
+
 void WorkoutCalendar_t::OnEditWorkout()
 {
-    if (EditStoredWorkout(SelectedWorkout()))
-        UpdateAllViews();
+    EditWorkout(SelectedWorkout());
 }
 
 void WorkoutCalendar_t::OnScheduleWorkout()
 {
-    if (ScheduleStoredWorkout(SelectedWorkout()))
-        UpdateAllViews();
+    MainFrame_t::Instance().GetWorkoutsTree().ScheduleWorkout(SelectedWorkout());
+    UpdateAllViews();
 }
 
 void WorkoutCalendar_t::OnRemoveFromCalendar()
 {
     if (!selection_)
         return;
-    RemoveOccurrence(FindWorkout(selection_->workout), selection_->day);
+    // RemoveOccurrence updates the views, and a second update would find nothing changed.
+    RemoveOccurrence(selection_->node, selection_->day);
 }
 
 void WorkoutCalendar_t::RemoveOccurrence(const fds::NodePtr_t& workout, glo::Time_t day)
 {
-    if (!workout)
-        return;
     Database_t::Instance().UnscheduleWorkout(*workout, day);
     UpdateAllViews();
 }
@@ -221,8 +227,7 @@ void WorkoutCalendar_t::OnDayDoubleClick(afx::CalendarDay_t& day)
     const QList<QListWidgetItem*> selected = day.GetList().selectedItems();
     if (selected.isEmpty())
         return;
-    selection_ = Selection_t{day.GetDate(), ItemWorkout(*selected.front())};
-    OnEditWorkout();
+    EditWorkout(glo::MakeSmart<TreeNode_t>(FindWorkout(ItemWorkout(*selected.front()))));
 }
 
 void WorkoutCalendar_t::OnDayDeleteKey(afx::CalendarDay_t&)
@@ -233,6 +238,7 @@ void WorkoutCalendar_t::OnDayDeleteKey(afx::CalendarDay_t&)
 void WorkoutCalendar_t::OnDayBeginDrag(afx::CalendarDay_t& day, int itemIndex)
 {
     QListWidgetItem* item = day.GetList().item(itemIndex);
+    // The list starts a drag with its current row, which is -1 while no item is current.
     if (!item)
         return;
     // Our own node for the whole drag: the drop refills the days and may replace the schedule read before.
@@ -245,15 +251,16 @@ void WorkoutCalendar_t::OnDayBeginDrag(afx::CalendarDay_t& day, int itemIndex)
     data->setData(WorkoutOccurrenceFormat, payload.ToBytes());
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
-    dragged_ = Selection_t{startDay, payload.id};
+    dragged_ = Selection_t{startDay, payload.id, workout};
     droppedMove_.Reset();
     // A move adds the new day and then takes the old one away: one change, and one step of undo.
     sql::Savepoint_t savepoint{*fdi::GetConnection()};
     drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
     const glo::Optional_t<glo::Time_t> movedTo = std::exchange(droppedMove_, std::nullopt);
     dragged_.Reset();
-    // Only our own move onto another day takes the occurrence away; what another program does with the data is its
-    // own affair, and a drop back onto the same day changes nothing.
+    // Only our own move onto another day takes the occurrence away: no other program plans workouts from this data,
+    // so a move that one of them reports would only lose the occurrence; a drop back onto the same day changes
+    // nothing.
     if (movedTo && *movedTo != startDay)
         RemoveOccurrence(workout, startDay);
     savepoint.Release();
@@ -282,6 +289,7 @@ void WorkoutCalendar_t::dragEnterEvent(QDragEnterEvent* event)
 void WorkoutCalendar_t::dragMoveEvent(QDragMoveEvent* event)
 {
     const Qt::DropAction action = GetDropAction(*event);
+    // An effect that the source does not allow is no effect, as the system would make of it.
     if (action == Qt::IgnoreAction || !(event->possibleActions() & action)) {
         event->ignore();
         return;

@@ -39,7 +39,9 @@ public:
     struct Selection_t {
         glo::Time_t day;
         fds::Id_t workout;
-        bool operator==(const Selection_t&) const = default;
+        /// Held here, not looked up in the schedule read last: a page that does not show the workout replaces that.
+        fds::NodePtr_t node;
+        bool operator==(const Selection_t& other) const { return day == other.day && workout == other.workout; }
     };
     const glo::Optional_t<Selection_t>& GetSelection() const { return selection_; }
 
@@ -68,6 +70,7 @@ private:
     TreeNodePtr_t SelectedWorkout() const;
     Qt::DropAction GetDropAction(const QDropEvent& event) const;
 
+    void EditWorkout(const TreeNodePtr_t& workout);
     void OnEditWorkout();
     void OnScheduleWorkout();
     void OnRemoveFromCalendar();

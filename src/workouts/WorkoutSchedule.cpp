@@ -2,6 +2,7 @@
 
 #include "afx/core/Guard.h"
 #include "afx/dialog/Layout.h"
+#include "workouts/CalendarView.h"
 #include "workouts/Strings.h"
 
 #include <QAbstractItemView>
@@ -51,12 +52,11 @@ glo::Time_t ToCalendarDay(glo::Time_t scheduled)
     return glo::Time_t{date.year(), date.month(), date.day(), NoonHour, 0, 0, glo::Time_t::GetLocalUtcOffsetAt(noon)};
 }
 
-WorkoutSchedule_t::WorkoutSchedule_t(fdb::Workout_t& workout, int firstDayOfWeek, QWidget* owner)
+WorkoutSchedule_t::WorkoutSchedule_t(fdb::Workout_t& workout, QWidget* owner)
     : Dialog_t(strings::ScheduleFor, L"WorkoutScheduleDialog", owner), workout_(workout), calendar_("calendar")
 {
     for (const glo::Time_t time : workout.GetSchedule())
         chosen_.insert(ToDate(time));
-    calendar_.setFirstDayOfWeek(ToQtDayOfWeek(firstDayOfWeek));
     calendar_.setDateRange(QDate{1971, 1, 1}, QDate{2036, 12, 31});
     calendar_.setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     calendar_.setGridVisible(true);
@@ -93,14 +93,12 @@ bool WorkoutSchedule_t::eventFilter(QObject* watched, QEvent* event)
 
 void WorkoutSchedule_t::OnInitDialog()
 {
+    ApplyFirstDayOfWeek(calendar_);
+    // The month's days on the colour of the dialog's face rather than on that of a text field.
+    QPalette month = calendar_.palette();
+    month.setColor(QPalette::Base, palette().color(QPalette::Button));
+    calendar_.setPalette(month);
     setWindowTitle(afx::Text_t{win::ResourceString_t{strings::ScheduleFor}.Format(workout_.GetName())});
-    // The user comes to change this workout's days, so the calendar opens on the next of them (the last, when all
-    // have passed) rather than on a month of today that may show none. No day counts as clicked by it.
-    if (!chosen_.empty()) {
-        const QSignalBlocker quiet{calendar_};
-        const auto next = chosen_.lower_bound(QDate::currentDate());
-        calendar_.setSelectedDate(next != chosen_.end() ? *next : *chosen_.rbegin());
-    }
     ShowDays();
 }
 
@@ -132,6 +130,8 @@ void WorkoutSchedule_t::OnOK()
     for (const QDate& date : chosen_)
         schedule.insert(ToScheduleTime(date));
     workout_.SetSchedule(std::move(schedule));
+    // The views are not updated here: the days reach the database only after the dialog has closed, and the caller
+    // updates them then, so an update now would show the days as they were.
     Dialog_t::OnOK();
 }
 

@@ -15,8 +15,8 @@ namespace ko {
 /// days into the workout, which is the caller's copy; storing them is the caller's part.
 class WorkoutSchedule_t final : public afx::Dialog_t {
 public:
-    /// `firstDayOfWeek` counts from 0 for Monday.
-    WorkoutSchedule_t(fdb::Workout_t& workout, int firstDayOfWeek, QWidget* owner = nullptr);
+    /// The weeks start on the day of the user's setting.
+    explicit WorkoutSchedule_t(fdb::Workout_t& workout, QWidget* owner = nullptr);
 
     const std::set<QDate>& GetChosenDates() const { return chosen_; }
 

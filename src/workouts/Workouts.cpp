@@ -70,7 +70,7 @@ bool ScheduleStoredWorkout(const TreeNodePtr_t& workout)
     if (data.IsEmpty())
         return false;
     fdb::Workout_t copy = data.begin()->GetWorkout();
-    WorkoutSchedule_t dialog{copy, database.GetWeekStartDay()};
+    WorkoutSchedule_t dialog{copy};
     if (dialog.DoModal() != afx::DialogResult_t::Ok)
         return false;
 

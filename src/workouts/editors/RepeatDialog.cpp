@@ -68,8 +68,6 @@ void RepeatDialog_t::FillDurationCombo(const fdb::RepeatStep_t& step)
 void RepeatDialog_t::OnDurationChanged()
 {
     ShowChosenDuration(durations_, durationKind_, duration_, durationHolder_);
-    if (byCount_)
-        duration_->DisableControls();
 }
 
 void RepeatDialog_t::OnRepeatKindChanged()

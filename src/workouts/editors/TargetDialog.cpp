@@ -34,7 +34,6 @@ ZoneTargetDialog_t<Target>::ZoneTargetDialog_t(const char* name, const Target& t
     for (int zone = 1; zone <= Target::ZoneCount; ++zone)
         zones_.AddItem(QString::number(zone), zone);
     zones_.Select(zone_);
-    afx::SetComboDroppedWidth(zones_);
     OnZoneChanged();
 
     units_.AddItem(units[0], Type_t{0});
@@ -44,7 +43,9 @@ ZoneTargetDialog_t<Target>::ZoneTargetDialog_t(const char* name, const Target& t
 
     Value_t low = startLow;
     Value_t high = startHigh;
-    if (zone_ == 0) {
+    // The target's own zone, not the one the list took: a unit may send a zone past the list, which leaves the
+    // list on "Custom" while the target holds no custom range to read.
+    if (target.GetZone() == 0) {
         units_.Select(target.GetType());
         low = target.GetLow();
         high = target.GetHigh();
@@ -61,6 +62,8 @@ template <class Target>
 void ZoneTargetDialog_t<Target>::OnZoneChanged()
 {
     const int selected = zones_.currentIndex();
+    // The list is never empty, so something is always selected; a negative zone would be a fault here as much as
+    // one past the last.
     glo::Assert(selected >= 0 && selected <= Target::ZoneCount);
     zone_ = selected;
     range_.setVisible(zone_ == 0);

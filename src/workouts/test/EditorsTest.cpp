@@ -141,6 +141,17 @@ TEST_F(EditorsTest, ZoneTargetsKeepTheirHiddenCustomRange)
     EXPECT_EQ(power.GetDescription(), L"Try to keep my power between 200 watts and 4000 watts.");
 }
 
+TEST_F(EditorsTest, AZoneTheListLacksOpensOnTheStartingCustomRange)
+{
+    // A unit may send a zone number past the profile's zones.
+    TargetHRDialog_t editor{fdb::TargetHR_t{9}};
+    afx::testing::Activate(editor);
+    EXPECT_EQ(Find<QComboBox>(editor, "zone").currentText(), "Custom");
+    EXPECT_EQ(TextOf(editor, "low"), L"80");
+    EXPECT_EQ(TextOf(editor, "high"), L"90");
+    EXPECT_EQ(editor.GetDescription(), L"Try to keep my heart rate between 80% and 90%.");
+}
+
 TEST_F(EditorsTest, APaceRangeIsStoredAsSpeedsAndShownAsEither)
 {
     TargetSpeedDialog_t editor{fdb::TargetSpeed_t{1}, fdb::MakeDefaultUserProfile(), ftx::Sport_t::Running};

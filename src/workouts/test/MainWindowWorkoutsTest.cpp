@@ -97,6 +97,18 @@ TEST_F(WorkoutsInMainWindow, ANewWorkoutIsScheduledAndShownOnTheCalendar)
     ASSERT_EQ(list.count(), 1);
     EXPECT_EQ(list.item(0)->text(), "Hills");
     afx::testing::SavePicture(*frame_, "main-window-workouts");
+
+    // Edited from the calendar, the workout is renamed in the tree as well.
+    list.item(0)->setSelected(true);
+    script.Then([](QWidget& dialog) {
+        afx::testing::Type(dialog, "name", L"Hillside");
+        afx::testing::Click(dialog, "ok");
+    });
+    calendar.GetCommand(commands::calendar::EditWorkout).trigger();
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(list.item(0)->text(), "Hillside");
+    ASSERT_NE(frame_->GetWorkoutsTree().currentItem(), nullptr);
+    EXPECT_EQ(frame_->GetWorkoutsTree().currentItem()->text(0), "Hillside");
 }
 
 } // namespace

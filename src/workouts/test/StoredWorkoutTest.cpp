@@ -162,11 +162,16 @@ TEST_F(StoredWorkoutTest, AnotherWorkoutsNameIsRefusedAndCancelKeepsTheStoredOne
 
 TEST_F(StoredWorkoutTest, ClickingADayAddsOrRemovesIt)
 {
+    Database_t::Instance().SetWeekStartDay(3);
     ModalScript_t script;
     script.Then([](QWidget& dialog) {
         auto& calendar = Find<QCalendarWidget>(dialog, "calendar");
-        EXPECT_EQ(calendar.dateTextFormat(QDate{2026, 3, 2}).fontWeight(), QFont::Bold);
+        EXPECT_EQ(calendar.firstDayOfWeek(), Qt::Thursday);
+        EXPECT_EQ(calendar.palette().color(QPalette::Base), dialog.palette().color(QPalette::Button));
+        EXPECT_EQ(QDate(calendar.yearShown(), calendar.monthShown(), 1),
+                  QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1));
         calendar.setCurrentPage(2026, 3);
+        EXPECT_EQ(calendar.dateTextFormat(QDate{2026, 3, 2}).fontWeight(), QFont::Bold);
         calendar.clicked(QDate{2026, 3, 2});
         calendar.clicked(QDate{2026, 3, 16});
         calendar.clicked(QDate{2026, 4, 1}); // Shown with March, and bold there too.
@@ -325,6 +330,24 @@ TEST_F(WorkoutCalendarTest, OneOccurrenceIsSelectedAndCanBeRemoved)
     EXPECT_FALSE(calendar_.GetSelection());
     EXPECT_FALSE(calendar_.GetCommand(commands::calendar::RemoveWorkout).isEnabled());
     EXPECT_THAT(Names(Day(3, 9)), ::testing::IsEmpty());
+    EXPECT_EQ(Stored(intervalsId_).GetSchedule().size(), 1u);
+}
+
+TEST_F(WorkoutCalendarTest, TheSelectionOutlivesPagesThatDoNotShowItsWorkout)
+{
+    Database_t::Instance().ScheduleWorkout(*Node(tempoId_)->GetNode(), {Day(6, 1)});
+    calendar_.GetDay(Day(3, 2)).GetList().item(0)->setSelected(true);
+    calendar_.ScrollWeeks(12); // To June, where only Tempo is planned.
+    document_.UpdateAllViews();
+    ASSERT_TRUE(calendar_.GetSelection());
+    EXPECT_EQ(calendar_.GetSelection()->day, Day(3, 2));
+
+    calendar_.ScrollWeeks(-12);
+    EXPECT_TRUE(calendar_.GetDay(Day(3, 2)).GetList().item(0)->isSelected());
+
+    calendar_.ScrollWeeks(12);
+    calendar_.GetCommand(commands::calendar::RemoveWorkout).trigger();
+    EXPECT_FALSE(calendar_.GetSelection());
     EXPECT_EQ(Stored(intervalsId_).GetSchedule().size(), 1u);
 }
 
