@@ -82,6 +82,8 @@ std::uint16_t Channel_t::GetDataType(std::uint16_t protocol, std::size_t positio
                                    std::to_wstring(step) + L" data types, expected at least " +
                                    std::to_wstring(position + 1)};
     }
+    // An entry that is no data type, such as the next protocol, leaves this data type out: its number taken for a
+    // data type's would choose a record layout that the unit never named.
     if (entry->tag != 'D')
         throw ioa::Exception_t{L"The unit's protocol A" + std::to_wstring(protocol) + L" is followed by " +
                                entry->ToString() + L" where data type " + std::to_wstring(position + 1) + L" belongs"};

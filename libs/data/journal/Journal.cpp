@@ -1,32 +1,16 @@
 #include "journal/Journal.h"
 
 #include "glo/Assert.h"
+#include "glo/Saver.h"
 
 #include <utility>
 
 namespace journal {
-namespace {
-
-/// Puts a pointer back when the scope ends, however it ends.
-class PointerSaver_t {
-public:
-    PointerSaver_t(Journal_t*& variable, Journal_t* value) : variable_(variable), saved_(std::exchange(variable, value))
-    {
-    }
-    ~PointerSaver_t() { variable_ = saved_; }
-    PointerSaver_t(const PointerSaver_t&) = delete;
-    PointerSaver_t& operator=(const PointerSaver_t&) = delete;
-
-private:
-    Journal_t*& variable_;
-    Journal_t* saved_;
-};
-
-} // namespace
 
 void Database_t::Undo(Journal_t& journal)
 {
-    const PointerSaver_t saver{journalBeingUndone_, &journal};
+    const utl::Saver_t<Journal_t*> saver{journalBeingUndone_};
+    journalBeingUndone_ = &journal;
     journal.UndoTransaction();
 }
 

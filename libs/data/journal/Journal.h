@@ -55,7 +55,8 @@ public:
 
 protected:
     Database_t() = default;
-    /// A copy of a data set starts without a journal.
+    /// A copy of a data set starts without a journal: the actions in a journal undo changes on the data set that
+    /// they were made on, not on its copy.
     Database_t(const Database_t&) : glo::NonCopyable_t() {}
 
 private:

@@ -73,6 +73,12 @@ public:
 
     /// Each asserts that no other call of this broadcaster runs. An exception from a listener ends the call and
     /// passes; the listeners after it are not told.
+    ///
+    /// Every event is raised through this one member, given the listener operation it calls and that operation's
+    /// arguments (`Notify(&DatabaseListener_t::WaypointInserted, key, waypoint)`), rather than through a member of
+    /// its own: the pass is the same for all of them, and the compiler checks the arguments against the operation.
+    /// Only the map events have members of their own, virtual, so that a broadcaster made for another use can
+    /// raise them in its own way.
     template <class... Parameters, class... Arguments>
     void Notify(void (DatabaseListener_t::*event)(Parameters...), Arguments&&... arguments);
 

@@ -27,7 +27,8 @@ constexpr double HalfPi = 1.570796326794895;
 constexpr std::uint16_t FirstDerivedCornersVersion = 138;
 constexpr std::uint16_t FirstPlainBoxVersion = 144;
 
-/// Truncated toward zero. A value that no angle has throws `glo::OutOfRange_t`.
+/// Truncated toward zero. A value that no angle has (not a number, infinite, or beyond any count of turns) throws
+/// `glo::OutOfRange_t`: an edge from a file may be anything, and turning such a value into an integer has no result.
 std::int64_t ToWholeSemicircles(double degrees)
 {
     const double semicircles = degrees * geo::SemicirclesPerDegree;
@@ -346,6 +347,8 @@ void KmlGroundOverlay_t::Read(ReadContext_t& context)
     read.imageFileSize_ = stream.Get<std::uint32_t>();
     if (!context.IsGood())
         return;
+    // The path comes from the file, and the image at it is deleted with the overlay: one that leads out of the
+    // program's folder would delete a file of the user's, so the record is bad.
     if (read.relative_ && !ConfineName(GetApplicationDataFolder(), read.imagePath_)) {
         context.Fail();
         return;
@@ -405,6 +408,8 @@ void KmlOverlayData_t::Read(ReadContext_t& context)
         read.groundOverlays.insert({ReadNarrowText(context)});
     if (!context.IsGood())
         return;
+    // The folder comes from the file and is deleted with the overlay: one that leads out of the program's folder
+    // makes the record bad.
     if (!read.folder.empty() && !ConfineName(GetApplicationDataFolder(), read.folder)) {
         context.Fail();
         return;

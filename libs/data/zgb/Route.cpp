@@ -218,15 +218,15 @@ bool Route_t::operator==(const Route_t& other) const
 void Route_t::AppendWaypoint(const RouteWaypoint_t& waypoint, const Path_t& path)
 {
     geo::Box_t replaced;
-    geo::Box_t added = waypoint.GetLink().shapeBox;
+    geo::Box_t link;
     if (!segments_.empty()) {
         RoutePointIntf_t& last = GetLastPoint();
         replaced = last.GetLink().shapeBox;
         last.CopyLink(path);
-        added = added.Union(path.shapeBox);
+        link = path.shapeBox;
     }
     segments_.push_back({waypoint, {}});
-    WidenBoundingBox(replaced, added);
+    WidenBoundingBox(replaced, link, waypoint.GetLink().shapeBox);
 }
 
 void Route_t::AppendPoint(const RouteNode_t& node, const Path_t& path)
@@ -236,14 +236,16 @@ void Route_t::AppendPoint(const RouteNode_t& node, const Path_t& path)
     const geo::Box_t replaced = last.GetLink().shapeBox;
     last.CopyLink(path);
     segments_.back().nodes.push_back(node);
-    WidenBoundingBox(replaced, path.shapeBox.Union(node.GetLink().shapeBox));
+    WidenBoundingBox(replaced, path.shapeBox, node.GetLink().shapeBox);
 }
 
-void Route_t::WidenBoundingBox(const geo::Box_t& replaced, const geo::Box_t& added)
+void Route_t::WidenBoundingBox(const geo::Box_t& replaced, const geo::Box_t& link, const geo::Box_t& appended)
 {
-    // A link replaced by another may have been all that reached so far: only a box made anew says.
+    // A link replaced by another may have been all that reached so far: only a box made anew says. Otherwise the
+    // box goes on as UpdateBoundingBox would, uniting in the order of the points: the new link of the point that was
+    // last, then the appended point's own. Boxes round the world unite differently in another order.
     if (isBoxUnion_ && replaced.IsEmpty())
-        box_ = box_.Union(added);
+        box_ = box_.Union(link).Union(appended);
     else
         UpdateBoundingBox();
 }

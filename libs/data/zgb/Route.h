@@ -210,8 +210,9 @@ public:
 
 private:
     std::list<RouteSegment_t> segments_;
-    /// Keeps the box after an append that replaced a link whose box was `replaced` and added links within `added`.
-    void WidenBoundingBox(const geo::Box_t& replaced, const geo::Box_t& added);
+    /// Keeps the box after an append that replaced a link whose box was `replaced` by one within `link`, and added a
+    /// point whose own link lies within `appended`.
+    void WidenBoundingBox(const geo::Box_t& replaced, const geo::Box_t& link, const geo::Box_t& appended);
 
     geo::Box_t box_;
     /// Whether the box is the union that UpdateBoundingBox makes, rather than one set or read.

@@ -41,9 +41,9 @@ double Vehicle_t::Interpolate(double x) const
     for (const Point_t& point : curve_) {
         if (point.first == x)
             return point.second;
-        if (point.first < x)
+        if (point.first < x) {
             lower = &point;
-        else {
+        } else if (point.first > x) {
             upper = &point;
             break;
         }

@@ -128,6 +128,8 @@ ProtocolTable_t ParseProtocolTable(std::span<const std::string_view> rows, std::
         Reader_t reader{row};
         std::uint32_t productId = 0;
         std::int32_t version = 0;
+        // A row whose two numbers cannot be read names no product and no version to look up: it stores nothing,
+        // rather than a list under a product and version that the row never gave.
         if (!reader.ReadNumber(productId) || !reader.ReadNumber(version))
             continue;
         Protocols_t list;

@@ -111,7 +111,8 @@ SerialPort_t::SerialPort_t(std::wstring_view portName, const LineSettings_t& set
     // A pseudo-terminal has no modem lines: holding DTR and RTS on may fail there, which is no error.
     int lines = TIOCM_DTR | TIOCM_RTS;
     ::ioctl(fd_, TIOCMBIS, &lines);
-    FlushLine(fd_);
+    if (!FlushLine(fd_))
+        fail(errno);
     hasCounters_ = GetErrorCounters(fd_, counters_);
 }
 
@@ -205,15 +206,17 @@ void SerialPort_t::Write(std::span<const std::uint8_t> bytes, std::uint32_t time
     }
     // The bytes must have left before the unit can answer them; they leave at the line's pace. The drain is watched
     // here rather than left to the system's, which would wait without limit and without seeing a cancel; a queue
-    // still full when the time is up is the undrained queue of a line error without error bits.
+    // still full when the time is up is a line error: the line's error bits when it has any, else one without bits.
     for (;;) {
         int queued = 0;
         // A port that cannot tell its queue is taken as drained; a port gone is told by the look at its errors.
         if (::ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued == 0)
             break;
         thr::ThrowIfCancelled(cancel);
-        if (timeoutMs != NoTimeout && watch.GetElapsed() > timeoutMs)
+        if (timeoutMs != NoTimeout && watch.GetElapsed() > timeoutMs) {
+            CheckLineErrors();
             throw CommError_t{0};
+        }
         ::usleep(DrainPollMs * 1000);
     }
     CheckLineErrors();

@@ -118,11 +118,12 @@ glo::Optional_t<float> ToPlausibleSpeed(const glo::Optional_t<double>& metresPer
     return ToOptionalFloat(WithinRange(metresPerSecond, 0, MostMetresPerSecond));
 }
 
-// A lap's time places its end and every total after it, so one that is no number, negative or past what the clock
-// counts cannot be stood in for: the lap is refused, with the element and the value in the message.
+// A lap's time places its end and every total after it, so one that is no number or longer than the clock counts
+// cannot be stood in for: the lap is refused, with the element and the value in the message. A negative time is
+// taken as the file gives it; a span has a sign, and the lap's end and totals cope with one.
 glo::TimeSpan_t ToLapTime(double seconds)
 {
-    if (!std::isfinite(seconds) || seconds < 0 || seconds > glo::Time_t::MaxSeconds)
+    if (!std::isfinite(seconds) || std::abs(seconds) > glo::Time_t::MaxSeconds)
         throw glo::OutOfRange_t{
             fmt::format(L"Lap with TotalTimeSeconds {}: no time that the clock can count", seconds)};
     return glo::TimeSpan_t{seconds};

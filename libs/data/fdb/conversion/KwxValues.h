@@ -39,8 +39,8 @@ glo::Optional_t<double> ToPlausibleAltitude(const glo::Optional_t<double>& metre
 glo::Optional_t<float> ToPlausibleDistance(const glo::Optional_t<double>& metres);
 glo::Optional_t<float> ToPlausibleSpeed(const glo::Optional_t<double>& metresPerSecond);
 
-/// The time of a lap: glo::OutOfRange_t, naming the element and the value, for one that is no number, negative or
-/// longer than the clock runs.
+/// The time of a lap, negative ones too: glo::OutOfRange_t, naming the element and the value, for one that is no
+/// number or longer than the clock runs.
 glo::TimeSpan_t ToLapTime(double seconds);
 glo::Optional_t<double> ToOptionalDouble(const glo::Optional_t<float>& value);
 

@@ -80,6 +80,32 @@ TEST(UndoJournalTest, RollbackUndoesOnlyTheOpenTransactionNewestFirst)
     EXPECT_EQ(log.GetJournalBeingUndone(), nullptr);
 }
 
+TEST(UndoJournalTest, AFailedUndoEndsTheRollbackAndPutsBothJournalsBack)
+{
+    class Failing_t : public LoggedAction_t {
+    public:
+        using LoggedAction_t::LoggedAction_t;
+        void Undo() override
+        {
+            LoggedAction_t::Undo();
+            throw std::runtime_error{"cannot"};
+        }
+        std::unique_ptr<Action_t> Clone() const override { return std::make_unique<Failing_t>(*this); }
+    };
+    Log_t log;
+    Journal_t other;
+    UndoJournal_t journal{log};
+    journal.Add(LoggedAction_t{log, "start", Kind_t::Start});
+    journal.Add(LoggedAction_t{log, "a"});
+    journal.Add(Failing_t{log, "b"});
+    log.SetJournal(&other);
+    EXPECT_THROW(journal.Rollback(), std::runtime_error);
+    EXPECT_EQ(log.events, std::vector<std::string>{"undo b"});
+    EXPECT_EQ(Names(journal), (std::vector<std::string>{"start", "a"}));
+    EXPECT_EQ(log.GetJournal(), &other);
+    EXPECT_EQ(log.GetJournalBeingUndone(), nullptr);
+}
+
 TEST(UndoJournalTest, HandsItsWorkToThePreviousJournalAsOneTransaction)
 {
     Log_t log;

@@ -424,22 +424,26 @@ TEST(Documents, AMeasureThatIsNoNumberOrBeyondAnyActivityIsMissingAtItsPointAndT
     EXPECT_EQ(damaged.GetTrack(), without.GetTrack());
 }
 
-TEST(Documents, ALapTimeThatTheClockCannotCountIsRefusedByItsElementAndValue)
+TEST(Documents, ALapTimeThatTheClockCannotCountIsRefusedByItsElementAndValueAndANegativeOneIsTaken)
 {
-    for (const char* seconds : {"5e9", "NaN", "-1"}) {
+    const auto read = [](const std::string& seconds) {
         const std::string lap = "<Lap StartTime='" + testing::TimeText(Start) + "'><TotalTimeSeconds>" + seconds +
                                 "</TotalTimeSeconds><DistanceMeters>0</DistanceMeters><Calories>1</Calories>"
                                 "<Intensity>Active</Intensity><TriggerMethod>Manual</TriggerMethod></Lap>";
         fdb::History_t history;
+        KorrimoDatabaseDocument_t{MakeFile(DatabaseText("<Activities>" + ActivityText(Start, lap) + "</Activities>"))}
+            .ReadActivities(history);
+        return history.GetRunLaps(Start).begin()->GetTotalTime().GetSeconds();
+    };
+    for (const char* seconds : {"5e9", "-5e9", "NaN", "INF"}) {
         try {
-            KorrimoDatabaseDocument_t{
-                MakeFile(DatabaseText("<Activities>" + ActivityText(Start, lap) + "</Activities>"))}
-                .ReadActivities(history);
+            read(seconds);
             ADD_FAILURE() << seconds << " was taken";
         } catch (const glo::OutOfRange_t& refusal) {
             EXPECT_THAT(glo::ToUtf8(refusal.GetMessage()), HasSubstr("TotalTimeSeconds"));
         }
     }
+    EXPECT_EQ(read("-1.5"), -1.5);
 }
 
 TEST(Documents, AFolderNameOfAnyLengthIsCutToWhatATreeShows)

@@ -145,6 +145,8 @@ void Database_t::EndTransaction()
     if (journal && !journal->IsEmpty() && !journal->Back().IsTransactionComplete())
         journal->Add(TransactionComplete_t{});
     changeMask_ = 0;
+    // The indexes pack what came in during the transaction now, between transactions, so that the first search
+    // after a large transfer does not pay for it; what the store holds and finds stays the same.
     waypoints_.Settle();
     routes_.Settle();
     tracks_.Settle();

@@ -276,6 +276,14 @@ TEST(VehicleTest, InterpolatesAlongItsCurveAndFlatBeyondIt)
     vehicle.SetCurve({{0, 1}, {0.000001, 2}});
     EXPECT_DOUBLE_EQ(vehicle.Interpolate(0.0000005), 1);
     EXPECT_EQ(boat.Clone()->GetKind(), 'B');
+
+    // An x that is no number lies neither below nor above: such a point is passed over, and such an argument finds
+    // no point above it, which gives the last point's y.
+    constexpr double NoNumber = std::numeric_limits<double>::quiet_NaN();
+    vehicle.SetCurve({{0, 0}, {10, 100}});
+    EXPECT_DOUBLE_EQ(vehicle.Interpolate(NoNumber), 100);
+    vehicle.SetCurve({{NoNumber, 7}, {0, 0}, {10, 100}});
+    EXPECT_DOUBLE_EQ(vehicle.Interpolate(5), 50);
 }
 
 TEST(KmlLatLonBoxTest, RotationTurnsTheCornersCounterClockwise)

@@ -47,6 +47,29 @@ TEST(Route, AppendsKeepTheBoxOfAllPathsAndABoxSetFromOutsideGivesWayToIt)
     EXPECT_TRUE(route.GetBoundingBox().Contains(PointNumber(Points)));
 }
 
+TEST(Route, AppendsUniteThePathsInRouteOrderAsABoxMadeAnewDoes)
+{
+    // Boxes spread round the world unite differently in another order: the appends must take them in the order of
+    // the points, whose paths the route's box unites.
+    const auto at = [](double longitude) { return geo::Position_t::FromDegrees(10, longitude); };
+    const auto path = [&](double longitude) { return Path_t{at(longitude), at(longitude + 1), {}}; };
+    for (const bool withNodes : {false, true}) {
+        Route_t route;
+        route.AppendWaypoint(RouteWaypoint_t{WaypointId_t{}, Path_t{}}, Path_t{});
+        route.AppendWaypoint(RouteWaypoint_t{WaypointId_t{}, Path_t{}}, path(0));
+        if (withNodes) {
+            RouteNode_t node;
+            node.path = path(-100);
+            route.AppendPoint(node, path(170));
+        } else {
+            route.AppendWaypoint(RouteWaypoint_t{WaypointId_t{}, path(-100)}, path(170));
+        }
+        const geo::Box_t appended = route.GetBoundingBox();
+        route.UpdateBoundingBox();
+        EXPECT_EQ(appended, route.GetBoundingBox()) << withNodes;
+    }
+}
+
 /// The values of a stored route that its reader checks.
 struct StoredRoute_t {
     std::uint16_t version = 145;

@@ -76,9 +76,9 @@ bool GetLineRate(int fd, std::uint32_t& rate)
     return true;
 }
 
-void FlushLine(int fd)
+bool FlushLine(int fd)
 {
-    ioctl(fd, TCFLSH, TCIOFLUSH);
+    return ioctl(fd, TCFLSH, TCIOFLUSH) == 0;
 }
 
 bool GetErrorCounters(int fd, std::array<int, 5>& counters)

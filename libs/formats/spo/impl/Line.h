@@ -13,8 +13,8 @@ namespace spo {
 bool ConfigureLine(int fd, const LineSettings_t& settings);
 bool SetLineRate(int fd, std::uint32_t rate);
 bool GetLineRate(int fd, std::uint32_t& rate);
-/// Drops what waits in both directions.
-void FlushLine(int fd);
+/// Drops what waits in both directions. False with errno set when it fails.
+bool FlushLine(int fd);
 /// Break, frame, overrun, parity and buffer-overrun counts; false for a port without them (a pseudo-terminal).
 bool GetErrorCounters(int fd, std::array<int, 5>& counters);
 

@@ -449,6 +449,8 @@ void Import100to143_t::FindTileFolders()
         const auto pathFor = [&](const ZjxOverlayData_t& overlay) {
             std::wstring path =
                 L"ZcsOverlays/" + overlay.identifier + L"/" + glo::ToWide(tile->first.id, glo::AsciiCodePage);
+            // The identifier and the id come from the file, and preparing the tile rewrites the file at this path:
+            // one that leads out of the program's folder makes the file bad.
             if (!ConfineName(GetApplicationDataFolder(), path).IsPresent())
                 Fail(L"The tile folder of the overlay " + overlay.identifier +
                      L" lies outside the program's data folder");
@@ -498,7 +500,9 @@ void Import100to143_t::RebuildRotatedOverlays()
         }
         if (rotated) {
             KmlOverlayData_t replacement{parts, box, overlay.folder};
-            // The old folder text already names the folder below the application data folder.
+            // The old folder text already names the folder below the application data folder, "KmlOverlays/" and
+            // the name included: the constructor's "KmlOverlays/" in front of it again would name a folder that does
+            // not exist, and the overlay's own folder would stay on disk when the overlay is erased.
             replacement.folder = overlay.folder;
             rebuilt.emplace_back(key, std::move(replacement));
         }
