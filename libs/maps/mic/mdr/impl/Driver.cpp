@@ -79,6 +79,8 @@ std::uint32_t Work_t::EstimateSize(const std::vector<std::uint32_t>& mapIds)
     }
     const std::uint32_t f11 = in_.Flags(11);
     const std::uint64_t r11 = outW_ + ((f11 & 1) ? (((f11 >> 2) & 3) | 8) : 6);
+    // Without a point count of the index to scale by, the kept maps' own count of points stands, as in the first
+    // layout: the estimate is not cut to 0 for a header that lacks it.
     a += pointsV2 && count11 ? scaled * r11 : r11 * s11_;
     const std::uint32_t l12 = in_.Flags(12) & 0xFF;
     if (l12 && !(v2 && !switch11_))
@@ -133,6 +135,7 @@ std::uint32_t Work_t::EstimateSize(const std::vector<std::uint32_t>& mapIds)
     }
 
     if (!(v2 && !switch11_)) {
+        // The type counts are taken whole, not cut to 16 bits: a list of more types is not counted short.
         const std::uint32_t types = d_.sections[2].count + d_.sections[3].count + d_.sections[4].count;
         a += std::uint64_t{types} * (BytesFor(2 * s11_) + 1);
         a += std::uint64_t{BytesFor(2 * s11_)} * s11_;
