@@ -22,9 +22,10 @@ std::uint32_t Ceil8(std::uint64_t bits)
 
 std::uint32_t Work_t::EstimateSize(const std::vector<std::uint32_t>& mapIds)
 {
-    // A map named twice is still one map of the index: it is kept once rather than failing the count below.
+    // Every id of the caller's list counts: a map named twice is found once in the map list, and the count check
+    // refuses the list.
     requested_ = {mapIds.begin(), mapIds.end()};
-    requestedCount_ = static_cast<std::uint32_t>(requested_.size());
+    requestedCount_ = static_cast<std::uint32_t>(mapIds.size());
     ReadInputHeader();
     if (!(in_.Flags(1) & 1))
         throw Assert_t{fmt::format("The flags {:#x} of section 1 give the maps no reference lists", in_.Flags(1))};
