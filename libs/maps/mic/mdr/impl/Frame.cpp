@@ -392,6 +392,7 @@ std::uint32_t Work_t::TrimMapList(std::uint32_t offset, bool counting)
         throw Assert_t{
             fmt::format("The search index lists {} of the {} maps asked for", blocks_.size(), requestedCount_)};
     outW_ = BytesFor(requestedCount_);
+    // An index without maps keeps none of them, and no ratio is divided by 0.
     ratio_ = n == 0 ? 0.0 : static_cast<double>(blocks_.size()) / n;
     return written;
 }
