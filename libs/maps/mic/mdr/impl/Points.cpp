@@ -227,6 +227,8 @@ std::uint32_t Work_t::TrimPrefixIndex(std::uint32_t offset, int section, const s
     const std::uint32_t k = static_cast<std::uint32_t>(kept.size());
     const std::uint32_t w = k < 0x100 ? 1 : k < 0x10000 ? 2 : k < 0x1000000 ? 3 : 4;
     out_.SetRecordSize(section, p + w);
+    // The record number behind the prefix is read as a 32-bit value: a record without room for one, or with more
+    // than 4 bytes for it, comes from a damaged header, and its numbers would be wrong.
     if (r <= p || r - p > 4)
         throw Exception_t{fmt::format("Section {} has records of {} bytes with prefixes of {}, expected 1 to 4 bytes "
                                       "more",
