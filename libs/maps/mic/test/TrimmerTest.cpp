@@ -826,6 +826,21 @@ TEST(Trimmer, ThinsAPrefixIndexToAnEntryAboutEveryIntervalOfKeptRecords)
     EXPECT_EQ(TrimmedPrefixIndex(entries, 0, Numbers(2, 257)).size(), 4u * 5);
 }
 
+TEST(Trimmer, RefusesToCopyPointsOfTheSecondLayoutWithoutItsPointSwitch)
+{
+    Index_t index{mapfixture::WriteMdr(Family(2)).bytes};
+    impl::Work_t work{*index.directory};
+    work.requested_ = {0x70001};
+    work.requestedCount_ = 1;
+    work.ReadInputHeader();
+    work.TrimMapList(impl::HeaderSize, true);
+    work.version2_ = true;
+    work.switch11_ = false;
+    EXPECT_THROW(work.TrimPoints(impl::HeaderSize), Exception_t);
+    work.switch11_ = true;
+    EXPECT_NO_THROW(work.TrimPoints(impl::HeaderSize)) << "the first layout's records, with the switch on";
+}
+
 TEST(Trimmer, RenumbersThePointsCitiesAndCopiesTheirOverflowedLabelsOncePerPoint)
 {
     // Map 2's points, each with a city field of two bytes whose top bit says that the rest names a city record,

@@ -172,6 +172,9 @@ private:
 
 std::uint32_t Work_t::TrimPoints(std::uint32_t offset)
 {
+    if (version2_ && !switch11_)
+        throw Exception_t{"The points of the second layout without their point switch are not copied record by "
+                          "record"};
     ReadMapReferenceList(kept11_, 0);
     PointRewriter_t points{*this, false};
     const std::uint32_t outSize = points.OutSize();
@@ -182,7 +185,8 @@ std::uint32_t Work_t::TrimPoints(std::uint32_t offset)
 
     Subsection_t subsection;
     subsection.kind = 11;
-    const bool prefixes = !sortSwitch_ && (in_.Flags(11) & 2) && (!version2_ || switch11_);
+    // Points without string offsets have no name to take a prefix from: they add no sub-section.
+    const bool prefixes = !sortSwitch_ && (in_.Flags(11) & 2);
     for (std::size_t k = 0; k < kept11_.size(); ++k) {
         const std::uint32_t n = kept11_[k];
         if (n < 1 || n > in_.Count(11))
