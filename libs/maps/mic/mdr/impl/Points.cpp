@@ -299,6 +299,7 @@ void Work_t::TrimPointTypeIndex(std::uint32_t offset, std::uint32_t* mdr10, std:
     out_.SetRecordSize(18, kb + 2);
     out_.SetFlags(18, kb + 3);
     const std::uint32_t size9 = in_.RecordSize(9);
+    // A record is the type byte and a first record number of 1 to 4 bytes, the widest number read here.
     if (size9 < 2 || size9 > 5)
         throw Assert_t{fmt::format("Section 9 has records of {} bytes, expected 2 to 5", size9)};
     // Reads past the end give zeros, so a count that a damaged header states would be walked type by type.
@@ -370,6 +371,7 @@ void Work_t::TrimPointTypeIndex(std::uint32_t offset, std::uint32_t* mdr10, std:
         if (MDB_read_mdr_poi_chain(&d_, &poi, point, true) != MDB_ok)
             throw Assert_t{fmt::format("Record {} of section 11 of the search index cannot be read", point)};
         const std::uint32_t string = (in_.Flags(11) & 2) ? poi.string : None;
+        // The first record has no record before it and always starts a run, whatever its subtype and name.
         const bool flag = i == 0 || subtype != previousSubtype || runStart || string != previousString;
         previousSubtype = subtype;
         previousString = string;
@@ -394,6 +396,7 @@ void Work_t::WritePointKeyIndex(std::uint32_t offset, std::uint32_t* mdr18, std:
 {
     *mdr18 = 0;
     *mdr19 = 0;
+    // Without types or kept points the type pass gave no pairs, and the record size of 19 is still the input's.
     if (out_.RecordSize(19) == 0 || in_.Count(9) == 0 || kept11_.empty())
         return;
     if (!keyPairs_.empty())
