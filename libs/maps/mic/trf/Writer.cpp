@@ -55,6 +55,8 @@ std::uint32_t TRF_Writer_t::WriteCountryRecord(const CountryRecord_t& country, c
     buffer.Put(country.coordinateWidth - 1u, 6);
     const std::uint32_t extentWidth = newHeader.GetExtentWidth();
     for (const std::int32_t extent : country.extents) {
+        // A width of 0 stores no extents, as the reader takes none; a shift by 32 would not be defined. The header
+        // comes from a source whose reader refuses widths above 32.
         if (extentWidth > 0)
             buffer.Put(static_cast<std::uint32_t>(extent >> (32 - extentWidth)), extentWidth);
     }
