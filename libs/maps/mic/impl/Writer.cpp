@@ -163,6 +163,7 @@ void CopyTile(const zgb::Map_t& entry, const tdb::Product_t& product, const thr:
         copied->Add(name);
     }
     const std::vector<std::string> maps = database.GetMapNames();
+    // The tile's record is named after its first map: a tile without one is told as a broken installation.
     if (maps.empty())
         throw mpl::MapException_t{L"The tile " + glo::ToWide(tileName, glo::DefaultCodePage) + L" holds no map"};
     const mpl::MapsDatabase_t inImage{copied};
@@ -187,6 +188,8 @@ void ImportHostFiles(const dsk::Directory_t& root, const std::vector<std::wstrin
 {
     for (const std::wstring& path : paths) {
         const win::SplitPath_t parts{path};
+        // Upper case of the ASCII letters only, not the user's language: under a Turkish locale "i" would become a
+        // dotted capital that an image's 8.3 name cannot hold, and the unit would not find "00000123.MDR".
         dsk::File_t file{AsciiUpper(parts.GetFullName()), root, dsk::File_t::Mode_t::Write};
         file.ImportFromHostFile(path);
     }
@@ -205,6 +208,7 @@ void Write(dsk::Disk_t& image, const thr::CancelRequested_t& cancel, tui::Messag
     // The type files are counted again with their families, which leaves the partition that much larger.
     AddHostFileSizes(sizes, typeFiles);
     {
+        // The listing's scratch file is read only here, so it goes as soon as the sizes are known, not at the end.
         const win::SmartTempFile_t scratch{L"doc"};
         ListTileSubfileSizes(sizes, store, scratch.GetPath(), includeElevation, excludeRouting);
     }

@@ -190,6 +190,8 @@ private:
     void Count()
     {
         ++done_;
+        // Packed lists by city walk the ranges that the engine gives, which may count more records than the total
+        // does: the percentage stops at 100, and a total of 0 is done from the start.
         const auto percent = static_cast<std::uint32_t>(total_ ? std::uint64_t{done_} * 100 / total_ : 100);
         if (percent != lastPercent_) {
             lastPercent_ = percent;
@@ -322,6 +324,7 @@ private:
                 records.emplace_back(None, None);
                 continue;
             }
+            // A city that starts inside the streets of the one before would give some of them a second bit.
             if (first < next)
                 throw mdr::Exception_t{"Unexpected number of body change bits"};
             walk(first, 1, false);

@@ -29,7 +29,7 @@ using namespace trimming;
 TEST(Trimmer, KeepsTheEntriesOfTheKeptMapsUnderTheirMapsAndLabels)
 {
     const auto input = WithTypeIndex(mapfixture::WriteMdr(Family(5, 2)).bytes);
-    const std::vector<std::uint32_t> kept = {0x70004, 0x70002, 0x70004};
+    const std::vector<std::uint32_t> kept = {0x70004, 0x70002};
     const auto output = Trim(input, kept);
     EXPECT_EQ(Get(output, 0, 2), 708u);
     ExpectSectionsApart(output);
@@ -87,12 +87,16 @@ TEST(Trimmer, WidensTheTypeIndexRecordsAt128Points)
 
 TEST(Trimmer, RefusesMapsThatTheIndexLacksBeforeItWrites)
 {
-    Index_t index{mapfixture::WriteMdr(Family(3)).bytes};
-    const auto path = support::MakeFolder() / "00000007.MDR";
-    EXPECT_THROW(
-        trimmer_t{*index.directory}.Run(win::FromSystemPath(path.native()), {0x70001, 0x79999}, nullptr, nullptr),
-        Assert_t);
-    EXPECT_FALSE(std::filesystem::exists(path));
+    // A map that the index lacks, and one named twice, which the map list holds only once.
+    for (const std::vector<std::uint32_t>& ids :
+         {std::vector<std::uint32_t>{0x70001, 0x79999}, std::vector<std::uint32_t>{0x70002, 0x70001, 0x70002}}) {
+        Index_t index{mapfixture::WriteMdr(Family(3)).bytes};
+        const auto path = support::MakeFolder() / "00000007.MDR";
+        EXPECT_THROW(trimmer_t{*index.directory}.Run(win::FromSystemPath(path.native()), ids, nullptr, nullptr),
+                     Assert_t)
+            << ids.size();
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
 }
 
 TEST(Trimmer, StopsWhenTheCallbackAsksAndLeavesTheFileEmpty)
@@ -820,6 +824,21 @@ TEST(Trimmer, ThinsAPrefixIndexToAnEntryAboutEveryIntervalOfKeptRecords)
     // Four entries stand: 255 kept records take numbers of one byte, 256 of two.
     EXPECT_EQ(TrimmedPrefixIndex(entries, 0, Numbers(2, 256)).size(), 4u * 4);
     EXPECT_EQ(TrimmedPrefixIndex(entries, 0, Numbers(2, 257)).size(), 4u * 5);
+}
+
+TEST(Trimmer, RefusesToCopyPointsOfTheSecondLayoutWithoutItsPointSwitch)
+{
+    Index_t index{mapfixture::WriteMdr(Family(2)).bytes};
+    impl::Work_t work{*index.directory};
+    work.requested_ = {0x70001};
+    work.requestedCount_ = 1;
+    work.ReadInputHeader();
+    work.TrimMapList(impl::HeaderSize, true);
+    work.version2_ = true;
+    work.switch11_ = false;
+    EXPECT_THROW(work.TrimPoints(impl::HeaderSize), Exception_t);
+    work.switch11_ = true;
+    EXPECT_NO_THROW(work.TrimPoints(impl::HeaderSize)) << "the first layout's records, with the switch on";
 }
 
 TEST(Trimmer, RenumbersThePointsCitiesAndCopiesTheirOverflowedLabelsOncePerPoint)

@@ -26,6 +26,8 @@ void TRF_Writer_t::Write(std::int64_t position, const void* bytes, std::size_t c
 
 std::int64_t TRF_Writer_t::RequirePosition() const
 {
+    // An info record's new offset is where it is written, and references to it are made from that offset: a failed
+    // stream has none, and a record taking -1 would be referred to at a wrong place.
     const std::int64_t position = GetPosition();
     if (position < 0)
         throw Assert_t{WriteFailure};
@@ -55,6 +57,8 @@ std::uint32_t TRF_Writer_t::WriteCountryRecord(const CountryRecord_t& country, c
     buffer.Put(country.coordinateWidth - 1u, 6);
     const std::uint32_t extentWidth = newHeader.GetExtentWidth();
     for (const std::int32_t extent : country.extents) {
+        // A width of 0 stores no extents, as the reader takes none; a shift by 32 would not be defined. The header
+        // comes from a source whose reader refuses widths above 32.
         if (extentWidth > 0)
             buffer.Put(static_cast<std::uint32_t>(extent >> (32 - extentWidth)), extentWidth);
     }
@@ -153,6 +157,8 @@ void TRF_Writer_t::WriteAreaInfoRecord(InfoTableAreaRecord_t& record, const Head
 
 void TRF_Writer_t::Close()
 {
+    // Writes are buffered, so a full disk may show only here; the destructor could only mark the stream, and the
+    // trimmer would take a cut file for a whole one.
     if (!stream_.Close())
         throw Assert_t{WriteFailure};
 }

@@ -22,9 +22,10 @@ std::uint32_t Ceil8(std::uint64_t bits)
 
 std::uint32_t Work_t::EstimateSize(const std::vector<std::uint32_t>& mapIds)
 {
-    // A map named twice is still one map of the index: it is kept once rather than failing the count below.
+    // Every id of the caller's list counts: a map named twice is found once in the map list, and the count check
+    // refuses the list.
     requested_ = {mapIds.begin(), mapIds.end()};
-    requestedCount_ = static_cast<std::uint32_t>(requested_.size());
+    requestedCount_ = static_cast<std::uint32_t>(mapIds.size());
     ReadInputHeader();
     if (!(in_.Flags(1) & 1))
         throw Assert_t{fmt::format("The flags {:#x} of section 1 give the maps no reference lists", in_.Flags(1))};
@@ -79,6 +80,8 @@ std::uint32_t Work_t::EstimateSize(const std::vector<std::uint32_t>& mapIds)
     }
     const std::uint32_t f11 = in_.Flags(11);
     const std::uint64_t r11 = outW_ + ((f11 & 1) ? (((f11 >> 2) & 3) | 8) : 6);
+    // Without a point count of the index to scale by, the kept maps' own count of points stands, as in the first
+    // layout: the estimate is not cut to 0 for a header that lacks it.
     a += pointsV2 && count11 ? scaled * r11 : r11 * s11_;
     const std::uint32_t l12 = in_.Flags(12) & 0xFF;
     if (l12 && !(v2 && !switch11_))
@@ -133,6 +136,7 @@ std::uint32_t Work_t::EstimateSize(const std::vector<std::uint32_t>& mapIds)
     }
 
     if (!(v2 && !switch11_)) {
+        // The type counts are taken whole, not cut to 16 bits: a list of more types is not counted short.
         const std::uint32_t types = d_.sections[2].count + d_.sections[3].count + d_.sections[4].count;
         a += std::uint64_t{types} * (BytesFor(2 * s11_) + 1);
         a += std::uint64_t{BytesFor(2 * s11_)} * s11_;

@@ -133,6 +133,8 @@ std::uint32_t Header_t::Flags(int k) const
 std::uint32_t Header_t::Count(int k) const
 {
     const std::uint32_t size = RecordSize(k);
+    // A section without a record size (10, 15, 17) or a damaged one of size 0 counts no records, not a division
+    // by 0.
     if (size == 0)
         return 0;
     if (k == 39)
@@ -240,6 +242,7 @@ void Work_t::PrepareOutputHeader()
 void Work_t::ReadInput(std::uint32_t offset, void* buffer, std::uint32_t count)
 {
     Assert(mpl::MdbFileIsOpen(d_.file));
+    // Nothing to read (a header of stored length 2, an empty list) reads nothing, wherever the offset points.
     if (count == 0)
         return;
     // The file layer reads on from the end with zeros for an offset past 2 GiB, and a loop over what a damaged
@@ -273,6 +276,7 @@ std::uint32_t Work_t::ReadNumber(std::uint32_t offset, std::uint32_t width)
 void Work_t::WriteOutput(std::uint32_t offset, const void* buffer, std::uint32_t count)
 {
     const std::uint64_t end = std::uint64_t{offset} + count;
+    // The header holds 32-bit offsets and lengths: an index past 4 GiB could not say where its sections are.
     if (end > 0xFFFFFFFFu)
         throw Exception_t{
             fmt::format("The trimmed search index would pass 4 GiB: {} bytes at offset {}", count, offset)};
@@ -321,6 +325,8 @@ std::uint32_t Work_t::ProgressPercent(std::uint32_t bytes) const
     // A total below ten bytes leaves nothing to divide by: such a run is done as soon as it starts.
     if (tenths == 0)
         return 100;
+    // The product is taken in 64 bits: in 32 it wraps past 429 MB written, and the last report, made with the
+    // largest 32-bit value, would come out below 100 percent.
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{bytes / 10} * 100 / tenths, 100));
 }
 
@@ -386,6 +392,7 @@ std::uint32_t Work_t::TrimMapList(std::uint32_t offset, bool counting)
         throw Assert_t{
             fmt::format("The search index lists {} of the {} maps asked for", blocks_.size(), requestedCount_)};
     outW_ = BytesFor(requestedCount_);
+    // An index without maps keeps none of them, and no ratio is divided by 0.
     ratio_ = n == 0 ? 0.0 : static_cast<double>(blocks_.size()) / n;
     return written;
 }

@@ -172,6 +172,9 @@ private:
 
 std::uint32_t Work_t::TrimPoints(std::uint32_t offset)
 {
+    if (version2_ && !switch11_)
+        throw Exception_t{"The points of the second layout without their point switch are not copied record by "
+                          "record"};
     ReadMapReferenceList(kept11_, 0);
     PointRewriter_t points{*this, false};
     const std::uint32_t outSize = points.OutSize();
@@ -182,7 +185,8 @@ std::uint32_t Work_t::TrimPoints(std::uint32_t offset)
 
     Subsection_t subsection;
     subsection.kind = 11;
-    const bool prefixes = !sortSwitch_ && (in_.Flags(11) & 2) && (!version2_ || switch11_);
+    // Points without string offsets have no name to take a prefix from: they add no sub-section.
+    const bool prefixes = !sortSwitch_ && (in_.Flags(11) & 2);
     for (std::size_t k = 0; k < kept11_.size(); ++k) {
         const std::uint32_t n = kept11_[k];
         if (n < 1 || n > in_.Count(11))
@@ -227,6 +231,8 @@ std::uint32_t Work_t::TrimPrefixIndex(std::uint32_t offset, int section, const s
     const std::uint32_t k = static_cast<std::uint32_t>(kept.size());
     const std::uint32_t w = k < 0x100 ? 1 : k < 0x10000 ? 2 : k < 0x1000000 ? 3 : 4;
     out_.SetRecordSize(section, p + w);
+    // The record number behind the prefix is read as a 32-bit value: a record without room for one, or with more
+    // than 4 bytes for it, comes from a damaged header, and its numbers would be wrong.
     if (r <= p || r - p > 4)
         throw Exception_t{fmt::format("Section {} has records of {} bytes with prefixes of {}, expected 1 to 4 bytes "
                                       "more",
@@ -293,6 +299,7 @@ void Work_t::TrimPointTypeIndex(std::uint32_t offset, std::uint32_t* mdr10, std:
     out_.SetRecordSize(18, kb + 2);
     out_.SetFlags(18, kb + 3);
     const std::uint32_t size9 = in_.RecordSize(9);
+    // A record is the type byte and a first record number of 1 to 4 bytes, the widest number read here.
     if (size9 < 2 || size9 > 5)
         throw Assert_t{fmt::format("Section 9 has records of {} bytes, expected 2 to 5", size9)};
     // Reads past the end give zeros, so a count that a damaged header states would be walked type by type.
@@ -364,6 +371,7 @@ void Work_t::TrimPointTypeIndex(std::uint32_t offset, std::uint32_t* mdr10, std:
         if (MDB_read_mdr_poi_chain(&d_, &poi, point, true) != MDB_ok)
             throw Assert_t{fmt::format("Record {} of section 11 of the search index cannot be read", point)};
         const std::uint32_t string = (in_.Flags(11) & 2) ? poi.string : None;
+        // The first record has no record before it and always starts a run, whatever its subtype and name.
         const bool flag = i == 0 || subtype != previousSubtype || runStart || string != previousString;
         previousSubtype = subtype;
         previousString = string;
@@ -388,6 +396,7 @@ void Work_t::WritePointKeyIndex(std::uint32_t offset, std::uint32_t* mdr18, std:
 {
     *mdr18 = 0;
     *mdr19 = 0;
+    // Without types or kept points the type pass gave no pairs, and the record size of 19 is still the input's.
     if (out_.RecordSize(19) == 0 || in_.Count(9) == 0 || kept11_.empty())
         return;
     if (!keyPairs_.empty())
