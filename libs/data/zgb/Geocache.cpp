@@ -36,8 +36,8 @@ void ReadDescriptions(ReadContext_t& context, std::vector<Geocache_t::Descriptio
         return;
     for (std::uint32_t i = 0; i < count && context.IsGood(); ++i) {
         std::wstring text = ReadText(context);
-        const bool html = context.GetStream().Get<bool>();
-        descriptions.emplace_back(std::move(text), html ? 1 : 0);
+        const auto html = context.GetStream().Get<std::uint8_t>();
+        descriptions.emplace_back(std::move(text), html);
     }
 }
 
@@ -192,6 +192,8 @@ void Geocache_t::LoadSideFile()
         logs_ = std::move(logs);
         travelBugs_ = std::move(travelBugs);
     } catch (const glo::Exception_t&) {
+        // A side file that cannot be opened, or whose header is damaged, holds no logs for us, like one whose logs
+        // fail to read: the lists stay empty and the path stays, so that a later call tries the file again.
     }
 }
 

@@ -26,7 +26,11 @@
 // The type of a member says how often it occurs: T once, glo::Optional_t<T> at most once, Vector_t<T> any number
 // of times. T is an element class, a Holder_t, a SchemaBuiltIn_t, or a plain value with a ConverterOf_t.
 //
-// Elements are values and keep no pointer into the DOM. Copies are deep, except that they share the wildcards.
+// Elements are values and keep no pointer into the DOM. Copies are deep, except that they share the wildcards:
+// roots and extension elements are reference-counted objects held through WildcardPtr_t, and a copied handle
+// refers to the same object, so that an extension lives as long as any element that holds it. Extensions_t::Find
+// gives them out const; a caller that wants a copy with another extension puts a new one (MakeWildcard) in its
+// place rather than changing the shared one.
 
 #include "glo/Host.h"
 #include "glo/Optional.h"

@@ -18,7 +18,11 @@ concept OneOf = (std::same_as<T, Types> || ...);
 template <class... Types>
 class Holder_t {
 public:
-    /// Holds nothing, and must be given a value before it is visited or written.
+    /// Holds nothing, and must be given a value before it is visited or written. The member reader builds every
+    /// element class empty and then fills its members, so a holder member needs a state before its element has been
+    /// read; a reading that finds no known "xsi:type" throws, and the half-built parent is dropped with it, so no
+    /// holder that was read stays empty. Only a holder built empty by the program and never given a value can be
+    /// visited or written empty, and that asserts, as a program fault.
     Holder_t() = default;
     template <OneOf<Types...> T>
     Holder_t(T element) : element_(std::move(element))

@@ -15,7 +15,10 @@ public:
     const std::wstring& GetName() const { return name_; }
     MeasurementSystemType_t GetType() const { return type_; }
 
-    /// The custom system answers with whatever the user has chosen at the moment.
+    /// The custom system answers with whatever the user has chosen at the moment. One record rather than a getter
+    /// per kind: every caller takes all seven units together (the defaults of the settings, the system derived from
+    /// stored units, applying a system, comparing with the stored choices), and the custom system reads them from
+    /// the settings in one call.
     virtual UnitChoices_t GetUnits() const = 0;
 
     /// Makes this system the user's choice.

@@ -14,6 +14,7 @@
 namespace gdi {
 namespace {
 
+// The size in bytes must fit the signed 32-bit image size of the formats that these pixels are handed to.
 constexpr std::int64_t MostPixels = std::numeric_limits<std::int32_t>::max() / sizeof(std::uint32_t);
 
 class ResourcesUnavailable_t : public RenderFailed_t {
@@ -53,6 +54,9 @@ DibSection_t::DibSection_t(std::wstring_view file)
 void DibSection_t::Create(int width, int height)
 {
     Destroy();
+    // As the image that the painter draws on, this refuses what no system image can be made of: a side below 1
+    // (the vector would hold nothing, and a painter has nothing to paint on) and a size in bytes past 2 GiB. Each is
+    // reported like a failed allocation, with the size asked for and the memory report.
     const std::int64_t count = std::int64_t{width} * height;
     if (width < 1 || height < 1 || count > MostPixels)
         throw ResourcesUnavailable_t{width, height};

@@ -21,7 +21,8 @@ struct Resource_t;
 
 namespace gdi {
 
-/// A look at a rectangle of an image's pixels, good while the image keeps its size.
+/// A look at a rectangle of an image's pixels, good while the image keeps its size. The stride counts pixels, not
+/// bytes, since every image here has four bytes a pixel.
 struct BitmapData_t {
     const std::uint32_t* scan0 = nullptr; ///< the top left pixel
     int stride = 0;                       ///< pixels from one row to the next
@@ -40,6 +41,10 @@ struct BitmapData_t {
 
 /// The program's one kind of raster image: pixels of 0xAARRGGBB, not premultiplied, in rows from the top down with
 /// nothing between them. Copies are deep. A position outside the image fails an assertion.
+///
+/// There is no second kind with a bitmap handle, no separate bitmap for the painter and no lock of its pixels: a
+/// QPainter paints straight onto these pixels through ViewOf (gdi/QtImage.h), so this one class is also the image
+/// that a handle stood for, and it refuses what that one could not be made of (see Create).
 class DibSection_t : public glo::RefCounter_t {
 public:
     /// An image without pixels.
@@ -53,6 +58,7 @@ public:
     /// Starts anew with transparent pixels. Throws RenderFailed_t, leaving the image empty, when a side is below 1,
     /// when the pixels would take 2 GiB or more, or when memory runs out.
     void Create(int width, int height);
+    /// Frees the pixels, and the size goes with them, so that no size is claimed for pixels that are gone.
     void Destroy();
 
     bool IsEmpty() const { return pixels_.empty(); }
@@ -74,7 +80,9 @@ public:
     /// Keeps only this part.
     void Crop(const RectF& rect);
 
-    /// A picture without transparency. Throws RenderFailed_t when the resource is missing or is no image.
+    /// A picture without transparency. Throws RenderFailed_t when the resource is missing or is no image. Our
+    /// resources are embedded image files of any depth rather than 24-bit bitmaps, so no depth is asserted; every
+    /// pixel is made opaque instead, which is what a picture of 24 bits gives.
     void LoadBitmapResource(const win::Resource_t& resource);
     /// Throws RenderFailed_t when the file is missing, damaged or too large.
     void LoadFile(std::wstring_view file);
@@ -91,7 +99,9 @@ private:
     int height_ = 0;
 };
 
-/// The whole image, or the part of it within `rect` truncated to whole pixels.
+/// The whole image, or the part of it within `rect` truncated to whole pixels. What lies outside the image is cut
+/// off, and a rectangle without a whole pixel inside gives an empty look, so that no look ever reaches past the
+/// pixels that it describes.
 BitmapData_t MakeBitmapData(const DibSection_t& image);
 BitmapData_t MakeBitmapData(const DibSection_t& image, const RectF& rect);
 

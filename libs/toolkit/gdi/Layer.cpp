@@ -17,10 +17,16 @@ namespace {
 
 constexpr double InchesPerMetre = 1 / 0.0254;
 
+/// The length truncated to whole units, in pixels. It is kept within the range of int, so that the conversion is
+/// defined for any size; one without a whole pixel is passed on as it is, and the image refuses it with that size
+/// in its message. What is not a number counts as 0.
 int CountPixels(float length, float pixelRatio)
 {
     const double pixels = std::ceil(std::trunc(length) * pixelRatio);
-    return pixels > 0 ? static_cast<int>(std::min<double>(pixels, std::numeric_limits<int>::max())) : 0;
+    if (std::isnan(pixels))
+        return 0;
+    return static_cast<int>(
+        std::clamp<double>(pixels, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 DibSection_t MakeImage(const SizeF& size, float pixelRatio)
@@ -39,6 +45,8 @@ Layer_t::Layer_t(const SizeF& size, LayerKind_t kind) : size_{size}, image_{Make
         AttachGdiPlusRenderer(GetScreenDpi());
 }
 
+// A scaled screen shows each unit of the size on more than one of its pixels; a layer of one pixel a unit would be
+// drawn back blurred there, so a layer for such a device has as many pixels as the device gives the size.
 Layer_t::Layer_t(const SizeF& size, const QPaintDevice& destination)
     : size_{size}, pixelRatio_{static_cast<float>(destination.devicePixelRatio())}, image_{MakeImage(size, pixelRatio_)}
 {
@@ -64,6 +72,8 @@ SizeF Layer_t::GetDrawnSize() const
     return {image_.GetSize().width / pixelRatio_, image_.GetSize().height / pixelRatio_};
 }
 
+// The image takes the resolution of the screen (or of the device that it is for), as the memory context of a
+// layer does the desktop's, so that text and fonts are sized on it as on the screen.
 void Layer_t::AttachGdiPlusRenderer(const SizeF& dpi)
 {
     view_ = std::make_unique<QImage>(ViewOf(image_));

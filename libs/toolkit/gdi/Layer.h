@@ -41,6 +41,7 @@ public:
 private:
     void AttachGdiPlusRenderer(const SizeF& dpi);
 
+    // In this order, so that the renderer goes before the view and the view before the pixels that it paints on.
     SizeF size_;
     float pixelRatio_ = 1;
     DibSection_t image_;

@@ -95,8 +95,16 @@ DataPoints_t MovingAverage(const DataPoints_t& points, std::size_t window)
         averaged[i].y = average.At(i);
     for (std::size_t i = 0; i < half; ++i)
         averaged[i].y = averaged[i + half].y;
-    for (std::size_t i = end; i < points.size(); ++i)
-        averaged[i].y = averaged[i - half].y;
+    // The windows that end at the last points start a sum of their own rather than carry on the running one, which
+    // has gone through the whole line and may have lost the small values under a huge one on the way.
+    double sum = 0;
+    for (std::size_t i = end - window + 1; i <= end; ++i)
+        sum += points[i].y;
+    for (std::size_t i = end; i < points.size(); ++i) {
+        if (i > end)
+            sum += points[i].y - points[i - window].y;
+        averaged[i].y = sum / static_cast<double>(window);
+    }
     return averaged;
 }
 

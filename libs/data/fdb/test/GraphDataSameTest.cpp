@@ -294,8 +294,8 @@ TEST_F(SameGraphData, OfTheSampleRidesLapByLap)
         ftx::Sport_t sport;
         std::uint64_t digest;
     } cases[] = {
-        {"tempo-run.fit", ftx::Sport_t::Running, 14663348390905514105U},
-        {"lake-ride.fit", ftx::Sport_t::Biking, 11656100745225541957U},
+        {"tempo-run.fit", ftx::Sport_t::Running, 6612498323395431942U},
+        {"lake-ride.fit", ftx::Sport_t::Biking, 12960527192477041126U},
     };
     for (const auto& each : cases) {
         std::ifstream file{support::SourceFolder() / "examples" / each.file, std::ios::binary};
@@ -320,8 +320,8 @@ TEST_F(SameGraphData, OfTheSampleRidesLapByLap)
 
 TEST_F(SameGraphData, OfAnHourAndADayOfHills)
 {
-    EXPECT_EQ(DigestOf(MakeHillyRide(1), ftx::Sport_t::Biking), 6560494266673805272U);
-    EXPECT_EQ(DigestOf(MakeHillyRide(24), ftx::Sport_t::Biking), 10534353463354663010U);
+    EXPECT_EQ(DigestOf(MakeHillyRide(1), ftx::Sport_t::Biking), 11171147630444380268U);
+    EXPECT_EQ(DigestOf(MakeHillyRide(24), ftx::Sport_t::Biking), 413975790184414655U);
 }
 
 TEST_F(SameGraphData, OfRidesWithPausesGapsAndLevelStretchesInEitherSystem)
@@ -335,22 +335,22 @@ TEST_F(SameGraphData, OfRidesWithPausesGapsAndLevelStretchesInEitherSystem)
         std::uint64_t metric;
         std::uint64_t statute;
     } cases[] = {
-        {"varied", MakeVariedRide(), ftx::Sport_t::Biking, 5658573504646489137U, 11226897423097042060U},
-        {"varied without a sport", MakeVariedRide(), {}, 946535460523428158U, 3122501668262090526U},
+        {"varied", MakeVariedRide(), ftx::Sport_t::Biking, 2940038073760395210U, 295055628287783535U},
+        {"varied without a sport", MakeVariedRide(), {}, 3604420430101160797U, 1691568350304101885U},
         {"indoors", MakeIndoorRide(true, 312.5), ftx::Sport_t::Biking, 6548301569297699782U, 13537663105037110883U},
         {"indoors at sea level", MakeIndoorRide(true, 0), ftx::Sport_t::Biking, 12533136893659793746U,
          6997094605234418527U},
         {"on rollers", MakeIndoorRide(false, 80), ftx::Sport_t::Biking, 18128099875722953622U, 7828558780887309168U},
-        {"no heart rate", MakeSparseRide(false, true, true, 1500), ftx::Sport_t::Biking, 16157367596254353814U,
-         16962284970486541367U},
+        {"no heart rate", MakeSparseRide(false, true, true, 1500), ftx::Sport_t::Biking, 10552885410651525910U,
+         570232981455384755U},
         {"no altitude", MakeSparseRide(true, false, false, 1500), ftx::Sport_t::Biking, 7568311855252490148U,
          589595065937658844U},
         {"a single point", MakeSparseRide(true, true, true, 1), ftx::Sport_t::Biking, 6826273161971955876U,
          17700506585987743202U},
-        {"three points", MakeSparseRide(true, true, false, 3), ftx::Sport_t::Biking, 8188630442581115331U,
-         11221855108422848042U},
-        {"an altitude that is no number", MakeRideWithANonNumber(), ftx::Sport_t::Biking, 5568216518803552537U,
-         7112403646737291871U},
+        {"three points", MakeSparseRide(true, true, false, 3), ftx::Sport_t::Biking, 2947624934594868029U,
+         7016723733477362464U},
+        {"an altitude that is no number", MakeRideWithANonNumber(), ftx::Sport_t::Biking, 5265271648730201349U,
+         15421485239141399475U},
     };
     for (const auto& each : cases) {
         mat::Units_t::Get().SetDistanceUnits(mat::DistUnitsTypes_t::Metric);

@@ -218,7 +218,7 @@ Fill_t Geocache(const char* logFile)
         text(out, L"long one");
         out << false;
         text(out, L"long two");
-        out << true;
+        out << std::uint8_t{2};
         for (const wchar_t* value : {L"hint", L"GC123", L"True", L"False"})
             text(out, value);
         out << true;
@@ -266,7 +266,7 @@ TEST(StoreFileTest, AGeocacheDescriptionReadsBackWithItsLogsInlineOrFromItsSideF
                   {cache.type, cache.container, cache.difficulty, cache.terrain, cache.country, cache.state}),
               std::vector<std::wstring>({L"Traditional", L"Small", L"1.5", L"2", L"Germany", L"Bavaria"}));
     EXPECT_EQ(cache.shortDescriptions, (std::vector<Geocache_t::Description_t>{{L"<b>short</b>", 1}}));
-    EXPECT_EQ(cache.longDescriptions, (std::vector<Geocache_t::Description_t>{{L"long one", 0}, {L"long two", 1}}));
+    EXPECT_EQ(cache.longDescriptions, (std::vector<Geocache_t::Description_t>{{L"long one", 0}, {L"long two", 2}}));
     EXPECT_EQ(std::vector<std::wstring>({cache.encodedHints, cache.id, cache.available, cache.archived}),
               std::vector<std::wstring>({L"hint", L"GC123", L"True", L"False"}));
     EXPECT_TRUE(cache.flag);

@@ -10,6 +10,9 @@ namespace gdi {
 namespace {
 
 constexpr float Flatness = 0.25F;
+/// The pieces of one segment are capped: a segment with far-off control points (a graph zoomed far in, or a value
+/// without bound) would otherwise ask for a polyline of any length, or for a count that no int holds. Beyond the cap
+/// the pieces stray from the curve by more than the flatness.
 constexpr float MostPieces = 64;
 
 using Bezier_t = std::array<PointF, 4>;

@@ -1,4 +1,5 @@
 #include "gdi/Descriptors.h"
+#include "gdi/Exception.h"
 #include "gdi/GdiPlusRenderer.h"
 #include "gdi/GdiRenderer.h"
 #include "gdi/Layer.h"
@@ -102,6 +103,20 @@ TEST_P(EitherRenderer, LayerIsDrawnBackAtWholePixels)
     renderer.DrawLayer(*small, {10.7F, -0.5F});
     EXPECT_EQ(At(10, 0), Blue);
     EXPECT_EQ(CountPixels(layer.GetDibSection(), Blue), 10 * 20);
+}
+
+TEST(Layer, SizeWithoutAWholePixelFailsWithTheSizeAskedFor)
+{
+    const std::pair<SizeF, std::wstring> cases[] = {
+        {{-3.7F, 5}, L"Width -3, Height 5"}, {{0.9F, 5}, L"Width 0, Height 5"}, {{4, -0.5F}, L"Width 4, Height 0"}};
+    for (const auto& [size, message] : cases) {
+        try {
+            const Layer_t layer{size, LayerKind_t::Software};
+            ADD_FAILURE() << size.width;
+        } catch (const RenderFailed_t& failure) {
+            EXPECT_TRUE(failure.GetMessage().starts_with(message)) << failure.GetMessage().substr(0, 30);
+        }
+    }
 }
 
 TEST_P(EitherRenderer, PatternPenRunsAlongTheLine)

@@ -40,6 +40,13 @@ TEST(MovingAverage, WindowsAtTheEdgesBeginOrEndAtTheirPoint)
     EXPECT_EQ(MovingAverage(Ramp(20), 9), Line({4, 5, 6, 7, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 12, 13, 14, 15}));
 }
 
+TEST(MovingAverage, WindowsAtTheEndAreSummedAfreshNotCarriedFromTheStart)
+{
+    // A huge first value swallows the small ones in the running sum; the windows at the end start a sum of their own.
+    EXPECT_EQ(MovingAverage(Line({1e16, 1, 1, 1, 1}), 3).back().y, 1);
+    EXPECT_EQ(MovingAverage(Line({1e16, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}), 9).back().y, 1);
+}
+
 TEST(DataSmoother, NeedsAWindowAndAHalfOfPoints)
 {
     EXPECT_TRUE(DataSmoother_t({}, 3).GetResult().empty());

@@ -541,6 +541,8 @@ Route_t Import100to143_t::MakeRoute(const Route100to143_t& old) const
         if (IsComputedPoint(point.id.subclassTail)) {
             // A computed point belongs to the waypoint before it; one that comes first has none.
             Require(!segments.empty(), L"A route starts with a computed point");
+            // Every computed point that a route names is stored as a waypoint record of its own; a file without it
+            // is damaged, and is refused like any other rather than left to read past the end of the map.
             const auto found = waypoints_.find(point.id);
             if (found == waypoints_.end())
                 Fail(L"A route names the computed point " + point.id.name.GetText() +
