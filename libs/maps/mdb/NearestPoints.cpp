@@ -106,13 +106,15 @@ std::string PointName(MDB_work_area_tag_type* w, MDB_point_type* point)
     return text;
 }
 
-/// The point's POI information; false without one.
-bool PoiInfo(MDB_work_area_tag_type* w, const MDB_point_type& point, MDB_poi_info_type& info, MDB_status_type& error)
+/// Reads the point's POI record with `read`: true when it gives one; false without a record, and a read that fails
+/// puts its status into `error`.
+template <typename Read_t>
+bool ReadPoi(const MDB_point_type& point, MDB_status_type& error, Read_t read)
 {
     if (point.poiReference == MDB_none)
         return false;
     const MDB_poi_point_type poi{point.type, point.poiReference, point.group, point.id, point.label};
-    const auto status = MDB_read_poi_info_plain(w, &info, &poi);
+    const auto status = read(poi);
     if (status == MDB_ok)
         return true;
     if (status != MDB_not_found)
@@ -120,19 +122,20 @@ bool PoiInfo(MDB_work_area_tag_type* w, const MDB_point_type& point, MDB_poi_inf
     return false;
 }
 
+/// The point's POI information; false without one.
+bool PoiInfo(MDB_work_area_tag_type* w, const MDB_point_type& point, MDB_poi_info_type& info, MDB_status_type& error)
+{
+    return ReadPoi(point, error,
+                   [&](const MDB_poi_point_type& poi) { return MDB_read_poi_info_plain(w, &info, &poi); });
+}
+
 /// The point's custom icon, or -1; a read that fails puts its status into `error`.
 std::uint32_t IconOf(MDB_work_area_tag_type* w, const MDB_point_type& point, MDB_status_type& error)
 {
     std::uint32_t icon = MDB_none;
-    if (point.poiReference == MDB_none)
-        return icon;
-    const MDB_poi_point_type poi{point.type, point.poiReference, point.group, point.id, point.label};
-    const auto status = MDB_get_point_icon(w, &poi, &icon);
-    if (status == MDB_ok)
-        return icon;
-    if (status != MDB_not_found)
-        error = status;
-    return MDB_none;
+    const bool found =
+        ReadPoi(point, error, [&](const MDB_poi_point_type& poi) { return MDB_get_point_icon(w, &poi, &icon); });
+    return found ? icon : MDB_none;
 }
 
 /// The bytes of one character taken together as a big-endian value.

@@ -48,6 +48,15 @@ struct Points_t : mdb::testing::MemoryTile_t {
     scposn_type reference;
 };
 
+/// Opens the tile with a sort description "LATIN" of no weights of its own, as searches by name need one.
+MDB_status_type OpenSorted(mdb::testing::MemoryTile_t& map)
+{
+    mapfixture::Srt_t srt;
+    srt.first.emplace_back();
+    map.database.Add("LATIN.SRT", mapfixture::WriteSrt(srt));
+    return map.Open("LATIN");
+}
+
 TEST(NearestPoints, KeepTheNearestInOrderWithEqualDistancesInWalkOrder)
 {
     Points_t map({{5, 0x2A}, {1, 0x2A}, {4, 0x2A}, {-1, 0x2A}, {9, 0x2A}});
@@ -247,7 +256,8 @@ TEST(NearestPoints, PointsAreSearchedByTheNamesOfTheirPOIRecords)
 {
     // The label "CAFE" of a line, the first label of the tile, is the name in the nearer point's POI record; the
     // other point's record names nothing. The map keeps its point labels in the POI records.
-    mapfixture::Tile_t tile;
+    mdb::testing::MemoryTile_t map;
+    auto& tile = map.tile;
     tile.levels = {{24, 1, 1}, {18, 1, 1}};
     tile.poiFlags = 0x2000;
     Feature_t line;
@@ -263,15 +273,8 @@ TEST(NearestPoints, PointsAreSearchedByTheNamesOfTheirPOIRecords)
         f.poi = std::string{static_cast<char>(name), 0, 0, 0, 0, 0};
         tile.features.push_back(f);
     }
-    const auto written = mapfixture::WriteTile(tile);
-    mpl::MemoryMapsDatabase_t database{false, 16};
-    for (const auto& [file, bytes] : written.files)
-        database.Add(file, bytes);
-    mapfixture::Srt_t srt;
-    srt.first.emplace_back();
-    database.Add("LATIN.SRT", mapfixture::WriteSrt(srt));
-    MDB_work_area_tag_type w;
-    ASSERT_EQ(MDB_open_map(&w, "12345678", "LATIN", &database), MDB_ok);
+    ASSERT_EQ(OpenSorted(map), MDB_ok);
+    auto& w = map.w;
     MDB_point_row_type rows[2];
     MDB_point_type current;
     MDB_point_criteria_type named;
@@ -279,7 +282,7 @@ TEST(NearestPoints, PointsAreSearchedByTheNamesOfTheirPOIRecords)
     named.name = "CAF";
     const scposn_type reference{0, mapfixture::ToSemicircles(Units(1))};
     ASSERT_EQ(MDB_find_nearest_points(&w, &reference, &current, rows, 2, &named), MDB_ok);
-    EXPECT_EQ(rows[0].id, mdb::testing::ObjectId(written.placed[1]));
+    EXPECT_EQ(rows[0].id, map.IdOf(1));
     EXPECT_EQ(rows[1].id, 0u);
     named.name = "TEA";
     EXPECT_EQ(MDB_find_nearest_points(&w, &reference, &current, rows, 2, &named), MDB_not_found);
@@ -287,23 +290,16 @@ TEST(NearestPoints, PointsAreSearchedByTheNamesOfTheirPOIRecords)
 
 TEST(NearestPoints, ANameWithAShieldCodeIsFoundByTheTextAfterIt)
 {
-    mapfixture::Tile_t tile;
-    tile.levels = {{24, 1, 1}, {18, 1, 1}};
+    mdb::testing::MemoryTile_t map;
+    map.tile.levels = {{24, 1, 1}, {18, 1, 1}};
     Feature_t f;
     f.type = 0x2A;
     f.label = "\x02"
               "CAFE";
     f.points = {{Units(1), Units(1)}};
-    tile.features.push_back(f);
-    const auto written = mapfixture::WriteTile(tile);
-    mpl::MemoryMapsDatabase_t database{false, 16};
-    for (const auto& [file, bytes] : written.files)
-        database.Add(file, bytes);
-    mapfixture::Srt_t srt;
-    srt.first.emplace_back();
-    database.Add("LATIN.SRT", mapfixture::WriteSrt(srt));
-    MDB_work_area_tag_type w;
-    ASSERT_EQ(MDB_open_map(&w, "12345678", "LATIN", &database), MDB_ok);
+    map.tile.features.push_back(f);
+    ASSERT_EQ(OpenSorted(map), MDB_ok);
+    auto& w = map.w;
     MDB_point_row_type rows[1];
     MDB_point_type current;
     const scposn_type reference{0, mapfixture::ToSemicircles(Units(1))};

@@ -17,6 +17,8 @@
 
 namespace {
 
+using mdb::testing::ByteOf;
+
 scposn_type At(double lat, double lon)
 {
     const auto round = [](double degrees) {
@@ -267,10 +269,10 @@ TEST(NodeRoads, TheItemListReadsItsThreeKindsOfItemsGroupByGroup)
                                       0x12,
                                       0x21,
                                       0xF1,
-                                      static_cast<std::uint8_t>(tenBit),
-                                      static_cast<std::uint8_t>(tenBit >> 8),
-                                      static_cast<std::uint8_t>(tenBit >> 16),
-                                      static_cast<std::uint8_t>(tenBit >> 24),
+                                      ByteOf(tenBit, 0),
+                                      ByteOf(tenBit, 1),
+                                      ByteOf(tenBit, 2),
+                                      ByteOf(tenBit, 3),
                                       0x09,
                                       0x01,
                                       0x06,

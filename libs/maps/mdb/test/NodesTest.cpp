@@ -2,6 +2,8 @@
 #include "mdb/Features.h"
 #include "mdb/RoadShapes.h"
 
+#include "TileParts.h"
+
 #include "mdb/testing/Nodes.h"
 #include "mdb/testing/Tile.h"
 #include "mpl/MapsDatabase.h"
@@ -19,6 +21,7 @@ using mapfixture::NodArc_t;
 using mapfixture::NodLevel_t;
 using mapfixture::NodNode_t;
 using mapfixture::NodRoad_t;
+using mdb::testing::ByteOf;
 
 /// A position as the walker gives it at a level of 24 bits: in units of 2^8.
 scposn_type At(double lat, double lon)
@@ -366,15 +369,7 @@ TEST(Nodes, ALevelEntryGivesTheValueOfTheTwoByteEntryThatItNames)
         road.levelEntryBits = 22;
         road.shortCount = 3;
         const std::uint32_t entry = 0x0B | 0xA5u << 12 | n << 20;
-        road.bytes = {static_cast<std::uint8_t>(entry),
-                      static_cast<std::uint8_t>(entry >> 8),
-                      static_cast<std::uint8_t>(entry >> 16),
-                      0x34,
-                      0x12,
-                      0x78,
-                      0x56,
-                      0xBC,
-                      0x9A};
+        road.bytes = {ByteOf(entry, 0), ByteOf(entry, 1), ByteOf(entry, 2), 0x34, 0x12, 0x78, 0x56, 0xBC, 0x9A};
         road.shortEntries = 3;
         MDB_nod_state_type nod;
         MDB_node_level_type level;

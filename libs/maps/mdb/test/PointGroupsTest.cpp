@@ -92,6 +92,19 @@ struct Grouped_t {
         tile.nodeItems[3] = std::string("\x11\x01\x00\x04\x00\x00\x00\x00\x00", 9);
     }
 
+    /// The group's members in the window walk's order, read with value A of four bits.
+    std::vector<MDB_point_type> Members()
+    {
+        w.label.poiProperties.flags = 3u << 14;
+        std::vector<MDB_point_type> members;
+        MDB_point_type point;
+        for (auto s = MDB_first_point_in_window(&w, &point, nullptr); s == MDB_ok;
+             s = MDB_next_point_in_window(&w, &point, nullptr))
+            if (point.group)
+                members.push_back(point);
+        return members;
+    }
+
     static std::string Nod()
     {
         mapfixture::Nod_t nod;
@@ -257,13 +270,7 @@ TEST(PointGroups, MembersReadTheirAddressPropertiesAndValues)
     ASSERT_EQ(labels.size(), 2u);
     Grouped_t map(AddressGroup(labels), texts);
     ASSERT_EQ(map.status, MDB_ok);
-    map.w.label.poiProperties.flags = 3u << 14; // value A has four bits
-    std::vector<MDB_point_type> members;
-    MDB_point_type point;
-    for (auto s = MDB_first_point_in_window(&map.w, &point, nullptr); s == MDB_ok;
-         s = MDB_next_point_in_window(&map.w, &point, nullptr))
-        if (point.group)
-            members.push_back(point);
+    const auto members = map.Members();
     ASSERT_EQ(members.size(), 2u);
     EXPECT_EQ(members[0].group & 0x1FFFF, 5u);
     EXPECT_EQ(members[0].group >> 17, 0x3Cu);
@@ -337,13 +344,7 @@ TEST(PointGroups, AMembersRoadReachedThroughRoutingNodesGivesItsStreetAndNumber)
     ASSERT_EQ(labels.size(), 2u);
     Grouped_t map(AddressGroup(labels), texts, true);
     ASSERT_EQ(map.status, MDB_ok);
-    map.w.label.poiProperties.flags = 3u << 14;
-    std::vector<MDB_point_type> members;
-    MDB_point_type point;
-    for (auto s = MDB_first_point_in_window(&map.w, &point, nullptr); s == MDB_ok;
-         s = MDB_next_point_in_window(&map.w, &point, nullptr))
-        if (point.group)
-            members.push_back(point);
+    std::vector<MDB_point_type> members = map.Members();
     ASSERT_EQ(members.size(), 2u);
     // Member 0 names its own street and number; member 1 has the plain number 4 on side 0, whose street is the
     // road's label of its side-kind. Its node is the road's one node point plus its value 0, so that its number
@@ -359,12 +360,7 @@ TEST(PointGroups, AMembersRoadReachedThroughRoutingNodesGivesItsStreetAndNumber)
     // One road step: the street and the numbers are those of the road's further record.
     Grouped_t stepped(AddressGroup(labels, 1), texts, true);
     ASSERT_EQ(stepped.status, MDB_ok);
-    stepped.w.label.poiProperties.flags = 3u << 14;
-    members.clear();
-    for (auto s = MDB_first_point_in_window(&stepped.w, &point, nullptr); s == MDB_ok;
-         s = MDB_next_point_in_window(&stepped.w, &point, nullptr))
-        if (point.group)
-            members.push_back(point);
+    members = stepped.Members();
     ASSERT_EQ(members.size(), 2u);
     const MDB_poi_point_type further{members[1].type, members[1].poiReference, members[1].group, members[1].id};
     ASSERT_EQ(MDB_read_poi_info(&stepped.w, &info, &further, MDB_label_narrow), MDB_ok);
@@ -393,13 +389,7 @@ TEST(PointGroups, AMembersZipCodeIsItsStretchsAndADamagedListFailsTheAddress)
             net[at + 3] = '\x60';
         });
         ASSERT_EQ(map.status, MDB_ok);
-        map.w.label.poiProperties.flags = 3u << 14;
-        std::vector<MDB_point_type> members;
-        MDB_point_type point;
-        for (auto s = MDB_first_point_in_window(&map.w, &point, nullptr); s == MDB_ok;
-             s = MDB_next_point_in_window(&map.w, &point, nullptr))
-            if (point.group)
-                members.push_back(point);
+        const auto members = map.Members();
         ASSERT_EQ(members.size(), 2u);
         const MDB_poi_point_type second{members[1].type, members[1].poiReference, members[1].group, members[1].id};
         MDB_poi_info_type info;

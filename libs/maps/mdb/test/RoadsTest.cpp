@@ -78,6 +78,15 @@ struct Roads_t : mdb::testing::MemoryTile_t {
     std::size_t main = 0, highWest = 0, highEast = 0, lane = 0, park = 0;
 };
 
+/// One subdivision a level, holding a park (feature 0) and a wood inside it (feature 1), in the walk's order.
+void AddParkAndWood(mapfixture::Tile_t& tile)
+{
+    tile.levels = {{24, 1, 1}, {18, 1, 1}};
+    mdb::testing::AddFeature(tile, Kind_t::Area, 0x14, "PARK", {{-0.1, -0.1}, {-0.1, 0.0}, {0.0, 0.0}, {0.0, -0.1}});
+    mdb::testing::AddFeature(tile, Kind_t::Area, 0x50, "WOOD",
+                             {{-0.08, -0.08}, {-0.08, -0.02}, {-0.02, -0.02}, {-0.02, -0.08}});
+}
+
 std::string Label(MDB_work_area_tag_type& w, std::uint32_t reference)
 {
     char text[64] = {};
@@ -660,11 +669,7 @@ TEST(Searches, TheAreaAtAPositionAndTheNearestAreas)
 TEST(Searches, TheAreaAtAPointIsTheFirstOfTheWalkThatHoldsIt)
 {
     mdb::testing::MemoryTile_t map;
-    map.tile.levels = {{24, 1, 1}, {18, 1, 1}};
-    mdb::testing::AddFeature(map.tile, Kind_t::Area, 0x14, "PARK",
-                             {{-0.1, -0.1}, {-0.1, 0.0}, {0.0, 0.0}, {0.0, -0.1}});
-    mdb::testing::AddFeature(map.tile, Kind_t::Area, 0x50, "WOOD",
-                             {{-0.08, -0.08}, {-0.08, -0.02}, {-0.02, -0.02}, {-0.02, -0.08}});
+    AddParkAndWood(map.tile);
     ASSERT_EQ(map.Open(), MDB_ok);
     MDB_feature_type area;
     std::vector<scposn_type> points(16);
@@ -684,11 +689,7 @@ TEST(Searches, TheAreaAtAPointIsTheFirstOfTheWalkThatHoldsIt)
 TEST(Searches, TheWalksLeaveTheProgressCallbackToTheSearchesAroundThem)
 {
     mdb::testing::MemoryTile_t map;
-    map.tile.levels = {{24, 1, 1}, {18, 1, 1}};
-    mdb::testing::AddFeature(map.tile, Kind_t::Area, 0x14, "PARK",
-                             {{-0.1, -0.1}, {-0.1, 0.0}, {0.0, 0.0}, {0.0, -0.1}});
-    mdb::testing::AddFeature(map.tile, Kind_t::Area, 0x50, "WOOD",
-                             {{-0.08, -0.08}, {-0.08, -0.02}, {-0.02, -0.02}, {-0.02, -0.08}});
+    AddParkAndWood(map.tile);
     mdb::testing::AddFeature(map.tile, Kind_t::Line, 0x06, "MAIN ST", {{-0.1, 0.05}, {0.1, 0.05}});
     ASSERT_EQ(map.Open(), MDB_ok);
     static int asked = 0;

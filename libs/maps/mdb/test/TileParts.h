@@ -19,6 +19,12 @@ inline std::uint32_t ObjectId(const mapfixture::Placed_t& placed)
     return std::uint32_t{placed.subdivision} << 16 | placed.index;
 }
 
+/// Byte `i` of `value`, 0 the least significant: how the files store a value little-endian.
+constexpr std::uint8_t ByteOf(std::uint32_t value, int i)
+{
+    return static_cast<std::uint8_t>(value >> (8 * i));
+}
+
 /// The map of one fixture tile, in memory: what most fixtures of the engine's tests hold.
 struct MemoryTile_t {
     /// Writes the tile and opens it as map "12345678", with the sort description of that name if one is given; the

@@ -31,6 +31,26 @@ struct Opened_t {
     MDB_status_type status = MDB_error;
 };
 
+/// Writes `value` into `file` at `at`, least significant byte first in `width` bytes, growing the file to hold it.
+void Put(std::string& file, std::size_t at, std::uint32_t value, std::size_t width)
+{
+    if (file.size() < at + width)
+        file.resize(at + width, '\0');
+    for (std::size_t i = 0; i < width; ++i)
+        file[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+/// A header of 156 bytes written by hand, not by the fixture writer: its length, signature and version 1, and
+/// every other field 0.
+std::string HandWrittenHeader()
+{
+    std::string h(156, '\0');
+    Put(h, 0, 156, 2);
+    h.replace(2, 10, "VELMOR TYP");
+    Put(h, 12, 1, 2);
+    return h;
+}
+
 TEST(TypHeader, ShortHeadersAreRefusedAndMissingFieldsReadAsZero)
 {
     mapfixture::Typ_t typ;
@@ -52,39 +72,32 @@ TEST(TypHeader, ShortHeadersAreRefusedAndMissingFieldsReadAsZero)
 TEST(TypHeader, EachFieldIsReadFromItsOwnOffset)
 {
     // A header written by hand, not by the fixture writer, with a value of its own in every field.
-    std::string h(156, '\0');
-    auto put = [&h](std::size_t at, std::uint32_t value, std::size_t width) {
-        for (std::size_t i = 0; i < width; ++i)
-            h[at + i] = static_cast<char>(value >> (8 * i));
-    };
-    put(0, 156, 2);
-    h.replace(2, 10, "VELMOR TYP");
-    put(12, 1, 2);
-    put(21, 1250, 2);
-    put(23, 1001, 4);
-    put(27, 1002, 4);
-    put(31, 1003, 4);
-    put(35, 1004, 4);
-    put(39, 1005, 4);
-    put(43, 1006, 4);
-    put(51, 2001, 4);
-    put(55, 3, 2);
-    put(57, 30, 4);
-    put(61, 2002, 4);
-    put(65, 4, 2);
-    put(67, 40, 4);
-    put(71, 2003, 4);
-    put(75, 5, 2);
-    put(77, 55, 4);
-    put(81, 2004, 4);
-    put(85, 5, 2);
-    put(87, 35, 4);
-    put(91, 2005, 4);
-    put(95, 6, 2);
-    put(97, 66, 4);
-    put(101, 0xE9, 1); // bits 5-7 are not part of the key width
-    put(102, 3001, 4);
-    put(106, 3002, 4);
+    std::string h = HandWrittenHeader();
+    Put(h, 21, 1250, 2);
+    Put(h, 23, 1001, 4);
+    Put(h, 27, 1002, 4);
+    Put(h, 31, 1003, 4);
+    Put(h, 35, 1004, 4);
+    Put(h, 39, 1005, 4);
+    Put(h, 43, 1006, 4);
+    Put(h, 51, 2001, 4);
+    Put(h, 55, 3, 2);
+    Put(h, 57, 30, 4);
+    Put(h, 61, 2002, 4);
+    Put(h, 65, 4, 2);
+    Put(h, 67, 40, 4);
+    Put(h, 71, 2003, 4);
+    Put(h, 75, 5, 2);
+    Put(h, 77, 55, 4);
+    Put(h, 81, 2004, 4);
+    Put(h, 85, 5, 2);
+    Put(h, 87, 35, 4);
+    Put(h, 91, 2005, 4);
+    Put(h, 95, 6, 2);
+    Put(h, 97, 66, 4);
+    Put(h, 101, 0xE9, 1); // bits 5-7 are not part of the key width
+    Put(h, 102, 3001, 4);
+    Put(h, 106, 3002, 4);
     Opened_t opened{h};
     ASSERT_EQ(opened.status, MDB_ok);
     const auto& t = opened.typ;
@@ -467,25 +480,16 @@ TEST(TypStyles, AStyleOffsetBeyondTheSignedRangeFindsNoStyle)
 {
     // Style data of 16 MiB takes four-byte offsets; one with the top bit set lies past any data and must not
     // fold onto the style at its low 31 bits.
-    std::string h(156, '\0');
-    auto put = [&h](std::size_t at, std::uint32_t value, std::size_t width) {
-        if (h.size() < at + width)
-            h.resize(at + width, '\0');
-        for (std::size_t i = 0; i < width; ++i)
-            h[at + i] = static_cast<char>(value >> (8 * i));
-    };
-    put(0, 156, 2);
-    h.replace(2, 10, "VELMOR TYP");
-    put(12, 1, 2);
-    put(39, 300, 4);
-    put(43, 0x01000000, 4);
-    put(71, 200, 4);
-    put(75, 6, 2);
-    put(77, 6, 4);
-    put(200, 0x105 << 5 | 3, 2);
-    put(202, 0x80000010u, 4);
-    put(316, 0x01, 1); // a solid style at offset 16
-    put(317, 0x112233, 4);
+    std::string h = HandWrittenHeader();
+    Put(h, 39, 300, 4);
+    Put(h, 43, 0x01000000, 4);
+    Put(h, 71, 200, 4);
+    Put(h, 75, 6, 2);
+    Put(h, 77, 6, 4);
+    Put(h, 200, 0x105 << 5 | 3, 2);
+    Put(h, 202, 0x80000010u, 4);
+    Put(h, 316, 0x01, 1); // a solid style at offset 16
+    Put(h, 317, 0x112233, 4);
     Opened_t opened{h};
     ASSERT_EQ(opened.status, MDB_ok);
     std::int32_t offset = 0;
