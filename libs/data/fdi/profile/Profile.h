@@ -19,6 +19,9 @@ using ProfileActivityZoneGroup_t = glo::PointerVector_t<ProfileActivityZone_t>;
 
 /// The profile's settings and zones for one sport category. The profile holds its activities, and each activity its
 /// zone groups, by value: nothing outside the profile keeps one, so there is no owner to share them with.
+/// The conversions of the store bridge speak of adding a zone group, asking for zones and resetting ids; those are
+/// AddZone, HasZoneGroup and ResetForInsert here, named as the row records name turning a row into a new one, so that
+/// each operation has one name.
 struct ProfileActivity_t {
     explicit ProfileActivity_t(ProfileActivityData_t activityRow) : row(activityRow) {}
 
