@@ -40,6 +40,9 @@ DBManager_t::DBManager_t(Settings_t settings) : settings_(std::move(settings)) {
 
 DBManager_t::~DBManager_t() = default;
 
+// The connection and the check flag are used by one thread at a time, but not always the same one: a device transfer
+// stores what it receives on its own thread while the window waits, and may be the first to make the connection. The
+// lock orders those hand-overs, so that the other thread sees the connection and the flag as they were left.
 glo::SmartPtr_t<DatabaseIntf_t> DBManager_t::GetConnection()
 {
     const auto lock = Lock();

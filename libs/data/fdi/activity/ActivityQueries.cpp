@@ -155,6 +155,8 @@ void UpdateLapLegacySensorTypes(Id_t activityId)
     SetLapSensorTypes(ReadLapSensorTypes(activityId));
 }
 
+// Each of these three is a single statement, which holds or fails whole and forms one step of undo by itself: a
+// savepoint around it would add nothing.
 void DeleteActivity(Id_t activityId)
 {
     ActivityDataManager_t::Delete(*GetConnection(), activityId);

@@ -85,6 +85,7 @@ void SaveCourseLap(CourseLap_t& lap)
     SaveWithTotals<CourseLapDataManager_t>(lap);
 }
 
+// The point and its totals go in one savepoint, so that a row that fails leaves no totals behind.
 void SaveCoursePoint(CoursePoint_t& point)
 {
     const auto connection = GetConnection();
@@ -97,7 +98,7 @@ void SaveCoursePoint(CoursePoint_t& point)
 void AddCoursePoint(Id_t courseId, CoursePoint_t& point)
 {
     point.row.ResetForInsert();
-    point.row.courseId = courseId;
+    point.row.Set(&CoursePointData_t::courseId, courseId);
     ComputeCoursePointTotalsFromDatabase(point);
     SaveCoursePoint(point);
 }
@@ -120,6 +121,8 @@ bool ReplaceCoursePointAtTime(Id_t courseId, CoursePointData_t& row)
     return CoursePointDataManager_t::Save(row);
 }
 
+// One statement, which holds or fails whole, cascades included, and forms one step of undo by itself: a savepoint
+// around it would add nothing.
 void DeleteCourse(Id_t courseId)
 {
     CourseDataManager_t::Delete(*GetConnection(), courseId);
@@ -151,6 +154,9 @@ glo::Optional_t<std::vector<Course_t>> FindMatchingCourses(const std::wstring& n
                                                            int numberOfPoints, int numberOfSegments,
                                                            int numberOfTrackPoints)
 {
+    // The candidates are narrowed by name in the same statement that counts, and each count is taken only for them:
+    // the same courses as filling a table of ids by name and summing four counts per id, without the table. Whether
+    // any course has the name is asked first, as an empty list of candidates gives no result at all.
     if (IsCourseNameFree(name))
         return {};
     const auto ids = GetConnection()->SelectValues<Id_t>(

@@ -11,6 +11,8 @@ glo::Optional_t<Id_t> SaveTotals(glo::Optional_t<Totals_t>& totals)
 {
     if (!totals)
         return {};
+    // The table refuses these counts above 16 bits, and a device may report more: the count is dropped rather than the
+    // whole activity or course refused, for every totals row, those of the laps and those a device gave too.
     for (const auto count : {&Totals_t::totalCalories, &Totals_t::totalFatCalories, &Totals_t::totalSteps})
         if (const auto& value = *totals.*count; value && !std::in_range<std::uint16_t>(*value))
             totals->Set(count, std::nullopt);

@@ -35,13 +35,16 @@ void SaveBothTotals(Record& record)
     record.row.modified = true;
 }
 
-/// Stores a lap or a segment together with its totals.
+/// Stores a lap or a segment together with its totals: unlike a whole activity or course, the device totals first.
+/// The lap and its totals go in one savepoint, a course's lap too, so that a row that fails leaves no totals behind.
 template <class Manager>
 void SaveWithTotals(RowWithTotals_t<typename Manager::Data_t>& record)
 {
     const auto connection = GetConnection();
     sql::Savepoint_t savepoint{*connection};
-    SaveBothTotals(record);
+    record.row.deviceTotalsId = SaveTotals(record.deviceTotals);
+    record.row.totalsTableId = SaveTotals(record.totals);
+    record.row.modified = true;
     Manager::Save(record.row);
     savepoint.Release();
 }

@@ -8,7 +8,10 @@
 namespace fdi {
 namespace {
 
-/// Reads the values of one zone and remembers whether any had to be replaced by 0.
+/// Reads the values of one zone and remembers whether any had to be replaced by 0. Every value is held to its type,
+/// not only the heart rates and MET bounds: for the power bounds and the calories the columns' own checks keep them
+/// within their types, so there only a null can flag the zone, and a speed bound beyond the range of a float would
+/// otherwise be converted with an undefined result.
 class ValueReader_t {
 public:
     template <class T, class Stored>

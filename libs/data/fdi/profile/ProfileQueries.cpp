@@ -3,7 +3,13 @@
 #include "fdi/Connection.h"
 #include "fdi/account/UserQueries.h"
 #include "fdi/impl/SelectRows.h"
+#include "glo/Assert.h"
+#include "sql/Query.h"
 #include "sql/Savepoint.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
 
 namespace fdi {
 namespace {
@@ -17,11 +23,17 @@ void LoadProfileActivities(Profile_t& profile)
 
 void LoadProfileActivityZones(Profile_t& profile)
 {
-    for (auto& [sportCategoryId, activity] : profile.activities)
-        for (const ProfileActivityZoneData_t& row : SelectRows<ProfileActivityZoneDataManager_t>(
-                 "from ProfileActivityZones where ProfileActivityId = @ProfileActivityId order by ZoneNumber",
-                 {{"@ProfileActivityId", activity.row.id}}))
-            activity.AddZoneGroup(MakeProfileActivityZone(row));
+    const std::string select =
+        MakeSelect<ProfileActivityZoneDataManager_t>("", "z.") +
+        ", a.SportCategoryId as SportCategoryId from ProfileActivityZones z, ProfileActivities a "
+        "where z.ProfileActivityId = a.ProfileActivityId and a.ProfileId = @ProfileId "
+        "order by z.ProfileActivityId, z.ProfileActivityZoneType, z.ZoneNumber";
+    GetConnection()->ForEachRow(select, {{"@ProfileId", profile.row.id}}, [&](const sql::Query_t& query) {
+        const auto sportCategoryId = static_cast<std::uint8_t>(query.GetInt("SportCategoryId"));
+        auto zone = MakeProfileActivityZone(ProfileActivityZoneDataManager_t::ReadRow(query));
+        glo::Assert(profile.HasProfileActivity(sportCategoryId));
+        profile.activities.at(sportCategoryId).AddZone(std::move(zone));
+    });
 }
 
 void LoadBikes(Profile_t& profile)
@@ -41,11 +53,12 @@ void SaveProfileActivityZones(Id_t profileActivityId, const ProfileActivityZoneG
 
 glo::Optional_t<Profile_t> LoadProfile()
 {
+    auto userName = GetUserName();
     const auto row = GetCurrentProfileData();
     if (!row)
         return {};
 
-    Profile_t profile{GetUserName(), *row};
+    Profile_t profile{std::move(userName), *row};
     LoadProfileActivities(profile);
     LoadProfileActivityZones(profile);
     LoadBikes(profile);
@@ -60,7 +73,7 @@ void SaveProfile(Profile_t& profile)
     if (profile.userName)
         UpdateUserName(profile.userName);
 
-    profile.ResetIds();
+    profile.ResetForInsert();
     // Profiles counts no ids of its own (no AUTOINCREMENT, as the file's schema has it): with the old row gone,
     // the new one may well take its id again. Nothing may tell profiles apart by their ids.
     ProfileDataManager_t::Save(profile.row);

@@ -177,6 +177,17 @@ TEST_F(ActivityStorageTest, CountsTooLargeForTheTableAreDroppedAndTheActivityKep
     EXPECT_EQ(loaded.laps.at(0).totals->totalSteps, 40000);
 }
 
+TEST_F(ActivityStorageTest, TheActivityStoresItsTotalsFirstAndALapItsDeviceTotalsFirst)
+{
+    Activity_t run = MakeRun();
+    run.deviceTotals = Totals_t{.totalSteps = 10};
+    run.laps[0].deviceTotals = Totals_t{.totalSteps = 5};
+    SaveActivity(run);
+
+    EXPECT_LT(*run.row.totalsTableId, *run.row.deviceTotalsId);
+    EXPECT_LT(*run.laps[0].row.deviceTotalsId, *run.laps[0].row.totalsTableId);
+}
+
 TEST_F(ActivityStorageTest, LapTakesTheCommonestSensorTypeOfItsPoints)
 {
     Activity_t run = MakeRun();

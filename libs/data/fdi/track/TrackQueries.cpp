@@ -54,6 +54,9 @@ Track_t LoadTrack(Id_t trackId)
     return track;
 }
 
+// A whole track is the range of every time a point can hold. Read segment by segment, each segment's points are
+// already together, so no segment is searched for; ordering the segments by their first point afterwards gives the
+// order that one pass over the points in time would, also when the spans of two segments interleave.
 void LoadTrackPoints(Track_t& track)
 {
     const win::ScopedTrace_t trace{{}, "fdi::LoadTrackPoints: End Process Trackpoints: Elapsed Time "};
