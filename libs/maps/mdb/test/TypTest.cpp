@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -40,14 +41,23 @@ void Put(std::string& file, std::size_t at, std::uint32_t value, std::size_t wid
         file[at + i] = static_cast<char>(value >> (8 * i));
 }
 
-/// A header of 156 bytes written by hand, not by the fixture writer: its length, signature and version 1, and
-/// every other field 0.
-std::string HandWrittenHeader()
+/// A little-endian field of a hand-written file: `value` in `width` bytes at offset `at`.
+struct Field_t {
+    std::size_t at;
+    std::uint32_t value;
+    std::size_t width;
+};
+
+/// A header of 156 bytes written by hand, not by the fixture writer: its length, signature and version 1, then
+/// `fields` in the order given, the file growing for those that lie past the header; every other byte is 0.
+std::string HandWrittenHeader(std::initializer_list<Field_t> fields)
 {
     std::string h(156, '\0');
     Put(h, 0, 156, 2);
     h.replace(2, 10, "VELMOR TYP");
     Put(h, 12, 1, 2);
+    for (const auto& field : fields)
+        Put(h, field.at, field.value, field.width);
     return h;
 }
 
@@ -72,32 +82,19 @@ TEST(TypHeader, ShortHeadersAreRefusedAndMissingFieldsReadAsZero)
 TEST(TypHeader, EachFieldIsReadFromItsOwnOffset)
 {
     // A header written by hand, not by the fixture writer, with a value of its own in every field.
-    std::string h = HandWrittenHeader();
-    Put(h, 21, 1250, 2);
-    Put(h, 23, 1001, 4);
-    Put(h, 27, 1002, 4);
-    Put(h, 31, 1003, 4);
-    Put(h, 35, 1004, 4);
-    Put(h, 39, 1005, 4);
-    Put(h, 43, 1006, 4);
-    Put(h, 51, 2001, 4);
-    Put(h, 55, 3, 2);
-    Put(h, 57, 30, 4);
-    Put(h, 61, 2002, 4);
-    Put(h, 65, 4, 2);
-    Put(h, 67, 40, 4);
-    Put(h, 71, 2003, 4);
-    Put(h, 75, 5, 2);
-    Put(h, 77, 55, 4);
-    Put(h, 81, 2004, 4);
-    Put(h, 85, 5, 2);
-    Put(h, 87, 35, 4);
-    Put(h, 91, 2005, 4);
-    Put(h, 95, 6, 2);
-    Put(h, 97, 66, 4);
-    Put(h, 101, 0xE9, 1); // bits 5-7 are not part of the key width
-    Put(h, 102, 3001, 4);
-    Put(h, 106, 3002, 4);
+    const std::string h = HandWrittenHeader({
+        {21, 1250, 2},                               // code page
+        {23, 1001, 4},  {27, 1002, 4},               // point styles: offset, size
+        {31, 1003, 4},  {35, 1004, 4},               // line styles
+        {39, 1005, 4},  {43, 1006, 4},               // polygon styles
+        {51, 2001, 4},  {55, 3, 2},     {57, 30, 4}, // point index: offset, record size, bytes
+        {61, 2002, 4},  {65, 4, 2},     {67, 40, 4}, // line index
+        {71, 2003, 4},  {75, 5, 2},     {77, 55, 4}, // polygon index
+        {81, 2004, 4},  {85, 5, 2},     {87, 35, 4}, // draw order
+        {91, 2005, 4},  {95, 6, 2},     {97, 66, 4}, // icon index
+        {101, 0xE9, 1},                              // icon key width; bits 5-7 are not part of it
+        {102, 3001, 4}, {106, 3002, 4},              // icon data
+    });
     Opened_t opened{h};
     ASSERT_EQ(opened.status, MDB_ok);
     const auto& t = opened.typ;
@@ -480,16 +477,17 @@ TEST(TypStyles, AStyleOffsetBeyondTheSignedRangeFindsNoStyle)
 {
     // Style data of 16 MiB takes four-byte offsets; one with the top bit set lies past any data and must not
     // fold onto the style at its low 31 bits.
-    std::string h = HandWrittenHeader();
-    Put(h, 39, 300, 4);
-    Put(h, 43, 0x01000000, 4);
-    Put(h, 71, 200, 4);
-    Put(h, 75, 6, 2);
-    Put(h, 77, 6, 4);
-    Put(h, 200, 0x105 << 5 | 3, 2);
-    Put(h, 202, 0x80000010u, 4);
-    Put(h, 316, 0x01, 1); // a solid style at offset 16
-    Put(h, 317, 0x112233, 4);
+    const std::string h = HandWrittenHeader({
+        {39, 300, 4},             // polygon styles at 300,
+        {43, 0x01000000, 4},      // 16 MiB of them
+        {71, 200, 4},             // the polygon index at 200,
+        {75, 6, 2},               // in records of 6 bytes,
+        {77, 6, 4},               // one record long
+        {200, 0x105 << 5 | 3, 2}, // the record's key: type 0x85, subtype 3
+        {202, 0x80000010u, 4},    // and its style offset, the top bit set
+        {316, 0x01, 1},           // a solid style at offset 16
+        {317, 0x112233, 4},       // and its colour
+    });
     Opened_t opened{h};
     ASSERT_EQ(opened.status, MDB_ok);
     std::int32_t offset = 0;
