@@ -92,7 +92,11 @@ struct MaxExclusive_t {
 
 template <std::size_t Min, std::size_t Max>
 struct Length_t {
-    static bool Allows(std::wstring_view value) { return value.size() >= Min && SchemaLength(value) <= Max; }
+    static bool Allows(std::wstring_view value)
+    {
+        const auto length = SchemaLength(value);
+        return length >= Min && length <= Max;
+    }
 };
 
 template <Literal_t Expression>

@@ -59,6 +59,7 @@ void WorkoutType_t::Read(doc::VersionedIstream_t& document)
 {
     const ProgramType_t stored{document.GetStream().Get()};
     workout_.Read(document);
+    // A kind other than the two is taken for a workout; the name is kept as stored, with nothing of the kind put in it.
     programType_ = stored == ProgramType_t::Course ? ProgramType_t::Course : ProgramType_t::Workout;
 }
 

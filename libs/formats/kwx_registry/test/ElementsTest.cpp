@@ -50,6 +50,8 @@ TEST(Values, AreCheckedWhenTheProgramBuildsThem)
 {
     ExpectChecked<ko2::Sport_t>({L"Running"}, {L"running", L"Running ", L"All"});
     ExpectChecked<ko2::RestrictedToken_t>({L"a", std::wstring(15, L'a')}, {L"", std::wstring(16, L'a')});
+    // A character beyond U+FFFF counts twice at both ends of a length.
+    ExpectChecked<ko2::LangID_t>({L"de", L"\U0001F6B4"}, {L"d", L"deu", L"d\U0001F6B4"});
     ExpectChecked<ko2::PartNumber_t>({L"006-A0119-00"}, {L"006-a0119-00", L"006-A0119-000"});
     ExpectChecked<ko2::StepId_t>({20}, {21});
     ExpectChecked<ko2::Repetitions_t>({2, 99}, {1, 100});

@@ -49,6 +49,8 @@ FitDurationValue_t DurationDistance_t::ToFit(DurationRole_t role) const
     return {TypeFor(role, Distance, RepeatUntilDistance), meters_ * scales::CentimetersPerMeter};
 }
 
+// A time below 0 or of more milliseconds than the field holds, which only a damaged record has, is refused rather than
+// wrapped to a time that a unit would take for a sound one (so are speeds and cadences, below).
 FitDurationValue_t DurationTime_t::ToFit(DurationRole_t role) const
 {
     return {TypeFor(role, Time, RepeatUntilTime),
