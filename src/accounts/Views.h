@@ -2,6 +2,7 @@
 
 #include "accounts/TreeNode.h"
 #include "fds/nodes/Node.h"
+#include "glo/Time.h"
 
 #include <string>
 
@@ -34,6 +35,17 @@ public:
     /// Reads the tree again as `RefreshTree` does, keeping its expanded items and its selection, and expands the
     /// items of these nodes too.
     virtual void RefreshTreeKeepingState(TreeKind_t tree, const fds::NodeSet_t& expand) { RefreshTree(tree, expand); }
+
+    /// Reads the children of the node's item again, when it is loaded, and expands the items of these nodes below
+    /// it. Nothing outside the item changes: the other folders stay open or folded as they were.
+    virtual void RefreshNode(TreeKind_t tree, const fds::Node_t& node, const fds::NodeSet_t& expand) = 0;
+
+    /// Selects the node's item among the loaded items below the item of `parent` (anywhere, when empty), and
+    /// expands it when asked.
+    virtual void SelectNode(TreeKind_t tree, const TreeNodePtr_t& node, const TreeNodePtr_t& parent, bool expand) = 0;
+
+    /// Expands the course's item in the courses tree when it is folded, and selects its point of that time.
+    virtual void SelectCoursePoint(const fds::Node_t& course, glo::Time_t pointTime) = 0;
 
     /// Rebuilds the tree with the ancestors of the node expanded (`Database_t::GetAncestorNodes`) and selects the
     /// node's item.

@@ -40,6 +40,8 @@ std::wstring DeviceProxy_t::GetDescription() const
     return WithStatus(statusPath_, [](const ps1::PdaStatus_t& status) {
         if (status.displayName)
             return *status.displayName;
+        // The file's schema makes the description a token, whose blanks the validating reader collapses: one
+        // that begins with " Software" has lost its first blank by now, and so is not cut but kept whole.
         const std::wstring& product = status.productData.productDescription;
         return product.substr(0, product.find(L" Software"));
     });

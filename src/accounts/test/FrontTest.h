@@ -17,6 +17,10 @@ public:
     void CloseTree(TreeKind_t tree) override;
     void OpenTree(TreeKind_t tree) override;
     void RefreshTree(TreeKind_t tree, const fds::NodeSet_t& expand) override;
+    // The front reads no part of a tree again on its own, nor selects in one.
+    void RefreshNode(TreeKind_t, const fds::Node_t&, const fds::NodeSet_t&) override {}
+    void SelectNode(TreeKind_t, const TreeNodePtr_t&, const TreeNodePtr_t&, bool) override {}
+    void SelectCoursePoint(const fds::Node_t&, glo::Time_t) override {}
     void ShowImportedNode(TreeKind_t tree, const TreeNodePtr_t& node) override;
     void UpdateNodeSelect() override;
     void SelectUser(const std::string& guid) override;

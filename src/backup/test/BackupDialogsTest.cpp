@@ -93,6 +93,9 @@ public:
     {
         calls.push_back("refresh " + std::to_string(static_cast<int>(tree)));
     }
+    void RefreshNode(TreeKind_t, const fds::Node_t&, const fds::NodeSet_t&) override {}
+    void SelectNode(TreeKind_t, const TreeNodePtr_t&, const TreeNodePtr_t&, bool) override {}
+    void SelectCoursePoint(const fds::Node_t&, glo::Time_t) override {}
     void ShowImportedNode(TreeKind_t, const TreeNodePtr_t&) override {}
     void UpdateNodeSelect() override {}
     void SelectUser(const std::string& guid) override

@@ -136,15 +136,34 @@ void CoursePointDialog_t::OnOK()
     NoRegDialog_t::OnOK();
 }
 
+namespace {
+
+/// Reads the course's points again in the courses tree, and with a time selects the point of that time. The rest of
+/// the tree stays open or folded as the user left it.
+void RefreshCoursePoints(const TreeNodePtr_t& course, glo::Optional_t<glo::Time_t> select, ViewsIntf_t* views)
+{
+    if (!course || !views)
+        return;
+    views->RefreshNode(TreeKind_t::Courses, *course->GetNode(), {});
+    if (select)
+        views->SelectCoursePoint(*course->GetNode(), *select);
+    views->UpdateNodeSelect();
+}
+
+} // namespace
+
 void EditStoredCoursePoint(const TreeNodePtr_t& course, const fdb::CoursePoint_t& point, ViewsIntf_t* views)
 {
     // The views show the point while it is edited.
-    ShowCoursePoint(course, point.GetTime(), views);
+    if (course && views) {
+        views->SelectCoursePoint(*course->GetNode(), point.GetTime());
+        views->UpdateNodeSelect();
+    }
     CoursePointDialog_t dialog{point};
     if (dialog.DoModal() != afx::DialogResult_t::Ok)
         return;
     Database_t::Instance().SaveCoursePoint(course, dialog.GetPoint());
-    ShowCoursePoint(course, point.GetTime(), views);
+    RefreshCoursePoints(course, {}, views);
 }
 
 void EditCoursePoint(const TreeNodePtr_t& course, const fdb::FitnessTrack_t::Iterator_t& trackPoint, ViewsIntf_t* views)
@@ -162,7 +181,7 @@ void EditCoursePoint(const TreeNodePtr_t& course, const fdb::FitnessTrack_t::Ite
     if (dialog.DoModal() != afx::DialogResult_t::Ok)
         return;
     front.AddCoursePoint(course, dialog.GetPoint());
-    ShowCoursePoint(course, time, views);
+    RefreshCoursePoints(course, time, views);
 }
 
 glo::AutoPtr_t<fdb::CoursePoint_t> FindCoursePointNear(const TreeNodePtr_t& course, const geo::Position_t& position,

@@ -186,8 +186,12 @@ void HistoryDialog_t::OnOK()
     glo::Assert(static_cast<bool>(folder));
 
     const fds::Id_t id = front.AddActivities(history, true, folder->GetNode());
-    if (const TreeNodePtr_t added = front.MakeTreeNode(id, fds::NodeType_t::Activity); added && views_)
-        views_->ShowImportedNode(TreeKind_t::History, added);
+    // Only the folder that took it is read again, open down to it: the rest of the tree stays as the user left it.
+    if (const TreeNodePtr_t added = front.MakeTreeNode(id, fds::NodeType_t::Activity); added && views_) {
+        views_->RefreshNode(TreeKind_t::History, *folder->GetNode(), front.GetAncestorNodes(*added->GetNode()));
+        views_->SelectNode(TreeKind_t::History, added, folder, true);
+        views_->UpdateNodeSelect();
+    }
     NoRegDialog_t::OnOK();
 }
 

@@ -75,6 +75,17 @@ public:
     void CloseTree(TreeKind_t) override {}
     void OpenTree(TreeKind_t) override {}
     void RefreshTree(TreeKind_t tree, const fds::NodeSet_t&) override { refreshed.push_back(tree); }
+    void RefreshNode(TreeKind_t, const fds::Node_t&, const fds::NodeSet_t&) override {}
+    void SelectNode(TreeKind_t tree, const TreeNodePtr_t& node, const TreeNodePtr_t&, bool) override
+    {
+        shownTree = tree;
+        shown = node;
+    }
+    void SelectCoursePoint(const fds::Node_t&, glo::Time_t pointTime) override
+    {
+        shownTree = TreeKind_t::Courses;
+        shownPoint = pointTime;
+    }
     void ShowImportedNode(TreeKind_t tree, const TreeNodePtr_t& node) override
     {
         shownTree = tree;
@@ -86,6 +97,7 @@ public:
     std::vector<TreeKind_t> refreshed;
     glo::Optional_t<TreeKind_t> shownTree;
     TreeNodePtr_t shown;
+    glo::Optional_t<glo::Time_t> shownPoint;
 };
 
 class ItemsTest : public fdi::DatabaseTest_t {
@@ -284,9 +296,7 @@ TEST_F(ItemsTest, ANewCoursePointIsNamedAfterItsSymbolUntilTheUserTypesAName)
     // The stored point is what the courses tree selects.
     EXPECT_THAT(views.refreshed, IsEmpty());
     EXPECT_EQ(views.shownTree, glo::Optional_t{TreeKind_t::Courses});
-    ASSERT_TRUE(views.shown);
-    ASSERT_EQ(views.shown->GetNode()->GetType(), fds::NodeType_t::CoursePoint);
-    EXPECT_EQ(views.shown->GetNode()->As<fds::CoursePoint_t>().GetTime(), At(300));
+    EXPECT_EQ(views.shownPoint, glo::Optional_t{At(300)});
 
     EXPECT_TRUE(FindCoursePointNear(course, PositionAt(3), 1));
     EXPECT_FALSE(FindCoursePointNear(course, PositionAt(3), 0));

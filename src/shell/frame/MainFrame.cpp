@@ -425,6 +425,21 @@ void MainFrame_t::RefreshTreeKeepingState(TreeKind_t tree, const fds::NodeSet_t&
         GetTree(tree).RefreshKeepingState(expand);
 }
 
+void MainFrame_t::RefreshNode(TreeKind_t tree, const fds::Node_t& node, const fds::NodeSet_t& expand)
+{
+    GetTree(tree).RefreshNode(node, expand);
+}
+
+void MainFrame_t::SelectNode(TreeKind_t tree, const TreeNodePtr_t& node, const TreeNodePtr_t& parent, bool expand)
+{
+    GetTree(tree).SelectNode(node, parent, expand);
+}
+
+void MainFrame_t::SelectCoursePoint(const fds::Node_t& course, glo::Time_t pointTime)
+{
+    GetCoursesTree().SelectCoursePoint(course, pointTime);
+}
+
 void MainFrame_t::ShowImportedNode(TreeKind_t tree, const TreeNodePtr_t& node)
 {
     GetTree(tree).ShowImportedNode(node);

@@ -80,6 +80,9 @@ public:
     void OpenTree(TreeKind_t tree) override;
     void RefreshTree(TreeKind_t tree, const fds::NodeSet_t& expand) override;
     void RefreshTreeKeepingState(TreeKind_t tree, const fds::NodeSet_t& expand) override;
+    void RefreshNode(TreeKind_t tree, const fds::Node_t& node, const fds::NodeSet_t& expand) override;
+    void SelectNode(TreeKind_t tree, const TreeNodePtr_t& node, const TreeNodePtr_t& parent, bool expand) override;
+    void SelectCoursePoint(const fds::Node_t& course, glo::Time_t pointTime) override;
     void ShowImportedNode(TreeKind_t tree, const TreeNodePtr_t& node) override;
     void UpdateNodeSelect() override;
     void SelectUser(const std::string& guid) override;

@@ -6,6 +6,9 @@
 #include "backup/BackupRestoreDialog.h"
 #include "backup/BackupUserDialog.h"
 #include "backup/RestoreUserDialog.h"
+#include "dialogs/items/CoursePointDialog.h"
+#include "fdb/course/CourseData.h"
+#include "fdb/creator/Creator.h"
 #include "fdb/profile/UserProfileData.h"
 #include "fdi/Connection.h"
 #include "fds/Database.h"
@@ -1088,6 +1091,104 @@ TEST_F(MainWindow, MakesACourseFromAnActivityAndShowsIt)
     EXPECT_EQ(Frame().GetViewType(), MainFrame_t::ViewType_t::Courses);
     EXPECT_EQ(SelectedType(), fds::NodeType_t::Course);
     EXPECT_TRUE(fds::Database_t::Instance().HasCourses());
+}
+
+TEST_F(MainWindow, ANewActivityIsSelectedOpenInItsFolderAndTheOtherFoldersStayAsTheyWere)
+{
+    Import(commands::ImportHistory,
+           testing::WriteFitFile(support::MakeFolder() / "a.fit", testing::MakeFitRun(testing::SampleStart, 300, 100)));
+    SelectTop(L"Imported Activities");
+    QTreeWidgetItem* imported = Tree().currentItem();
+    ASSERT_TRUE(imported->isExpanded());
+    QTreeWidgetItem* file = imported->child(0);
+    file->setExpanded(true);
+    SelectTop(L"My Activities");
+
+    {
+        ModalScript_t script;
+        script.Then([](QWidget& dialog) {
+            afx::testing::Type(dialog, "distance", L"5");
+            afx::testing::Click(dialog, "ok");
+        });
+        Run(commands::NewActivity);
+    }
+    // Only the folder that took it was read again.
+    EXPECT_TRUE(imported->isExpanded());
+    EXPECT_TRUE(file->isExpanded());
+    ASSERT_EQ(SelectedType(), fds::NodeType_t::Activity);
+    QTreeWidgetItem* added = Tree().currentItem();
+    EXPECT_TRUE(added->isExpanded());
+    ASSERT_TRUE(added->parent() && added->parent()->parent());
+    EXPECT_EQ(added->parent()->parent()->text(0), "My Activities");
+    EXPECT_EQ(Front().GetSelectedNode()->GetNode()->GetId(),
+              AbstractTree_t::AsTreeItem(added)->GetTreeNode()->GetNode()->GetId());
+}
+
+TEST_F(MainWindow, EditingACoursePointLeavesTheOtherCoursesOpenAsTheyWere)
+{
+    fdb::TimedPoints_t points;
+    for (int step = 0; step < 5; ++step) {
+        fdb::TrackPoint_t point;
+        point.position = geo::Position_t{500'000'000 + step * 100'000, 100'000'000};
+        points.push_back({testing::SampleStart + glo::TimeSpan_t{100.0 * step}, point});
+    }
+    fdb::FitnessTrack_t track;
+    track.AppendSegment(fdb::TrackSegment_t{std::move(points)});
+    const auto addCourse = [&](const std::wstring& name) {
+        fdb::CourseData_t courses;
+        courses.Add(fdb::Course_t{name, {}, track, L"", fdb::Creator_t::ThisApplication()});
+        TreeNodePtr_t course = Front().MakeTreeNode(Front().AddCourses(courses), fds::NodeType_t::Course);
+        Front().AddCoursePoint(course, fdb::CoursePoint_t{testing::SampleStart + glo::TimeSpan_t{200},
+                                                          *track.begin()->point.position,
+                                                          {},
+                                                          L"Bend",
+                                                          fdb::CoursePoint_t::PointType_t::Left});
+        return course;
+    };
+    const TreeNodePtr_t loop = addCourse(L"Loop");
+    const TreeNodePtr_t hills = addCourse(L"Hills");
+    Run(commands::ViewCourses);
+    Front().RefreshTrees();
+    CoursesTree_t& courses = Frame().GetCoursesTree();
+    for (int index = 0; index < courses.topLevelItemCount(); ++index)
+        courses.topLevelItem(index)->setExpanded(true);
+    QTreeWidgetItem* loopItem = courses.FindItem(*loop->GetNode());
+    ASSERT_NE(loopItem, nullptr);
+    loopItem->setExpanded(true);
+    ASSERT_EQ(loopItem->childCount(), 1);
+
+    fds::NodePtr_t point;
+    for (const fds::NodePtr_t& child : Front().GetTreeChildNodes(*hills->GetNode()))
+        point = child;
+    ASSERT_TRUE(point);
+    bool shownWhileOpen = false;
+    {
+        ModalScript_t script;
+        script.Then([&](QWidget& dialog) {
+            shownWhileOpen =
+                courses.GetSelectedCoursePointTime() == glo::Optional_t{testing::SampleStart + glo::TimeSpan_t{200}};
+            EXPECT_TRUE(loopItem->isExpanded());
+            afx::testing::Type(dialog, "name", L"Sharp bend");
+            afx::testing::Click(dialog, "ok");
+        });
+        EditCourseItem(point, &Frame());
+    }
+    EXPECT_TRUE(shownWhileOpen);
+    EXPECT_TRUE(loopItem->isExpanded());
+    EXPECT_EQ(loopItem->childCount(), 1);
+    ASSERT_EQ(courses.GetSelectedNode()->GetNode()->GetType(), fds::NodeType_t::CoursePoint);
+    EXPECT_EQ(courses.currentItem()->text(0), "Sharp bend");
+
+    // A new point is read into its course and selected there; the other course stays open too.
+    {
+        ModalScript_t script;
+        script.ThenClick("ok");
+        EditCoursePoint(hills, std::next(track.begin(), 4), &Frame());
+    }
+    EXPECT_TRUE(loopItem->isExpanded());
+    EXPECT_EQ(loopItem->childCount(), 1);
+    EXPECT_EQ(courses.GetSelectedCoursePointTime(), glo::Optional_t{testing::SampleStart + glo::TimeSpan_t{400}});
+    EXPECT_EQ(courses.currentItem()->parent(), courses.FindItem(*hills->GetNode()));
 }
 
 TEST_F(MainWindow, PlacesEachDeclaredCommandWhereItsTableSays)

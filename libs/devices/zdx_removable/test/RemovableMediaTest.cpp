@@ -24,7 +24,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <sys/stat.h>
 
 namespace zdx {
 namespace {
@@ -277,20 +277,19 @@ TEST_F(RemovableMedia, MapsAreListedAndAnImageThatCameWithTheCardIsReplacedOnlyA
 
 TEST_F(RemovableMedia, AMapImageThatCannotBeReadStopsTheTransferAsAFailedCard)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "the superuser reads a file whatever its permissions";
-    // Whether it came with the card cannot be told, so it is not overwritten without the questions.
+    // Whether it came with the card cannot be told, so it is not overwritten without the questions. A FIFO in the
+    // image's place is no directory, yet the reader refuses it as it refuses a file that it may not open, and for
+    // every user: the superuser, who opens any file, too.
     const std::filesystem::path image = Folder() / "velmor" / "zmapsupp.img";
-    support::WriteFile(image, "unreadable");
-    std::filesystem::permissions(image, std::filesystem::perms::owner_write);
+    std::filesystem::create_directories(image.parent_path());
+    ASSERT_EQ(::mkfifo(image.c_str(), 0600), 0);
     zgb::Database_t store = testing::MakeStore();
     const RemovableMediaXferArgs_t args{&store, ToUnit, {Maps}, root_};
     EXPECT_THROW(SendToCard(args, messageBox_, cancel_, progress_), RemovableMediaDeviceError_t);
     // Nor can its maps be received: the card is told of as a card, not as a unit.
     const RemovableMediaXferArgs_t receive{&store, FromUnit, {Maps}, root_};
     EXPECT_THROW(ReceiveFromCard(receive, messageBox_, cancel_, progress_), RemovableMediaDeviceError_t);
-    std::filesystem::permissions(image, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    EXPECT_EQ(support::ReadFile(image), "unreadable");
+    EXPECT_TRUE(std::filesystem::is_fifo(image));
 }
 
 TEST_F(RemovableMedia, TheMapSetFileComesOutOfAMapImageByItsExactName)
