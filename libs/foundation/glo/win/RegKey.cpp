@@ -338,6 +338,8 @@ RegKey_t MakerMachineKey()
     return {RegKey_t::LocalMachine(), impl::MakerKeyPath};
 }
 
+// Asked of the files each time rather than kept from the first answer, as every read of the settings is: the merge of
+// the machine's files is kept until one of them changes, and an administrator may install them while a program runs.
 bool HasMakerMachineKey()
 {
     return RegKey_t::LocalMachine().HasSubKey(impl::MakerKeyPath);
