@@ -74,6 +74,8 @@ glo::SmartPtr_t<TextHttpFile_t> ServerSession_t::CreateTextHttpFile()
     return glo::MakeSmart<TextHttpFile_t>(settings_.webServer, session_);
 }
 
+// The cancel is that of the thread that asks: four attempts against a server that does not answer can take minutes,
+// and the owner of the update worker, or the error reporter with its deadline, must be able to end them.
 bool ServerSession_t::TestConnection(const thr::CancelRequested_t& cancel)
 {
     ZHttpFile request{session_, Verb_t::Get, settings_.testUrl};
@@ -107,6 +109,8 @@ bool ServerSession_t::TestConnectionWithProxyAuthentication(const thr::CancelReq
 
 void ServerSession_t::GetTextToFile(std::wstring_view serverPath, std::wstring_view filePath)
 {
+    // Secure like the posts: the text is the licence that the user accepts before an update is installed, and one
+    // changed on its way would be agreed to in the maker's name.
     const std::string text =
         CreateTextHttpFile()->Request(Security_t::Secure, Verb_t::Get, serverPath, {}, thr::CancelRequestedFunctor_t{});
     win::WriteFileSafely(filePath, adm::LfToCrLf(text) + '\0');

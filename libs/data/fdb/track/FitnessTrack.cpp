@@ -199,6 +199,9 @@ Segments_t::const_iterator FitnessTrack_t::FindSegmentReaching(glo::Time_t time)
     return std::ranges::find_if(segments_, [&](const Segment_t& segment) { return segment.GetLast().time >= time; });
 }
 
+// A copy, made or assigned, keeps what was computed: it describes the same points, and emptied it would only compute
+// the same again. The graphs are not kept at all, only what they were made from: a pane holds the graphs that it shows,
+// and asks IsGraphDataStale whether they still fit.
 Segments_t& FitnessTrack_t::Edit()
 {
     // Whatever was computed from the points goes with any change of them: totals, box and profiles kept across an

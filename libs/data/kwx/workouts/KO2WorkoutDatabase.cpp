@@ -16,6 +16,11 @@
 namespace kwx {
 namespace {
 
+// The file's own names are kept and its empty sport folders left out, where the older formats give the three sport
+// folders in the user's language: our workouts tree has no sport folders, so a folder of it is exported as "Other"
+// under its own name beside an empty "Running" and "Biking" (MakeWorkoutFolders), and an import must bring it back
+// as that one folder. A whole library goes out as an "Other" without a name, whose children the store then keeps in
+// its place.
 void ReadFolderTree(fdb::WorkoutFolder_t& library, const ko2::Workouts_t& top, std::vector<ko2::Workout_t> workouts)
 {
     for (const ftx::Sport_t sport : FolderSports) {

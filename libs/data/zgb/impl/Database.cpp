@@ -222,6 +222,8 @@ void Database_t::ChangeWaypointKey(WaypointId_t oldKey, const WaypointId_t& newK
     std::vector<RouteId_t> renamed;
     for (const RouteId_t& routeKey : routes) {
         const auto route = routes_.find(routeKey);
+        // Every entry of the index names a stored route; one left behind by a reader that filled the index itself
+        // is passed over, rather than followed to the end of the map.
         if (route == routes_.end())
             continue;
         auto& segments = routes_.GetValue(route).GetSegments();

@@ -39,6 +39,8 @@ FileMetaData_t::FileMetaData_t(std::wstring_view path) : path_(path)
     if (!version || !language)
         throw FileError_t{path, ENODATA};
     fileVersion_ = *version;
+    // The texts are UTF-8 whatever code page the file names, and nothing reads it but as a record of the translation,
+    // so a file that leaves it out is not refused for it.
     translation_ = {*language, glo::ParseNumber<glo::CodePage_t>(text(L"CodePage")).GetOr(glo::DefaultCodePage)};
 }
 

@@ -283,7 +283,8 @@ std::wstring RegKey_t::DecodeString(const RegData_t& data)
 
 void RegKey_t::WriteString(std::wstring_view name, std::wstring_view text) const
 {
-    WriteRaw(name, RegType_t::String, glo::AsBytes(glo::impl::EncodeUtf8(text, StrayBytes)));
+    const std::string bytes = glo::impl::EncodeUtf8(text, StrayBytes);
+    Change(name, [&](SettingsKey_t& key) { key.SetValue(name, {RegType_t::String, {bytes.begin(), bytes.end()}}); });
 }
 
 void RegKey_t::DeleteValue(std::wstring_view name) const
@@ -337,6 +338,8 @@ RegKey_t MakerMachineKey()
     return {RegKey_t::LocalMachine(), impl::MakerKeyPath};
 }
 
+// Asked of the files each time rather than kept from the first answer, as every read of the settings is: the merge of
+// the machine's files is kept until one of them changes, and an administrator may install them while a program runs.
 bool HasMakerMachineKey()
 {
     return RegKey_t::LocalMachine().HasSubKey(impl::MakerKeyPath);

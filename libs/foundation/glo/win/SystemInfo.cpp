@@ -13,6 +13,8 @@
 
 namespace win {
 
+// Those that the process may run on, not all that the machine has: the tile workers are sized from this figure, and a
+// process held to a few processors (by a container or by taskset) would otherwise start more workers than can run.
 unsigned GetProcessorCount()
 {
     return static_cast<unsigned>(std::max(QThread::idealThreadCount(), 1));
@@ -25,7 +27,6 @@ std::uint32_t GetPhysicalMemoryKilobytes()
     struct sysinfo system {};
     sysinfo(&system);
     const std::uint64_t kilobytes = std::uint64_t{system.totalram} * system.mem_unit / 1024;
-    // Held at the largest figure rather than cut to its low 32 bits, which would report a huge machine as a tiny one.
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(kilobytes, UINT32_MAX));
 }
 

@@ -302,7 +302,13 @@ TEST_F(Settings, KeysAreOpenedListedAndDeleted)
     RegKey_t{key, L"Tree\\Leaf", Create}.WriteString(L"Name", L"x");
     const RegKey_t empty{key, L"Empty", Create};
     EXPECT_EQ(RegKey_t(key, 1).GetName(), L"Empty");
-    EXPECT_THROW(RegKey_t(key, L"Tree").WriteString(L"a", L"b"), RegError_t);
+    // A failed write of a text names the value alone; one of bytes names the whole path down to it.
+    EXPECT_THAT(glo::testing::Thrown<RegError_t>([&] { RegKey_t(key, L"Tree").WriteString(L"a", L"b"); }).GetMessage(),
+                HasSubstr(L"Reg name: 'a'; "));
+    EXPECT_THAT(glo::testing::Thrown<RegError_t>([&] {
+                    RegKey_t(key, L"Tree").WriteRaw(L"a", RegType_t::Binary, Bytes_t{1});
+                }).GetMessage(),
+                HasSubstr(L"Reg name: 'HKEY_CURRENT_USER\\Software\\Velmor\\Korrimo\\Settings\\Tree\\a'; "));
     EXPECT_FALSE(key.HasSubKey(L"Tree\\Other"));
 
     key.DeleteSubKey(L"TREE");
