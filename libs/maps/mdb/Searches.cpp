@@ -232,7 +232,9 @@ MDB_status_type MDB_find_areas_at(MDB_work_area_tag_type* w, const scposn_type* 
 MDB_status_type MDB_find_area_at_point(MDB_work_area_tag_type* w, const scposn_type* position, MDB_feature_type* area,
                                        std::uint32_t flags, void* extra)
 {
-    return MDB_find_areas_at(w, position, area, flags & ~MDB_areas_by_distance, nullptr, extra, 0, 1);
+    // The caller's extra record is of a size not given here: its first byte, which marks an empty slot, is the
+    // part of it that the search writes.
+    return MDB_find_areas_at(w, position, area, flags & ~MDB_areas_by_distance, nullptr, extra, extra ? 1 : 0, 1);
 }
 
 // Nearest lines
