@@ -298,6 +298,7 @@ MDB_status_type MDB_find_nearest_lines(MDB_work_area_tag_type* w, const scposn_t
     const std::int32_t factor = CosineFactor(position->lat);
     SavedWindow_t saved{w};
     ClearResults(results, count);
+    // A table of no slots keeps no line, and has no first slot to read the nearest from.
     if (!Inside(w->window, *position) || count == 0)
         return MDB_not_found;
     const bool shapes = match && match->kind == 0;
