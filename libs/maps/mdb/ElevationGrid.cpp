@@ -225,19 +225,15 @@ private:
         if (d.level >= MDB_dem_levels || d.levels[0][d.level].tableRecordSize == 0)
             return MDB_ok;
         const auto& level = d.levels[0][d.level];
-        const bool sameLattice = level.latitudeSpacing == latSpacing_ && level.longitudeSpacing == lonSpacing_;
+        // A map of the grid's spacing is read at its nearest sample, also where its lattice lies off the grid's; only
+        // a map of another spacing is resampled.
+        const bool exact = level.latitudeSpacing == latSpacing_ && level.longitudeSpacing == lonSpacing_;
         for (std::int64_t y = 0; y < blockHeight_; ++y)
             for (std::int64_t x = 0; x < blockWidth_; ++x) {
                 std::int32_t& sample = q_.block[y * blockWidth_ + x];
                 if (sample != MDB_no_elevation)
                     continue;
                 const auto position = MDB_sample_position(blockColumn_ + x, blockRow_ + y);
-                const bool exact =
-                    sameLattice &&
-                    (static_cast<std::uint32_t>(position.lon) - static_cast<std::uint32_t>(level.bounds.west)) %
-                            static_cast<std::uint32_t>(lonSpacing_) ==
-                        0 &&
-                    (std::int64_t{level.bounds.north} - position.lat) % latSpacing_ == 0;
                 std::int32_t value = MDB_no_elevation;
                 const auto status = MDB_dem_elevation_at(q_.cache, w, &position, &value, !exact);
                 // Outside the map's level, or in a tile that the map lacks: this sample stays without data, and

@@ -109,7 +109,8 @@ MDB_status_type MDB_next_line_object(MDB_work_area_tag_type* workArea, MDB_kind_
                                      MDB_feature_type* feature, MDB_kind_cursor_type* precision, std::uint32_t flags);
 
 /// Areas and lines of the current level that meet the search window, one a call; 3 at the end. `flags` says
-/// which points are wanted. `extra` may be null.
+/// which points are wanted. `extra` may be null. Lines and areas carry nothing in the extra record: no reader of
+/// this engine fills one for them, and the walks, not told its size, leave it as the caller gave it.
 MDB_status_type MDB_first_area(MDB_work_area_tag_type* workArea, MDB_feature_type* area, std::uint32_t flags,
                                void* extra);
 MDB_status_type MDB_next_area(MDB_work_area_tag_type* workArea, MDB_feature_type* area, std::uint32_t flags,

@@ -54,6 +54,8 @@ MDB_status_type MDB_open_mar(MDB_mar_handle_type* h, MDB_work_area_tag_type* w, 
 {
     if (!h || !w)
         return MDB_error;
+    // A handle opened before is cleared with its file, so that a table without records leaves no record of the
+    // map that the handle described before.
     if (h->file)
         MDB_close_mar(h);
     if (!database || !database->KeepsContainers())

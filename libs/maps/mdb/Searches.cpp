@@ -232,7 +232,9 @@ MDB_status_type MDB_find_areas_at(MDB_work_area_tag_type* w, const scposn_type* 
 MDB_status_type MDB_find_area_at_point(MDB_work_area_tag_type* w, const scposn_type* position, MDB_feature_type* area,
                                        std::uint32_t flags, void* extra)
 {
-    return MDB_find_areas_at(w, position, area, flags & ~MDB_areas_by_distance, nullptr, extra, 0, 1);
+    // The caller's extra record is of a size not given here: its first byte, which marks an empty slot, is the
+    // part of it that the search writes.
+    return MDB_find_areas_at(w, position, area, flags & ~MDB_areas_by_distance, nullptr, extra, extra ? 1 : 0, 1);
 }
 
 // Nearest lines
@@ -296,6 +298,7 @@ MDB_status_type MDB_find_nearest_lines(MDB_work_area_tag_type* w, const scposn_t
     const std::int32_t factor = CosineFactor(position->lat);
     SavedWindow_t saved{w};
     ClearResults(results, count);
+    // A table of no slots keeps no line, and has no first slot to read the nearest from.
     if (!Inside(w->window, *position) || count == 0)
         return MDB_not_found;
     const bool shapes = match && match->kind == 0;

@@ -354,6 +354,32 @@ TEST(ElevationGrid, ALevelAroundTheWholeCircleContinuesAcross180Degrees)
         EXPECT_EQ(batches.values[3 * i + 2], expected[i]) << i;
 }
 
+TEST(ElevationGrid, AMapOfTheGridsSpacingGivesItsNearestSampleOffItsLattice)
+{
+    // The level lies half a spacing east of the grid's lattice: each of the grid's samples takes the level's
+    // sample east of it (halves go up), not the mean of the two.
+    Ramp_t ramp;
+    ramp.level.west += Spacing / 2;
+    auto written = mapfixture::WriteTile(mapfixture::Tile_t{});
+    written.files[Name + ".DEM"] = mapfixture::WriteDem({false, {ramp.level}});
+    mpl::MemoryMapsDatabase_t database{false, 64};
+    for (const auto& [file, bytes] : written.files)
+        database.Add(file, bytes);
+    MDB_close_map(&ramp.workArea);
+    ASSERT_EQ(MDB_open_map(&ramp.workArea, Name.c_str(), nullptr, &database), MDB_ok);
+    ASSERT_EQ(MDB_prepare_dem_level(&ramp.workArea, 0, ramp.buffer.data(),
+                                    static_cast<std::uint32_t>(ramp.buffer.size()), nullptr),
+              MDB_ok);
+    GridRun_t grid{ramp};
+    grid.request.resampling = 2;
+    grid.request.outputs = MDB_grid_elevation;
+    Batches_t batches;
+    ASSERT_EQ(grid.Run(ramp, batches), MDB_ok);
+    ASSERT_EQ(batches.values.size(), 3u * 16);
+    for (std::uint32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(batches.values[3 * i + 2], ramp.Sample(10 + i, 10)) << i;
+}
+
 TEST(ElevationGrid, InterpolationFollowsTheNearestCorner)
 {
     EXPECT_EQ(MDB_interpolate_elevation(0x8000, 0, 100, MDB_no_elevation, 100, 100), MDB_no_elevation);

@@ -677,8 +677,15 @@ TEST(Searches, TheAreaAtAPointIsTheFirstOfTheWalkThatHoldsIt)
     area.capacity = 16;
     const scposn_type inside{mapfixture::ToSemicircles(-0.05), mapfixture::ToSemicircles(-0.05)};
     // One slot: the walk stops at the park, and no further area is read into the record.
-    ASSERT_EQ(MDB_find_area_at_point(&map.w, &inside, &area, MDB_all_points, nullptr), MDB_ok);
+    std::uint8_t extra = 0x55;
+    ASSERT_EQ(MDB_find_area_at_point(&map.w, &inside, &area, MDB_all_points, &extra), MDB_ok);
     EXPECT_EQ(area.id, map.IdOf(0));
+    EXPECT_NE(extra, 0xFF);
+    // Where no area holds the point, the first byte of the extra record says so.
+    const scposn_type outside{mapfixture::ToSemicircles(0.05), mapfixture::ToSemicircles(0.05)};
+    extra = 0x55;
+    EXPECT_EQ(MDB_find_area_at_point(&map.w, &outside, &area, MDB_all_points, &extra), MDB_not_found);
+    EXPECT_EQ(extra, 0xFF);
     std::uint32_t ids[3] = {};
     ASSERT_EQ(MDB_find_areas_at(&map.w, &inside, &area, MDB_all_points, ids, nullptr, 0, 3), MDB_ok);
     EXPECT_EQ(ids[0], map.IdOf(0));

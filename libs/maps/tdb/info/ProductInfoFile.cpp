@@ -61,11 +61,12 @@ private:
 };
 
 /// An id beyond 16 bits damages one information file, which is left out like any other damaged one rather than
-/// ending the whole scan.
-std::uint16_t ToId(std::uint32_t id, const std::wstring& subject)
+/// ending the whole scan. `what` names what the id numbers: "family" or "product".
+std::uint16_t ToId(std::uint32_t id, const std::wstring& subject, std::wstring_view what)
 {
     if (id > std::numeric_limits<std::uint16_t>::max())
-        throw BadProductInstallation_t{subject, L"The family id " + std::to_wstring(id) + L" is above " +
+        throw BadProductInstallation_t{subject, L"The " + std::wstring{what} + L" id " + std::to_wstring(id) +
+                                                    L" is above " +
                                                     std::to_wstring(std::numeric_limits<std::uint16_t>::max())};
     return static_cast<std::uint16_t>(id);
 }
@@ -90,7 +91,7 @@ glo::Optional_t<std::uint16_t> FamilyId(const glo::Optional_t<std::uint32_t>& id
     known = false;
     if (!id)
         return {};
-    const std::uint16_t familyId = ToId(*id, name);
+    const std::uint16_t familyId = ToId(*id, name, L"family");
     known = families.contains(familyId);
     return familyId;
 }
@@ -110,7 +111,7 @@ void AddFamilyV1(const mp1::Family_t& document, const std::wstring& folder, Fami
     }
     const std::int32_t isNT = document.dataFormat == DataFormatNT ? 1 : 0;
     for (const mp1::Product_t& sub : document.subProducts) {
-        const std::uint32_t key = MakeProductKey(id.GetOr(0), ToId(sub.id, document.name));
+        const std::uint32_t key = MakeProductKey(id.GetOr(0), ToId(sub.id, document.name, L"product"));
         if (products.contains(key))
             return;
         const std::wstring directory = paths.Folder(sub.directory);
@@ -168,7 +169,7 @@ void AddFamilyV2(const mp2::Family_t& document, const std::wstring& folder, Fami
     }
     const std::int32_t isNT = document.dataFormat == DataFormatNT ? 1 : 0;
     for (const mp2::Product_t& sub : document.subProducts) {
-        const std::uint32_t key = MakeProductKey(id.GetOr(0), ToId(sub.id, document.name));
+        const std::uint32_t key = MakeProductKey(id.GetOr(0), ToId(sub.id, document.name, L"product"));
         if (products.contains(key))
             return;
         glo::Optional_t<std::wstring> tdb;

@@ -1,8 +1,10 @@
 #include "tdb/InstalledProducts.h"
 #include "tdb/BundleLocations.h"
 #include "tdb/ProductDir.h"
+#include "tdb/info/ProductInfoFile.h"
 #include "tdb/testing/DescriptionFile.h"
 
+#include "glo/Encoding.h"
 #include "glo/bin/memstream.h"
 #include "glo/win/Path.h"
 #include "glo/win/RegKey.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <tuple>
 
 namespace tdb {
 namespace {
@@ -136,6 +139,22 @@ TEST_F(Bundles, PathsOutOfTheProductFolderAndHugeIdsLeaveTheEntryOut)
     const InstalledProducts_t installed = Scan();
     ASSERT_EQ(installed.GetProducts().size(), 1u);
     EXPECT_TRUE(installed.GetProducts().contains(0x00040001));
+}
+
+TEST_F(Bundles, AnIdPastSixteenBitsIsNamedForWhatItNumbers)
+{
+    for (const auto& [family, product, named] :
+         {std::tuple{"70000", "1", L"family id 70000"}, std::tuple{"2", "70001", L"product id 70001"}}) {
+        support::WriteFile(folder / "A.zmap/info_v2.xml", InfoV2(family, "Maps", "x.tdb", product));
+        FamilyMap_t families;
+        ProductMap_t products;
+        try {
+            ProductInfoFile_t{Wide(folder / "A.zmap")}.AddToMaps(families, products);
+            ADD_FAILURE() << named;
+        } catch (const BadProductInstallation_t& error) {
+            EXPECT_NE(error.GetMessage().find(named), std::wstring::npos) << glo::ToUtf8(error.GetMessage());
+        }
+    }
 }
 
 TEST_F(Bundles, TheFirstFolderOfAFamilyWinsAndShortcutsAreFollowed)
