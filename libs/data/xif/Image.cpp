@@ -15,8 +15,8 @@ namespace {
 constexpr double SemicirclesPerDegree = 2147483648.0 / 180.0;
 constexpr double SemicirclesInCircle = 4294967296.0;
 
-/// Degrees, minutes and seconds. A part over zero or below zero has no value, and a position of damaged parts would
-/// put the photo somewhere else, so either refuses the position.
+/// Degrees, minutes and seconds. A part over zero, as cameras write seconds that they do not measure, counts as 0. A
+/// part below zero is damaged and would put the photo somewhere else, so it refuses the position.
 double ToDegrees(const Exiv2::Value& value, const std::wstring& path)
 {
     if (value.count() != 3)
@@ -37,7 +37,7 @@ double ToDegrees(const Exiv2::Value& value, const std::wstring& path)
             denominator = part.second;
         }
         if (denominator == 0)
-            throw InvalidExifData_t{L"Position with a part of no value (a denominator of 0): " + path};
+            continue;
         if (numerator / denominator < 0)
             throw InvalidExifData_t{L"Position with a negative part: " + path};
         degrees += numerator / denominator / unit;

@@ -94,11 +94,10 @@
     </xsl:copy>
   </xsl:template>
 
-  <!-- Another root stays, empty, so that the reader sees what it is. -->
-  <xsl:template match="/*[not(self::k:kml or self::k:Document or self::k:Folder or self::k:GroundOverlay
-                       or self::k:NetworkLink)]">
+  <!-- A root that the first step left outside KML 2.2, one of the extensions, stays, empty, so that the reader sees
+       that the file is no KML 2.2 document. Another root of a name that KML 2.2 lacks falls away and leaves its text
+       and the elements above that it holds: an overlay, folder or document that it alone wraps becomes the root. -->
+  <xsl:template match="/*[namespace-uri() != 'http://www.opengis.net/kml/2.2']">
     <xsl:copy/>
   </xsl:template>
-
-  <xsl:template match="text()"/>
 </xsl:stylesheet>

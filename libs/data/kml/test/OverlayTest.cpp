@@ -223,8 +223,8 @@ TEST(KmzImport, FilesThatHoldNoOverlaysAreRefused)
     EXPECT_EQ(refused("extension.kml", "<gx:Tour xmlns:gx='http://earth.example/kml/ext/2.2'><gx:Playlist/></gx:Tour>"),
               L"Failed to read the file.")
         << "an element of the KML extensions keeps its namespace, and is no KML 2.2 root";
-    EXPECT_NE(refused("other.kml", "<other xmlns='urn:x'><y/></other>").find(L"other"), std::wstring::npos)
-        << "a root of another vocabulary becomes one of KML 2.2, which has no such element";
+    EXPECT_NE(refused("other.kml", "<other xmlns='urn:x'><y/></other>"), L"")
+        << "a root of another vocabulary that wraps nothing of KML leaves nothing to read";
     EXPECT_NE(refused("entity.kml", "<!DOCTYPE kml [<!ENTITY e SYSTEM 'file:///etc/passwd'>]>"
                                     "<kml xmlns='http://www.opengis.net/kml/2.2'>&e;</kml>"),
               L"")
@@ -288,6 +288,13 @@ TEST(KmlReading, ASavedFileAndAFileOfOneGroundOverlayReadBack)
     const DocumentPtr_t alone = ReadKmlFile(win::FromFilesystemPath(one), win::FromFilesystemPath(folder) + L"/");
     ASSERT_TRUE(alone);
     EXPECT_THAT(OverlayNames(*alone), ::testing::ElementsAre(L"Alone"));
+
+    // A root of another vocabulary falls away, and the one overlay inside it becomes the root.
+    const fs::path wrapped = support::WriteFile(folder / "Wrapped.kml", "<maps xmlns='urn:maps:v1'>\n  " +
+                                                                            Overlay("Inside", "", "") + "\n</maps>\n");
+    const DocumentPtr_t inside = ReadKmlFile(win::FromFilesystemPath(wrapped), win::FromFilesystemPath(folder) + L"/");
+    ASSERT_TRUE(inside);
+    EXPECT_THAT(OverlayNames(*inside), ::testing::ElementsAre(L"Inside"));
 
     // A name that a file name cannot hold any of gives way to the file's.
     const fs::path unfit = support::WriteFile(

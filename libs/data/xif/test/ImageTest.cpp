@@ -65,6 +65,10 @@ TEST(PhotoPosition, DegreesMinutesAndSecondsBecomeSemicircles)
     EXPECT_EQ(southWest->GetLatitude(), -578627538);
     EXPECT_EQ(southWest->GetLongitude(), -134337032);
 
+    // A part without a denominator, as cameras write seconds that they do not measure, counts as 0.
+    EXPECT_EQ(PositionOf({.latitude = "48/1 30/1 0/0"})->GetLatitude(), 578627538);
+    EXPECT_EQ(PositionOf({.latitude = "0/0 0/0 0/0", .longitude = "11/0 15/1 36/0"}), (geo::Position_t{0, 2982616}));
+
     const Tags_t dateLine{.longitude = "180/1 0/1 0/1"};
     EXPECT_EQ(PositionOf(dateLine)->GetLongitude(), -2147483647 - 1) << "180 east is 180 west";
 }
@@ -82,9 +86,8 @@ TEST(PhotoPosition, BadTagsAndFilesRaiseTheModulesErrors)
         {.latitude = "48/1 30/1"},
         {.longitude = "11/1 15/1"},
         {.latitude = "91/1 0/1 0/1"},
-        // Damaged parts and letters, which would put the photo elsewhere (at 0, 0, or a wrapped minute away).
-        {.latitude = "48/1 30/1 0/0"},
-        {.latitude = "0/0 0/0 0/0", .longitude = "0/0 0/0 0/0"},
+        // Damaged parts and letters, which would put the photo elsewhere (a wrapped minute away, or in the other half
+        // of the world).
         {.latitude = "0/1 4294967295/1 0/1"},
         {.longitude = "0/1 4294967295/1 0/1"},
         {.latitudeRef = "n"},

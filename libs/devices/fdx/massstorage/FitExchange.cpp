@@ -369,19 +369,26 @@ void VelmorMassStorage_t::SendFitDataToPath(const std::wstring& devicePath, cons
 void VelmorMassStorage_t::SendFitFile(const fit::File_t& file, const thr::CancelRequested_t& cancel, bool record) const
 {
     thr::ThrowIfCancelled(cancel);
-    if (const std::wstring target = GetFitFileTarget(file); file.HasData() && !target.empty())
-        SendFitData(target, file, record);
+    if (!file.HasData())
+        return;
+    const auto fileId = file.GetParser().GetFileId();
+    const auto type = fileId ? fileId->Get(fit::file_id::Type) : glo::Optional_t<fit::FileType_t>{};
+    // A file of a type for which the unit names no folder fails as SendFitData fails it, rather than passing for
+    // sent.
+    if (type && static_cast<int>(*type) < NoFitType)
+        SendFitData(GetFitFileTarget(file), file, record);
 }
 
 void VelmorMassStorage_t::SendFitData(const std::wstring& target, const fit::File_t& file, bool record) const
 {
+    if (target.empty())
+        win::DebugServer_t::Log(L"During transfer of fit file: " + file.GetDisplayName() +
+                                L" fdx::VelmorMassStorage_t SendFitData was passed an empty location\n");
     if (!file.HasData())
         return;
     // Without a place on the unit the file would land in the folder that the program happens to run in, and the
     // send would pass for done: the item fails instead, as one that the unit cannot take.
     if (target.empty()) {
-        win::DebugServer_t::Log(L"During transfer of fit file: " + file.GetDisplayName() +
-                                L" fdx::VelmorMassStorage_t SendFitData was passed an empty location\n");
         throw zdx::MSTORTroubleCommunicating_t{L"During transfer of fit file: " + file.GetDisplayName() +
                                                L": the unit names no folder for it"};
     }

@@ -10,13 +10,16 @@
 #include "fit/testing/DeviceFiles.h"
 #include "glo/Clock.h"
 #include "glo/bin/memstream.h"
+#include "glo/win/DebugServer.h"
 #include "glo/win/Path.h"
 #include "kwx/write/SingleItems.h"
+#include "support/Environment.h"
 #include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace fdx {
@@ -165,11 +168,38 @@ TEST_F(Send, AFitFileWithoutDataIsNotWrittenAndMakesNoFolder)
     EXPECT_FALSE(std::filesystem::exists(folder_ / "Velmor" / "Extra"));
 }
 
+/// Sends a file without data to no place with the debug log on, which the log reads from the settings once in a
+/// process, and ends.
+[[noreturn]] void SendNothingWithTheLogOn(const VelmorMassStorage_t& device)
+{
+    const auto config = support::MakeFolder();
+    support::WriteFile(config / "Velmor/settings.conf", "[Software\\Velmor\\Korrimo\\Settings]\nShowDebug=hex:01");
+    const support::ScopedVariable_t home{"XDG_CONFIG_HOME", config};
+    device.SendFitData(L"", fit::File_t{}, true);
+    std::_Exit(0);
+}
+
+TEST_F(Send, AnEmptyPlaceIsLoggedAlsoForAFileWithoutData)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(SendNothingWithTheLogOn(MakeDevice()), ::testing::ExitedWithCode(0), "");
+    EXPECT_NE(support::ReadFile(win::ToFilesystemPath(win::DebugServer_t::MakeFilePath({})))
+                  .find("During transfer of fit file: Unknown fdx::VelmorMassStorage_t SendFitData was passed an "
+                        "empty location\n"),
+              std::string::npos);
+}
+
 TEST_F(Send, AUnitWithoutFoldersForTheTypeIsACommunicationError)
 {
     const VelmorMassStorage_t device = MakeDevice();
     const fit::File_t workout = MakeWorkout("Tempo").GetMessages().front();
     EXPECT_THROW(device.SendFitData(L"", workout), glo::CommunicationsError_t);
+    // A unit that names no FIT folders at all.
+    const std::filesystem::path kwx = support::MakeFolder();
+    const std::wstring kwxRoot = win::WithTrailingSlash(win::FromSystemPath(kwx.native()));
+    devicexml::testing::WriteUnit(kwxRoot, devicexml::testing::KwxUnitDescription());
+    const VelmorMassStorage_t kwxUnit{kwxRoot, L"Unit", kwxRoot + L"Velmor/VelmorDevice.xml", factory_};
+    EXPECT_THROW(kwxUnit.SendFitFile(workout, cancel_), glo::CommunicationsError_t);
     std::filesystem::permissions(folder_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     const std::wstring target = device.GetFitFileTarget(workout);
     if (::geteuid() != 0)
