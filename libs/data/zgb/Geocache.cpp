@@ -10,6 +10,9 @@
 #include "zgb/ReadContext.h"
 #include "zgb/impl/oldversions/Records100to143.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace zgb {
 namespace {
 
@@ -176,6 +179,10 @@ const std::vector<Geocache_t::TravelBugGroup_t>& Geocache_t::GetTravelBugs()
 
 void Geocache_t::LoadSideFile()
 {
+    // The file's groups are added once: either list may be empty in the file, and asking for it again must not add
+    // the other list's groups a second time.
+    if (sideFileRead_)
+        return;
     if (!win::IsFile(logFilePath)) {
         logFilePath.clear();
         return;
@@ -189,8 +196,13 @@ void Geocache_t::LoadSideFile()
         std::vector<LogGroup_t> logs;
         std::vector<TravelBugGroup_t> travelBugs;
         ReadGeocacheLogs(context, logs, travelBugs);
-        logs_ = std::move(logs);
-        travelBugs_ = std::move(travelBugs);
+        // Groups added in memory stay, and the file's follow them; a file that fails to read adds nothing and is
+        // tried again later, rather than emptying what was added.
+        if (!context.IsGood())
+            return;
+        std::ranges::move(logs, std::back_inserter(logs_));
+        std::ranges::move(travelBugs, std::back_inserter(travelBugs_));
+        sideFileRead_ = true;
     } catch (const glo::Exception_t&) {
         // A side file that cannot be opened, or whose header is damaged, holds no logs for us, like one whose logs
         // fail to read: the lists stay empty and the path stays, so that a later call tries the file again.

@@ -53,7 +53,7 @@ public:
     /// Load the side file first when the lists are empty and there is one.
     const std::vector<LogGroup_t>& GetLogs();
     const std::vector<TravelBugGroup_t>& GetTravelBugs();
-    /// Reads the side file; a missing file clears the path.
+    /// Adds the side file's groups to those held, the first time it reads; a missing file clears the path.
     void LoadSideFile();
     /// Deletes the side file when there is one, and clears the path.
     void DeleteSideFile();
@@ -84,6 +84,7 @@ public:
 private:
     std::vector<LogGroup_t> logs_;
     std::vector<TravelBugGroup_t> travelBugs_;
+    bool sideFileRead_ = false;
 };
 
 /// The logs block: the groups of logs, then the groups of travel bugs. A failure empties both.

@@ -91,6 +91,8 @@ void DibSection_t::ReplaceColor(Color from, Color to)
 void DibSection_t::CopyRect(int destX, int destY, int width, int height, const DibSection_t& source, int sourceX,
                             int sourceY)
 {
+    // The whole block must lie inside each image, not only every index that it makes: a block wider than what is
+    // left of a row would otherwise copy into, or from, the start of the next row.
     glo::Assert(Holds(destX, destY, width, height) && source.Holds(sourceX, sourceY, width, height));
     for (int row = 0; width > 0 && row < height; ++row)
         std::copy_n(&source.PixelAt(sourceX, sourceY + row), width, &PixelAt(destX, destY + row));

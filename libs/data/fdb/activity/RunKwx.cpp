@@ -33,6 +33,8 @@ void ReadTraining(const ko2::Training_t& element, AbstractRun_t& run)
 {
     run.SetPacePartner(element.pacePartner);
     if (const auto& results = element.quickWorkoutResults) {
+        // The schema lets the time be any double. One past what 32 bits of seconds hold is kept at the greatest such
+        // time and one that is no number at 0, rather than refusing the activity for a value only shown beside it.
         run.SetQuickWorkoutResults(QuickWorkoutResults_t{glo::Round(std::trunc(results->totalTimeSeconds)),
                                                          static_cast<float>(results->distanceMeters)});
     }

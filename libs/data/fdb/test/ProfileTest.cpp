@@ -603,6 +603,25 @@ TEST(ProfileActivities, NameTheSportsThatTheyHaveAndCompareOnlyThoseThatBothHave
     EXPECT_FALSE(runningAndBiking.Matches(map(Biking, slower, Other, biking)));
 }
 
+TEST(ProfileRecord, RefusesAThirdZoneKindNamingItAndItsPlace)
+{
+    UserProfileActivity_t activity;
+    activity.heartRateType = HRType_t::BeatsPerMinute;
+    glo::Bytes_t bytes = WriteRecord(activity);
+    // Three absent values and two empty zone lists come before it, then the absent sport and speed kind and its own
+    // presence byte.
+    const std::size_t kind = 1 + 1 + 1 + 4 + 4 + 1 + 1 + 1;
+    ASSERT_EQ(bytes.at(kind), 1);
+    bytes.at(kind) = 2;
+    doc::FileHeader_t header;
+    header.dataVersion = 114;
+    bin::stringstream input{bytes};
+    doc::VersionedIstream_t in{input, header};
+    UserProfileActivity_t read;
+    EXPECT_THAT([&] { read.Read(in); }, ::testing::ThrowsMessage<BadStream_t>(::testing::StrEq(
+                                            fmt::format("Value 2 at offset {}, expected at most 1", kind))));
+}
+
 TEST(ProfileRecord, StandsInForAbsentValuesBeforeFormat102AndRefusesAThirdGender)
 {
     const glo::Bytes_t bytes = WriteRecord(UserProfileData_t{}, 101);

@@ -296,6 +296,39 @@ TEST(StoreFileTest, AGeocacheDescriptionReadsBackWithItsLogsInlineOrFromItsSideF
     EXPECT_TRUE(missing.logFilePath.empty()) << "a missing side file is no error";
 }
 
+TEST(StoreFileTest, ASideFilesGroupsJoinThoseAlreadyHeldAndAreReadOnlyOnce)
+{
+    const auto utf8 = [](bin::ostream& to, const std::wstring& value) { to << std::string_view{glo::ToUtf8(value)}; };
+    const auto sideFile = [&](const std::wstring& path, const Fill_t& body) {
+        StoreBytes_t bytes{144};
+        bytes.Raw(body);
+        win::WriteFileSafely(path, bytes.GetBytes());
+    };
+    const std::wstring folder = GetApplicationDataFolder() + L"Caches/GeocacheLogs/";
+    win::CreateDirectories(folder);
+
+    Geocache_t added;
+    added.logFilePath = folder + L"both";
+    sideFile(added.logFilePath, [&](bin::ostream& out) { GeocacheLogs(out, utf8); });
+    added.AddLogGroup({GeocacheLog_t{.id = L"added"}});
+    ASSERT_EQ(added.GetTravelBugs().size(), 1u);
+    ASSERT_EQ(added.GetLogs().size(), 2u) << "the file's logs join the group added before";
+    EXPECT_EQ(added.GetLogs()[0].at(0).id, L"added");
+    EXPECT_EQ(added.GetLogs()[1].at(0).id, L"log-1");
+
+    // A file without logs leaves the logs empty, and asking for them again must not add its travel bugs twice.
+    Geocache_t bugsOnly;
+    bugsOnly.logFilePath = folder + L"bugs";
+    sideFile(bugsOnly.logFilePath, [&](bin::ostream& out) {
+        out << std::uint32_t{0} << std::uint32_t{1} << std::uint32_t{1};
+        for (const wchar_t* text : {L"Bug", L"b-1", L"TB1"})
+            utf8(out, text);
+    });
+    EXPECT_TRUE(bugsOnly.GetLogs().empty());
+    EXPECT_TRUE(bugsOnly.GetLogs().empty());
+    EXPECT_EQ(bugsOnly.GetTravelBugs().size(), 1u);
+}
+
 std::vector<TrackPoint_t> Points(Track_t& track)
 {
     std::vector<TrackPoint_t> points;

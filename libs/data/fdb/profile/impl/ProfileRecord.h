@@ -1,8 +1,11 @@
 #pragma once
 
+#include "fdb/Exception.h"
 #include "fdb/profile/UserProfileActivities.h"
 #include "fdb/stream/Record.h"
 #include "ftx/CalorieBurnData.h"
+
+#include <fmt/xchar.h>
 
 #include <cstdint>
 #include <vector>
@@ -60,10 +63,13 @@ void WriteList(doc::VersionedOstream_t& document, const auto& items)
 template <class Type>
 Type ReadZoneType(doc::VersionedIstream_t& document)
 {
+    const std::int64_t offset = document.GetStream().TellG();
     const auto value = document.GetStream().Get<std::uint32_t>();
-    if (value > 1)
-        document.GetStream().SetFailed();
     CheckStream(document);
+    if (value > 1) {
+        document.GetStream().SetFailed();
+        throw BadStream_t{fmt::format(L"Value {} at offset {}, expected at most 1", value, offset)};
+    }
     return static_cast<Type>(value);
 }
 
