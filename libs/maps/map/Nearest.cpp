@@ -209,6 +209,8 @@ bool IsRoadClass(int lineClass)
     return lineClass >= 1 && lineClass <= 11 && lineClass != 7;
 }
 
+/// Bit 0x8 puts the name of its type in place of an empty label: an unnamed road of an intersection, and an unnamed
+/// line, are named by their type, and the fallback names of contours serve only types that have no name.
 constexpr std::uint32_t RoadLabelFlags = 0x886C;
 /// The junction search of intersections: the roads found are looked for again at the most detailed level, and roads
 /// that cross without a shared point meet there too.

@@ -82,7 +82,7 @@ struct MDB_polyline_state_type {
     std::uint8_t refined = 0;
 };
 
-/// Appends up to `count & 0x7FFF` points (refine 0; the bounds cover every decoded point), or adds corrections
+/// Appends up to `count & 0xFFFF` points (refine 0; the bounds cover every decoded point), or adds corrections
 /// to the first `count` points of the list (refine 1). Returns the points decoded; 0 when nothing could be read.
 std::uint32_t MDB_decode_polyline(MDB_polyline_state_type* state, scposn_type* points, std::uint32_t count,
                                   std::uint32_t refine);

@@ -230,7 +230,9 @@ template <class Stream_t>
     if (state->flags & 2)
         lat = static_cast<std::int32_t>(static_cast<std::uint32_t>(lat) + first);
     MDB_rect_type bounds{state->startLat, 0, state->startLat, 0};
-    const std::uint32_t capacity = count & 0x7FFF;
+    // Any of the count's low 16 bits asks for the points; the count also bounds them, since the list holds no
+    // more, where a stream that runs on would write past its end.
+    const std::uint32_t capacity = count & 0xFFFF;
     const bool keep = capacity && points;
     const std::int32_t lonCode = state->lonCode, latCode = state->latCode, startLon = state->startLon;
     const bool extraInLat = state->flags & 2;
@@ -286,7 +288,8 @@ std::uint32_t MDB_decode_polyline(MDB_polyline_state_type* state, scposn_type* p
 std::uint32_t MDB_refine_polyline(MDB_refinement_state_type* state, scposn_type* points, std::uint32_t count)
 {
     const std::uint32_t p = state->bits;
-    if (p > 7 || state->bytesLeft == 0)
+    // A correction is shifted left by 8 - P: more than 8 extra bits would shift it by a negative count.
+    if (p > 8 || state->bytesLeft == 0)
         return 0;
     FileStream_t stream{state->file, state->filePosition, state->bytesLeft};
     const std::uint32_t width = p + 1;

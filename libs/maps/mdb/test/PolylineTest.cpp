@@ -147,4 +147,42 @@ TEST(Polyline, FixedWidthRefinementEndsAtItsMarker)
     mpl::MdbFileClose(&file);
 }
 
+TEST(Polyline, EightExtraBitsRefineByTheFieldItself)
+{
+    // Nine-bit fields: (1, 2), then -256, the end; eight extra bits shift the corrections by nothing.
+    const std::uint64_t bits = 1 | 2ull << 9 | 256ull << 18;
+    std::string stream;
+    for (int i = 0; i < 4; ++i)
+        stream.push_back(static_cast<char>(bits >> (8 * i)));
+    MDB_file_type file = nullptr;
+    mpl::MdbFileAdopt(&file, mpl::MakeMemorySource(std::make_shared<const std::string>(stream), 2));
+    scposn_type points[2] = {{1000, 2000}, {3000, 4000}};
+    MDB_refinement_state_type state;
+    state.bits = 8;
+    state.bytesLeft = 4;
+    state.file = file;
+    EXPECT_EQ(MDB_refine_polyline(&state, points, 2), 1u);
+    EXPECT_EQ(points[0].lon, 2001);
+    EXPECT_EQ(points[0].lat, 1002);
+    EXPECT_EQ(points[1].lon, 4000);
+    mpl::MdbFileClose(&file);
+}
+
+TEST(Polyline, ACountOfBit15AloneStillAppendsThePoints)
+{
+    // The callers' detail value travels as the count: any of its low 16 bits asks for the points.
+    MDB_file_type file = nullptr;
+    const std::string stream = Bytes({0x22, 0x0C, 0x0F, 0x7B, 0x00});
+    mpl::MdbFileAdopt(&file, mpl::MakeMemorySource(std::make_shared<const std::string>(stream), 2));
+    MDB_polyline_state_type state;
+    state.shiftBits = 24;
+    state.bytesLeft = static_cast<std::uint32_t>(stream.size());
+    state.file = file;
+    std::vector<scposn_type> points(0x8000);
+    EXPECT_EQ(MDB_decode_polyline(&state, points.data(), 0x8000, 0), 3u);
+    EXPECT_EQ(points[1].lon >> 8, 3);
+    EXPECT_EQ(points[2].lon >> 8, -15);
+    mpl::MdbFileClose(&file);
+}
+
 } // namespace

@@ -128,6 +128,27 @@ TEST(Trimmer, ReportsProgressUpToAHundredPercent)
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
 }
 
+TEST(Trimmer, TheStreetNameWidthsPassMovesTheProgressOn)
+{
+    // Reading every kept street for the widths of their partial names takes as long as writing them: the pass moves
+    // the progress position 8 on for every second street, so that the bar moves and a cancel is seen meanwhile.
+    Index_t index{mapfixture::WriteMdr(Family(7)).bytes};
+    impl::Work_t work{*index.directory};
+    std::vector<std::uint32_t> ids;
+    for (std::uint32_t m = 1; m <= 7; ++m)
+        ids.push_back(0x70000 + m);
+    work.EstimateSize(ids);
+    std::vector<std::uint32_t> kept;
+    work.ReadMapReferenceList(kept, 2);
+    ASSERT_EQ(kept.size(), 7u);
+    std::uint32_t u = 0;
+    std::uint32_t l = 0;
+    std::uint32_t position = 1000;
+    EXPECT_EQ(work.MeasurePartialNames(kept, &u, &l, &position), 0u);
+    EXPECT_EQ(position, 1000u + 3 * 8);
+    EXPECT_EQ(u, 1u);
+}
+
 TEST(Trimmer, ClearsHeaderPlacesThatPointIntoTheInput)
 {
     auto input = mapfixture::WriteMdr(Family(3)).bytes;

@@ -110,6 +110,8 @@ std::uint32_t Work_t::TrimStreets(std::uint32_t offset, int kind)
     std::uint32_t l = 0;
     bool copy = false;
     std::vector<std::uint32_t> kept;
+    // Where the widths pass has moved the progress to, as it reads the streets before any is written.
+    std::uint32_t progress = offset;
     if (kind == 2) {
         copy = f7 & 0x1C0;
         kept = kept7_;
@@ -120,7 +122,7 @@ std::uint32_t Work_t::TrimStreets(std::uint32_t offset, int kind)
             if (kept.empty()) {
                 u = 1;
             } else {
-                if (MeasurePartialNames(kept, &u, &l) != 0)
+                if (MeasurePartialNames(kept, &u, &l, &progress) != 0)
                     throw Assert_t{
                         fmt::format("The partial names of the {} kept streets need more than 32 bits", kept.size())};
                 if (u < 1 || u > 4)
@@ -373,8 +375,11 @@ std::uint32_t Work_t::TrimStreets(std::uint32_t offset, int kind)
             previousBase = street.base;
             group.push_back(std::move(street));
         }
+        // The copy reports the bytes it has written rather than a step per street: a step of its own would run
+        // ahead of the section's length, and the progress would fall back when the section is placed. It holds
+        // where the widths pass left it until the bytes catch up.
         if (i % 2 == 1)
-            ReportProgress(offset + written);
+            ReportProgress(std::max(progress, offset + written));
     }
     if (!subsection.items.empty()) {
         subsection.descriptor = MakePrefixDescriptor(static_cast<std::uint32_t>(kept.size()), 4, 4);
@@ -392,7 +397,8 @@ std::uint32_t Work_t::TrimStreets(std::uint32_t offset, int kind)
     return written;
 }
 
-std::uint32_t Work_t::MeasurePartialNames(const std::vector<std::uint32_t>& kept, std::uint32_t* u, std::uint32_t* l)
+std::uint32_t Work_t::MeasurePartialNames(const std::vector<std::uint32_t>& kept, std::uint32_t* u, std::uint32_t* l,
+                                          std::uint32_t* progress)
 {
     *u = 0;
     *l = 0;
@@ -422,8 +428,10 @@ std::uint32_t Work_t::MeasurePartialNames(const std::vector<std::uint32_t>& kept
         auto& forms = group[base];
         forms.first.insert(StreetText(record, Whole));
         forms.second.insert(StreetText(record, Suffix));
-        if (i % 2 == 1)
-            ReportProgress(position_);
+        if (i % 2 == 1) {
+            *progress += 8;
+            ReportProgress(*progress);
+        }
     }
     close();
     const std::uint32_t low = BitLength(mostPrefixes);

@@ -155,8 +155,10 @@ public:
     // Sections
     std::uint32_t TrimSection6(std::uint32_t offset);
     std::uint32_t TrimStreets(std::uint32_t offset, int kind);
-    /// 0, or 1 when the partial-name field would need more than 32 bits.
-    std::uint32_t MeasurePartialNames(const std::vector<std::uint32_t>& kept, std::uint32_t* u, std::uint32_t* l);
+    /// 0, or 1 when the partial-name field would need more than 32 bits. Moves `progress` 8 on for every second
+    /// street read and reports it.
+    std::uint32_t MeasurePartialNames(const std::vector<std::uint32_t>& kept, std::uint32_t* u, std::uint32_t* l,
+                                      std::uint32_t* progress);
     std::uint32_t TrimCities(std::uint32_t offset);
     /// 0, or the engine's status of a failed read.
     std::uint32_t CollectKeptStates();
