@@ -228,6 +228,20 @@ fdb::FitnessTrack_t::Iterator_t SnapToTrack(const fdb::FitnessTrack_t& track, do
     return track.end();
 }
 
+namespace {
+
+/// The folder whose item lists the node's item: of the folders above it, the one among whose children it is.
+fds::NodePtr_t FindFolderHolding(const fds::NodePtr_t& node)
+{
+    auto& front = Database_t::Instance();
+    for (const fds::NodePtr_t& above : front.GetAncestorNodes(*node))
+        if (above && above->IsFolder() && front.GetTreeChildNodes(*above).contains(node))
+            return above;
+    return {};
+}
+
+} // namespace
+
 void EditCourseItem(const fds::NodePtr_t& node, ViewsIntf_t* views)
 {
     if (!node)
@@ -236,7 +250,12 @@ void EditCourseItem(const fds::NodePtr_t& node, ViewsIntf_t* views)
     if (node->GetType() == fds::NodeType_t::Course) {
         CourseDialog_t dialog{*node};
         if (dialog.DoModal() == afx::DialogResult_t::Ok && views) {
-            views->RefreshTree(TreeKind_t::Courses, {});
+            // Only the folder that holds the course is read again, so the course keeps its selection and shows its
+            // new name; a course at the top of the tree has no such folder.
+            if (const fds::NodePtr_t folder = FindFolderHolding(node))
+                views->RefreshNode(TreeKind_t::Courses, *folder, {});
+            else
+                views->RefreshTree(TreeKind_t::Courses, {});
             views->UpdateNodeSelect();
         }
         return;

@@ -75,7 +75,10 @@ public:
     void CloseTree(TreeKind_t) override {}
     void OpenTree(TreeKind_t) override {}
     void RefreshTree(TreeKind_t tree, const fds::NodeSet_t&) override { refreshed.push_back(tree); }
-    void RefreshNode(TreeKind_t, const fds::Node_t&, const fds::NodeSet_t&) override {}
+    void RefreshNode(TreeKind_t tree, const fds::Node_t& node, const fds::NodeSet_t&) override
+    {
+        refreshedNodes.emplace_back(tree, node.GetType());
+    }
     void SelectNode(TreeKind_t tree, const TreeNodePtr_t& node, const TreeNodePtr_t&, bool) override
     {
         shownTree = tree;
@@ -95,6 +98,7 @@ public:
     void SelectUser(const std::string&) override {}
 
     std::vector<TreeKind_t> refreshed;
+    std::vector<std::pair<TreeKind_t, fds::NodeType_t>> refreshedNodes;
     glo::Optional_t<TreeKind_t> shownTree;
     TreeNodePtr_t shown;
     glo::Optional_t<glo::Time_t> shownPoint;
@@ -254,7 +258,8 @@ TEST_F(ItemsTest, ACourseIsRenamedOnlyToANameThatNoOtherCourseHas)
                             testing::StartsWith(L"The course name you entered already exists")));
     EXPECT_TRUE(Front().IsCourseNameFree(L"Loop"));
     EXPECT_FALSE(Front().IsCourseNameFree(L"loop"));
-    EXPECT_THAT(views.refreshed, ElementsAre(TreeKind_t::Courses));
+    EXPECT_THAT(views.refreshed, IsEmpty());
+    EXPECT_THAT(views.refreshedNodes, ElementsAre(std::pair{TreeKind_t::Courses, fds::NodeType_t::Folder}));
 }
 
 TEST_F(ItemsTest, ANewCoursePointIsNamedAfterItsSymbolUntilTheUserTypesAName)

@@ -77,6 +77,8 @@ private:
     const HistoryNode_t& lap_;
 };
 
+/// A run or leg that the record lists no laps for gets an empty folder, which is not written, rather than fail: the
+/// record read from the database gives a leg only the laps that lie wholly inside it, which may be none.
 class RunFolder_t final : public kml::Folder_t {
 public:
     RunFolder_t(const HistoryNode_t& run, const Laps_t& laps) : name_(run.GetName())

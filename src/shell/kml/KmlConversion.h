@@ -25,7 +25,8 @@ namespace ko {
 /// their legs and transitions, the laps with their tracks, and the courses with their tracks and points. Tells the
 /// user and returns false when nothing has a position, or when the file cannot be written.
 ///
-/// The record must hold the laps of each run under its start time, and those of each leg likewise.
+/// The laps of each run are those that the record holds under its start time, and those of each leg likewise; a run
+/// or leg without any there shows no folder.
 bool WriteKml(const fdb::History_t& history, const fdb::CourseData_t& courses, const geo::Box_t& box,
               const std::wstring& path);
 

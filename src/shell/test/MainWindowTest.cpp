@@ -1191,6 +1191,45 @@ TEST_F(MainWindow, EditingACoursePointLeavesTheOtherCoursesOpenAsTheyWere)
     EXPECT_EQ(courses.currentItem()->parent(), courses.FindItem(*hills->GetNode()));
 }
 
+TEST_F(MainWindow, ARenamedCourseStaysSelectedUnderItsFolderWithItsNewName)
+{
+    fdb::TimedPoints_t points;
+    for (int step = 0; step < 3; ++step) {
+        fdb::TrackPoint_t point;
+        point.position = geo::Position_t{500'000'000 + step * 100'000, 100'000'000};
+        points.push_back({testing::SampleStart + glo::TimeSpan_t{100.0 * step}, point});
+    }
+    fdb::FitnessTrack_t track;
+    track.AppendSegment(fdb::TrackSegment_t{std::move(points)});
+    fdb::CourseData_t added;
+    added.Add(fdb::Course_t{L"Loop", {}, track, L"", fdb::Creator_t::ThisApplication()});
+    const TreeNodePtr_t loop = Front().MakeTreeNode(Front().AddCourses(added), fds::NodeType_t::Course);
+    Run(commands::ViewCourses);
+    Front().RefreshTrees();
+    CoursesTree_t& courses = Frame().GetCoursesTree();
+    for (int index = 0; index < courses.topLevelItemCount(); ++index)
+        courses.topLevelItem(index)->setExpanded(true);
+    QTreeWidgetItem* loopItem = courses.FindItem(*loop->GetNode());
+    ASSERT_TRUE(loopItem && loopItem->parent());
+    QTreeWidgetItem* folder = loopItem->parent();
+    courses.setCurrentItem(loopItem);
+
+    {
+        ModalScript_t script;
+        script.Then([](QWidget& dialog) {
+            afx::testing::Type(dialog, "name", L"Schleife \u0130");
+            afx::testing::Click(dialog, "ok");
+        });
+        EditCourseItem(Front().GetSelectedNode()->GetNode(), &Frame());
+    }
+    // Only the folder that holds the course was read again.
+    EXPECT_TRUE(folder->isExpanded());
+    ASSERT_NE(courses.currentItem(), nullptr);
+    EXPECT_EQ(courses.currentItem()->parent(), folder);
+    EXPECT_EQ(courses.currentItem()->text(0).toStdWString(), L"Schleife \u0130");
+    EXPECT_EQ(Front().GetSelectedNode()->GetNode()->GetId(), loop->GetNode()->GetId());
+}
+
 TEST_F(MainWindow, PlacesEachDeclaredCommandWhereItsTableSays)
 {
     const std::map<Bar_t, const char*> names{

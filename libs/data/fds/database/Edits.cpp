@@ -46,6 +46,8 @@ bool IsWithin(Id_t folderId, Id_t ancestorId)
 Id_t MoveFolder(const Node_t& folder, Id_t targetId)
 {
     const Id_t folderId = folder.GetId();
+    // The stored row rather than the node gives the name, which a rename may have changed since the node was made;
+    // a folder that is gone by now has nothing to move.
     const auto row = fdi::FolderDataManager_t::GetFolderData(folderId, fdi::AllowMissing);
     // Onto its own parent it would find itself as the namesake, and into itself it would make a cycle.
     if (!row || row->parentId == targetId || IsWithin(targetId, folderId))

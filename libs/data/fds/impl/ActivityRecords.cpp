@@ -66,7 +66,8 @@ void FlagActivitySpanDeleted(fdi::Activity_t& activity, glo::Time_t from, glo::T
                 ++flagged;
             }
         }
-        if (!segment.points.empty() && flagged == segment.points.size())
+        // A segment without points has none outside the span either, and goes with it.
+        if (flagged == segment.points.size())
             segment.row.deleted = true;
     }
     const auto flagInside = [&](auto& parts) {

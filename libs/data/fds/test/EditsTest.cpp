@@ -107,6 +107,40 @@ TEST_F(EditsTest, ADeletedTransitionKeepsItsNumberAndTheNextOneTakesTheFirst)
     EXPECT_EQ(record.segments[0].row.startTime, sample::At(20));
 }
 
+TEST(ActivitySpan, PointsFromTheStartUpToTheEndAndTheSegmentsTheyEmptyAreFlagged)
+{
+    const auto segment = [](std::initializer_list<int> times) {
+        fdi::TrackSegment_t each;
+        for (const int time : times)
+            each.points.push_back(fdi::TrackPointData_t{.pointTime = sample::At(time)});
+        return each;
+    };
+    const auto lap = [](int from, int to) {
+        fdi::ActivityLapData_t row;
+        row.startTime = sample::At(from);
+        row.endTime = sample::At(to);
+        return fdi::ActivityLap_t{row};
+    };
+    fdi::Activity_t record{fdi::ActivityData_t{}, fdi::Track_t{}};
+    // An empty segment holds no point outside the span; the walk ends at the segment that starts at its end.
+    record.track.segments = {segment({0, 10}), segment({}), segment({20, 30, 40}), segment({}), segment({50})};
+    record.laps = {lap(0, 30), lap(20, 40), lap(30, 30)};
+
+    FlagActivitySpanDeleted(record, sample::At(0), sample::At(30));
+
+    std::vector<std::string> flags;
+    for (const fdi::TrackSegment_t& each : record.track.segments) {
+        std::string text{each.row.deleted ? "S:" : "-:"};
+        for (const fdi::TrackPointData_t& point : each.points)
+            text += point.deleted ? '1' : '0';
+        flags.push_back(text);
+    }
+    EXPECT_THAT(flags, ElementsAre("S:11", "S:", "-:100", "S:", "-:0"));
+    EXPECT_TRUE(record.laps[0].row.deleted);
+    EXPECT_FALSE(record.laps[1].row.deleted);
+    EXPECT_FALSE(record.laps[2].row.deleted);
+}
+
 TEST_F(EditsTest, DeletingTheMiddleLegTakesBothTransitionsAndTheirPoints)
 {
     const Id_t id = Store().AddActivities(sample::MakeTriathlon(), false);
