@@ -1,6 +1,7 @@
 #include "dialogs/items/CoursePointDialog.h"
 
 #include "accounts/Database.h"
+#include "accounts/NodeData.h"
 #include "afx/controls/ComboBox.h"
 #include "afx/drawing/Icon.h"
 #include "dialogs/Strings.h"
@@ -144,6 +145,13 @@ void RefreshCoursePoints(const TreeNodePtr_t& course, glo::Optional_t<glo::Time_
 {
     if (!course || !views)
         return;
+    // A point stays the same node when its name or symbol changes, so the front would keep what it read of the
+    // selected one before the store, and the list and the graph would go on showing the old name: they read it again
+    // as the tree selects it anew.
+    Database_t& front = Database_t::Instance();
+    if (const NodeDataPtr_t selected = front.GetSelectedNode();
+        selected && selected->GetNode()->GetType() == fds::NodeType_t::CoursePoint)
+        front.ClearSelectedNode();
     views->RefreshNode(TreeKind_t::Courses, *course->GetNode(), {});
     if (select)
         views->SelectCoursePoint(*course->GetNode(), *select);

@@ -2,6 +2,7 @@
 #include "accounts/testing/FitFiles.h"
 #include "afx/testing/ModalScript.h"
 #include "afx/testing/User.h"
+#include "fdb/course/CoursePoint.h"
 #include "fdb/profile/Defaults.h"
 #include "fds/Database.h"
 #include "fds/nodes/Node.h"
@@ -22,6 +23,7 @@
 #include "shell/Registry.h"
 #include "shell/commands/Ids.h"
 #include "shell/frame/MainFrame.h"
+#include "shell/list/ListDialog.h"
 #include "shell/list/ListView.h"
 #include "shell/testing/MainWindow.h"
 #include "shell/trees/AbstractTree.h"
@@ -199,6 +201,40 @@ TEST_F(GraphsInMainWindow, ACourseShowsItsGraphWithoutZonesWhileTheHiddenHistory
     ASSERT_NE(pane.GetGraph(), nullptr);
     pane.GetCommands().Update();
     EXPECT_FALSE(pane.GetCommands().Get(commands::graph::ShowZones).isEnabled());
+}
+
+TEST_F(GraphsInMainWindow, ACoursePointRenamedInItsDialogShowsItsNewNameInTheListAndTheGraph)
+{
+    SelectLast(fds::NodeType_t::Activity);
+    Run(commands::CreateCourse);
+    ASSERT_EQ(Frame().GetViewType(), MainFrame_t::ViewType_t::Courses);
+    const TreeNodePtr_t course = Tree().GetSelectedNode();
+    const fdb::FitnessTrack_t& track = *Front().GetSelectedNode()->GetView().track;
+    const fdb::TimedPoint_t& at = *std::next(track.begin(), 10);
+    ASSERT_TRUE(at.point.position);
+    const glo::Time_t time = at.time;
+    Front().AddCoursePoint(
+        course, fdb::CoursePoint_t{time, *at.point.position, {}, L"Pass", fdb::CoursePoint_t::PointType_t::Summit});
+    Frame().RefreshNode(TreeKind_t::Courses, *course->GetNode(), {});
+    Frame().SelectCoursePoint(*course->GetNode(), time);
+    QApplication::processEvents();
+    GraphDialog_t& graph = Pane("courseGraph");
+    ASSERT_NE(graph.GetGraphData(), nullptr);
+    ASSERT_EQ(graph.GetGraphData()->GetName(), L"Pass");
+
+    afx::testing::ModalScript_t script;
+    script.Then([](QWidget& dialog) {
+        afx::testing::Type(dialog, "name", L"High pass");
+        afx::testing::Click(dialog, "ok");
+    });
+    Run(commands::EditItem);
+    QApplication::processEvents();
+    // The tree, the graph and the list above it all give the new name.
+    EXPECT_EQ(Tree().currentItem()->text(0), "High pass");
+    EXPECT_EQ(graph.GetGraphData()->GetName(), L"High pass");
+    const QTreeWidget& list = Frame().GetListView().GetListParent().GetListDialog().GetList();
+    ASSERT_EQ(list.topLevelItemCount(), 1);
+    EXPECT_EQ(list.topLevelItem(0)->text(0).toStdWString(), L"High pass");
 }
 
 TEST_F(GraphsInMainWindow, ComparesTheSelectedRideWithOneChosenInThePicker)

@@ -1178,6 +1178,9 @@ TEST_F(MainWindow, EditingACoursePointLeavesTheOtherCoursesOpenAsTheyWere)
     EXPECT_EQ(loopItem->childCount(), 1);
     ASSERT_EQ(courses.GetSelectedNode()->GetNode()->GetType(), fds::NodeType_t::CoursePoint);
     EXPECT_EQ(courses.currentItem()->text(0), "Sharp bend");
+    // The list above the tree tells of the point by its new name too.
+    ASSERT_EQ(TotalsList().topLevelItemCount(), 1);
+    EXPECT_EQ(TotalsList().topLevelItem(0)->text(0).toStdWString(), L"Sharp bend");
 
     // A new point is read into its course and selected there; the other course stays open too.
     {

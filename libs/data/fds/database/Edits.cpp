@@ -198,6 +198,10 @@ void Database_t::RenameCourse(const std::wstring& name, const Node_t& course)
 void Database_t::OverwriteCoursePoint(const Node_t& course, const fdb::CoursePoint_t& point)
 {
     fdi::CoursePointData_t row = ConvertFdbToFdi_t::ConvertCoursePoint(point);
+    // A model point carries no figures of its own. The stored point keeps those it has on the course, which a new
+    // name or symbol does not change; without them the point would drop out of the lists.
+    if (const auto stored = fdi::FindCoursePointAtTime(course.GetId(), row.pointTime))
+        row.Set(&fdi::CoursePointData_t::totalsTableId, stored->totalsTableId);
     fdi::ReplaceCoursePointAtTime(course.GetId(), row);
 }
 

@@ -349,8 +349,12 @@ TEST_F(EditsTest, ACoursePointWithATrackPointReplacesThePointOfItsSecond)
 
     const fdb::CoursePoint_t renamed{sample::At(200), moved.position.Get(), 999.0, L"Old bridge",
                                      fdb::CoursePoint_t::PointType_t::Generic};
+    const int withTotals = CountRows("CoursePoints where TotalsTableId in (select TotalsTableId from TotalsTable)");
+    ASSERT_EQ(withTotals, 3);
     Store().OverwriteCoursePoint(*course, renamed);
     EXPECT_EQ(Store().GetCoursePointAt(*course, sample::At(200))->GetName(), L"Old bridge");
+    // A new name leaves the point's figures on the course as they were.
+    EXPECT_EQ(CountRows("CoursePoints where TotalsTableId in (select TotalsTableId from TotalsTable)"), withTotals);
     Store().RenameCourse(L"Crest", *course);
     EXPECT_TRUE(Store().CourseNameExists(L"Crest"));
 }
