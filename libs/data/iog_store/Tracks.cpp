@@ -3,6 +3,7 @@
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "glo/win/CodePage.h"
+#include "glo/win/Error.h"
 #include "iog/Exception.h"
 #include "iog/Strings.h"
 #include "iog_store/TrackTypes.h"
@@ -153,7 +154,9 @@ void Channel_t::ReceiveTracksWithHeaders(std::uint16_t protocol, zgb::Database_t
             return;
         try {
             insert(glo::ToWideStrict(name, win::GetUserAnsiCodePage()), current);
-        } catch (const glo::Exception_t&) {
+        } catch (const win::Error_t&) {
+            // Only a name that the user's code page cannot read waits, to be stored under its lenient form at the
+            // end; any other refusal of the store ends the receive.
             unstored.push_back({name, current});
         }
         const bool shown = current.display;

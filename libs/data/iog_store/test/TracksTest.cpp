@@ -138,6 +138,33 @@ TEST(Tracks, A302IsOnlyReceivedAndMakesEveryPieceANameOfItsOwn)
     EXPECT_EQ(f.store.GetTracks().size(), 3u); // the second header's track under a unique name
 }
 
+TEST(Tracks, AStoreThatRefusesATrackEndsTheReceive)
+{
+    // Only a name that the store's code page cannot hold waits for the end of the receive; any other refusal
+    // passes at once, and the tracks after it are not stored.
+    struct Refusing_t : zgb::DatabaseListener_t {
+        void TrackInserted(const zgb::TrackId_t& key, const zgb::Track_t&) override
+        {
+            if (key.GetName().GetText() == L"BAD" && !refused) {
+                refused = true;
+                throw glo::OutOfRange_t{L"refused"};
+            }
+        }
+        bool refused = false;
+    } refusing;
+    Unit_t f{{{'A', 10}, {'A', 302}, {'D', 312}, {'D', 301}}};
+    f.store.GetBroadcaster().AddListener(&refusing);
+    f.unit.Store(6, {{99, Bytes_t{}.U8(1).U8(2).Text("BAD")},
+                     D301(1000000000, 1),
+                     {99, Bytes_t{}.U8(1).U8(2).Text("OK")},
+                     D301(1000000001, 1)});
+    iou::UsbLink_t link{f.cancel, Path};
+    Channel_t channel{link};
+    EXPECT_THROW(channel.ReceiveTracks(f.store, f.progress), glo::OutOfRange_t);
+    EXPECT_FALSE(f.HasTrack(L"OK"));
+    f.store.GetBroadcaster().RemoveListener(&refusing);
+}
+
 TEST(TrackTypes, HeadersTakeOrRefuseTheirColours)
 {
     TrackHeaderRecord_t d312{TrackHeaderRecord_t::Kind_t::D312};
