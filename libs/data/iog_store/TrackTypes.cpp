@@ -120,6 +120,7 @@ void TrackPointRecord_t::WriteTo(iol::FrameStream_t& stream) const
         stream << altitude << heartRate;
         break;
     case Kind_t::D304:
+        // The fields packed, 23 bytes, with no pad byte after the sensor; reading takes a record with one too.
         stream << altitude << distance << heartRate << cadence << sensor;
         break;
     }
@@ -150,6 +151,8 @@ void TrackHeaderRecord_t::ToDatabase(std::string& name, zgb::TrackId_t& key, zgb
         return;
     }
     track.display = display != 0;
+    // A colour read from a unit always has a row (reading refuses or replaces the others); one that a caller set
+    // by hand and the table lacks stores the default colour rather than a code that the store does not know.
     track.color = static_cast<zgb::Color_t>(
         (kind_ == Kind_t::D310 ? GetColor108Table() : GetTrackColor110Table()).FindStore(colour).GetOr(0));
     static const std::string defaultName =
