@@ -1,7 +1,9 @@
 #include "iog_store/TrackTypes.h"
 
+#include "glo/Assert.h"
 #include "glo/Encoding.h"
 #include "glo/win/CodePage.h"
+#include "glo/win/Error.h"
 #include "glo/win/ResourceString.h"
 #include "ioa/Exception.h"
 #include "ioa/UnitTime.h"
@@ -240,6 +242,33 @@ zgb::TrackId_t MakeNumberedTrackId(const zgb::Database_t& store, const zgb::Trac
         }
         if (store.GetTracks().find(tried) == store.GetTracks().end())
             return tried;
+    }
+}
+
+void StoreReceivedTrack(const ioa::Protocol_t& entry, const zgb::TrackId_t& key, int& counter,
+                        const zgb::Track_t& track, zgb::Database_t& store)
+{
+    glo::Assert(entry.tag == 'A');
+    if (entry.number == 301) {
+        store.InsertTrack(MakeNumberedTrackId(store, key, counter), track);
+    } else if (entry.number == 302) {
+        zgb::TrackId_t unique = key;
+        if (store.GetTracks().find(unique) != store.GetTracks().end())
+            store.MakeUniqueTrackId(unique);
+        store.InsertTrack(unique, track);
+    } else {
+        throw ioa::Exception_t{};
+    }
+}
+
+void StoreReceivedTrackByName(const ioa::Protocol_t& entry, const std::string& name, zgb::TrackId_t key, int& counter,
+                              const zgb::Track_t& track, zgb::Database_t& store, std::vector<UnstoredTrack_t>& unstored)
+{
+    try {
+        key.GetName() = glo::ToWideStrict(name, win::GetUserAnsiCodePage());
+        StoreReceivedTrack(entry, key, counter, track, store);
+    } catch (const win::Error_t&) {
+        unstored.push_back({name, key, track});
     }
 }
 

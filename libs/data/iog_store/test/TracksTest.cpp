@@ -1,6 +1,7 @@
 #include "iog_store/Channel.h"
 #include "iog_store/TrackTypes.h"
 
+#include "ioa/Exception.h"
 #include "ioa/UnitTime.h"
 #include "iol/Exception.h"
 #include "iou/UsbLink.h"
@@ -195,6 +196,26 @@ TEST(TrackTypes, NumberedNamesGoOnFromTheirCounter)
     EXPECT_EQ(MakeNumberedTrackId(store, zgb::TrackId_t{zgb::KeyName_t{L"Run"}}, counter).GetName().GetText(),
               L"Run 003");
     EXPECT_EQ(counter, 4);
+}
+
+TEST(TrackTypes, AReceivedTrackIsStoredByTheRuleOfItsProtocol)
+{
+    zgb::Database_t store{zgb::KeyName_t{L"WPT"}, 30};
+    const zgb::TrackId_t run{zgb::KeyName_t{L"Run"}};
+    int counter = 0;
+    for (int round = 0; round < 2; ++round)
+        StoreReceivedTrack({'A', 301}, run, counter, zgb::Track_t{}, store);
+    StoreReceivedTrack({'A', 302}, zgb::TrackId_t{zgb::KeyName_t{L"Ride"}}, counter, zgb::Track_t{}, store);
+    StoreReceivedTrack({'A', 302}, run, counter, zgb::Track_t{}, store);
+    EXPECT_EQ(store.GetTracks().size(), 4u);
+    EXPECT_TRUE(store.GetTracks().contains(zgb::TrackId_t{zgb::KeyName_t{L"Run 001"}}));
+    EXPECT_TRUE(store.GetTracks().contains(zgb::TrackId_t{zgb::KeyName_t{L"Ride"}}));
+    EXPECT_THROW(StoreReceivedTrack({'A', 300}, run, counter, zgb::Track_t{}, store), ioa::Exception_t);
+
+    std::vector<UnstoredTrack_t> unstored;
+    StoreReceivedTrackByName({'A', 302}, "Walk", zgb::TrackId_t{}, counter, zgb::Track_t{}, store, unstored);
+    EXPECT_TRUE(unstored.empty());
+    EXPECT_TRUE(store.GetTracks().contains(zgb::TrackId_t{zgb::KeyName_t{L"Walk"}}));
 }
 
 } // namespace
