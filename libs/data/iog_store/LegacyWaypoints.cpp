@@ -433,6 +433,8 @@ void LegacyWaypoint_t::ToDatabaseWaypoint(std::string& name, zgb::WaypointId_t& 
     waypoint.comment = TrimSpaces(comment);
     if (HasProximity())
         waypoint.proximity = proximity;
+    // Reading refuses a display, and a D103 symbol, without a row, so only a value set by hand misses one below; it
+    // takes the store's default (symbol and name, symbol 18) rather than stopping the transfer.
     switch (kind_) {
     case Kind_t::D101:
     case Kind_t::D102:
@@ -468,6 +470,7 @@ void LegacyWaypoint_t::ToDatabaseWaypoint(std::string& name, zgb::WaypointId_t& 
         key.SetType(static_cast<zgb::WaypointType_t::Type_t>(type));
         if (type != 1)
             waypoint.altitude.Reset();
+        // A display without a row falls back as for the displays above.
         if (kind_ == Kind_t::D155)
             waypoint.displayMode = static_cast<zgb::DisplayMode_t>(GetDisplay104Table().FindStore(display).GetOr(1));
     }

@@ -1,7 +1,9 @@
 #include "iog_store/TrackTypes.h"
 
+#include "glo/Assert.h"
 #include "glo/Encoding.h"
 #include "glo/win/CodePage.h"
+#include "glo/win/Error.h"
 #include "glo/win/ResourceString.h"
 #include "ioa/Exception.h"
 #include "ioa/UnitTime.h"
@@ -120,6 +122,7 @@ void TrackPointRecord_t::WriteTo(iol::FrameStream_t& stream) const
         stream << altitude << heartRate;
         break;
     case Kind_t::D304:
+        // The fields packed, 23 bytes, with no pad byte after the sensor; reading takes a record with one too.
         stream << altitude << distance << heartRate << cadence << sensor;
         break;
     }
@@ -150,6 +153,8 @@ void TrackHeaderRecord_t::ToDatabase(std::string& name, zgb::TrackId_t& key, zgb
         return;
     }
     track.display = display != 0;
+    // A colour read from a unit always has a row (reading refuses or replaces the others); one that a caller set
+    // by hand and the table lacks stores the default colour rather than a code that the store does not know.
     track.color = static_cast<zgb::Color_t>(
         (kind_ == Kind_t::D310 ? GetColor108Table() : GetTrackColor110Table()).FindStore(colour).GetOr(0));
     static const std::string defaultName =
@@ -237,6 +242,33 @@ zgb::TrackId_t MakeNumberedTrackId(const zgb::Database_t& store, const zgb::Trac
         }
         if (store.GetTracks().find(tried) == store.GetTracks().end())
             return tried;
+    }
+}
+
+void StoreReceivedTrack(const ioa::Protocol_t& entry, const zgb::TrackId_t& key, int& counter,
+                        const zgb::Track_t& track, zgb::Database_t& store)
+{
+    glo::Assert(entry.tag == 'A');
+    if (entry.number == 301) {
+        store.InsertTrack(MakeNumberedTrackId(store, key, counter), track);
+    } else if (entry.number == 302) {
+        zgb::TrackId_t unique = key;
+        if (store.GetTracks().find(unique) != store.GetTracks().end())
+            store.MakeUniqueTrackId(unique);
+        store.InsertTrack(unique, track);
+    } else {
+        throw ioa::Exception_t{};
+    }
+}
+
+void StoreReceivedTrackByName(const ioa::Protocol_t& entry, const std::string& name, zgb::TrackId_t key, int& counter,
+                              const zgb::Track_t& track, zgb::Database_t& store, std::vector<UnstoredTrack_t>& unstored)
+{
+    try {
+        key.GetName() = glo::ToWideStrict(name, win::GetUserAnsiCodePage());
+        StoreReceivedTrack(entry, key, counter, track, store);
+    } catch (const win::Error_t&) {
+        unstored.push_back({name, key, track});
     }
 }
 

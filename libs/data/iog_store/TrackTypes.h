@@ -1,6 +1,7 @@
 #pragma once
 
 #include "glo/Exception.h"
+#include "ioa/Protocols.h"
 #include "iol/Packet.h"
 #include "zgb/Keys.h"
 #include "zgb/Track.h"
@@ -9,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zgb {
 class Database_t;
@@ -89,6 +91,26 @@ private:
 
 std::unique_ptr<TrackPointRecord_t> CreateTrackPointType(std::uint16_t dataType);
 std::unique_ptr<TrackHeaderRecord_t> CreateTrackHeaderType(std::uint16_t dataType);
+
+/// A received track that could not be stored under its strict name: the name as the unit sent it, the key and the
+/// track, kept to be stored at the end of the receive.
+struct UnstoredTrack_t {
+    std::string name;
+    zgb::TrackId_t key;
+    zgb::Track_t track;
+};
+
+/// Stores a track received under the application protocol `entry`: A301 numbers its name past those taken, A302
+/// makes a taken name unique. The protocol array that holds the entry is not needed: the entry alone decides.
+/// Throws `ioa::Exception_t` for any other protocol.
+void StoreReceivedTrack(const ioa::Protocol_t& entry, const zgb::TrackId_t& key, int& counter,
+                        const zgb::Track_t& track, zgb::Database_t& store);
+
+/// The key's name becomes `name` read strictly in the user's code page, and the track is stored. When the name
+/// cannot be read, or the system refuses it, the track goes to `unstored` instead; other errors pass.
+void StoreReceivedTrackByName(const ioa::Protocol_t& entry, const std::string& name, zgb::TrackId_t key, int& counter,
+                              const zgb::Track_t& track, zgb::Database_t& store,
+                              std::vector<UnstoredTrack_t>& unstored);
 
 /// The first of "name", "name 001", "name 002" ... that no track of the store has. The counter, which the caller
 /// keeps for each name, goes on from the number last given, so that naming many tracks stays linear.

@@ -3,6 +3,7 @@
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "glo/win/CodePage.h"
+#include "glo/win/Error.h"
 #include "iog/Exception.h"
 #include "iog/Strings.h"
 #include "iog_store/TrackTypes.h"
@@ -125,37 +126,20 @@ void Channel_t::ReceiveTracksWithHeaders(std::uint16_t protocol, zgb::Database_t
 {
     const auto header = CreateTrackHeaderType(GetDataType(protocol, 0));
     const auto record = CreateTrackPointType(GetDataType(protocol, 1));
-    struct Unstored_t {
-        std::string name;
-        zgb::Track_t track;
-    };
-    std::vector<Unstored_t> unstored;
+    const ioa::Protocol_t entry{'A', protocol};
+    std::vector<UnstoredTrack_t> unstored;
     // One counter for each name, kept for the whole receive. A later header of the same name, and a track that
     // waited for a lenient name, go on from it instead of counting again from the plain name: the names taken in the
     // store only grow during a receive, so both ways reach the same first free name, and this one without trying
     // the taken ones again.
-    std::map<std::wstring, int> counters;
-    const auto insert = [&](const std::wstring& name, zgb::Track_t& track) {
-        const zgb::TrackId_t base{zgb::KeyName_t{name}};
-        if (protocol == 301) {
-            store.InsertTrack(MakeNumberedTrackId(store, base, counters[base.GetName().GetFolded()]), track);
-        } else {
-            zgb::TrackId_t key = base;
-            if (store.GetTracks().find(key) != store.GetTracks().end())
-                store.MakeUniqueTrackId(key);
-            store.InsertTrack(key, track);
-        }
-    };
+    std::map<std::string, int> counters;
     std::string name;
+    zgb::TrackId_t key;
     zgb::Track_t current;
     const auto storeCurrent = [&] {
         if (!HasPoints(current))
             return;
-        try {
-            insert(glo::ToWideStrict(name, win::GetUserAnsiCodePage()), current);
-        } catch (const glo::Exception_t&) {
-            unstored.push_back({name, current});
-        }
+        StoreReceivedTrackByName(entry, name, key, counters[name], current, store, unstored);
         const bool shown = current.display;
         const auto colour = current.color;
         current.Clear();
@@ -168,7 +152,6 @@ void Channel_t::ReceiveTracksWithHeaders(std::uint16_t protocol, zgb::Database_t
         progress.SetPhase(ioa::Phase_t::Tracks, count);
         if (count > 0) {
             link_.GetPacket(*header);
-            zgb::TrackId_t key;
             header->ToDatabase(name, key, current);
             for (std::uint16_t index = 1; index < count; ++index) {
                 progress.Advance(1);
@@ -195,8 +178,10 @@ void Channel_t::ReceiveTracksWithHeaders(std::uint16_t protocol, zgb::Database_t
             }
             storeCurrent();
         }
-        for (auto& item : unstored)
-            insert(glo::ToWide(item.name, win::GetUserAnsiCodePage()), item.track);
+        for (auto& item : unstored) {
+            item.key.GetName() = glo::ToWide(item.name, win::GetUserAnsiCodePage());
+            StoreReceivedTrack(entry, item.key, counters[item.name], item.track, store);
+        }
         ReceiveTransferComplete(TransferTracks);
     });
 }

@@ -171,6 +171,8 @@ void MapWaypoint_t::ToDatabaseWaypoint(std::string& name, zgb::WaypointId_t& key
                                 L"The unit's waypoint has the class " + std::to_wstring(unitClass) +
                                     L", which no type stands for"};
     key.SetType(static_cast<zgb::WaypointType_t::Type_t>(*type));
+    // Reading refuses a display without a row, so only a value set by hand misses; it shows symbol and name, the
+    // store's default, rather than stopping the transfer.
     waypoint.displayMode = static_cast<zgb::DisplayMode_t>(GetDisplay109Table().FindStore(display).GetOr(1));
     waypoint.symbol = zgb::Symbol_t{GetSymbol102Table().FindStore(symbol.code).GetOr(18)};
     waypoint.subclassLow = subclassValue;

@@ -54,6 +54,7 @@ bool GiveTrack(Courses_t& courses, std::int32_t trackIndex, std::vector<Trackpoi
 
 void Channel_t::StartSend(std::size_t count, Phase_t phase, Progress_t* progress)
 {
+    // The records packet counts in 16 bits: a larger count would be announced wrapped.
     if (count > MaxTransferCount)
         throw glo::OutOfRange_t{L"A unit takes no more than 65535 items in one transfer."};
     link_.SendPacket(ioa::RecordsPacket_t{static_cast<std::uint16_t>(count)});

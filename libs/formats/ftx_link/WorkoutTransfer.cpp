@@ -23,6 +23,8 @@ void Advance(Progress_t* progress, std::uint32_t count)
 
 void Channel_t::SendWorkouts(const Workouts_t& workouts, const Schedule_t& schedule, Progress_t* progress)
 {
+    // A records packet counts in 16 bits: a larger set would announce a wrong count. Both are checked before
+    // anything goes out, so that a schedule too large does not leave the unit with the workouts alone.
     if (workouts.size() > MaxTransferCount || schedule.size() > MaxTransferCount)
         throw glo::OutOfRange_t{L"A unit takes no more than 65535 items in one transfer."};
     StartSend(workouts.size(), Phase_t::SendingWorkouts, progress);
@@ -129,6 +131,7 @@ void Channel_t::SendCalorieBurnData(const CalorieBurnData_t& data)
 
 void Channel_t::SendActivityGoals(const std::vector<ActivityGoal_t>& goals, Progress_t* progress)
 {
+    // The records packet counts in 16 bits: more goals would announce a wrong count.
     if (goals.size() > MaxTransferCount)
         throw glo::OutOfRange_t{L"A unit takes no more than 65535 items in one transfer."};
     SetPhase(progress, Phase_t::SendingGoals, static_cast<std::uint32_t>(goals.size()));

@@ -9,7 +9,9 @@
 
 // The two-way tables between the small codes of unit records and the values of the GPS data store: symbols, colours,
 // display modes, waypoint classes, and the classes and directions of route links. Each pair is (unit, store); the
-// tables are built on first use and only read afterwards. What a missing value means is the caller's rule.
+// tables are built on first use and only read afterwards: a static of its function is built once even when threads
+// race for it, and never before another file's statics that a table might need. What a missing value means is the
+// caller's rule.
 
 namespace iog {
 

@@ -89,7 +89,8 @@ bool IsLegacyFile(const std::wstring& path, std::uint32_t applicationId);
 LegacyFileKind_t ClassifyLegacyFile(const std::wstring& path, std::wstring_view fileName);
 
 /// Reads the old profile file, or gives the default profile when there is none or it is too new. Raises BadStream_t
-/// for a file of another kind, or one that is damaged.
+/// for a file of another kind, or one that is damaged. A function here rather than a constructor of the profile, so
+/// that the profile, which most of the program includes, needs nothing of the old files.
 void ReadUserProfileFromInput(Input_t& input, UserProfileData_t& profile);
 
 } // namespace fdb

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nlf1 {
@@ -34,6 +35,19 @@ public:
 
     /// Knows nothing. MakeDefaultUserProfile gives the profile of a new user.
     UserProfileData_t() = default;
+    /// From the values themselves; what is absent stays absent.
+    UserProfileData_t(glo::Optional_t<std::uint16_t> birthYear, glo::Optional_t<std::uint8_t> birthMonth,
+                      glo::Optional_t<std::uint8_t> birthDay, Weight_t weight, glo::Optional_t<Gender_t> gender,
+                      UserProfileActivities_t activities, glo::Optional_t<glo::Time_t> timeStamp)
+        : birthYear_(birthYear),
+          birthMonth_(birthMonth),
+          birthDay_(birthDay),
+          weight_(weight),
+          gender_(gender),
+          activities_(std::move(activities)),
+          timeStamp_(timeStamp)
+    {
+    }
     /// From a unit's record, which does not say how zones are shown.
     explicit UserProfileData_t(const ftx::UserProfile_t& record, glo::Optional_t<SpeedType_t> speedType = {},
                                glo::Optional_t<HRType_t> heartRateType = {});

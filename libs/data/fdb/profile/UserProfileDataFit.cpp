@@ -74,10 +74,9 @@ fit::Message_t MakeBodyValues(const UserProfileData_t& profile)
 fit::File_t MakeSettingsFile(const UserProfileData_t& profile)
 {
     std::vector messages{MakeFileId(fit::FileType_t::Settings), MakeBodyValues(profile)};
-    for (const auto& [sport, activity] : profile.GetActivities()) {
-        if (activity.sport == ftx::Sport_t::Biking && activity.bikes)
-            activity.bikes->AppendFitMessages(messages);
-    }
+    if (const UserProfileActivity_t* biking = profile.GetActivities().Find(ftx::Sport_t::Biking);
+        biking && biking->bikes)
+        biking->bikes->AppendFitMessages(messages);
     return {std::move(messages), KeepDeviceIdentity};
 }
 

@@ -204,6 +204,17 @@ TEST(ProfileFit, CountsTheAgeOnTheDayAndNamesEachFile)
     clock.Set(glo::Time_t{2010, 6, 15});
     files = profile.ToFitFiles();
     EXPECT_EQ(FindMessage(files[0], fit::MessageNumber_t::UserProfile).Get(fit::user_profile::Age), std::uint8_t{30});
+
+    // The bikes are those kept under Biking, even when the settings there do not name their sport.
+    UserProfileActivity_t biking = profile.GetActivities().Get(ftx::Sport_t::Biking);
+    biking.sport.Reset();
+    const UserProfileData_t unnamed{
+        profile.GetBirthYear(), profile.GetBirthMonth(),
+        profile.GetBirthDay(),  profile.GetWeight(),
+        profile.GetGender(),    UserProfileActivities_t{UserProfileActivities_t::Map_t{{ftx::Sport_t::Biking, biking}}},
+        profile.GetTimeStamp()};
+    EXPECT_EQ(FindMessage(unnamed.ToFitFiles()[0], fit::MessageNumber_t::BikeProfile).Get(fit::bike_profile::Odometer),
+              123457U);
 }
 
 TEST(ProfileFit, ReadsAGenderThatIsNotMaleAsFemale)

@@ -340,6 +340,8 @@ TEST(WorkoutConversion, WritesAPaceFromNothingAsOneMileAnHourAndAPowerDurationAs
     EXPECT_EQ(zone.viewAs.Get(), L"Pace");
     EXPECT_DOUBLE_EQ(zone.lowInMetersPerSecond.Get(), 0.44704);
     EXPECT_DOUBLE_EQ(zone.highInMetersPerSecond.Get(), 4.5);
+    // Only the speeds are corrected: a way of showing them that has no word is refused as out of range.
+    EXPECT_THROW(ToKwx(TargetSpeed_t{static_cast<SpeedType_t>(2), 1, 2}), glo::OutOfRange_t);
 
     StepList_t steps;
     steps.push_back(glo::MakeAuto<LeafStep_t>(glo::MakeAuto<DurationPower_t>(true, PowerType_t::Watts, 200),

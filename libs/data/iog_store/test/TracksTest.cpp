@@ -1,6 +1,7 @@
 #include "iog_store/Channel.h"
 #include "iog_store/TrackTypes.h"
 
+#include "ioa/Exception.h"
 #include "ioa/UnitTime.h"
 #include "iol/Exception.h"
 #include "iou/UsbLink.h"
@@ -138,6 +139,33 @@ TEST(Tracks, A302IsOnlyReceivedAndMakesEveryPieceANameOfItsOwn)
     EXPECT_EQ(f.store.GetTracks().size(), 3u); // the second header's track under a unique name
 }
 
+TEST(Tracks, AStoreThatRefusesATrackEndsTheReceive)
+{
+    // Only a name that the store's code page cannot hold waits for the end of the receive; any other refusal
+    // passes at once, and the tracks after it are not stored.
+    struct Refusing_t : zgb::DatabaseListener_t {
+        void TrackInserted(const zgb::TrackId_t& key, const zgb::Track_t&) override
+        {
+            if (key.GetName().GetText() == L"BAD" && !refused) {
+                refused = true;
+                throw glo::OutOfRange_t{L"refused"};
+            }
+        }
+        bool refused = false;
+    } refusing;
+    Unit_t f{{{'A', 10}, {'A', 302}, {'D', 312}, {'D', 301}}};
+    f.store.GetBroadcaster().AddListener(&refusing);
+    f.unit.Store(6, {{99, Bytes_t{}.U8(1).U8(2).Text("BAD")},
+                     D301(1000000000, 1),
+                     {99, Bytes_t{}.U8(1).U8(2).Text("OK")},
+                     D301(1000000001, 1)});
+    iou::UsbLink_t link{f.cancel, Path};
+    Channel_t channel{link};
+    EXPECT_THROW(channel.ReceiveTracks(f.store, f.progress), glo::OutOfRange_t);
+    EXPECT_FALSE(f.HasTrack(L"OK"));
+    f.store.GetBroadcaster().RemoveListener(&refusing);
+}
+
 TEST(TrackTypes, HeadersTakeOrRefuseTheirColours)
 {
     TrackHeaderRecord_t d312{TrackHeaderRecord_t::Kind_t::D312};
@@ -168,6 +196,26 @@ TEST(TrackTypes, NumberedNamesGoOnFromTheirCounter)
     EXPECT_EQ(MakeNumberedTrackId(store, zgb::TrackId_t{zgb::KeyName_t{L"Run"}}, counter).GetName().GetText(),
               L"Run 003");
     EXPECT_EQ(counter, 4);
+}
+
+TEST(TrackTypes, AReceivedTrackIsStoredByTheRuleOfItsProtocol)
+{
+    zgb::Database_t store{zgb::KeyName_t{L"WPT"}, 30};
+    const zgb::TrackId_t run{zgb::KeyName_t{L"Run"}};
+    int counter = 0;
+    for (int round = 0; round < 2; ++round)
+        StoreReceivedTrack({'A', 301}, run, counter, zgb::Track_t{}, store);
+    StoreReceivedTrack({'A', 302}, zgb::TrackId_t{zgb::KeyName_t{L"Ride"}}, counter, zgb::Track_t{}, store);
+    StoreReceivedTrack({'A', 302}, run, counter, zgb::Track_t{}, store);
+    EXPECT_EQ(store.GetTracks().size(), 4u);
+    EXPECT_TRUE(store.GetTracks().contains(zgb::TrackId_t{zgb::KeyName_t{L"Run 001"}}));
+    EXPECT_TRUE(store.GetTracks().contains(zgb::TrackId_t{zgb::KeyName_t{L"Ride"}}));
+    EXPECT_THROW(StoreReceivedTrack({'A', 300}, run, counter, zgb::Track_t{}, store), ioa::Exception_t);
+
+    std::vector<UnstoredTrack_t> unstored;
+    StoreReceivedTrackByName({'A', 302}, "Walk", zgb::TrackId_t{}, counter, zgb::Track_t{}, store, unstored);
+    EXPECT_TRUE(unstored.empty());
+    EXPECT_TRUE(store.GetTracks().contains(zgb::TrackId_t{zgb::KeyName_t{L"Walk"}}));
 }
 
 } // namespace

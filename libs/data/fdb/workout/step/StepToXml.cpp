@@ -83,8 +83,13 @@ ko2::ZonePtr_t ToZone(const TargetSpeed_t& target)
 {
     if (target.HasZone())
         return ko2::PredefinedSpeedZone_t{ToOrdinal<ko2::SpeedZoneNumbers_t>(target.GetZone())};
-    return ko2::CustomSpeedZone_t{ko2::SpeedType_t{ToToken(target.GetType())}, ToSpeed(target.GetLow()),
-                                  ToSpeed(target.GetHigh())};
+    // A way of showing the range that has no word is refused as the schema's type refuses a wrong word: out of
+    // range, which the step writer turns into no target, rather than as a fault of the program.
+    const auto& tokens = TokenTable<SpeedType_t>();
+    const auto token = tokens.FindByA(target.GetType());
+    if (token == tokens.end())
+        throw glo::OutOfRange_t{L"A speed target is shown neither as pace nor as speed"};
+    return ko2::CustomSpeedZone_t{ko2::SpeedType_t{token->second}, ToSpeed(target.GetLow()), ToSpeed(target.GetHigh())};
 }
 
 wx1::PowerValuePtr_t ToPowerValue(PowerType_t type, std::uint16_t value)

@@ -65,6 +65,7 @@ public:
     using Type_t = Type;
     using Value_t = Value;
 
+    /// Zones count from 1, so a number below 1 names none and fails the assertion, 0 as well as a negative one.
     explicit ZoneTarget_t(int zone) : zone_(zone) { glo::Assert(zone > 0); }
     ZoneTarget_t(Type type, Value low, Value high) : range_(Range_t{type, low, high}) {}
 
