@@ -45,19 +45,20 @@ double ToDegrees(const Exiv2::Value& value, const std::wstring& path)
     return degrees;
 }
 
-/// The sign of a position given by its reference letter, which must be one of the two of its axis: a letter in lower
-/// case, of the other axis or none says no hemisphere, and taking it for north or east would put a photo taken in
-/// the south or west on the other side of the world.
-double SignOf(const Exiv2::Value& reference, char positive, char negative, const std::wstring& path)
+/// The sign of a position given by its reference letter: only the negative letter of the axis turns it, and any
+/// other text, such as the positive letter in lower case, a letter of the other axis or none, leaves it north or
+/// east. The negative letter in lower case refuses the position: it is plainly meant for the south or west, and
+/// taking it for north or east would put the photo on the other side of the world.
+double SignOf(const Exiv2::Value& reference, char negative, const std::wstring& path)
 {
     const std::string text = reference.toString();
-    if (text.size() == 1 && text[0] == positive)
-        return 1;
+    const auto lowerCase = static_cast<char>(negative - 'A' + 'a');
     if (text.size() == 1 && text[0] == negative)
         return -1;
-    throw InvalidExifData_t{L"Position reference \"" + glo::FromUtf8(text) + L"\", expected " +
-                            std::wstring(1, static_cast<wchar_t>(positive)) + L" or " +
-                            std::wstring(1, static_cast<wchar_t>(negative)) + L": " + path};
+    if (text.size() == 1 && text[0] == lowerCase)
+        throw InvalidExifData_t{L"Position reference \"" + glo::FromUtf8(text) + L"\" in lower case, expected " +
+                                std::wstring(1, static_cast<wchar_t>(negative)) + L": " + path};
+    return 1;
 }
 
 /// Truncated toward zero; a longitude of 180 degrees goes round the circle, so that it fits 32 bits.
@@ -136,8 +137,8 @@ void ImageImpl_t::ReadPosition()
     const Exiv2::Value* longitude = Find("Exif.GPSInfo.GPSLongitude");
     if (!latitudeRef || !latitude || !longitudeRef || !longitude)
         return;
-    const double latitudeDegrees = SignOf(*latitudeRef, 'N', 'S', path_) * ToDegrees(*latitude, path_);
-    const double longitudeDegrees = SignOf(*longitudeRef, 'E', 'W', path_) * ToDegrees(*longitude, path_);
+    const double latitudeDegrees = SignOf(*latitudeRef, 'S', path_) * ToDegrees(*latitude, path_);
+    const double longitudeDegrees = SignOf(*longitudeRef, 'W', path_) * ToDegrees(*longitude, path_);
     // Beyond a pole, or past 180 degrees, the tags are damaged: the position class would refuse such a latitude with
     // an error that the callers do not catch, and a longitude wrapped round the circle would put the photo elsewhere.
     // 180 itself is the date line, and is kept (it wraps to 180 west, which is the same meridian).

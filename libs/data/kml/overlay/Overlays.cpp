@@ -252,7 +252,7 @@ void LoadNetworkLink(const std::wstring& href, const std::wstring& mainFolder,
         const std::wstring download = folder + L"link" + (isPackage ? L".kmz" : L".kml");
         net::BinaryDownloader_t{net::DownloadItem_t{.url = href,
                                                     .targetPath = download,
-                                                    .maxSize = isPackage ? MaxLinkedPackageBytes : MaxKmlBytes,
+                                                    .maxSize = isPackage ? MaxLinkedPackageBytes : MaxLinkedKmlBytes,
                                                     .deadline = links.deadline}}
             .Download(thr::CancelRequestedFunctor_t{});
         if (!win::IsFile(download))
@@ -460,9 +460,8 @@ namespace {
 
 DocumentPtr_t ReadKml(const std::wstring& path, const std::wstring& mainFolder, int depth, LinkBudget_t& links)
 {
-    if (const std::uint64_t size = win::GetFileSize(path); size > MaxKmlBytes)
-        throw InvalidKmlFile_t{path + L" has " + std::to_wstring(size) + L" bytes, more than the " +
-                               std::to_wstring(MaxKmlBytes) + L" that a KML file may have"};
+    // No bound on the size here: the file the user opens may be long with placemarks that are dropped, and what a
+    // link brings is bounded already, by its download or by the unpacking of its package.
     const win::SmartTempFile_t normalised{L"tmp"};
     xsl::TransformXml(path, normalised.GetPath(), ToKml22Stylesheet);
     const win::SmartTempFile_t pruned{L"tmp2"};

@@ -86,8 +86,9 @@ private:
 /// Network links are followed this deep, and this many in all from one file, within the time of `ReadLimits_t`.
 inline constexpr int MaxNetworkLinkDepth = 4;
 inline constexpr int MaxNetworkLinks = 32;
-/// A KML file of ground overlays is a few kilobytes for each; a longer one is refused before it is parsed.
-inline constexpr std::uint64_t MaxKmlBytes = std::uint64_t{16} << 20;
+/// A KML file that a network link leads to is downloaded up to this size: a file of ground overlays is a few
+/// kilobytes for each, and a server may send without end. The file that the user opens has no such bound.
+inline constexpr std::uint64_t MaxLinkedKmlBytes = std::uint64_t{16} << 20;
 /// A package that a network link leads to is downloaded up to this size.
 inline constexpr std::uint64_t MaxLinkedPackageBytes = std::uint64_t{64} << 20;
 

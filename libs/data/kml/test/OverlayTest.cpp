@@ -436,10 +436,10 @@ TEST(KmlNetworkLinks, ServersThatNeverAnswerHoldTheReadNoLongerThanItsTimeForLin
     EXPECT_LT(took, LinkTime * 3 / 2);
 }
 
-TEST(KmzImport, APackageOrFileBeyondItsBoundIsRefusedAndLeavesNothing)
+TEST(KmzImport, APackageBeyondItsBoundIsRefusedAndLeavesNothing)
 {
     const fs::path folder = support::MakeFolder();
-    // A small package of a large image, and a file of an overlay and 17 MB of blanks.
+    // A small package of a large image.
     support::WriteFile(folder / "doc.kml", Kml21(Overlay("One", "files/a.png", "")));
     support::WriteFile(folder / "files/a.png", std::string(std::size_t{40} << 20, '\0'));
     zip::ZipFile_t archive{win::FromFilesystemPath(folder / "Bomb.kmz")};
@@ -447,20 +447,39 @@ TEST(KmzImport, APackageOrFileBeyondItsBoundIsRefusedAndLeavesNothing)
     archive.AddFile(win::FromFilesystemPath(folder / "files/a.png"), L"files");
     archive.Create();
     EXPECT_LT(fs::file_size(folder / "Bomb.kmz"), std::uintmax_t{1} << 20);
-    std::string padded = Kml21(Overlay("One", "", ""));
-    padded.insert(padded.find("<Folder>"), std::size_t{17} << 20, ' ');
-    const fs::path large = support::WriteFile(folder / "Large.kml", padded);
 
-    for (const fs::path& file : {folder / "Bomb.kmz", large}) {
-        SCOPED_TRACE(file.string());
-        zgb::Database_t store = MakeStore();
-        const fs::path unpack = support::MakeFolder() / "Set/";
-        EXPECT_THROW(
-            LoadOverlays(win::FromFilesystemPath(file), L"KmlOverlays", store, win::FromFilesystemPath(unpack)),
-            InvalidKmlFile_t);
-        EXPECT_FALSE(fs::exists(unpack));
-        EXPECT_TRUE(store.GetKmlOverlays().empty());
-    }
+    zgb::Database_t store = MakeStore();
+    const fs::path unpack = support::MakeFolder() / "Set/";
+    EXPECT_THROW(LoadOverlays(win::FromFilesystemPath(folder / "Bomb.kmz"), L"KmlOverlays", store,
+                              win::FromFilesystemPath(unpack)),
+                 InvalidKmlFile_t);
+    EXPECT_FALSE(fs::exists(unpack));
+    EXPECT_TRUE(store.GetKmlOverlays().empty());
+}
+
+TEST(KmlImport, AFileOfAnySizeIsReadWhereALinkOfThatSizeIsNot)
+{
+    // Placemarks and the like, which are dropped, can make a file of few overlays long; the user chose it, but a
+    // link's file comes from elsewhere and is bounded.
+    const auto padded = [](const std::string& overlays) {
+        std::string text = Kml21(overlays);
+        text.insert(text.find("<Folder>"), MaxLinkedKmlBytes, ' ');
+        return text;
+    };
+    net::LoopbackServer_t server;
+    server.Answer("/large.kml", {{.body = padded(Overlay("Linked", "", ""))}});
+    const std::wstring url = server.GetUrl("/large.kml");
+    const fs::path folder = support::MakeFolder();
+    const fs::path kml =
+        support::WriteFile(folder / "Main.kml", padded(Overlay("Own", "", "") + "<NetworkLink><Link><href>" +
+                                                       glo::ToUtf8(url) + "</href></Link></NetworkLink>"));
+    ASSERT_GT(fs::file_size(kml), MaxLinkedKmlBytes);
+
+    const DocumentPtr_t document = ReadKmlFile(win::FromFilesystemPath(kml), win::FromFilesystemPath(folder) + L"/");
+    ASSERT_TRUE(document);
+    ASSERT_EQ(document->GetOverlays().size(), 1u);
+    EXPECT_EQ(*document->GetOverlays()[0].name, L"Own");
+    EXPECT_THAT(document->GetMessages(), testing::ElementsAre(L"Unable to load NetworkLink: " + url));
 }
 
 /// Imports the file with the debug log on, which the log reads from the settings once in a process, and ends.

@@ -73,6 +73,21 @@ TEST(PhotoPosition, DegreesMinutesAndSecondsBecomeSemicircles)
     EXPECT_EQ(PositionOf(dateLine)->GetLongitude(), -2147483647 - 1) << "180 east is 180 west";
 }
 
+TEST(PhotoPosition, OnlyTheNegativeLettersTurnTheSign)
+{
+    // Lower case, empty or a letter of the other axis: no sign of the south or west, so north and east.
+    const Tags_t positive[] = {
+        {.latitudeRef = "n", .longitudeRef = "e"},
+        {.latitudeRef = "", .longitudeRef = ""},
+        {.latitudeRef = "E", .longitudeRef = "N"},
+        {.latitudeRef = "W", .longitudeRef = "S"},
+    };
+    for (const Tags_t& tags : positive) {
+        SCOPED_TRACE("\"" + tags.latitudeRef + "\" \"" + tags.longitudeRef + "\"");
+        EXPECT_EQ(PositionOf(tags), (geo::Position_t{578627538, 134337032}));
+    }
+}
+
 TEST(PhotoPosition, TagsWithoutTheGpsVersionGiveNoPosition)
 {
     EXPECT_FALSE(PositionOf({.version = ""}));
@@ -90,9 +105,8 @@ TEST(PhotoPosition, BadTagsAndFilesRaiseTheModulesErrors)
         // of the world).
         {.latitude = "0/1 4294967295/1 0/1"},
         {.longitude = "0/1 4294967295/1 0/1"},
-        {.latitudeRef = "n"},
-        {.longitudeRef = "N"},
-        {.latitudeRef = ""},
+        {.latitudeRef = "s"},
+        {.longitudeRef = "w"},
     };
     for (const Tags_t& tags : bad) {
         const auto photo = MakePhoto(tags);
