@@ -7,7 +7,9 @@
 #include "glo/Numeric.h"
 #include "ko2/Activities.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace fdb {
@@ -29,6 +31,17 @@ glo::Optional_t<WorkoutType_t> ToTrainingPlan(const ko2::Plan_t& element)
     return WorkoutType_t{FromToken<ProgramType_t>(element.type), std::move(workout)};
 }
 
+/// The schema lets the distance be any double too. Like the time, one that is no number is kept at 0 and one past what
+/// single precision holds (or infinite) at the greatest such distance: the run is compared by its distance within a
+/// centimetre, and either would leave it unequal to itself.
+float ToQuickWorkoutDistance(double metres)
+{
+    constexpr auto Greatest = static_cast<double>(std::numeric_limits<float>::max());
+    if (std::isnan(metres))
+        return 0;
+    return static_cast<float>(std::clamp(metres, -Greatest, Greatest));
+}
+
 void ReadTraining(const ko2::Training_t& element, AbstractRun_t& run)
 {
     run.SetPacePartner(element.pacePartner);
@@ -36,7 +49,7 @@ void ReadTraining(const ko2::Training_t& element, AbstractRun_t& run)
         // The schema lets the time be any double. One past what 32 bits of seconds hold is kept at the greatest such
         // time and one that is no number at 0, rather than refusing the activity for a value only shown beside it.
         run.SetQuickWorkoutResults(QuickWorkoutResults_t{glo::Round(std::trunc(results->totalTimeSeconds)),
-                                                         static_cast<float>(results->distanceMeters)});
+                                                         ToQuickWorkoutDistance(results->distanceMeters)});
     }
     if (element.plan) {
         run.SetIntervalWorkout(element.plan->intervalWorkout);

@@ -13,10 +13,12 @@
 #include "fdb/workout/WorkoutType.h"
 #include "fdb/workout/step/Step.h"
 #include "fdb_records/RunWorkout.h"
+#include "ko2/Activities.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -117,6 +119,25 @@ TEST(Run, ComparesQuickWorkoutResultsByTheSecondAndWithinACentimetre)
     EXPECT_FALSE(equal(QuickWorkoutResults_t{600, 1000.0F}, QuickWorkoutResults_t{601, 1000.0F}));
     EXPECT_FALSE(equal(QuickWorkoutResults_t{600, 1000.0F}, {}));
     EXPECT_TRUE(equal({}, {}));
+}
+
+TEST(Run, ReadsAQuickWorkoutDistanceThatSinglePrecisionCannotHoldAsOneItCan)
+{
+    constexpr double Nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr float Greatest = std::numeric_limits<float>::max();
+    const struct {
+        double read;
+        float kept;
+    } cases[] = {{1500.25, 1500.25F}, {Nan, 0.0F}, {1e300, Greatest}, {-1e300, -Greatest}};
+    for (const auto& [read, kept] : cases) {
+        ko2::Activity_t element;
+        element.laps.emplace_back().startTime = glo::Time_t{1'000'000};
+        element.training.Emplace().quickWorkoutResults = ko2::QuickWorkout_t{600, read};
+        const Run_t run{element};
+        ASSERT_TRUE(run.GetQuickWorkoutResults()) << read;
+        EXPECT_EQ(run.GetQuickWorkoutResults()->distance, kept) << read;
+        EXPECT_TRUE(run.Equals(run)) << read;
+    }
 }
 
 TEST(Run, IsEqualOnlyWithTheSameNotesTrackPlanFlagsAndCreatorWhicheverIsAsked)

@@ -200,8 +200,10 @@ Segments_t::const_iterator FitnessTrack_t::FindSegmentReaching(glo::Time_t time)
 }
 
 // A copy, made or assigned, keeps what was computed: it describes the same points, and emptied it would only compute
-// the same again. The graphs are not kept at all, only what they were made from: a pane holds the graphs that it shows,
-// and asks IsGraphDataStale whether they still fit.
+// the same again. The graphs are not kept at all, only what they were made from, so the one answer by which a copy
+// differs from a track that starts with nothing computed is IsGraphDataStale's: false for the arguments of the last
+// graphs made from the original, which are the graphs the copy's own points give. A pane holds the graphs that it
+// shows and asks GraphData_t::IsStale whether they still fit.
 Segments_t& FitnessTrack_t::Edit()
 {
     // Whatever was computed from the points goes with any change of them: totals, box and profiles kept across an

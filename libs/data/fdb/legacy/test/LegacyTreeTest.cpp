@@ -20,6 +20,7 @@
 #include "glo/win/Path.h"
 #include "glo/win/RegKey.h"
 #include "glo/win/Registry.h"
+#include "glo/win/Resource.h"
 #include "support/Environment.h"
 #include "support/FreshProcess.h"
 #include "support/Sandbox.h"
@@ -360,7 +361,8 @@ TEST(LegacyWorkouts, TheBuiltInLibraryIsReadWhole)
     }
     EXPECT_EQ(library->GetChildren()[0].GetName(), L"Running");
 
-    glo::Bytes_t altered = BuiltInWorkoutBytes();
+    const glo::ByteView_t embedded = win::LoadCustomResource(BuiltInWorkoutsResource);
+    glo::Bytes_t altered(embedded.begin(), embedded.end());
     altered[0] ^= 1;
     ReadBuiltInWorkouts(altered, library);
     EXPECT_FALSE(library);
