@@ -566,7 +566,9 @@ void Window_t::OnMouseMove(unsigned flags, const gdi::PointF& point)
     if (!attached_ || !tool_)
         return;
     dragging_ = (flags & LeftButton) != 0 && tool_->IsLeftButtonDown();
-    const gdi::PointF at = PointForInput(point);
+    // Only a held button may change the map under the popups; a plain move keeps them as they are painted.
+    const auto& anchor = popups_.GetAnchor();
+    const gdi::PointF at = (flags & (LeftButton | RightButton)) != 0 ? PointForInput(point) : anchor ? *anchor : point;
     if (!entered_) {
         entered_ = true;
         tool_->OnMouseEnter(flags, at);
