@@ -105,6 +105,8 @@ void ScreenCanvas_t::OnViewChanged(const View_t& view)
 
 void ScreenCanvas_t::RequestRedraw()
 {
+    // Qt gathers the requests of a turn of the event loop into one paint, which is what a short timer between the
+    // request and the redraw would do; the window needs no timer of its own for it.
     window_.update();
 }
 
@@ -451,6 +453,8 @@ void Window_t::OnSize()
         const int h = static_cast<int>(rect.height);
         horizontal_->setRange(-(w / 2) - (w % 2), w / 2);
         vertical_->setRange(-(h / 2) - (h % 2), h / 2);
+        // Qt moves the box by these steps before it reports the action; they only size the box, which goes back to
+        // the middle after every request, and the map moves by the window's own steps (OnScroll).
         horizontal_->setSingleStep(std::max(w / LineStepDivisor, 1));
         vertical_->setSingleStep(std::max(h / LineStepDivisor, 1));
         horizontal_->setPageStep(std::max(w * PageStepNumerator / PageStepDenominator, 1));
@@ -523,6 +527,8 @@ void Window_t::OnThumbTrack(Qt::Orientation orientation, int position)
 void Window_t::OnThumbRelease(Qt::Orientation orientation)
 {
     QScrollBar* bar = orientation == Qt::Horizontal ? horizontal_ : vertical_;
+    // A box let go where it was taken reports no track at all; then the last thumb position is one of an earlier
+    // drag, and moving by the distance from it would jump the map.
     if (dragging_ && bar)
         OnThumbTrack(orientation, bar->value());
     dragging_ = false;
@@ -604,6 +610,8 @@ void Window_t::paintEvent(QPaintEvent*)
     }
     const bool aborted = canvas.EndPaint();
     heldInput_.Release();
+    // The popups lie on the window itself, and only a paint can show them, so a paint draws them over the map
+    // rather than taking them away; a new view or scale, or input that moves the map, drops them (DropPopups).
     popups_.Paint(renderer);
     if (aborted)
         // What was abandoned is drawn again once the input that waited has had its turn.
