@@ -627,6 +627,8 @@ void Window_t::Draw(gdi::RenderIntf_t& renderer)
 
 void Window_t::Print(QPainter& printer)
 {
+    // A device whose paint engine cannot draw an image scaled is the printer that cannot stretch a picture; a
+    // painter not begun on a device has no engine to ask and is refused the same way, before anything is drawn.
     QPaintEngine* engine = printer.isActive() ? printer.paintEngine() : nullptr;
     if (!engine || !engine->hasFeature(QPaintEngine::PixmapTransform))
         throw StretchDibNotSupportedException_t{L"The printer cannot draw a scaled image"};
@@ -645,7 +647,11 @@ void Window_t::Print(QPainter& printer)
                                       std::to_wstring(static_cast<int>(height * ratio)) +
                                       L" pixels could be made to print"};
     image.setDevicePixelRatio(ratio);
+    // A new image's pixels are undefined: it starts white, as the paper does, before the map covers it.
     image.fill(Qt::white);
+    // The canvas draws its layers here and now, and a drawing outside a paint is never abandoned for waiting input
+    // (ScreenCanvas_t::CheckAbort), so nothing needs holding while it draws. Draw leaves the popups out: they stay
+    // off the page without being taken off the screen.
     try {
         gdi::GdiPlusRenderer_t renderer{image};
         Draw(renderer);
