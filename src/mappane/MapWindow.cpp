@@ -427,9 +427,10 @@ void MapWindow_t::ShowPiece(const glo::Optional_t<TrackPlaces_t::Piece_t>& piece
 
     const geo::Box_t box = cursorLine_.empty() ? geo::Box_t{} : geo::Box_t{cursorLine_.GetPositions()};
     const geo::Box_t view = GetProjector().GetMapBox();
-    if (!box.IsEmpty() && !view.IsEmpty() && view.Intersects(box))
+    if (box.IsEmpty() || (!view.IsEmpty() && view.Intersects(box)))
+        // A piece without positions has nothing to draw or to go to, but the piece drawn before it must go.
         GetDisplay().GetCanvas().Invalidate(::map::Plane_t::Overlay);
-    else if (!box.IsEmpty())
+    else
         SetCentre(box.GetCenter());
 }
 
