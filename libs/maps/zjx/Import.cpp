@@ -123,6 +123,8 @@ bool CopyOverlayFileForTransfer(const zgb::ZjxOverlayData_t& overlay, const std:
 {
     if (!overlay.filePath.IsPresent() || overlay.filePath.Get().empty())
         return false;
+    // A copy that failed would leave the target empty or stale, and the transfer would send that to the unit as
+    // the overlay: the failure is thrown rather than passed over.
     if (!win::CopyFile(overlay.filePath.Get(), target))
         throw fil::FileError_t(overlay.filePath.Get());
     return true;
