@@ -447,6 +447,8 @@ void MapWindow_t::ClearPoint()
     cursor_ = {};
     cursorSegment_.Clear();
     cursorLine_.Clear();
+    // Only the overlay held the piece. Its redraw is painted on the next pass of Qt's event loop; a paint forced
+    // inside the graph's handler would show nothing sooner that a user could see.
     GetDisplay().GetCanvas().Invalidate(::map::Plane_t::Overlay);
 }
 

@@ -14,6 +14,8 @@ namespace {
 
 constexpr int CursorSize = 32;
 
+// The drawings are compiled into the program, so no cursor can go missing at run time as a resource of a separate
+// module could: the tools have no failure to report for one.
 QCursor CursorFromDrawing(const QString& path, int hotX, int hotY)
 {
     return QCursor{QIcon{path}.pixmap(CursorSize, CursorSize), hotX, hotY};
