@@ -317,7 +317,7 @@ void MapWindow_t::OnRightButtonUp(unsigned flags, const gdi::PointF& point)
 
 void MapWindow_t::SetTrack(const fdb::FitnessTrack_t& track)
 {
-    if (!track.CompareSegments(track_) || track.IsEmpty() != track_.IsEmpty()) {
+    if (!track.CompareSegments(track_)) {
         track_ = track;
         places_ = TrackPlaces_t{track_};
         trackBox_ = track_.GetBox();
@@ -330,6 +330,8 @@ void MapWindow_t::SetTrack(const fdb::FitnessTrack_t& track)
         if (request_)
             ShowPiece(request_->byTime ? places_.FindAtTime(request_->value) : places_.FindAtDistance(request_->value));
     }
+    // Course points belong to the course that the courses tree selects; kept into another layout they would stand
+    // over an activity or a workout that has none.
     if (CoursesOnShow())
         ReadCoursePoints();
     else
@@ -359,6 +361,7 @@ void MapWindow_t::ReadCoursePoints()
     const TreeNodePtr_t course = GetCourseOf(node);
     if (!course)
         return;
+    // A course point is known within its course by its time: the store keeps one point for each time.
     Database_t::OptionalTime_t selectedTime;
     if (node->GetType() == fds::NodeType_t::CoursePoint)
         selectedTime = node->As<fds::CoursePoint_t>().GetTime();
@@ -366,6 +369,8 @@ void MapWindow_t::ReadCoursePoints()
     if (selectedCoursePoints_.empty())
         return;
     const geo::Position_t& position = selectedCoursePoints_.front().GetPosition();
+    // The margin is as many pixels each way; away from the equator a pixel spans more longitude than latitude, so
+    // the east-west half takes the projector's horizontal scale.
     const auto margin = static_cast<std::uint32_t>(GetProjector().PixelsToMapDistance(CoursePointMargin));
     const geo::Box_t around = geo::Box_t::FromCenter(
         position, margin,
@@ -427,9 +432,10 @@ void MapWindow_t::ShowPiece(const glo::Optional_t<TrackPlaces_t::Piece_t>& piece
 
     const geo::Box_t box = cursorLine_.empty() ? geo::Box_t{} : geo::Box_t{cursorLine_.GetPositions()};
     const geo::Box_t view = GetProjector().GetMapBox();
-    if (!box.IsEmpty() && !view.IsEmpty() && view.Intersects(box))
+    if (box.IsEmpty() || (!view.IsEmpty() && view.Intersects(box)))
+        // A piece without positions has nothing to draw or to go to, but the piece drawn before it must go.
         GetDisplay().GetCanvas().Invalidate(::map::Plane_t::Overlay);
-    else if (!box.IsEmpty())
+    else
         SetCentre(box.GetCenter());
 }
 
@@ -441,6 +447,8 @@ void MapWindow_t::ClearPoint()
     cursor_ = {};
     cursorSegment_.Clear();
     cursorLine_.Clear();
+    // Only the overlay held the piece. Its redraw is painted on the next pass of Qt's event loop; a paint forced
+    // inside the graph's handler would show nothing sooner that a user could see.
     GetDisplay().GetCanvas().Invalidate(::map::Plane_t::Overlay);
 }
 

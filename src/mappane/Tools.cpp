@@ -14,6 +14,8 @@ namespace {
 
 constexpr int CursorSize = 32;
 
+// The drawings are compiled into the program, so no cursor can go missing at run time as a resource of a separate
+// module could: the tools have no failure to report for one.
 QCursor CursorFromDrawing(const QString& path, int hotX, int hotY)
 {
     return QCursor{QIcon{path}.pixmap(CursorSize, CursorSize), hotX, hotY};
@@ -32,6 +34,7 @@ void Tool_t::OnUpdateCommandUI(QAction& command) const
     command.setEnabled(true);
 }
 
+// The desktop's own open and closed hands, which every cursor theme draws, stand for the hand tool's cursors.
 Hand_t::Hand_t(Window_t& window) : Tool_t(QCursor{Qt::OpenHandCursor}, false), window_(window) {}
 
 QCursor Hand_t::GetCursor() const
@@ -75,6 +78,8 @@ void Hand_t::PanTo(const gdi::PointF& point)
 {
     const gdi::PointF moved{point.x - last_.x, point.y - last_.y};
     last_ = point;
+    // A move that stays on the same pixel leaves the centre where it is; setting it again would only redraw the
+    // same view.
     if (moved.x == 0 && moved.y == 0)
         return;
     const ProjectorIntf_t& projector = window_.GetProjector();
@@ -99,7 +104,8 @@ gdi::RectF ZoomBox_t::GetRect() const
 
 void ZoomBox_t::Draw(gdi::RenderIntf_t& renderer) const
 {
-    // Two outlines, light inside dark, show on any map.
+    // The box is drawn afresh over the map in every paint, so it never has to be erased by drawing it again: an
+    // outline stands for the inverted marquee. Two outlines, light inside dark, show on any map.
     const gdi::RectF rect = GetRect();
     renderer.SetPen(gdi::Color{0xFF202020}, BorderWidth);
     renderer.DrawRectangle(rect);
@@ -116,6 +122,7 @@ void Zoomer_t::OnLeftButtonDown(unsigned flags, const gdi::PointF& point)
     Tool_t::OnLeftButtonDown(flags, point);
     if (!window_.GetProjector().GetScreenRect().Contains(point))
         return;
+    // Qt keeps the mouse with the window from the press to the release, which is the box's hold on the mouse.
     box_ = glo::MakeAuto<ZoomBox_t>(window_, point);
     window_.update();
 }

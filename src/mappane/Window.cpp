@@ -105,6 +105,8 @@ void ScreenCanvas_t::OnViewChanged(const View_t& view)
 
 void ScreenCanvas_t::RequestRedraw()
 {
+    // Qt gathers the requests of a turn of the event loop into one paint, which is what a short timer between the
+    // request and the redraw would do; the window needs no timer of its own for it.
     window_.update();
 }
 
@@ -451,6 +453,8 @@ void Window_t::OnSize()
         const int h = static_cast<int>(rect.height);
         horizontal_->setRange(-(w / 2) - (w % 2), w / 2);
         vertical_->setRange(-(h / 2) - (h % 2), h / 2);
+        // Qt moves the box by these steps before it reports the action; they only size the box, which goes back to
+        // the middle after every request, and the map moves by the window's own steps (OnScroll).
         horizontal_->setSingleStep(std::max(w / LineStepDivisor, 1));
         vertical_->setSingleStep(std::max(h / LineStepDivisor, 1));
         horizontal_->setPageStep(std::max(w * PageStepNumerator / PageStepDenominator, 1));
@@ -523,6 +527,8 @@ void Window_t::OnThumbTrack(Qt::Orientation orientation, int position)
 void Window_t::OnThumbRelease(Qt::Orientation orientation)
 {
     QScrollBar* bar = orientation == Qt::Horizontal ? horizontal_ : vertical_;
+    // A box let go where it was taken reports no track at all; then the last thumb position is one of an earlier
+    // drag, and moving by the distance from it would jump the map.
     if (dragging_ && bar)
         OnThumbTrack(orientation, bar->value());
     dragging_ = false;
@@ -566,7 +572,9 @@ void Window_t::OnMouseMove(unsigned flags, const gdi::PointF& point)
     if (!attached_ || !tool_)
         return;
     dragging_ = (flags & LeftButton) != 0 && tool_->IsLeftButtonDown();
-    const gdi::PointF at = PointForInput(point);
+    // Only a held button may change the map under the popups; a plain move keeps them as they are painted.
+    const auto& anchor = popups_.GetAnchor();
+    const gdi::PointF at = (flags & (LeftButton | RightButton)) != 0 ? PointForInput(point) : anchor ? *anchor : point;
     if (!entered_) {
         entered_ = true;
         tool_->OnMouseEnter(flags, at);
@@ -602,6 +610,8 @@ void Window_t::paintEvent(QPaintEvent*)
     }
     const bool aborted = canvas.EndPaint();
     heldInput_.Release();
+    // The popups lie on the window itself, and only a paint can show them, so a paint draws them over the map
+    // rather than taking them away; a new view or scale, or input that moves the map, drops them (DropPopups).
     popups_.Paint(renderer);
     if (aborted)
         // What was abandoned is drawn again once the input that waited has had its turn.
@@ -617,6 +627,8 @@ void Window_t::Draw(gdi::RenderIntf_t& renderer)
 
 void Window_t::Print(QPainter& printer)
 {
+    // A device whose paint engine cannot draw an image scaled is the printer that cannot stretch a picture; a
+    // painter not begun on a device has no engine to ask and is refused the same way, before anything is drawn.
     QPaintEngine* engine = printer.isActive() ? printer.paintEngine() : nullptr;
     if (!engine || !engine->hasFeature(QPaintEngine::PixmapTransform))
         throw StretchDibNotSupportedException_t{L"The printer cannot draw a scaled image"};
@@ -635,7 +647,11 @@ void Window_t::Print(QPainter& printer)
                                       std::to_wstring(static_cast<int>(height * ratio)) +
                                       L" pixels could be made to print"};
     image.setDevicePixelRatio(ratio);
+    // A new image's pixels are undefined: it starts white, as the paper does, before the map covers it.
     image.fill(Qt::white);
+    // The canvas draws its layers here and now, and a drawing outside a paint is never abandoned for waiting input
+    // (ScreenCanvas_t::CheckAbort), so nothing needs holding while it draws. Draw leaves the popups out: they stay
+    // off the page without being taken off the screen.
     try {
         gdi::GdiPlusRenderer_t renderer{image};
         Draw(renderer);

@@ -38,6 +38,8 @@ MapDisplayLayer_t::MapDisplayLayer_t(MapCache_t& cache, tdb::ProductSelection_t&
 
 glo::Optional_t<NearestSearch_t> MapDisplayLayer_t::MakeSearch(const geo::Position_t& centre, std::uint32_t radius)
 {
+    // Without a product, or with the null product, there are no maps to list: the search would find nothing, and
+    // the product's settings that choose the maps are not there to ask.
     if (!selection_.HasProduct() || selection_.GetProduct().GetProductId() == 0)
         return {};
     const auto box = geo::Box_t::FromCenter(centre, radius, radius);

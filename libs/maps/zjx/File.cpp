@@ -260,7 +260,9 @@ void File_t::ReadTiles()
         if (const auto supplementary = info_.supplementaryLevels.find(number);
             supplementary != info_.supplementaryLevels.end())
             count += supplementary->second.tileCount;
-        // Filled in place: the index holds iterators into the level's own map.
+        // Filled in place rather than built apart and copied in: the index holds iterators into the level's own
+        // map. Each level number comes once from the level map, which the load emptied, so no entry of an earlier
+        // level stands in the way.
         LevelTiles_t& tiles = levelTiles_.try_emplace(number).first->second;
         for (std::uint64_t i = 0; i < count; ++i) {
             TileRecord_t record;

@@ -10,7 +10,6 @@
 #include "zjx/File.h"
 
 #include <algorithm>
-#include <cwctype>
 
 namespace zjx {
 
@@ -70,7 +69,10 @@ bool IsPlainIdentifier(const std::wstring& identifier)
 {
     if (identifier.empty() || identifier.find(L"..") != std::wstring::npos)
         return false;
-    return std::ranges::none_of(identifier, [](wchar_t c) { return c == L'/' || c == L'\\' || std::iswcntrl(c); });
+    // The control characters are Unicode's own (U+0000 to U+001F and U+007F to U+009F), not the locale's: the same
+    // identifier is refused in every locale.
+    const auto control = [](wchar_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); };
+    return std::ranges::none_of(identifier, [&](wchar_t c) { return c == L'/' || c == L'\\' || control(c); });
 }
 
 glo::Optional_t<zgb::ZjxOverlayDataId_t> LoadFileIntoDatabase(const std::wstring& path, zgb::Database_t& database,
@@ -121,6 +123,8 @@ bool CopyOverlayFileForTransfer(const zgb::ZjxOverlayData_t& overlay, const std:
 {
     if (!overlay.filePath.IsPresent() || overlay.filePath.Get().empty())
         return false;
+    // A copy that failed would leave the target empty or stale, and the transfer would send that to the unit as
+    // the overlay: the failure is thrown rather than passed over.
     if (!win::CopyFile(overlay.filePath.Get(), target))
         throw fil::FileError_t(overlay.filePath.Get());
     return true;

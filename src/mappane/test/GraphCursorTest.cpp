@@ -2,7 +2,10 @@
 
 #include "fdi/testing/DatabaseTest.h"
 #include "graphs/MouseListeners.h"
+#include "map/Display.h"
 #include "tdb/ProductDir.h"
+
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +59,29 @@ TEST_F(GraphCursor, ACursorPlacedBeforeThePaneHasTheTrackIsShownOnIt)
     NotifyClearPoint();
     window_.SetTrack(MakeTrack(10, 100'000'000));
     EXPECT_EQ(window_.GetCursorSegment().GetPointCount(), 0U);
+}
+
+TEST_F(GraphCursor, APieceWithoutPositionsTakesTheLastPieceOffTheMap)
+{
+    // Out of doors, then on a treadmill: the second segment has distances and no positions.
+    fdb::FitnessTrack_t track = MakeTrack(5, 100'000'000);
+    fdb::TimedPoints_t indoors;
+    for (int index = 0; index < 5; ++index) {
+        fdb::TrackPoint_t point;
+        point.distance = static_cast<float>(500 + 100 * index);
+        indoors.push_back({Start + glo::TimeSpan_t{1000.0 + 100.0 * index}, point});
+    }
+    track.AppendSegment(fdb::TrackSegment_t{std::move(indoors)});
+    window_.SetTrack(track);
+    const ::map::Canvas_t& canvas = window_.GetDisplay().GetCanvas();
+    NotifyPointAtDistance(150);
+    QApplication::processEvents();
+    ASSERT_FALSE(canvas.IsDirty(::map::Plane_t::Overlay));
+
+    NotifyPointAtDistance(750);
+    EXPECT_EQ(*window_.GetCursorSegment().GetFirst().point.distance, 800.0F);
+    EXPECT_TRUE(canvas.IsDirty(::map::Plane_t::Overlay)) << "the piece outdoors is drawn no more";
+    NotifyClearPoint();
 }
 
 } // namespace

@@ -566,6 +566,27 @@ TEST_F(MapWindowTest, WhilePopupsShowAFeatureTheToolWorksAtTheFeatureAndAnotherT
         EXPECT_EQ(point.y, anchor.y);
     }
 
+    // A move without a button changes nothing under the popups: they are not painted anew for it.
+    struct PaintCounter_t : QObject {
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+        int paints = 0;
+    } counter;
+    QApplication::processEvents();
+    window_.installEventFilter(&counter);
+    SendMouse(window_, QEvent::MouseMove, {105, 99}, Qt::NoButton, Qt::NoButton);
+    QApplication::processEvents();
+    EXPECT_EQ(counter.paints, 0);
+    EXPECT_EQ(recorder.points.back().x, anchor.x);
+    SendMouse(window_, QEvent::MouseMove, {105, 100}, Qt::NoButton, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_GT(counter.paints, 0) << "a held button may move the map under them";
+    window_.removeEventFilter(&counter);
+    SendMouse(window_, QEvent::MouseButtonRelease, {105, 100}, Qt::LeftButton, Qt::NoButton);
+
     // Away from them the popups go, and the tool hears the pointer again.
     SendMouse(window_, QEvent::MouseMove, {150, 150}, Qt::NoButton, Qt::NoButton);
     EXPECT_TRUE(popups.IsEmpty());

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <filesystem>
+#include <string>
 
 namespace zjx {
 namespace {
@@ -139,6 +141,20 @@ TEST_F(Import_t, BadFilesAndIdentifiersEnterNothingAndWriteNothing)
     support::WriteFile(win::ToFilesystemPath(blocked), "not a folder");
     EXPECT_FALSE(LoadFileIntoDatabase(Source(OneLevel({})), store, blocked + L"/").IsPresent());
     EXPECT_TRUE(store.GetZjxOverlays().empty());
+}
+
+TEST(PlainIdentifier, ControlCharactersAreRefusedWhateverTheLocale)
+{
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    for (const char* locale : {"C", "C.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr);
+        EXPECT_TRUE(IsPlainIdentifier(L"\u00dcberlagerung \u0131"));
+        EXPECT_FALSE(IsPlainIdentifier(L"a\u0085b"));
+        EXPECT_FALSE(IsPlainIdentifier(L"a\u009fb"));
+        EXPECT_FALSE(IsPlainIdentifier(L"a\u007fb"));
+    }
+    std::setlocale(LC_ALL, before.c_str());
 }
 
 TEST_F(Import_t, TheStoredCopyGoesToATransferAndAFailedCopyIsAnError)
