@@ -10,6 +10,11 @@
 namespace fdi {
 namespace impl {
 
+/// A column narrower than 64 bits (an 8-bit sort order, a code kept as an enumeration, a latitude) is read through
+/// Query_t, which refuses a stored number that the member cannot hold instead of keeping its low bits. A stored value
+/// is outside input: such a number can only come from a damaged or foreign file, the schema's checks keeping most of
+/// them out, and its low bits would turn a sort order of 300 into 44, or a latitude into another place, without a
+/// word. A required column throws as it does for NULL; an optional one reads as empty, with a line in the debug log.
 template <class T>
 void ReadColumn(const sql::Query_t& query, int index, T& value)
 {

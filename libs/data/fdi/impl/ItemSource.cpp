@@ -87,6 +87,8 @@ Item_t ReadFolderItemCoursePoint(const sql::Query_t& row)
     point->coursePointId = row.GetInt64("CoursePointId");
     point->courseId = row.GetInt64("CourseId");
     point->name = row.GetWString("Name");
+    // Refuses a type past 16 bits rather than keep its low bits: the schema's check and key keep such a number out,
+    // so one comes only from a damaged file, and its low bits would show the point as another kind.
     point->coursePointType = row.Get<std::uint16_t>("CoursePointType");
     point->pointTime = row.GetTime("PointTime");
     return point;

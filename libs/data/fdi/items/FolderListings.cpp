@@ -56,6 +56,8 @@ FolderItems_t GetActivitySegmentItems(Id_t activityId)
 
 FolderItems_t GetSegmentLapItems(Id_t activitySegmentId)
 {
+    // The view already holds only laps of the segment's own activity; naming that activity as well lets the search
+    // start from the index of its laps, where the source alone would look at every lap of the history.
     return sources::SegmentLaps().List(
         "seg.ActivitySegmentId = @Id and "
         "lap.ActivityId = (select ActivityId from ActivitySegments where ActivitySegmentId = @Id)",

@@ -20,6 +20,8 @@ const Table_t& ActivityData_t::Table()
                                    Column<&ActivityData_t::deviceTotalsId>("DeviceTotalsId"),
                                    Column<&ActivityData_t::notes>("Notes"),
                                    Column<&ActivityData_t::trainingType>("TrainingType"),
+                                   // Unsigned, as the schema's check takes it (0 to 4294967295): a signed
+                                   // member could not read back the upper half of that range.
                                    Column<&ActivityData_t::quickWorkoutTime>("QuickWorkoutTime"),
                                    Column<&ActivityData_t::quickWorkoutDistance>("QuickWorkoutDistance"),
                                    Column<&ActivityData_t::isPacePartner>("IsPacePartner"),
@@ -36,6 +38,8 @@ const Table_t& ActivityLapData_t::Table()
                                    Column<&ActivityLapData_t::lapName>("LapName"),
                                    Column<&ActivityLapData_t::lapNumber>("LapNumber"),
                                    Column<&ActivityLapData_t::activityId>("ActivityId"),
+                                   // Held as its code, which fits a byte: the schema's key on TriggerTypes keeps
+                                   // any other number out of this column.
                                    Column<&ActivityLapData_t::triggerType>("TriggerType"),
                                    Column<&ActivityLapData_t::totalsTableId>("TotalsTableId"),
                                    Column<&ActivityLapData_t::deviceTotalsId>("DeviceTotalsId"),

@@ -153,7 +153,7 @@ DataView_t Database_t::GetDataView(const Node_t& node)
                            {}},
                           [&] { return fdi::GetFolderDataView(id); }),
                  result);
-        break;
+        return result;
     case NodeType_t::Week: {
         const auto& week = node.As<Week_t>();
         TakeView(
@@ -161,7 +161,7 @@ DataView_t Database_t::GetDataView(const Node_t& node)
                 {"Start Get fdi Activity Week Data View\n", "End Get fdi Activity Week Data View: Elapsed Time: ", {}},
                 [&] { return fdi::GetActivityWeekDataView(id, week.GetFromDate(), week.GetToDate()); }),
             result);
-        break;
+        return result;
     }
     case NodeType_t::Activity:
     case NodeType_t::MultisportSession: {
@@ -172,7 +172,7 @@ DataView_t Database_t::GetDataView(const Node_t& node)
                           [&] { return fdi::GetActivityDataView(id); }),
                  result, TrackFirst);
         log << "fds::Database_t::End Get Activity View\n";
-        break;
+        return result;
     }
     case NodeType_t::MultisportActivity:
     case NodeType_t::MultisportTransition:
@@ -181,31 +181,32 @@ DataView_t Database_t::GetDataView(const Node_t& node)
                       "End Activity Segment Data View, No View Found: Elapsed Time: "},
                      [&] { return fdi::GetActivitySegmentDataView(id); }),
             result, TrackFirst);
-        break;
+        return result;
     case NodeType_t::Lap:
         TakeView(RunQuery({"Start Get fdi Activity Lap Data View\n", "End Get fdi Activity Lap View: Elapsed Time: ",
                            "End Activity Lap Data View, No View Found: Elapsed Time: "},
                           [&] { return fdi::GetActivityLapDataView(id); }),
                  result, TrackFirst);
-        break;
+        return result;
     case NodeType_t::Course:
         TakeView(RunQuery({"Start Get fdi Activity Course Data View\n",
                            "End Get fdi Activity Course Data View: Elapsed Time: ",
                            {}},
                           [&] { return fdi::GetCourseDataView(id); }),
                  result);
-        break;
+        return result;
     case NodeType_t::CoursePoint:
         TakeView(RunQuery({"Start Get fdi Activity CoursePoint Data View\n",
                            "End Get fdi Activity CoursePoint Data View: Elapsed Time: ",
                            {}},
                           [&] { return fdi::GetCoursePointDataView(id); }),
                  result);
-        break;
+        return result;
     case NodeType_t::Workout:
-        break;
+        return result;
     }
-    return result;
+    // A type beyond the enumeration is a broken node, not one without data.
+    glo::FailAssertion();
 }
 
 } // namespace fds

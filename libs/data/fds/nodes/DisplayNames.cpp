@@ -24,7 +24,7 @@ std::wstring FormatTime(glo::Time_t time)
 
 } // namespace
 
-// A start time of 0 is formatted like any other: an imported file may well carry it.
+// A start time of 0 is formatted like any other, here and for a segment below: an imported file may well carry it.
 std::wstring NameOrStartTime(const OptionalName_t& name, glo::Time_t startTime)
 {
     return IsPresent(name) ? *name : FormatDate(startTime) + L" " + FormatTime(startTime);

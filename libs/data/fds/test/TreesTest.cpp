@@ -7,6 +7,7 @@
 #include "fds/Database.h"
 #include "fds/nodes/Nodes.h"
 #include "fds/views/DataView.h"
+#include "glo/Exception.h"
 #include "support/Environment.h"
 
 #include <gmock/gmock.h>
@@ -134,6 +135,16 @@ TEST_F(TreesTest, AWorkoutAndAnItemThatIsGoneShowNothing)
         EXPECT_TRUE(view.notes.empty());
     }
     EXPECT_TRUE(Store().GetFitnessData(gone).IsEmpty());
+}
+
+TEST_F(TreesTest, ANodeOfNoKnownTypeHasNoDataView)
+{
+    struct Unknown_t : Node_t {
+        Unknown_t() : Node_t(1, false) {}
+        std::wstring GetName() const override { return L"?"; }
+        NodeType_t GetType() const override { return static_cast<NodeType_t>(10); }
+    };
+    EXPECT_THROW(Store().GetDataView(Unknown_t{}), glo::Assert_t);
 }
 
 TEST_F(TreesTest, AWeekShowsItsDatesAndAFolderItsNotes)
