@@ -144,6 +144,25 @@ protected:
         QApplication::processEvents(); // The editor commits from the event loop.
     }
 
+    /// Stores a course of that name on that track, made by this program.
+    TreeNodePtr_t AddCourse(const std::wstring& name, const fdb::FitnessTrack_t& track)
+    {
+        fdb::CourseData_t courses;
+        courses.Add(fdb::Course_t{name, {}, track, L"", fdb::Creator_t::ThisApplication()});
+        return Front().MakeTreeNode(Front().AddCourses(courses), fds::NodeType_t::Course);
+    }
+
+    /// Shows the courses, read afresh, with each top folder open.
+    CoursesTree_t& ShowCoursesOpen()
+    {
+        Run(commands::ViewCourses);
+        Front().RefreshTrees();
+        CoursesTree_t& courses = Frame().GetCoursesTree();
+        for (int index = 0; index < courses.topLevelItemCount(); ++index)
+            courses.topLevelItem(index)->setExpanded(true);
+        return courses;
+    }
+
     const QTreeWidget& TotalsList() { return Frame().GetListView().GetListParent().GetListDialog().GetList(); }
 
     void Import(afx::CommandId_t command, const std::wstring& path)
@@ -1124,20 +1143,25 @@ TEST_F(MainWindow, ANewActivityIsSelectedOpenInItsFolderAndTheOtherFoldersStayAs
               AbstractTree_t::AsTreeItem(added)->GetTreeNode()->GetNode()->GetId());
 }
 
-TEST_F(MainWindow, EditingACoursePointLeavesTheOtherCoursesOpenAsTheyWere)
+/// A course's track of `points` points 100 seconds apart, heading east from the sample start.
+fdb::FitnessTrack_t CourseTrack(int points)
 {
-    fdb::TimedPoints_t points;
-    for (int step = 0; step < 5; ++step) {
+    fdb::TimedPoints_t timed;
+    for (int step = 0; step < points; ++step) {
         fdb::TrackPoint_t point;
         point.position = geo::Position_t{500'000'000 + step * 100'000, 100'000'000};
-        points.push_back({testing::SampleStart + glo::TimeSpan_t{100.0 * step}, point});
+        timed.push_back({testing::SampleStart + glo::TimeSpan_t{100.0 * step}, point});
     }
     fdb::FitnessTrack_t track;
-    track.AppendSegment(fdb::TrackSegment_t{std::move(points)});
+    track.AppendSegment(fdb::TrackSegment_t{std::move(timed)});
+    return track;
+}
+
+TEST_F(MainWindow, EditingACoursePointLeavesTheOtherCoursesOpenAsTheyWere)
+{
+    const fdb::FitnessTrack_t track = CourseTrack(5);
     const auto addCourse = [&](const std::wstring& name) {
-        fdb::CourseData_t courses;
-        courses.Add(fdb::Course_t{name, {}, track, L"", fdb::Creator_t::ThisApplication()});
-        TreeNodePtr_t course = Front().MakeTreeNode(Front().AddCourses(courses), fds::NodeType_t::Course);
+        TreeNodePtr_t course = AddCourse(name, track);
         Front().AddCoursePoint(course, fdb::CoursePoint_t{testing::SampleStart + glo::TimeSpan_t{200},
                                                           *track.begin()->point.position,
                                                           {},
@@ -1147,11 +1171,7 @@ TEST_F(MainWindow, EditingACoursePointLeavesTheOtherCoursesOpenAsTheyWere)
     };
     const TreeNodePtr_t loop = addCourse(L"Loop");
     const TreeNodePtr_t hills = addCourse(L"Hills");
-    Run(commands::ViewCourses);
-    Front().RefreshTrees();
-    CoursesTree_t& courses = Frame().GetCoursesTree();
-    for (int index = 0; index < courses.topLevelItemCount(); ++index)
-        courses.topLevelItem(index)->setExpanded(true);
+    CoursesTree_t& courses = ShowCoursesOpen();
     QTreeWidgetItem* loopItem = courses.FindItem(*loop->GetNode());
     ASSERT_NE(loopItem, nullptr);
     loopItem->setExpanded(true);
@@ -1196,22 +1216,8 @@ TEST_F(MainWindow, EditingACoursePointLeavesTheOtherCoursesOpenAsTheyWere)
 
 TEST_F(MainWindow, ARenamedCourseStaysSelectedUnderItsFolderWithItsNewName)
 {
-    fdb::TimedPoints_t points;
-    for (int step = 0; step < 3; ++step) {
-        fdb::TrackPoint_t point;
-        point.position = geo::Position_t{500'000'000 + step * 100'000, 100'000'000};
-        points.push_back({testing::SampleStart + glo::TimeSpan_t{100.0 * step}, point});
-    }
-    fdb::FitnessTrack_t track;
-    track.AppendSegment(fdb::TrackSegment_t{std::move(points)});
-    fdb::CourseData_t added;
-    added.Add(fdb::Course_t{L"Loop", {}, track, L"", fdb::Creator_t::ThisApplication()});
-    const TreeNodePtr_t loop = Front().MakeTreeNode(Front().AddCourses(added), fds::NodeType_t::Course);
-    Run(commands::ViewCourses);
-    Front().RefreshTrees();
-    CoursesTree_t& courses = Frame().GetCoursesTree();
-    for (int index = 0; index < courses.topLevelItemCount(); ++index)
-        courses.topLevelItem(index)->setExpanded(true);
+    const TreeNodePtr_t loop = AddCourse(L"Loop", CourseTrack(3));
+    CoursesTree_t& courses = ShowCoursesOpen();
     QTreeWidgetItem* loopItem = courses.FindItem(*loop->GetNode());
     ASSERT_TRUE(loopItem && loopItem->parent());
     QTreeWidgetItem* folder = loopItem->parent();

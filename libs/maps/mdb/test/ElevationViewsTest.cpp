@@ -29,16 +29,15 @@ struct Ramp_t {
         for (std::uint32_t y = 0; y < level.Height(); ++y)
             for (std::uint32_t x = 0; x < level.Width(); ++x)
                 level.samples.push_back(static_cast<std::int16_t>(10 * x + y));
-        auto written = mapfixture::WriteTile(mapfixture::Tile_t{});
-        written.files[Name + ".DEM"] = mapfixture::WriteDem({false, {level}});
-        for (const auto& [file, bytes] : written.files)
-            database.Add(file, bytes);
-        status = MDB_open_map(&workArea, Name.c_str(), nullptr, &database);
-        buffer.assign(MDB_dem_buffer_size(&workArea, 0) + 4096, 0);
-        if (status == MDB_ok)
-            status =
-                MDB_prepare_dem_level(&workArea, 0, buffer.data(), static_cast<std::uint32_t>(buffer.size()), nullptr);
+        status = Open();
         MDB_dem_tile_cache_init(&cache, 4);
+    }
+
+    /// Opens the map again on the level as it now stands, for a test that changed it.
+    MDB_status_type Reopen()
+    {
+        MDB_close_map(&workArea);
+        return Open();
     }
 
     std::int32_t Sample(std::int64_t column, std::int64_t row) const
@@ -52,6 +51,22 @@ struct Ramp_t {
     MDB_status_type status = MDB_error;
     std::vector<std::uint8_t> buffer;
     MDB_dem_tile_cache_type cache;
+
+private:
+    /// Writes the tile with `level` as its elevation, opens it and prepares the level in a buffer of its size.
+    MDB_status_type Open()
+    {
+        auto written = mapfixture::WriteTile(mapfixture::Tile_t{});
+        written.files[Name + ".DEM"] = mapfixture::WriteDem({false, {level}});
+        for (const auto& [file, bytes] : written.files)
+            database.Add(file, bytes);
+        MDB_status_type opened = MDB_open_map(&workArea, Name.c_str(), nullptr, &database);
+        buffer.assign(MDB_dem_buffer_size(&workArea, 0) + 4096, 0);
+        if (opened == MDB_ok)
+            opened =
+                MDB_prepare_dem_level(&workArea, 0, buffer.data(), static_cast<std::uint32_t>(buffer.size()), nullptr);
+        return opened;
+    }
 };
 
 MDB_status_type OneMap(std::uint32_t previous, const MDB_rect_type*, MDB_work_area_tag_type** workArea, void* context)
@@ -326,17 +341,7 @@ TEST(ElevationGrid, ALevelAroundTheWholeCircleContinuesAcross180Degrees)
     for (std::uint32_t y = 0; y < ramp.level.Height(); ++y)
         for (std::uint32_t x = 0; x < ramp.level.Width(); ++x)
             ramp.level.samples.push_back(static_cast<std::int16_t>(x));
-    auto written = mapfixture::WriteTile(mapfixture::Tile_t{});
-    written.files[Name + ".DEM"] = mapfixture::WriteDem({false, {ramp.level}});
-    mpl::MemoryMapsDatabase_t database{false, 64};
-    for (const auto& [file, bytes] : written.files)
-        database.Add(file, bytes);
-    MDB_close_map(&ramp.workArea);
-    ASSERT_EQ(MDB_open_map(&ramp.workArea, Name.c_str(), nullptr, &database), MDB_ok);
-    ramp.buffer.assign(MDB_dem_buffer_size(&ramp.workArea, 0) + 4096, 0);
-    ASSERT_EQ(MDB_prepare_dem_level(&ramp.workArea, 0, ramp.buffer.data(),
-                                    static_cast<std::uint32_t>(ramp.buffer.size()), nullptr),
-              MDB_ok);
+    ASSERT_EQ(ramp.Reopen(), MDB_ok);
     ASSERT_EQ(ramp.workArea.dem.levels[0][0].bounds.east, INT32_MAX);
     GridRun_t grid{ramp};
     grid.request.columns = 4;
@@ -360,16 +365,7 @@ TEST(ElevationGrid, AMapOfTheGridsSpacingGivesItsNearestSampleOffItsLattice)
     // sample east of it (halves go up), not the mean of the two.
     Ramp_t ramp;
     ramp.level.west += Spacing / 2;
-    auto written = mapfixture::WriteTile(mapfixture::Tile_t{});
-    written.files[Name + ".DEM"] = mapfixture::WriteDem({false, {ramp.level}});
-    mpl::MemoryMapsDatabase_t database{false, 64};
-    for (const auto& [file, bytes] : written.files)
-        database.Add(file, bytes);
-    MDB_close_map(&ramp.workArea);
-    ASSERT_EQ(MDB_open_map(&ramp.workArea, Name.c_str(), nullptr, &database), MDB_ok);
-    ASSERT_EQ(MDB_prepare_dem_level(&ramp.workArea, 0, ramp.buffer.data(),
-                                    static_cast<std::uint32_t>(ramp.buffer.size()), nullptr),
-              MDB_ok);
+    ASSERT_EQ(ramp.Reopen(), MDB_ok);
     GridRun_t grid{ramp};
     grid.request.resampling = 2;
     grid.request.outputs = MDB_grid_elevation;
