@@ -593,15 +593,16 @@ void PlacedLabel_t::Shift(const gdi::PointF& vector)
     rectangle_.Translate(vector.x, vector.y);
 }
 
-bool LabelCell_t::MayPlace(const PlacedLabel_t& candidate)
+bool LabelCell_t::MayPlace(const PlacedLabel_t& candidate, Source_t source)
 {
     const auto& record = candidate.GetRecord();
     for (auto placed = labels_.begin(); placed != labels_.end();) {
         const auto& other = placed->GetRecord();
-        // A feature that comes with another label id, as from another map or level of the tiles beside, is still
-        // one name: the same text of the same kind of label counts as a duplicate too.
-        if (record.placement != Placement_t::Point &&
-            (other.SameLabel(record) || (other.placement == record.placement && other.text == record.text))) {
+        // A tile beside may draw the same feature from another map or level, where it has another label id: there
+        // the same text of the same kind of label is one name. Within one tile or screen a label id tells features
+        // apart, and a second car park or lake of a common name under its own id is named too.
+        const bool sameText = source == Beside && other.placement == record.placement && other.text == record.text;
+        if (record.placement != Placement_t::Point && (other.SameLabel(record) || sameText)) {
             const float dx = placed->GetOrigin().x - candidate.GetOrigin().x;
             const float dy = placed->GetOrigin().y - candidate.GetOrigin().y;
             if (dx * dx + dy * dy < DuplicateDistanceSquared)

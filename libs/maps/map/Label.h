@@ -201,7 +201,7 @@ private:
 };
 
 inline constexpr float LabelCellSize = 200;
-/// Squared pixels within which the same label, or the same text of the same kind of label, is not placed twice.
+/// Squared pixels within which the same label is not placed twice.
 inline constexpr float DuplicateDistanceSquared = 200.0F * 200.0F;
 
 /// One cell of placed labels, in descending priority, with the number of labels placed per label id.
@@ -210,10 +210,14 @@ public:
     LabelCell_t() = default;
     LabelCell_t(const gdi::RectF& rect, int column, int row) : rect_(rect), column_(column), row_(row) {}
 
+    /// Whose labels a candidate is tested against: those of its own tile or screen, or those of a tile beside.
+    enum Source_t { Own, Beside };
+
     bool HasKey(std::uint32_t id) const { return keys_.contains(id); }
     /// No when a label of at least the candidate's priority covers it, or the same label lies near; placed labels
-    /// of lower priority that it covers are removed.
-    bool MayPlace(const PlacedLabel_t& candidate);
+    /// of lower priority that it covers are removed. Against a tile beside, the same text of the same kind of label
+    /// near by counts as the same label too.
+    bool MayPlace(const PlacedLabel_t& candidate, Source_t source = Own);
     void Insert(const PlacedLabel_t& candidate);
     void Clear();
     /// Moves every placed label, as when the view pans.

@@ -167,7 +167,7 @@ void TileLabeler_t::PlaceTile(TileLabelSet_t& set, const std::vector<TileLabelSe
         if (!set.GetCell().MayPlace(placed))
             return;
         for (auto* neighbour : neighbours)
-            if (!neighbour->GetCell().MayPlace(placed))
+            if (!neighbour->GetCell().MayPlace(placed, LabelCell_t::Beside))
                 return;
         set.GetCell().Insert(placed);
     };

@@ -3,6 +3,7 @@
 #include "mdb/impl/Bytes.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 namespace {
@@ -193,9 +194,18 @@ std::uint32_t MDB_level_has_wanted_types(MDB_work_area_tag_type* w, const mpl::C
     auto& cache = presence ? *presence : local;
     if (cache.level != w->currentLevel) {
         const std::uint32_t room = plain.count + extended.count;
-        cache.types.assign(room, 0);
-        cache.masks.assign(room, 0);
-        cache.pairs.assign(room, {});
+        // The counts come from the map file's header and may ask for more than can be had. A cache that cannot be
+        // made proves nothing, as a damaged overview proves nothing: the level then shows everything. No test forces
+        // this: the largest counts ask for some tens of gigabytes, which a large machine grants and fills with zeros,
+        // and the sanitizers' allocator stops the program instead of failing the allocation.
+        try {
+            cache.types.assign(room, 0);
+            cache.masks.assign(room, 0);
+            cache.pairs.assign(room, {});
+        } catch (const std::bad_alloc&) {
+            cache = MDB_presence_type{};
+            return 1;
+        }
         std::uint32_t count = 0, pairs = 0;
         const auto status = ListBoth(w, classic, nullptr, cache.types.data(), room, &count, cache.masks.data(),
                                      cache.pairs.data(), room, &pairs);

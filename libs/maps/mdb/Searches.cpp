@@ -192,10 +192,10 @@ MDB_status_type MDB_find_areas_at(MDB_work_area_tag_type* w, const scposn_type* 
     MDB_status_type status = MDB_ok;
     for (status = MDB_first_area(w, area, readFlags | MDB_all_points, extra.data()); status == MDB_ok;
          status = MDB_next_area(w, area, readFlags | MDB_all_points, extra.data())) {
-        if (!GoOn(w)) {
-            status = MDB_stopped;
+        // A stop from the progress callback is no failure of this search: the nearest of the areas handled so far
+        // are its answer (0), and with none handled it found nothing (3), as at the end of the walk.
+        if (!GoOn(w))
             break;
-        }
         handled = true;
         std::uint32_t distance = 0;
         if (!MDB_point_in_polygon(area, area->bounds.east, area->bounds.west, position)) {
@@ -222,8 +222,6 @@ MDB_status_type MDB_find_areas_at(MDB_work_area_tag_type* w, const scposn_type* 
         if (auto* out = extraOf(i); out && extraSize)
             std::memcpy(out, slots[i].extra.data(), extraSize);
     }
-    if (status == MDB_stopped)
-        return status;
     if (status != MDB_not_found && status != MDB_ok)
         return status;
     return handled ? MDB_ok : MDB_not_found;

@@ -51,7 +51,7 @@ MDB_status_type MDB_find_next_area_at(MDB_work_area_tag_type* workArea, const sc
 inline constexpr std::uint32_t MDB_areas_by_distance = 0x8000;
 /// Up to `count` areas containing the position (identifiers -1 in empty slots), or with MDB_areas_by_distance
 /// and `ids` the `count` nearest areas, those containing it first. `ids` and `extras` (records of `extraSize`
-/// bytes) may be null.
+/// bytes) may be null. A search by distance that the progress callback stops answers with the areas handled.
 MDB_status_type MDB_find_areas_at(MDB_work_area_tag_type* workArea, const scposn_type* position, MDB_feature_type* area,
                                   std::uint32_t flags, std::uint32_t* ids, void* extras, std::uint32_t extraSize,
                                   std::uint32_t count);

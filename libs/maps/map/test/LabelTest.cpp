@@ -354,7 +354,7 @@ TEST(LabelCellTest, RefusesCoveredAndNearbySameLabels)
     point.ComputeBounds(renderer, 0);
     EXPECT_TRUE(cell.MayPlace(point)) << "points are never duplicates";
 
-    // The same name of an area under another label id, as the tiles beside draw it from another map, is one name
+    // The same name of an area under another label id, as a tile beside draws it from another map, is one name
     // within the distance; farther away, or of another kind of label, it is not.
     FeatureRecord_t lake;
     lake.placement = Placement_t::Area;
@@ -371,12 +371,32 @@ TEST(LabelCellTest, RefusesCoveredAndNearbySameLabels)
         other.placement = placement;
         PlacedLabel_t candidate{other, at};
         candidate.ComputeBounds(renderer, 0);
-        return lakes.MayPlace(candidate);
+        return lakes.MayPlace(candidate, LabelCell_t::Beside);
     };
     EXPECT_FALSE(offer(117, Placement_t::Area, {330, 385})) << "88 pixels away";
     EXPECT_TRUE(offer(117, Placement_t::Area, {300, 520}));
     EXPECT_TRUE(offer(117, Placement_t::Line, {300, 360}));
     EXPECT_TRUE(offer(117, Placement_t::Point, {300, 360}));
+
+    // Within one tile, or on the screen, a second area of a common name under its own id is another feature: two
+    // car parks 88 pixels apart are both named. The same label id is still one label.
+    FeatureRecord_t parking = lake;
+    parking.text = L"Parking";
+    LabelCell_t parks{{0, 0, 600, 600}, 0, 0};
+    PlacedLabel_t firstPark{parking, {300, 300}};
+    firstPark.ComputeBounds(renderer, 0);
+    parks.Insert(firstPark);
+    const auto offerPark = [&](std::uint32_t id, Placement_t placement) {
+        FeatureRecord_t other = parking;
+        other.id = id;
+        other.placement = placement;
+        PlacedLabel_t candidate{other, {330, 385}};
+        candidate.ComputeBounds(renderer, 0);
+        return parks.MayPlace(candidate);
+    };
+    EXPECT_TRUE(offerPark(2, Placement_t::Area));
+    EXPECT_TRUE(offerPark(2, Placement_t::Line));
+    EXPECT_FALSE(offerPark(1, Placement_t::Area));
 }
 
 TEST(SimpleLabelerTest, KeepsWhatLiesInItsBoxAndReadsWhatItWrote)
@@ -583,17 +603,31 @@ TEST(TileLabelerTest, LabelsAreComparedWithTheNeighbouringTilesAlsoAcrossTheSeam
     // The same street in the two tiles that are no neighbours: each names it.
     west->GetLabeler().GetLinesAndAreas().push_back(street(140, 178.3));
     east->GetLabeler().GetLinesAndAreas().push_back(street(140, -179.3));
+    // Half a degree south, away from the streets: a name that the tile beside proposes under another label id, 51
+    // pixels off across the seam, is named once; two car parks of one tile 102 pixels apart are both named.
+    const auto area = [&](std::uint32_t id, const wchar_t* text, double longitude) {
+        FeatureRecord_t record;
+        record.placement = Placement_t::Area;
+        record.text = text;
+        record.id = id;
+        record.position = geo::Position_t{static_cast<std::int32_t>(-0.5 * Degree), at(longitude).GetLongitude()};
+        return record;
+    };
+    middle->GetLabeler().GetLinesAndAreas().push_back(area(150, L"Merrow Lake", 179.95));
+    east->GetLabeler().GetLinesAndAreas().push_back(area(151, L"Merrow Lake", -179.95));
+    middle->GetLabeler().GetLinesAndAreas().push_back(area(160, L"Parking", 179.2));
+    middle->GetLabeler().GetLinesAndAreas().push_back(area(161, L"Parking", 179.4));
     for (const auto& added : {west, middle, east})
         labeler.AddTile(TilePtr_t{added.Get()});
     labeler.OnAllTilesReady();
-    EXPECT_EQ(labeler.GetPlacedCount(), 5u);
+    EXPECT_EQ(labeler.GetPlacedCount(), 8u);
 
     labeler.OnViewChanged(View_t{projector.GetScale(), projector.GetCentre(), 0.4});
-    EXPECT_EQ(labeler.GetPlacedCount(), 5u) << "less than half a degree keeps the placement";
+    EXPECT_EQ(labeler.GetPlacedCount(), 8u) << "less than half a degree keeps the placement";
     labeler.OnViewChanged(View_t{projector.GetScale(), projector.GetCentre(), 1});
     EXPECT_EQ(labeler.GetPlacedCount(), 0u) << "a turn places every label again";
     labeler.Draw();
-    EXPECT_EQ(labeler.GetPlacedCount(), 5u);
+    EXPECT_EQ(labeler.GetPlacedCount(), 8u);
 }
 
 } // namespace

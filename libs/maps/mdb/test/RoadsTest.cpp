@@ -719,6 +719,21 @@ TEST(Searches, TheWalksLeaveTheProgressCallbackToTheSearchesAroundThem)
     ASSERT_EQ(MDB_find_next_area_at(&map.w, &inside, &feature, MDB_all_points, nullptr), MDB_ok);
     EXPECT_EQ(feature.id, map.IdOf(1));
     EXPECT_EQ(asked, 1);
+
+    // The search by distance asks before each area: stopped after the first, it has found that one; stopped before
+    // any, it has found none.
+    static int answers = 0;
+    map.w.progress = [](void*) -> std::uint32_t { return answers-- > 0 ? 1 : 0; };
+    std::uint32_t ids[3] = {};
+    answers = 1;
+    EXPECT_EQ(MDB_find_areas_at(&map.w, &inside, &feature, MDB_areas_by_distance | MDB_all_points, ids, nullptr, 0, 3),
+              MDB_ok);
+    EXPECT_EQ(ids[0], map.IdOf(0));
+    EXPECT_EQ(ids[1], MDB_none);
+    answers = 0;
+    EXPECT_EQ(MDB_find_areas_at(&map.w, &inside, &feature, MDB_areas_by_distance | MDB_all_points, ids, nullptr, 0, 3),
+              MDB_not_found);
+    EXPECT_EQ(ids[0], MDB_none);
 }
 
 TEST(Searches, TheNearestPointOfARoadAndWhereOnItsSegmentItLies)
