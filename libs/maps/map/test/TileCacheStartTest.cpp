@@ -77,8 +77,13 @@ TEST(TileCacheSettingTest, ASettingOfAnotherTypeBuildsTheFactoryWithTheDefaultLi
          {"DiskTileCacheSize=dword:75\n", "DiskTileCacheSize=hex:4b 00\n", "DiskTileCacheSize=text:seventy-five\n"}) {
         support::InFreshProcess([line] {
             WriteSetting(line);
-            EXPECT_EQ(TileFactory_t::Instance().GetDiskLimit(), TileFactory_t::ComputeDiskLimit(FreeBytes(), {}))
-                << line;
+            // The default limit follows the disk's free room, which other programs change while the factory is
+            // made: the limit must lie between the defaults of the room before and after.
+            const auto before = TileFactory_t::ComputeDiskLimit(FreeBytes(), {});
+            const auto limit = TileFactory_t::Instance().GetDiskLimit();
+            const auto after = TileFactory_t::ComputeDiskLimit(FreeBytes(), {});
+            EXPECT_GE(limit, std::min(before, after)) << line;
+            EXPECT_LE(limit, std::max(before, after)) << line;
         });
     }
 }
