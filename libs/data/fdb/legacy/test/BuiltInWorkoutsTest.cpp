@@ -62,43 +62,46 @@ struct Workout_t {
 using enum Ends_t;
 using enum Aims_t;
 
-std::vector<Workout_t> RunningWorkouts()
-{
-    return {
-        {L"Easy Run", L"Thirty minutes at a pace that lets you talk.", {Run(Time, 1800, HeartRateZone, 2)}},
-        {L"Tempo Run",
-         L"Warm up, twenty minutes comfortably hard, cool down.",
-         {Run(Time, 600, HeartRateZone, 2, L"Warm up"), Run(Time, 1200, HeartRateZone, 4, L"Tempo"),
-          Run(Time, 600, HeartRateZone, 1, L"Cool down")}},
-        {L"5 x 1 km",
-         L"Five fast kilometres with two minutes' rest after each.",
-         {Run(Distance, 2000, HeartRateZone, 2, L"Warm up"),
-          Repeat(5, {Run(Distance, 1000, SpeedZone, 7, L"Fast"), Rest(Time, 120, L"Rest")}),
-          Run(LapKey, 0, Nothing, 0, L"Cool down")}},
-        {L"Long Run", L"Ninety minutes, steady.", {Run(Time, 5400, HeartRateZone, 2)}},
-    };
-}
+struct Folder_t {
+    const wchar_t* name;
+    std::vector<Workout_t> workouts;
+};
 
-std::vector<Workout_t> BikingWorkouts()
+// The example library: one folder for each sport, in the order the tree shows them.
+std::vector<Folder_t> ExampleFolders()
 {
     return {
-        {L"Recovery Ride", L"An hour of easy spinning.", {Run(Time, 3600, HeartRateZone, 1)}},
-        {L"Hill Repeats",
-         L"Six hard climbs of three minutes, rolling back down in between.",
-         {Run(Time, 900, HeartRateZone, 2, L"Warm up"),
-          Repeat(6, {Run(Time, 180, HeartRateZone, 5, L"Climb"), Rest(Time, 240, L"Descend")}),
-          Run(Time, 600, HeartRateZone, 1, L"Cool down")}},
-        {L"40 km Steady", L"Forty kilometres at an even effort.", {Run(Distance, 40000, HeartRateZone, 3)}},
-    };
-}
-
-std::vector<Workout_t> OtherWorkouts()
-{
-    return {
-        {L"Brisk Walk", L"Forty-five minutes of walking.", {Run(Time, 2700, HeartRateZone, 2)}},
-        {L"Circuit",
-         L"Ten rounds of one minute on, thirty seconds off.",
-         {Repeat(10, {Run(Time, 60, HeartRateZone, 4, L"Work"), Rest(Time, 30, L"Rest")})}},
+        {L"Running",
+         {
+             {L"Easy Run", L"Thirty minutes at a pace that lets you talk.", {Run(Time, 1800, HeartRateZone, 2)}},
+             {L"Tempo Run",
+              L"Warm up, twenty minutes comfortably hard, cool down.",
+              {Run(Time, 600, HeartRateZone, 2, L"Warm up"), Run(Time, 1200, HeartRateZone, 4, L"Tempo"),
+               Run(Time, 600, HeartRateZone, 1, L"Cool down")}},
+             {L"5 x 1 km",
+              L"Five fast kilometres with two minutes' rest after each.",
+              {Run(Distance, 2000, HeartRateZone, 2, L"Warm up"),
+               Repeat(5, {Run(Distance, 1000, SpeedZone, 7, L"Fast"), Rest(Time, 120, L"Rest")}),
+               Run(LapKey, 0, Nothing, 0, L"Cool down")}},
+             {L"Long Run", L"Ninety minutes, steady.", {Run(Time, 5400, HeartRateZone, 2)}},
+         }},
+        {L"Biking",
+         {
+             {L"Recovery Ride", L"An hour of easy spinning.", {Run(Time, 3600, HeartRateZone, 1)}},
+             {L"Hill Repeats",
+              L"Six hard climbs of three minutes, rolling back down in between.",
+              {Run(Time, 900, HeartRateZone, 2, L"Warm up"),
+               Repeat(6, {Run(Time, 180, HeartRateZone, 5, L"Climb"), Rest(Time, 240, L"Descend")}),
+               Run(Time, 600, HeartRateZone, 1, L"Cool down")}},
+             {L"40 km Steady", L"Forty kilometres at an even effort.", {Run(Distance, 40000, HeartRateZone, 3)}},
+         }},
+        {L"Other",
+         {
+             {L"Brisk Walk", L"Forty-five minutes of walking.", {Run(Time, 2700, HeartRateZone, 2)}},
+             {L"Circuit",
+              L"Ten rounds of one minute on, thirty seconds off.",
+              {Repeat(10, {Run(Time, 60, HeartRateZone, 4, L"Work"), Rest(Time, 30, L"Rest")})}},
+         }},
     };
 }
 
@@ -168,9 +171,8 @@ glo::Bytes_t WrittenLibrary()
     bin::stringstream stream;
     doc::VersionedOstream_t document{stream, WorkoutTreeId, BuiltInDataVersion};
     stream.SetCodePage(win::GetUserAnsiCodePage());
-    WriteFolder(document, L"Running", RunningWorkouts());
-    WriteFolder(document, L"Biking", BikingWorkouts());
-    WriteFolder(document, L"Other", OtherWorkouts());
+    for (const Folder_t& folder : ExampleFolders())
+        WriteFolder(document, folder.name, folder.workouts);
     return stream.GetBytes();
 }
 
