@@ -260,6 +260,8 @@ bool Database_t::IsWorkoutNameFree(const std::wstring& name)
     return !Store().WorkoutNameExists(name);
 }
 
+// The store's rule for unique names drops the blanks, so the default name comes back as "NewWorkout", and a course
+// made with the default name as "NewCourse": the names that a unit is given.
 std::wstring Database_t::MakeUniqueWorkoutName(const std::wstring& name)
 {
     return Store().MakeUniqueWorkoutName(name.empty() ? win::ResourceString_t{strings::DefaultWorkoutName}.GetText()
