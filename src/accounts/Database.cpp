@@ -305,6 +305,8 @@ fds::RestoreResult_t Database_t::RestoreUser(const std::string& guid, const std:
                                              const std::wstring& backupPath, thr::Progress_t& progress,
                                              const thr::CancelRequested_t& cancel, bool asNewUser)
 {
+    // Closing the user before and reading the users again after are left to the user-interface thread: this runs on
+    // the backup worker's thread, and closing a user closes its trees, which belong to the user-interface thread.
     return Store().RestoreUserDatabase(guid, userName, backupPath, progress, cancel, asNewUser);
 }
 

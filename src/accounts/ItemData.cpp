@@ -24,7 +24,9 @@ fds::Database_t& Store()
     return fds::Database_t::Instance();
 }
 
-/// Absent lets the store choose the folder.
+/// Absent lets the store choose the folder. The store takes the target by its row id alone, so the id of another
+/// kind of node, an activity or a week, would file the items in whichever folder has that number: a caller's mistake
+/// that is stopped here rather than stored.
 glo::Optional_t<fds::Id_t> ToFolderId(const fds::NodePtr_t& folder)
 {
     if (!folder)
@@ -258,6 +260,8 @@ bool Database_t::IsWorkoutNameFree(const std::wstring& name)
     return !Store().WorkoutNameExists(name);
 }
 
+// The store's rule for unique names drops the blanks, so the default name comes back as "NewWorkout", and a course
+// made with the default name as "NewCourse": the names that a unit is given.
 std::wstring Database_t::MakeUniqueWorkoutName(const std::wstring& name)
 {
     return Store().MakeUniqueWorkoutName(name.empty() ? win::ResourceString_t{strings::DefaultWorkoutName}.GetText()
@@ -293,6 +297,7 @@ fds::WorkoutSchedule_t Database_t::GetScheduledWorkouts(const glo::Date_t& from,
 fds::Id_t Database_t::AddWorkoutFolderTree(const fdb::WorkoutFolder_t& tree, const fds::Node_t& folder,
                                            thr::Progress_t* progress)
 {
+    // By its row id alone, as for ToFolderId: the id of another kind of node would name an unrelated folder.
     glo::Assert(folder.IsFolder());
     const Unjournaled_t unjournaled;
     return Store().AddWorkoutFolderTree(tree, NeverCancelled(), folder.GetId(), progress);

@@ -77,6 +77,8 @@ void Database_t::SetSelectedNode(const fds::NodePtr_t& node)
 {
     if (selection_ && IsSameNode(selection_->GetNode(), node))
         return;
+    // An empty node, as a tree with no item selected gives, has no data to read: the data of a selection is read
+    // through its node, so an empty one selects nothing.
     selection_ = node ? glo::MakeSmart<NodeData_t>(node) : NodeDataPtr_t{};
 }
 
@@ -95,6 +97,8 @@ TreeNodePtr_t Database_t::MakeTreeNode(fds::Id_t id, fds::NodeType_t type, const
 
 fds::NodeSet_t Database_t::GetAncestorNodes(const fds::Node_t& node)
 {
+    // The path holds the item itself, which is not above it. A section's root is never shown, so it is not one to
+    // expand either: the store leaves it out of a path, but a damaged file may give a root a parent of its own.
     fds::NodeSet_t ancestors = Store().GetNodePath(node);
     std::erase_if(ancestors, [&](const fds::NodePtr_t& each) { return IsSame(*each, node) || IsSectionRoot(*each); });
     return ancestors;

@@ -111,6 +111,9 @@ bool IsActivityStored(StoreContext_t& context, glo::Time_t startTime)
     return context.storedStarts->contains(startTime);
 }
 
+/// An activity that this operation stored counts as stored from then on, whichever folder it went to: one received
+/// twice in the same history, or a session and a run of the same start, is kept once also in a folder outside
+/// "My Activities".
 void Remember(StoreContext_t& context, glo::Time_t startTime)
 {
     if (context.storedStarts)
@@ -186,6 +189,8 @@ Id_t StoreMultisportSessions(const fdb::History_t& history, const OptionalId_t& 
             if (const fdb::Laps_t& laps = history.GetLegLaps(*legStart); !laps.empty())
                 legLaps.emplace(*legStart, laps);
         }
+        // A session read from a file may bring a track of its own, which is kept as it came; one received as legs
+        // and transitions has only theirs, which together make its track.
         const auto track = session.GetTrack() ? session.GetTrack() : history.CombineMultisportTrack(session);
         fdi::Activity_t record =
             ConvertFdbToFdi_t::ConvertMultisportSession(session, legs, history.GetTransitions(*start), legLaps, track);

@@ -49,6 +49,7 @@ std::uint32_t ParseUnitId(const glo::Optional_t<std::wstring>& serialNumber)
         if (character < L'0' || character > L'9')
             break;
         value = value * 10 + static_cast<std::uint64_t>(character - L'0');
+        // A number past 32 bits names no unit that can report it: such a row counts as one without a unit id.
         if (value > UINT32_MAX)
             return 0;
     }
@@ -71,7 +72,8 @@ std::wstring DescribeCode(int code)
     return text;
 }
 
-/// Copies the file into the target through a file beside it, which replaces the target only when all went well.
+/// Copies the file into the target through a file beside it, which replaces the target only when all went well:
+/// written in place, a cancelled or failed copy would have destroyed the earlier backup, or the account, at that path.
 /// `beforeCommit` (the copy's path, the reason) may change the copy, and fail it by returning false, with the reason
 /// when the copy could not be changed. A file that could not be opened, read or written is told in `failure`.
 template <class BeforeCommit>

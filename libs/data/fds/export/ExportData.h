@@ -19,7 +19,9 @@ namespace fds {
 /// again would write two items of one key. Both maps stay empty when a single item is exported.
 template <class Key>
 struct AbstractFolderData_t {
-    /// Records the item and returns whether it is taken. One without a key is neither.
+    /// Records the item and returns whether it is taken. One without a key is neither. Only the first item of a key
+    /// is taken: a key already among the duplicates is not taken again, which would put a third item of one name
+    /// (or start) into the same file as the first, and a fourth, the clash that the record is there to prevent.
     bool AddItem(const glo::Optional_t<Key>& key, fdi::Id_t itemId)
     {
         if (!key)
