@@ -22,6 +22,8 @@ using Words_t = std::array<const char*, 5>;
 constexpr Words_t TrueWords{"1", "TRUE", "T", "YES", "Y"};
 constexpr Words_t FalseWords{"0", "FALSE", "F", "NO", "N"};
 
+/// The words are ASCII, so letters are compared without regard to case by their ASCII forms alone: the same in every
+/// locale, where upper-casing by the user's locale could give a different text for the same value.
 bool IsOneOf(const std::string& text, const Words_t& words)
 {
     return std::ranges::any_of(words, [&](const char* word) { return sqlite3_stricmp(text.c_str(), word) == 0; });

@@ -32,6 +32,8 @@ bool SaveDevice(DeviceData_t& device)
 
 glo::Optional_t<Id_t> FindDeviceId(Id_t manufacturerId, const std::wstring& serialNumber, const std::wstring& productId)
 {
+    // Looked up as it was stored: by its own number a unit of an unlisted maker, stored under 0, is never found, and
+    // each import would record it again.
     return GetConnection()->SelectValue<Id_t>(
         "select DeviceId from Devices "
         "where ManufacturerId = @ManufacturerId and SerialNumber = @SerialNumber and ProductId = @ProductId",
@@ -47,6 +49,8 @@ void SetCurrentDevice(Id_t deviceId)
 
 glo::Optional_t<DeviceData_t> GetCurrentDevice()
 {
+    // The device that Options names first, then every device by name: the same first row as a union of the named
+    // device and all devices, with a select of the table's own columns alone.
     return SelectFirstRow<DeviceDataManager_t>(
         "from Devices order by exists (select 1 from Options where CurrentDeviceId = DeviceId) desc, DeviceName"
         " limit 1");
@@ -71,6 +75,7 @@ bool SaveDataSource(DataSourceData_t& dataSource)
 glo::Optional_t<DataSourceData_t> FindDataSource(DataSourceType_t type, Id_t manufacturerId,
                                                  const std::wstring& serialNumber, const std::wstring& productId)
 {
+    // As it was stored, as for a device.
     return SelectFirstRow<DataSourceDataManager_t>(
         "from DataSources where DataSourceType = @DataSourceType and ManufacturerId = @ManufacturerId"
         " and SerialNumber = @SerialNumber and ProductId = @ProductId",

@@ -45,7 +45,10 @@ std::wstring GetDbBasePath()
 std::wstring GetUserDataFolder()
 {
     // The setting may have been written with either separator, and here only "/" separates.
-    return win::WithTrailingSlash(win::ToForwardSlashes(GetDbBasePath())) + L"UserData/";
+    std::wstring base = win::ToForwardSlashes(GetDbBasePath());
+    if (base.ends_with(L'/'))
+        base.pop_back();
+    return base + L"/UserData/";
 }
 
 glo::Optional_t<std::string> GetLastDatabaseUsed()

@@ -93,6 +93,7 @@ DatabaseFileStatus_t Inspect(DatabaseInfo_t& database)
         return NotAFile;
     if (!win::IsFile(database.path))
         return FileMissing;
+    // Opening a pipe or a device would wait on it, or read what is no file.
     if (!win::IsRegularFile(database.path))
         return NotAFile;
     if (win::IsReadOnlyFile(database.path))
@@ -116,8 +117,9 @@ DatabaseFileStatus_t Inspect(DatabaseInfo_t& database)
     const DatabaseFileStatus_t status = Classify(FitnessDatabase_t::Instance().ReadVersion(connection));
     if (status != Good)
         return status;
-    // Only the schema is read, so that a large file costs no more than a small one; a damaged page elsewhere is
-    // found when it is read.
+    // A file that lacks some of the program's tables fails later at whatever reads them, and one that brings its own
+    // triggers would run its SQL on the account. Only the schema is read, so that a large file costs no more than a
+    // small one; a damaged page elsewhere is found when it is read.
     if (const SchemaDifference_t schema = CompareSchema(connection); schema.IsDamaged()) {
         database.problem = schema.DescribeDamage();
         return SchemaDamaged;

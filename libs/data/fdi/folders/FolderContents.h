@@ -11,6 +11,8 @@ namespace fdi {
 
 /// A folder with everything of one section that is filed in it or below it, in no particular order.
 struct FolderContents_t {
+    /// Has a time or a name: an activity's start, a course's and a workout's name are NOT NULL in the schema, and a
+    /// file whose schema differs is no account that opens.
     struct Item_t {
         Id_t itemId = 0;
         glo::Optional_t<glo::Time_t> itemTime;  ///< The start of an activity.

@@ -11,6 +11,8 @@
 namespace fdi {
 namespace {
 
+/// A folder below itself would form a loop: its tree would hang below no section root, out of every view, and no walk
+/// down from it would end.
 void RefuseTargetInside(Id_t folderId, Id_t targetId)
 {
     FillChildFolderIds(folderId, SubtreeSeed_t::Folder);

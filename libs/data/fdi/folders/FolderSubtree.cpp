@@ -16,6 +16,8 @@ void FillChildFolderIds(Id_t folderId, SubtreeSeed_t seed)
                               "where ParentId = @ParentId",
                         {{"@ParentId", folderId}});
 
+    // Leaving out the folders listed already ends the levels in a damaged tree whose folders form a loop, which would
+    // otherwise gain a level at every pass for ever.
     const auto addLevel =
         connection->CreateQuery("insert into ChildFolderIds (FolderId, Level, SeedFolderId) "
                                 "select f.FolderId, @Level, cf.SeedFolderId from Folders f, ChildFolderIds cf "

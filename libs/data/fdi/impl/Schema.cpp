@@ -91,7 +91,9 @@ void MergeDuplicateUnitSources(sql::DatabaseIntf_t& connection)
     connection.Execute(merges + "delete from DataSources where DataSourceId in (select Duplicate from Merges)", device);
 }
 
-/// A pass over the whole history, to be run when rows may have been left behind.
+/// A pass over the whole history, to be run when rows may have been left behind. It reads every track, data source
+/// and set of totals, a cost that grows with the history and would hold up every start, where the counts cost one query
+/// a table; what they cannot show is only space, and waits a day at most.
 constexpr std::int64_t SecondsBetweenClearings = 24 * 3600;
 
 std::int64_t Count(sql::DatabaseIntf_t& connection, const std::string& query)

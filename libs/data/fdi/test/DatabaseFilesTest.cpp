@@ -12,6 +12,7 @@
 #include "fdi/folders/FolderQueries.h"
 #include "fdi/testing/DatabaseTest.h"
 #include "fdi/testing/SampleRecords.h"
+#include "glo/Encoding.h"
 #include "glo/win/FileLock.h"
 #include "glo/win/Path.h"
 #include "glo/win/RegKey.h"
@@ -214,6 +215,25 @@ TEST_F(DatabaseFilesTest, RunningOutOfFileNamesIsAnError)
         support::WriteFile(folder / ("KRDB_" + std::to_string(number) + ".krd"), "");
 
     EXPECT_THROW(manager.NewDatabase(), TooManyDatabases_t);
+}
+
+TEST_F(DatabaseFilesTest, TheAccountsFolderIsTheBaseFolderWithoutOneTrailingSeparatorAndUserData)
+{
+    const struct {
+        std::wstring base;
+        std::wstring userData;
+    } cases[] = {
+        {L"/data\\", L"/data/UserData/"},
+        {L"/data/", L"/data/UserData/"},
+        {L"/data", L"/data/UserData/"},
+        {L"/", L"/UserData/"},
+        // An empty setting still names a folder at the root, never one below wherever the program was started.
+        {L"", L"/UserData/"},
+    };
+    for (const auto& [base, userData] : cases) {
+        win::ApplicationSettingsKey().WriteString(L"DbBasePath", base);
+        EXPECT_EQ(GetUserDataFolder(), userData) << glo::ToUtf8(base);
+    }
 }
 
 TEST_F(DatabaseFilesTest, CopiedFileBecomesAnotherAccountWithItsDevices)

@@ -35,21 +35,31 @@ void LoadWorkoutScheduleDates(Workout_t& workout)
     workout.scheduleDates.insert(dates.begin(), dates.end());
 }
 
+namespace {
+
+template <class Dates>
+void InsertScheduleDates(sql::DatabaseIntf_t& connection, Id_t workoutId, const Dates& dates)
+{
+    const auto insert = connection.CreateQuery(
+        "insert or replace into WorkoutSchedule (WorkoutId, WorkoutDate) values (@WorkoutId, @WorkoutDate)");
+    for (const glo::Date_t& date : dates) {
+        insert->Bind({{"@WorkoutId", workoutId}, {"@WorkoutDate", date}});
+        insert->Execute();
+    }
+}
+
+} // namespace
+
 void SaveWorkoutScheduleDates(const Workout_t& workout)
 {
-    AddWorkoutScheduleDates(workout.row.id, {workout.scheduleDates.begin(), workout.scheduleDates.end()});
+    InsertScheduleDates(*GetConnection(), workout.row.id, workout.scheduleDates);
 }
 
 void AddWorkoutScheduleDates(Id_t workoutId, const std::vector<glo::Date_t>& dates)
 {
     const auto connection = GetConnection();
     sql::Savepoint_t savepoint{*connection};
-    const auto insert = connection->CreateQuery(
-        "insert or replace into WorkoutSchedule (WorkoutId, WorkoutDate) values (@WorkoutId, @WorkoutDate)");
-    for (const glo::Date_t& date : dates) {
-        insert->Bind({{"@WorkoutId", workoutId}, {"@WorkoutDate", date}});
-        insert->Execute();
-    }
+    InsertScheduleDates(*connection, workoutId, dates);
     savepoint.Release();
 }
 

@@ -30,7 +30,7 @@ bool IsWorkoutScheduled(Id_t workoutId, const glo::Date_t& date);
 /// Adds the stored dates to those of the record.
 void LoadWorkoutScheduleDates(Workout_t& workout);
 
-/// Adds the dates of the record to the stored ones.
+/// Adds the dates of the record to the stored ones, inside the caller's savepoint.
 void SaveWorkoutScheduleDates(const Workout_t& workout);
 
 void AddWorkoutScheduleDates(Id_t workoutId, const std::vector<glo::Date_t>& dates);

@@ -111,6 +111,8 @@ void DatabaseImpl_t::ExecuteScript(const std::string& script)
 
 std::unique_ptr<QueryImpl_t> DatabaseImpl_t::TakeStatement(std::string_view sqlText)
 {
+    // A text run before comes back as it was prepared, with every parameter NULL: for the short statements that do
+    // most of the work, preparing costs more than running. ReturnStatement keeps none whose tables changed since.
     if (const auto found = idle_.find(std::string{sqlText}); found != idle_.end()) {
         std::unique_ptr<QueryImpl_t> statement = std::move(found->second.statement);
         idle_.erase(found);

@@ -163,6 +163,8 @@ void QueryImpl_t::NoteNull(int column, bool isNull) const
 
 sqlite3_stmt* QueryImpl_t::CheckColumn(int column) const
 {
+    // SQLite reports NULL for an index outside the row and while no row is current, so this one check fails every
+    // read that a check of the state and the index would.
     if (IsNull(column))
         Fail(fmt::format("The value in column '{}' is null\n", column));
     return statement_.get();

@@ -60,6 +60,8 @@ public:
                            std::source_location where = std::source_location::current()) const;
 
 private:
+    /// A query holds a statement from its construction, which fails without one, to its end: there is no state of a
+    /// statement not prepared or finalized, and so no bad state for Next to meet.
     enum class State_t {
         Ready,
         /// Execute reached a row that Next has not yet handed out.

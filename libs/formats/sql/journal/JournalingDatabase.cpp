@@ -283,6 +283,8 @@ void JournalingDatabase_t::ReplayPage(int page)
 
 glo::Optional_t<std::int64_t> JournalingDatabase_t::ReadLastJournalEntryRowId()
 {
+    // This connection's triggers write their entries without the control row's LastJournalEntryRowId (see the journal
+    // script); the entries' sequence holds the same number and, like the control row, follows a rollback.
     return inner_->SelectValue<std::int64_t>("select seq from temp.sqlite_sequence where name = 'JournalEntries'");
 }
 
