@@ -1,6 +1,7 @@
 #include "fdi/folders/FolderWeeks.h"
 
 #include "fdi/Connection.h"
+#include "glo/Time.h"
 #include "glo/win/DebugServer.h"
 #include "glo/win/ScopedTrace.h"
 #include "sql/Savepoint.h"
@@ -56,6 +57,10 @@ void AddFolderWeeks(sql::DatabaseIntf_t& connection, int adjustment)
     std::int64_t start = GetWeekStart(1, adjustment);
     for (int weekId = 1; weekId <= WeekCount; ++weekId) {
         const std::int64_t nextStart = GetWeekStart(weekId + 1, adjustment);
+        // A stored start of more than six days moves the last weeks past the times a row can hold; such a week
+        // could not be read back, and every list of the weeks would fail on it.
+        if (nextStart - 1 > glo::Time_t::MaxSeconds)
+            break;
         insert->Bind({{"@FolderWeekId", weekId}, {"@FromDate", start}, {"@ToDate", nextStart - 1}});
         insert->Execute();
         start = nextStart;

@@ -38,6 +38,19 @@ TEST_F(FolderWeeksTest, WeeksStartAtLocalMidnightAllYearAndLeaveNoGapUntil2038)
     }
 }
 
+TEST_F(FolderWeeksTest, AStoredStartBeyondTheWeekIsShownAsSundayAndStillShiftsTheWeeks)
+{
+    const support::ScopedTimeZone_t newYork{"America/New_York"};
+    GetConnection()->Execute("update Options set StartOfWeekAdjustment = 9");
+    EXPECT_EQ(GetStartOfWeek(), 6);
+    DatabaseManager_t::Instance().ResetConnection();
+
+    EXPECT_EQ(GetWeek(1).first, glo::Time_t(1970, 1, 14, 5, 0, 0));
+    const int lastWeek = *GetConnection()->SelectValue<int>("select max(FolderWeekId) from FolderWeeks");
+    EXPECT_GT(lastWeek, 3500);
+    EXPECT_LE(GetWeek(lastWeek).second.GetSeconds(), glo::Time_t::MaxSeconds);
+}
+
 TEST_F(FolderWeeksTest, NotesFollowTheirWeekWhenItsStartChanges)
 {
     EXPECT_EQ(GetStartOfWeek(), 6);
