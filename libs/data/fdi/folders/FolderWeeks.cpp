@@ -29,14 +29,20 @@ void Log(const std::string& line)
     win::DebugServer_t::Instance() << line + "\n";
 }
 
-/// Two lines in the debug log around `work`; the second ends in `timeLabel` and the milliseconds that it took.
+/// Two lines in the debug log around `work`; the second ends in `timeLabel` and the milliseconds that it took. A step
+/// that fails writes only the first: its error follows it in the log.
 template <class Work>
 void RunLogged(std::string_view step, Work work, std::string_view timeLabel = "Elapsed Time: ")
 {
-    const win::ScopedTrace_t trace{[step, timeLabel] {
+    win::ScopedTrace_t trace{[step, timeLabel] {
         return win::TraceTexts_t{fmt::format("Start {}\n", step), fmt::format("Done {}: {}", step, timeLabel)};
     }};
-    work();
+    try {
+        work();
+    } catch (...) {
+        trace.Dismiss();
+        throw;
+    }
 }
 
 /// Counts in calendar days, not in seconds, so that a week begins at local midnight on both sides of a clock change.

@@ -4,6 +4,7 @@
 #include "fdi/folders/Notes.h"
 #include "fdi/folders/SystemFolders.h"
 #include "fdi/testing/DatabaseTest.h"
+#include "sql/SqlException.h"
 #include "support/Environment.h"
 
 #include <gmock/gmock.h>
@@ -88,6 +89,26 @@ TEST_F(FolderWeeksTest, EachStepOfARebuildIsTimedInTheDebugLog)
         EXPECT_THAT(log, testing::ContainsRegex("Done Add Folder Weeks: Elapsed Time: [0-9]+ ms\n"));
         EXPECT_THAT(log, testing::ContainsRegex("Done Save Current Settings: [0-9]+ ms\n"));
         EXPECT_THAT(log, testing::HasSubstr("fdi::End Refresh Folder Weeks\n"));
+    });
+}
+
+TEST_F(FolderWeeksTest, ARebuildThatFailsKeepsTheOldWeeksAndLogsNoStepAsDone)
+{
+    InProcessWithDebugLog([] {
+        const auto connection = GetConnection();
+        const auto firstWeek = GetWeek(1);
+        connection->Execute("create temp trigger FullDisk before insert on FolderWeeks when new.FolderWeekId = 3000 "
+                            "begin select raise(abort, 'disk full'); end");
+        connection->Execute("update Options set StartOfWeekAdjustment = 2");
+        EXPECT_THROW(RefreshFolderWeeks(*connection), sql::SqlException_t);
+
+        EXPECT_EQ(GetWeek(1), firstWeek);
+        EXPECT_EQ(connection->SelectValue<int>("select CurrentWeeksStartOfWeek from Options"), -1);
+        const std::string log = ReadDebugLog();
+        const std::string lastRefresh = log.substr(log.rfind("fdi::Start Refresh Folder Weeks"));
+        EXPECT_THAT(lastRefresh, testing::HasSubstr("Done Delete from Folder Weeks"));
+        EXPECT_THAT(lastRefresh, testing::Not(testing::HasSubstr("Done Add Folder Weeks")));
+        EXPECT_THAT(lastRefresh, testing::Not(testing::HasSubstr("fdi::End Refresh Folder Weeks")));
     });
 }
 
