@@ -24,7 +24,8 @@ struct ActivitySegment_t : RowWithTotals_t<ActivitySegmentData_t> {
     std::vector<ActivityLap_t> laps;
 };
 
-/// An activity with everything that is stored for it.
+/// An activity with everything that is stored for it. Its row and track are held by value, as are the rows of its laps
+/// and segments, so none can be missing, and its laps and segments are replaced by assigning the vectors.
 struct Activity_t : DeviceTotalsOwner_t {
     Activity_t(ActivityData_t activityRow, Track_t activityTrack)
         : row(std::move(activityRow)), track(std::move(activityTrack))

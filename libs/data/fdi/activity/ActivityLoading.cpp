@@ -77,15 +77,22 @@ glo::Optional_t<Activity_t> LoadActivity(Id_t activityId)
         return {};
     }
 
-    Activity_t activity{*row, LoadTrack(row->trackId)};
-    activity.sportCategoryId = GetSportCategoryId(row->sportId);
-    TotalsReader_t totals;
-    LoadBothTotals(activity, totals);
-    activity.laps = ReadActivityLaps(activityId, totals);
-    activity.segments = ReadActivitySegments(activityId, totals);
-    activity.dataSource = LoadDataSource(row->dataSourceId);
-    activity.ClearModified();
-    return activity;
+    try {
+        Activity_t activity{*row, LoadTrack(row->trackId)};
+        activity.sportCategoryId = GetSportCategoryId(row->sportId);
+        TotalsReader_t totals;
+        LoadBothTotals(activity, totals);
+        activity.laps = ReadActivityLaps(activityId, totals);
+        activity.segments = ReadActivitySegments(activityId, totals);
+        activity.dataSource = LoadDataSource(row->dataSourceId);
+        trace.End();
+        activity.ClearModified();
+        return activity;
+    } catch (...) {
+        // The end line tells of a load that was done; one that failed on the way leaves its start line alone.
+        trace.Dismiss();
+        throw;
+    }
 }
 
 glo::Optional_t<Activity_t> LoadActivityOfLap(Id_t activityLapId)

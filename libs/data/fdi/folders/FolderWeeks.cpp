@@ -1,6 +1,7 @@
 #include "fdi/folders/FolderWeeks.h"
 
 #include "fdi/Connection.h"
+#include "glo/Time.h"
 #include "glo/win/DebugServer.h"
 #include "glo/win/ScopedTrace.h"
 #include "sql/Savepoint.h"
@@ -28,14 +29,20 @@ void Log(const std::string& line)
     win::DebugServer_t::Instance() << line + "\n";
 }
 
-/// Two lines in the debug log around `work`; the second ends in `timeLabel` and the milliseconds that it took.
+/// Two lines in the debug log around `work`; the second ends in `timeLabel` and the milliseconds that it took. A step
+/// that fails writes only the first: its error follows it in the log.
 template <class Work>
 void RunLogged(std::string_view step, Work work, std::string_view timeLabel = "Elapsed Time: ")
 {
-    const win::ScopedTrace_t trace{[step, timeLabel] {
+    win::ScopedTrace_t trace{[step, timeLabel] {
         return win::TraceTexts_t{fmt::format("Start {}\n", step), fmt::format("Done {}: {}", step, timeLabel)};
     }};
-    work();
+    try {
+        work();
+    } catch (...) {
+        trace.Dismiss();
+        throw;
+    }
 }
 
 /// Counts in calendar days, not in seconds, so that a week begins at local midnight on both sides of a clock change.
@@ -56,6 +63,10 @@ void AddFolderWeeks(sql::DatabaseIntf_t& connection, int adjustment)
     std::int64_t start = GetWeekStart(1, adjustment);
     for (int weekId = 1; weekId <= WeekCount; ++weekId) {
         const std::int64_t nextStart = GetWeekStart(weekId + 1, adjustment);
+        // A stored start of more than six days moves the last weeks past the times a row can hold; such a week
+        // could not be read back, and every list of the weeks would fail on it.
+        if (nextStart - 1 > glo::Time_t::MaxSeconds)
+            break;
         insert->Bind({{"@FolderWeekId", weekId}, {"@FromDate", start}, {"@ToDate", nextStart - 1}});
         insert->Execute();
         start = nextStart;

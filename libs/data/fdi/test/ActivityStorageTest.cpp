@@ -1,3 +1,4 @@
+#include "fdi/Connection.h"
 #include "fdi/account/ApplicationDataSource.h"
 #include "fdi/activity/ActivityLoading.h"
 #include "fdi/activity/ActivityQueries.h"
@@ -8,6 +9,7 @@
 #include "fdi/testing/SampleRecords.h"
 #include "fdi/track/TrackQueries.h"
 #include "fdi/views/DataViews.h"
+#include "glo/Exception.h"
 #include "sql/SqlException.h"
 
 #include <gmock/gmock.h>
@@ -98,12 +100,18 @@ TEST_F(ActivityStorageTest, LoadsBackAsSavedAndUnchanged)
     EXPECT_FALSE(findBuild(L""));
 }
 
-TEST_F(ActivityStorageTest, ALoadThatFindsNothingLogsOnlyItsStart)
+TEST_F(ActivityStorageTest, ALoadThatFindsNothingOrFailsLogsOnlyItsStart)
 {
     InProcessWithDebugLog([] {
         Activity_t run = Saved(MakeRun());
         LoadActivity(run.row.id);
         LoadActivity(run.row.id + 1);
+        // A load that fails on the way has not ended either.
+        const auto connection = GetConnection();
+        connection->SetForeignKeys(false);
+        connection->Execute("update Activities set DataSourceId = 777");
+        connection->SetForeignKeys(true);
+        EXPECT_THROW(LoadActivity(run.row.id), glo::Assert_t);
 
         const std::string log = ReadDebugLog();
         const auto count = [&](std::string_view text) {
@@ -112,7 +120,7 @@ TEST_F(ActivityStorageTest, ALoadThatFindsNothingLogsOnlyItsStart)
                 ++found;
             return found;
         };
-        EXPECT_EQ(count("fdi::LoadActivity Start LoadActivity\n"), 2u);
+        EXPECT_EQ(count("fdi::LoadActivity Start LoadActivity\n"), 3u);
         EXPECT_EQ(count("fdi::LoadActivity End : Elapsed Time: "), 1u);
     });
 }

@@ -4,6 +4,7 @@
 #include "fdi/folders/Notes.h"
 #include "fdi/folders/SystemFolders.h"
 #include "fdi/testing/DatabaseTest.h"
+#include "sql/SqlException.h"
 #include "support/Environment.h"
 
 #include <gmock/gmock.h>
@@ -36,6 +37,19 @@ TEST_F(FolderWeeksTest, WeeksStartAtLocalMidnightAllYearAndLeaveNoGapUntil2038)
         ASSERT_EQ(std::tuple(local.tm_wday, local.tm_hour, local.tm_min, local.tm_sec), std::tuple(1, 0, 0, 0)) << id;
         ASSERT_EQ(GetWeek(id - 1).second.GetSeconds() + 1, start.GetSeconds()) << id;
     }
+}
+
+TEST_F(FolderWeeksTest, AStoredStartBeyondTheWeekIsShownAsSundayAndStillShiftsTheWeeks)
+{
+    const support::ScopedTimeZone_t newYork{"America/New_York"};
+    GetConnection()->Execute("update Options set StartOfWeekAdjustment = 9");
+    EXPECT_EQ(GetStartOfWeek(), 6);
+    DatabaseManager_t::Instance().ResetConnection();
+
+    EXPECT_EQ(GetWeek(1).first, glo::Time_t(1970, 1, 14, 5, 0, 0));
+    const int lastWeek = *GetConnection()->SelectValue<int>("select max(FolderWeekId) from FolderWeeks");
+    EXPECT_GT(lastWeek, 3500);
+    EXPECT_LE(GetWeek(lastWeek).second.GetSeconds(), glo::Time_t::MaxSeconds);
 }
 
 TEST_F(FolderWeeksTest, NotesFollowTheirWeekWhenItsStartChanges)
@@ -75,6 +89,26 @@ TEST_F(FolderWeeksTest, EachStepOfARebuildIsTimedInTheDebugLog)
         EXPECT_THAT(log, testing::ContainsRegex("Done Add Folder Weeks: Elapsed Time: [0-9]+ ms\n"));
         EXPECT_THAT(log, testing::ContainsRegex("Done Save Current Settings: [0-9]+ ms\n"));
         EXPECT_THAT(log, testing::HasSubstr("fdi::End Refresh Folder Weeks\n"));
+    });
+}
+
+TEST_F(FolderWeeksTest, ARebuildThatFailsKeepsTheOldWeeksAndLogsNoStepAsDone)
+{
+    InProcessWithDebugLog([] {
+        const auto connection = GetConnection();
+        const auto firstWeek = GetWeek(1);
+        connection->Execute("create temp trigger FullDisk before insert on FolderWeeks when new.FolderWeekId = 3000 "
+                            "begin select raise(abort, 'disk full'); end");
+        connection->Execute("update Options set StartOfWeekAdjustment = 2");
+        EXPECT_THROW(RefreshFolderWeeks(*connection), sql::SqlException_t);
+
+        EXPECT_EQ(GetWeek(1), firstWeek);
+        EXPECT_EQ(connection->SelectValue<int>("select CurrentWeeksStartOfWeek from Options"), -1);
+        const std::string log = ReadDebugLog();
+        const std::string lastRefresh = log.substr(log.rfind("fdi::Start Refresh Folder Weeks"));
+        EXPECT_THAT(lastRefresh, testing::HasSubstr("Done Delete from Folder Weeks"));
+        EXPECT_THAT(lastRefresh, testing::Not(testing::HasSubstr("Done Add Folder Weeks")));
+        EXPECT_THAT(lastRefresh, testing::Not(testing::HasSubstr("fdi::End Refresh Folder Weeks")));
     });
 }
 

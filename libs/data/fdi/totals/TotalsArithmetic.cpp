@@ -158,6 +158,7 @@ glo::Optional_t<T> WeightedAverage(std::span<const Totals_t> parts, Field_t<T> f
     }
     if (time <= 0 || weightedSum <= 0)
         return {};
+    // Cut, as the week sums in SQL are; the epsilon keeps a quotient such as 123.99999999 from becoming 123.
     return glo::Round<T>(std::trunc(weightedSum / time + AverageEpsilon));
 }
 
@@ -249,6 +250,7 @@ Totals_t SumTotals(std::span<const Totals_t> parts)
 
 Totals_t MergeTotals(const Totals_t& device, const Totals_t& computed)
 {
+    // Marked changed even where neither has a value, as a sum is: the result replaces what was stored before it.
     Totals_t merged;
     const auto preferDevice = [&](auto field) { merged.Set(field, device.*field ? device.*field : computed.*field); };
     ForEachSum(preferDevice);
