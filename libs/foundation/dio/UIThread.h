@@ -10,6 +10,8 @@
 namespace afx {
 
 /// A worker thread that works for a window: its procedure gets the window's access point besides the stop event.
+/// It starts at once, as every dialog here asks; what the thread needs to begin travels in the procedure's captures,
+/// and a caller that wants the stop shared with another thread passes its own manual event, which copies share.
 ///
 /// The window serves no calls while it waits in `Stop` or the destructor. Destroy its `dio::Server_t` first to release
 /// a worker that is in the middle of one.

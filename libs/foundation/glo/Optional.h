@@ -9,7 +9,8 @@
 
 namespace glo {
 
-/// A value that may be absent. Reading an absent value throws `Assert_t`.
+/// A value that may be absent. Reading an absent value throws `Assert_t`. The value is held inline rather than
+/// on the heap: a copy is as independent either way, and the model's many optional fields cost no allocation.
 template <class T>
 class Optional_t {
 public:

@@ -14,6 +14,8 @@ public:
 
     /// Both return the new count.
     std::int32_t AddRef() const noexcept { return ++count_; }
+    /// A destructor that throws ends the program here rather than being swallowed: C++ destructors are
+    /// `noexcept`, so no holder could catch such a failure, and our classes do not raise from them.
     std::int32_t Release() const noexcept
     {
         const std::int32_t left = --count_;

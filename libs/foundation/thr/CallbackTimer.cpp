@@ -6,6 +6,7 @@ using namespace std::chrono_literals;
 
 void CallbackTimer_t::StartPeriodic(std::chrono::milliseconds period)
 {
+    // A period of 0 fires once, at once, as the system's timers do with no period: repeating it would never wait.
     if (period != interval_)
         Start(period, period > 0ms);
 }

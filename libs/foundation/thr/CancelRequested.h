@@ -37,7 +37,9 @@ public:
     WaitResult_t Wait(std::chrono::milliseconds timeout) const { return WaitForAny({}, timeout); }
 
     virtual std::unique_ptr<CancelRequested_t> Clone() = 0;
-    /// A clone that can only test and wait.
+    /// A clone that can only test and wait. Its type says so, so a request through it does not compile rather
+    /// than failing when it runs; this holds for an abort event's clone too, whose holder that must request takes
+    /// `Clone` (or the event itself).
     virtual std::unique_ptr<const CancelRequested_t> CloneConst() const = 0;
 };
 

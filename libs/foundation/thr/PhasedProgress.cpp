@@ -19,6 +19,8 @@ std::wstring DescribeRemainingTime(std::chrono::milliseconds elapsed, double per
     if (seconds < 60)
         return glo::TimeSpan_t{static_cast<double>(seconds)}.Describe();
     // An estimate rather overstates: a minute that has begun counts one more, and the 59th minute makes the hour.
+    // The transfer and backup dialogs have always told it so, exact minutes raised too, where
+    // `glo::TimeSpan_t::Describe` alone would round only a part of a minute up: 60 seconds left read "2 minute(s)".
     std::uint64_t hours = seconds / 3600;
     std::uint64_t minutes = seconds / 60 % 60;
     if (minutes != 0 && ++minutes == 60) {

@@ -28,6 +28,8 @@ public:
         SetCurrent(0, false);
         SetTotal(total, false);
         phaseStart_ = std::chrono::steady_clock::now();
+        // Phase and event may come in either order: a waiter that wakes reads the phase under this lock, so only
+        // once the whole change is made.
         phase_ = phase;
         changeEvent_.Set();
         OnChanged();
@@ -39,6 +41,7 @@ public:
         return phase_;
     }
 
+    /// Read under the lock: `SetPhase` restarts the clock, perhaps on another thread.
     virtual std::chrono::milliseconds GetPhaseElapsed() const
     {
         const auto lock = Lock();

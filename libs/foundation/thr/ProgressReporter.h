@@ -69,6 +69,8 @@ private:
 template <class Phase>
 class ProgressReporterAdapterProxy_t : public PhasedProgress_t<Phase> {
 public:
+    /// Takes no starting phase: the inherited phase and counts are never read, so the operation's first
+    /// `SetPhase` is what tells the showing side where it starts.
     explicit ProgressReporterAdapterProxy_t(glo::SmartPtr_t<ProgressReporterIntf_t> reporter)
         : reporter_{std::move(reporter)}
     {

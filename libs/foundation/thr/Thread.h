@@ -60,7 +60,8 @@ public:
 
     static constexpr std::chrono::milliseconds StopTimeout{3000};
 
-    /// Starts at once, passing the procedure the stop event: a manual one, which several threads may share.
+    /// Starts at once, passing the procedure the stop event: a manual one, which several threads may share. No
+    /// caller holds a thread suspended, and what the procedure works on travels in its captures.
     /// Raises `Error_t` when no thread can be started.
     explicit WorkerThread_t(Procedure_t procedure, const Event_t& stopEvent = Event_t{Event_t::Reset_t::Manual});
     WorkerThread_t(const WorkerThread_t&) = delete;

@@ -14,8 +14,20 @@ Failure_t::Failure_t(const glo::Exception_t& exception) : Failure_t(exception.Ge
     returnAddresses = exception.GetReturnAddresses();
 }
 
-Failure_t::Failure_t(const std::exception& exception, std::source_location where)
-    : Failure_t(win::FromSystemText(exception.what()), where)
+namespace {
+
+/// The C++ library writes its texts in the locale's encoding; our own exceptions keep theirs wide, and their `what()`
+/// is in code page 1252, which that decoding would spoil.
+std::wstring GetText(const std::exception& exception)
+{
+    if (const auto* ours = dynamic_cast<const glo::Exception_t*>(&exception))
+        return ours->GetMessage();
+    return win::FromSystemText(exception.what());
+}
+
+} // namespace
+
+Failure_t::Failure_t(const std::exception& exception, std::source_location where) : Failure_t(GetText(exception), where)
 {
 }
 

@@ -264,6 +264,8 @@ void CreateParentDirectories(std::wstring_view filePath)
 
 void DeleteDirectory(std::wstring_view path, const std::function<void(std::uint64_t)>& onFileDeleted)
 {
+    // Every tree that we delete is a folder of our own below some root; a root here is a path gone wrong, and the
+    // whole disk is too much to lose to it.
     glo::Assert(!IsRootPath(path));
     if (!IsDirectory(path))
         throw FileError_t{path, IsFile(path) ? ENOTDIR : ENOENT};
@@ -303,6 +305,8 @@ std::vector<std::wstring> FindFilesRecursive(std::wstring_view directory,
                                              const glo::Optional_t<std::wstring>& extension)
 {
     std::vector<std::wstring> files;
+    // A folder given without its final separator is still searched inside: its name with "*" after it would match
+    // its neighbours of longer names instead.
     for (FoundFile_t entry{WithTrailingSlash(directory) + L"*"}; entry.IsFound(); entry.FindNext()) {
         if (!entry.IsDirectory()) {
             if (!extension || glo::EqualsIgnoringCase(SplitPath_t{entry.GetName()}.GetExtension(), *extension))
@@ -323,8 +327,9 @@ std::wstring FormatByteSize(std::uint64_t bytes, SizeDigits_t digits)
     if (bytes < Megabyte)
         return ResourceString_t{strings::Kilobytes}.Format(glo::ToWString((bytes + Kilobyte / 2) / Kilobyte));
 
-    // The decimals take the decimal sign of the user's locale, as every other number that the program shows: a
-    // German reader takes the point of "5.00" for one of thousands.
+    // The decimals take the decimal sign of the user's locale, as every other number that the program shows (the
+    // distances, speeds and weights of the unit converter): a German message would otherwise say "5.00 MB" beside
+    // "5,00 km".
     const std::uint64_t unit = bytes < Gigabyte ? Megabyte : Gigabyte;
     const double size = static_cast<double>(bytes) / static_cast<double>(unit);
     return ResourceString_t{unit == Megabyte ? strings::Megabytes : strings::Gigabytes}.Format(

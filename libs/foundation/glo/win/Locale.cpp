@@ -103,6 +103,7 @@ Picture_t GetTimePicture(const QLocale& locale, TimeFormatFlags kind)
     // A forced 24-hour clock drops the AM or PM as well: "17:04 PM" would say the half of the day twice.
     if (kind == TimeFormatFlags::Force24Hours)
         RemoveField(picture, L't');
+    // In Qt's formats an "h" counts 24 hours unless an AM or PM goes with it; in a picture it always counts 12.
     if (FindField(picture, L't') == picture.end())
         ReplaceLetter(picture, L'h', L'H');
 

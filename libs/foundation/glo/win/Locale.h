@@ -7,7 +7,8 @@
 #include <string_view>
 #include <vector>
 
-// The user's locale is Qt's default locale, read at each call.
+// The user's locale is Qt's default locale, read at each call rather than kept from the first: Qt keeps it already,
+// so a copy of our own would save nothing and would miss a later `QLocale::setDefault`.
 //
 // A picture spells a format out. For dates: d, dd, ddd, dddd, M, MM, MMM, MMMM, yy, yyyy. For times: h and hh
 // (12 hours), H and HH (24 hours), m, mm, s, ss, t and tt (AM or PM). Text in single quotes is copied.

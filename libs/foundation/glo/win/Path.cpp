@@ -139,6 +139,8 @@ std::wstring MakeValidFileName(std::wstring_view name, glo::Optional_t<wchar_t> 
     const auto isValid = [&](wchar_t c) {
         return !isControl(c) && std::wstring_view{L"<>?*:\"/\\|"}.find(c) == std::wstring_view::npos;
     };
+    // The marks that turn the direction of text are dropped, with or without a substitute: inside a name they can
+    // show the end of it backwards, so that a program's name reads as that of a picture.
     const auto isBidiControl = [](wchar_t c) {
         return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
                (c >= 0x2066 && c <= 0x2069);

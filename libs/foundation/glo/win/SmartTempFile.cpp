@@ -16,8 +16,12 @@ namespace {
 
 constexpr std::string_view Extension = ".tmp";
 
+/// Needs no lock of its own: the system creates the file only when no other has its name, so two threads, or two
+/// programs, never get the same one.
 std::wstring CreateUniqueFile(const std::wstring& folder, const std::wstring& prefix)
 {
+    // Made writable before the attempt rather than after a failed one: here a folder that we may not write to
+    // refuses every new file, so the attempt could only fail.
     if (IsReadOnlyFile(folder))
         ClearReadOnly(folder);
     std::string path = ToSystemPathForWriting(folder + prefix).append("XXXXXX").append(Extension);

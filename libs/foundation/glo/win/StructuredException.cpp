@@ -88,11 +88,14 @@ Fault_t ReadFault(const siginfo_t& info, [[maybe_unused]] const ucontext_t& cont
     fault.programAddress = static_cast<std::uintptr_t>(context.uc_mcontext.gregs[REG_RIP]);
     fault.isWrite = context.uc_mcontext.gregs[REG_ERR] & WriteFaultBit;
 #elif defined(__aarch64__)
+    // The kind of access is not kept where this reads the context, so a fault here is told as a read.
     const std::uintptr_t stackPointer = context.uc_mcontext.sp;
     fault.programAddress = context.uc_mcontext.pc;
 #else
     const std::uintptr_t stackPointer = 0;
 #endif
+    // The system says no more than that a page could not be reached: a fault within reach of the stack pointer is
+    // taken for the stack running into its guard page, which is what a stack overflow looks like here.
     constexpr std::uintptr_t NearStack = 64 * 1024;
     const std::uintptr_t distance = address > stackPointer ? address - stackPointer : stackPointer - address;
     fault.isStackOverflow = fault.signal == SIGSEGV && stackPointer != 0 && distance < NearStack;

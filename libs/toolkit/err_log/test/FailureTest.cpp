@@ -29,5 +29,19 @@ TEST(Failure, TakesTheTextOfASystemErrorInTheLocalesLanguage)
     std::setlocale(LC_ALL, before.c_str());
 }
 
+/// One of our own exceptions keeps its text when a handler has it only as a `std::exception`: its `what()` is in
+/// code page 1252, which the locale's decoding would turn into replacement characters.
+TEST(Failure, KeepsTheTextOfOurOwnExceptionCaughtAsAStandardOne)
+{
+    const glo::Exception_t ours{L"Caf\u00E9 \u20AC", "7"};
+    const std::exception& caught = ours;
+    const auto at = std::source_location::current();
+    const Failure_t failure{caught, at};
+    EXPECT_EQ(failure.message, L"Caf\u00E9 \u20AC");
+    EXPECT_EQ(failure.line, at.line());
+    EXPECT_EQ(failure.subId, "");
+    EXPECT_EQ(failure.miniDumpPath, L"");
+}
+
 } // namespace
 } // namespace err
