@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
+#include <utility>
 
 namespace xml {
 namespace {
@@ -21,10 +22,13 @@ using xercesc::XMLUni;
 void Configure(xercesc::DOMConfiguration& configuration, xercesc::DOMErrorHandler& errors)
 {
     configuration.setParameter(XMLUni::fgDOMErrorHandler, &errors);
-    configuration.setParameter(XMLUni::fgDOMWRTSplitCdataSections, false);
-    configuration.setParameter(XMLUni::fgDOMWRTDiscardDefaultContent, false);
-    configuration.setParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true);
-    configuration.setParameter(XMLUni::fgDOMWRTBOM, false);
+    for (const auto& [name, value] : {std::pair<const XMLCh*, bool>{XMLUni::fgDOMWRTSplitCdataSections, false},
+                                      {XMLUni::fgDOMWRTDiscardDefaultContent, false},
+                                      {XMLUni::fgDOMWRTFormatPrettyPrint, true},
+                                      {XMLUni::fgDOMWRTBOM, false}}) {
+        if (configuration.canSetParameter(name, value))
+            configuration.setParameter(name, value);
+    }
 }
 
 /// Hands the serialiser's output on in pieces of a size that a file takes in one cheap write. The document is never
