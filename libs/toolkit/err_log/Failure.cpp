@@ -14,6 +14,8 @@ Failure_t::Failure_t(const glo::Exception_t& exception) : Failure_t(exception.Ge
     returnAddresses = exception.GetReturnAddresses();
 }
 
+// what() comes from the C++ library, translated and in the encoding of the user's locale here, so reading it as the
+// Western code page would garble the message of every language but English.
 Failure_t::Failure_t(const std::exception& exception, std::source_location where)
     : Failure_t(win::FromSystemText(exception.what()), where)
 {
