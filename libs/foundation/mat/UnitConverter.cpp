@@ -32,7 +32,10 @@ double Parse(const std::wstring& typed)
 {
     const std::wstring text = win::FromLocalNumber(typed);
     const auto number = glo::ReadLeadingReal(text);
-    if (!number)
+    // An "e" right after the number starts an exponent whose digits are missing, since a whole one would have been
+    // read: "1e" or "2.5E+" is no number at all, as a stream that takes the exponent into the number reads it.
+    const auto isExponent = [&](std::size_t at) { return at < text.size() && (text[at] == L'e' || text[at] == L'E'); };
+    if (!number || isExponent(number->length))
         throw glo::InvalidInput_t{win::ResourceString_t{strings::NotANumber}.GetText()};
     if (number->length != text.size())
         throw glo::InvalidInput_t{win::ResourceString_t{strings::ExtraCharacters}.GetText()};
