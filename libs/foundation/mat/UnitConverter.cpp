@@ -144,6 +144,8 @@ bool UnitConverter_t::ConvertSeries(const std::vector<double>& values, std::vect
     return major;
 }
 
+// Rounded and compared as a double, not cut to an int first: a value beyond the range of int, or not a number, has no
+// int to round to, and would otherwise come out as one that needs a decimal.
 bool UnitConverter_t::NeedsOneDecimal(double major) const
 {
     return major != 0 && std::abs(std::round(major)) < decimalLimit_;
