@@ -185,6 +185,8 @@ void DomElement_t::SetInstanceAttribute(std::wstring_view localName, std::wstrin
     SetInInstanceNamespace(Native_t::Of(*this), localName, ToXerces(value));
 }
 
+// The value is a QName, so it takes the element's prefix: under a prefixed root with no default namespace a bare
+// name would stand for a type of no namespace, and the schema would refuse the written file.
 void DomElement_t::SetTypeName(std::wstring_view localName) const
 {
     DOMElement& self = Native_t::Of(*this);

@@ -16,6 +16,8 @@ void Wildcard_t::WriteDocument(OStream_t& stream) const
     Writer_t{}.Write(stream, document);
 }
 
+// The locations are handed down the writing of the document, not hung on its root as user data: so an element can
+// be appended to any document, and none is lost where a document was made without that record.
 void Wildcard_t::Write(DomElement_t parent, SchemaLocations_t& locations) const
 {
     locations.Add(NamespaceURI(), schemaLocation_);

@@ -25,7 +25,13 @@ public:
     void WriteTo(DomElement_t element) const;
 
 private:
-    std::map<std::wstring, std::wstring> locations_;
+    /// Orders namespaces by their UTF-16 code units, as the attribute has always listed them: a character beyond
+    /// U+FFFF comes before those from U+E000 to U+FFFF, where the code points of a wide string would put it after.
+    struct Utf16Order_t {
+        bool operator()(const std::wstring& left, const std::wstring& right) const;
+    };
+
+    std::map<std::wstring, std::wstring, Utf16Order_t> locations_;
 };
 
 } // namespace xml

@@ -57,11 +57,10 @@ private:
 };
 
 /// Xalan gets streams because it would take a path for a URI.
-std::string Transform(std::istream& input, const win::Resource_t& stylesheet)
+std::string Transform(std::istream& input, std::istream& rules, const win::Resource_t& stylesheet)
 {
     EnsureTransformer();
-    const auto rules = xml::IResourceStream_t{stylesheet}.Open();
-    xalanc::XSLTInputSource rulesSource{*rules};
+    xalanc::XSLTInputSource rulesSource{rules};
     rulesSource.setSystemId(u"file:///stylesheet"); // Only a base for the names of imports.
 
     ImportResolver_t imports{stylesheet};
@@ -83,9 +82,12 @@ std::string Transform(std::istream& input, const win::Resource_t& stylesheet)
 
 void TransformXml(const std::wstring& inputPath, const std::wstring& outputPath, const win::Resource_t& stylesheet)
 {
+    // The stylesheet first: a missing one is the program's fault, and is reported as such whatever the input.
+    const auto rules = xml::IResourceStream_t{stylesheet}.Open();
     try {
         std::istringstream input = ReadVetted(inputPath);
-        xml::OFileStream_t{outputPath}.Write(Transform(input, stylesheet));
+        // Written only once the result is whole, so a failed transformation leaves an older output as it was.
+        xml::OFileStream_t{outputPath}.Write(Transform(input, *rules, stylesheet));
     } catch (const xml::Exception_t&) {
         throw glo::XsltException_t{inputPath};
     }

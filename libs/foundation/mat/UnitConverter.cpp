@@ -32,7 +32,10 @@ double Parse(const std::wstring& typed)
 {
     const std::wstring text = win::FromLocalNumber(typed);
     const auto number = glo::ReadLeadingReal(text);
-    if (!number)
+    // An "e" right after the number starts an exponent whose digits are missing, since a whole one would have been
+    // read: "1e" or "2.5E+" is no number at all, as a stream that takes the exponent into the number reads it.
+    const auto isExponent = [&](std::size_t at) { return at < text.size() && (text[at] == L'e' || text[at] == L'E'); };
+    if (!number || isExponent(number->length))
         throw glo::InvalidInput_t{win::ResourceString_t{strings::NotANumber}.GetText()};
     if (number->length != text.size())
         throw glo::InvalidInput_t{win::ResourceString_t{strings::ExtraCharacters}.GetText()};
@@ -141,6 +144,8 @@ bool UnitConverter_t::ConvertSeries(const std::vector<double>& values, std::vect
     return major;
 }
 
+// Rounded and compared as a double, not cut to an int first: a value beyond the range of int, or not a number, has no
+// int to round to, and would otherwise come out as one that needs a decimal.
 bool UnitConverter_t::NeedsOneDecimal(double major) const
 {
     return major != 0 && std::abs(std::round(major)) < decimalLimit_;

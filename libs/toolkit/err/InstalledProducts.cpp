@@ -67,6 +67,8 @@ std::wstring DescribeInstalledProducts()
     } catch (const win::FileNotFound_t&) {
         return L"None specified by application";
     }
+    // A list that holds only the product that stands for "no map", or that no program with maps set up, says so in
+    // words, as a directory without products does, rather than leaving the heading with nothing under it.
     return text.empty() ? L"None" : text;
 }
 

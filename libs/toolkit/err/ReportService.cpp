@@ -55,6 +55,10 @@ bool CanSendErrorReport()
     }
 }
 
+// Every failure, also one before the post, is a report not sent: the dialog then offers the log for copying, where an
+// exception would end the very dialog that tells of an error. A log without an entry, which the form for an error
+// that could not be logged may meet, has nothing to send. An entry without a new description is already as it is
+// stored, so the file is written again only with one.
 bool SendErrorReport(const std::wstring& email, const std::wstring& description)
 {
     try {

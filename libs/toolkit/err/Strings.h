@@ -16,8 +16,8 @@ inline constexpr win::String_t CopyForBetaTeam{
     5611, L"Please press the button below to copy the log file to the clipboard, then paste it into an e-mail. Send it "
           L"to VELMOR's beta testing team at %1$@.  Please provide as much detail as possible about how the problem "
           L"can be reproduced.\n\nYour help will be greatly appreciated."};
-inline constexpr win::String_t Email{5612, L"&Email:"};
-inline constexpr win::String_t ProblemDescription{5614, L"&Problem Description:"};
+inline constexpr win::String_t Email{5612, L"Email:"};
+inline constexpr win::String_t ProblemDescription{5614, L"Problem Description:"};
 inline constexpr win::String_t OfferToSend{
     5615, L"Would you like to send an error report to Velmor?\n\nPlease provide an email and a brief description to "
           L"help us respond better. Your help will be greatly appreciated."};

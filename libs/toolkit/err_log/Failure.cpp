@@ -16,8 +16,9 @@ Failure_t::Failure_t(const glo::Exception_t& exception) : Failure_t(exception.Ge
 
 namespace {
 
-/// The C++ library writes its texts in the locale's encoding; our own exceptions keep theirs wide, and their `what()`
-/// is in code page 1252, which that decoding would spoil.
+/// The C++ library writes its texts translated and in the encoding of the user's locale here, so reading them as the
+/// Western code page would garble every language but English; our own exceptions keep theirs wide, and their
+/// `what()` is in code page 1252, which that decoding would spoil.
 std::wstring GetText(const std::exception& exception)
 {
     if (const auto* ours = dynamic_cast<const glo::Exception_t*>(&exception))

@@ -19,6 +19,7 @@ IndefiniteProgressCtrl_t::IndefiniteProgressCtrl_t(const char* name)
     setObjectName(name);
 }
 
+// The stripes are seen only while the bar is shown, so it ticks only then.
 void IndefiniteProgressCtrl_t::showEvent(QShowEvent*)
 {
     timer_.start(MillisecondsPerPixel, this);
@@ -41,6 +42,8 @@ void IndefiniteProgressCtrl_t::timerEvent(QTimerEvent* event)
     update();
 }
 
+// In a rounded frame like the one that the style gives the ordinary bar at the same place, so that switching the bars
+// keeps the outline; the palette, which has no colour of a scroll bar, gives the groove its base colour.
 void IndefiniteProgressCtrl_t::paintEvent(QPaintEvent*)
 {
     QPainterPath outline;
@@ -53,13 +56,16 @@ void IndefiniteProgressCtrl_t::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(palette().highlight());
 
-    // A stripe falls to the right by the bar's height, so the first must start that far outside.
+    // A stripe falls to the right by the bar's height, so the first must start that far outside. Each row of a
+    // stripe is the 13 whole pixels after its start, one further to the right on each row: crisp, not smoothed.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     const int slant = height();
     for (int x = offset_ - (slant / StripePeriod + 2) * StripePeriod; x < width(); x += StripePeriod)
         painter.drawPolygon(
             QPolygon{{{x, 0}, {x + StripeWidth, 0}, {x + StripeWidth + slant, slant}, {x + slant, slant}}});
 
     painter.setClipping(false);
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.strokePath(outline, palette().color(QPalette::Mid));
 }
 

@@ -176,6 +176,8 @@ void ProgressDlg_t::EndForUser()
     EndDialog(result);
 }
 
+// The worker is told to stop and its calls are served meanwhile: one that waits for an answer from this window would
+// otherwise never see its stop, and BeforeEnd would end the dialog under a worker still running.
 void ProgressDlg_t::ServeUntilWorkerStops()
 {
     using std::chrono::milliseconds;

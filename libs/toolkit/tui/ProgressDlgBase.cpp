@@ -47,6 +47,8 @@ void ProgressDlgBase_t::InitControls()
     detail_.setFocus();
 }
 
+// The controls are made with the dialog object, not when it is shown, so a text or a position given before then is
+// kept rather than lost; showing sets the three lines anew, and the others keep what their owner gave them.
 void ProgressDlgBase_t::SetControlText(std::string_view control, const std::wstring& text)
 {
     afx::SetText(afx::GetDlgItemChecked(window_, control), text);

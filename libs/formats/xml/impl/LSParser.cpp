@@ -170,6 +170,8 @@ void LSParser_t::EnableSchemaValidation(const SchemaList_t& schemas)
     // Only the schemas count: a document's own DOCTYPE that declares an entity or two would otherwise refuse every
     // element that it leaves undeclared.
     setParameter(XMLUni::fgXercesSkipDTDValidation, true);
+    // Grammars come only from the pool, which is locked once filled so that readers on any thread may share it: none
+    // is cached from a parse, and the resolver hands a document's schema locations nothing to read anyway.
     setParameter(XMLUni::fgXercesUseCachedGrammarInParse, true);
     setParameter(XMLUni::fgDOMElementContentWhitespace, false);
     // Typed values reach the readers as the schema reads them, their blanks collapsed: a valid flag " true " or
@@ -200,8 +202,7 @@ void LSParser_t::RunParse(const IStream_t& stream)
         DOMLSParserImpl::parse(&input);
     } catch (const xercesc::DOMLSException& error) {
         source->ThrowIfUnreadable();
-        if (!errors_.HasFailed())
-            ThrowDomLSException(error, errors_.GetText());
+        ThrowDomLSException(error, errors_.GetText());
     }
     source->ThrowIfUnreadable();
     if (errors_.HasFailed())

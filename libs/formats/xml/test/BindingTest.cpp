@@ -348,6 +348,16 @@ TEST(SchemaLocations, AreWrittenOnceInNamespaceOrder)
 
     EXPECT_EQ(FindAttribute(document.GetDocumentElement(), L"xsi:schemaLocation"), L"urn:b B.xsd urn:z Z.xsd");
     EXPECT_THROW(locations.WriteTo(document.GetDocumentElement()), glo::Assert_t);
+
+    // The order is that of UTF-16 code units, in which a character beyond U+FFFF comes before U+E000 to U+FFFF.
+    const DomDocument_t wide{L"urn:a", L"", L"Root"};
+    SchemaLocations_t beyond;
+    beyond.Add(L"urn:\uFF00", L"B.xsd");
+    beyond.Add(L"urn:\U00010000", L"A.xsd");
+    beyond.Add(L"urn:\uD7FF", L"C.xsd");
+    beyond.WriteTo(wide.GetDocumentElement());
+    EXPECT_EQ(FindAttribute(wide.GetDocumentElement(), L"xsi:schemaLocation"),
+              L"urn:\uD7FF C.xsd urn:\U00010000 A.xsd urn:\uFF00 B.xsd");
 }
 
 } // namespace

@@ -44,11 +44,18 @@ TEST_F(TransformXmlTest, RefusesAnExternalEntityAndLeavesTheOutputAlone)
 
 TEST_F(TransformXmlTest, NamesAnInputThatIsMissing)
 {
-    EXPECT_THAT([&] { Transform(); }, testing::ThrowsMessage<glo::XsltException_t>(HasSubstr("50%41")));
+    try {
+        Transform();
+        ADD_FAILURE() << "no exception";
+    } catch (const glo::XsltException_t& failure) {
+        EXPECT_EQ(failure.GetMessage(), glo::FromUtf8(input.string()));
+    }
 }
 
 TEST_F(TransformXmlTest, FailsWhenTheStylesheetIsMissingOrGivesUp)
 {
+    // The stylesheet is loaded first, so its absence is what is reported even when the input is missing too.
+    EXPECT_THROW(Transform({"XSL", 2, "xml/testing/None.xsl"}), win::Error_t);
     support::WriteFile(input, "<a/>");
     EXPECT_THROW(Transform({"XSL", 2, "xml/testing/None.xsl"}), win::Error_t);
     EXPECT_THROW(Transform({"XSL", 3, "xml/testing/Refuse.xsl"}), glo::XsltException_t);

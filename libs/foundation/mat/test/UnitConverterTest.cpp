@@ -96,7 +96,8 @@ TEST(UnitConverter, ParsesANumberWithNothingAfterIt)
     EXPECT_EQ(GetTemperatureTable().at(TemperatureUnits_t::Fahrenheit)->ParseMajor(L"32"), 0);
     for (const auto* text : {L"12 ", L"12km", L"1,5"})
         EXPECT_EQ(ComplaintAbout(text), L"Extra characters follow number.");
-    for (const auto* text : {L"", L"km", L"nan", L"1e999"})
+    // An exponent without its digits leaves no number, as a stream reads it, rather than one with letters after it.
+    for (const auto* text : {L"", L"km", L"nan", L"1e999", L"1e", L"2.5E+", L"3e-x"})
         EXPECT_EQ(ComplaintAbout(text), L"Not a number.");
 }
 

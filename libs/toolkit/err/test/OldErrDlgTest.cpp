@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 
 #include <filesystem>
 
@@ -75,7 +76,12 @@ protected:
 TEST_F(OldErrDlg, SendsNothingUnlessTheUserSaysSo)
 {
     script.Then([](QWidget& dialog) {
-        EXPECT_THAT(TextOf(dialog, "information"), StartsWith(L"Error Information:\n\nApp: Korrimo\n"));
+        EXPECT_THAT(TextOf(dialog, "information"), StartsWith(L"Error Information:\nApp: Korrimo\n"));
+        QStringList labels;
+        for (const auto* label : dialog.findChildren<QLabel*>())
+            labels.push_back(label->text());
+        EXPECT_TRUE(labels.contains("Email:")) << labels.join('|').toStdString();
+        EXPECT_TRUE(labels.contains("Problem Description:")) << labels.join('|').toStdString();
         EXPECT_EQ(TextOf(dialog, "ok"), L"No, thanks");
         PressKey(dialog, Qt::Key_Return);
     });

@@ -281,5 +281,18 @@ TEST(IndefiniteProgressCtrl, MovesOnlyOnItsOwnTimer)
     WaitUntil([&] { return stripes.grab().toImage() != still; });
 }
 
+TEST(IndefiniteProgressCtrl, AStripeIsThirteenPixelsFromThePixelAfterItsStart)
+{
+    // At offset 0 a stripe starts at 0 and covers the 13 pixels after it, each row one further to the right.
+    IndefiniteProgressCtrl_t stripes{"stripes"};
+    stripes.resize(100, 20);
+    const QImage image = stripes.grab().toImage();
+    const QColor highlight = stripes.palette().color(QPalette::Highlight);
+    constexpr int Row = 5;
+    for (const auto& [column, striped] : {std::pair{Row, false}, std::pair{Row + 1, true}, std::pair{Row + 13, true},
+                                          std::pair{Row + 14, false}, std::pair{Row + 27, true}})
+        EXPECT_EQ(image.pixelColor(column, Row) == highlight, striped) << column;
+}
+
 } // namespace
 } // namespace tui
