@@ -379,6 +379,7 @@ MDB_status_type MDB_open_mdr(MDB_map_directory_type* d)
             std::uint8_t block[82] = {};
             if (const auto status = ReadAt(d->file, 0, U32(h + 660), block, 2))
                 return status;
+            // A block shorter than its own length field holds no descriptors.
             const std::uint32_t n = std::min<std::uint32_t>(U16(block) > 2 ? U16(block) - 2 : 0, 80);
             if (n && ReadAt(d->file, 0, U32(h + 660) + 2ull, block + 2, n) != MDB_ok)
                 return MDB_error;
@@ -396,6 +397,7 @@ MDB_status_type MDB_open_mdr(MDB_map_directory_type* d)
             const std::uint32_t size = FileSize(d->file);
             std::uint32_t n = 0;
             for (std::uint8_t c = 1; c != 0; ++n) {
+                // A read at the file's end copies nothing and succeeds: a name without its 0 would be read for ever.
                 if (std::uint64_t{at} + n >= size)
                     return MDB_error;
                 if (const auto status = ReadAt(d->file, 0, std::uint64_t{at} + n, &c, 1))
@@ -416,6 +418,8 @@ MDB_status_type MDB_open_mdr(MDB_map_directory_type* d)
     d->mapIndexWidth = static_cast<std::uint8_t>(Width(S(d, 1).count));
     d->stringWidth = S(d, 15).size > 0xFFFFFF ? 4 : 3;
     d->section10Width = static_cast<std::uint16_t>(Width(2 * S(d, 11).count) + 1);
+    // Section 10 holds an entry of that width for each record of section 11: so kept, its entries are bounded
+    // as those of every other section are.
     d->sections[10].count = S(d, 11).count;
     d->sections[10].recordSize = d->section10Width;
     return MDB_ok;
@@ -426,6 +430,8 @@ MDB_status_type MDB_open_map_directory(MDB_map_directory_type* d, const char* ba
 {
     if (d->file)
         MDB_close_map_directory(d);
+    // The map layer's hook that makes an index's map current belongs to the object that holds the directory,
+    // not to the index that it opens.
     const auto useMap = d->useMap;
     MDB_clear_map_directory(d);
     d->useMap = useMap;
@@ -456,6 +462,7 @@ MDB_status_type MDB_read_directory_block(MDB_map_directory_type* d)
     const auto& s = S(d, 16);
     if (s.count == 0)
         return MDB_ok;
+    // No buffer, or a section that lies past the file's end: nothing to fill, or nothing to fill it with.
     if (!d->section16)
         return MDB_error;
     const std::uint64_t bytes = std::uint64_t{s.count} * s.recordSize;
