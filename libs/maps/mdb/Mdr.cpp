@@ -109,6 +109,8 @@ public:
         *out = 0;
         if (n == 0)
             return MDB_ok;
+        // A field cut by the file's end gives 1: the read hook would hand out zeros for its missing bytes, a value
+        // that the index never held.
         if (n > 4 || at_ + n > size_)
             return MDB_error;
         std::uint8_t b[4] = {};
@@ -704,6 +706,7 @@ MDB_status_type MDB_read_mdr_section43(MDB_map_directory_type* d, std::uint32_t 
 {
     pair[0] = pair[1] = 0;
     const auto& s = S(d, 43);
+    // Index 0 names no record either: the record before the first would be read.
     if (index == 0 || index > s.count)
         return MDB_not_found;
     const std::uint32_t w = Width(S(d, 29).count);
@@ -728,6 +731,7 @@ MDB_status_type MDB_read_mdr_section41(MDB_map_directory_type* d, MDB_mdr_sectio
     for (std::uint32_t i = 0; i < s.count && i < 6; ++i) {
         std::uint8_t r[20] = {};
         const std::uint64_t at = s.offset + std::uint64_t{i} * s.recordSize;
+        // As with every record of the index, one cut by the file's end is damaged rather than ended by zeros.
         if (at + 20 > FileSize(d->file))
             return MDB_error;
         status = ReadAt(d->file, 0, at, r, 20);
@@ -757,6 +761,7 @@ MDB_status_type MDB_read_mdr_string(std::uint16_t size, MDB_map_directory_type* 
 {
     if (string == MDB_mdr_no_string)
         return MDB_not_found;
+    // A buffer of no bytes has no room even for the zero that ends a text.
     if (!buffer || size == 0)
         return MDB_error;
     auto* text = static_cast<char*>(buffer);
@@ -1145,6 +1150,8 @@ MDB_status_type MDB_get_place_names(MDB_map_directory_type* d, std::uint32_t map
                                     std::uint32_t* city, std::uint32_t* region, std::uint32_t* country, bool forceCity)
 {
     *city = *region = *country = 0;
+    // The top bit of a place reference of five bytes lies beyond the 32 bits that a reference is kept in: such a
+    // reference never names a city.
     const std::uint32_t cityBit = 8 * ((S(d, 11).flags >> 2) & 3) + 15;
     if (forceCity || (cityBit < 32 && (reference >> cityBit & 1)))
         return MDB_get_index_city_names(d, mapIndex, cityBit < 32 ? reference & ~(1u << cityBit) : reference, city,
