@@ -258,6 +258,7 @@ MDB_status_type MDB_read_poi_info(MDB_work_area_tag_type* w, MDB_poi_info_type* 
         out->attributeLength = static_cast<std::uint16_t>(length);
         out->attributeFlags = listFlags;
         out->attributeData = r.Offset();
+        // The value is the data area's last three bytes, which a shorter area does not have.
         if ((listFlags & 4) && length >= 3) {
             Reader_t value{w, r.Offset() + length - 3};
             if (const auto status = value.Read(3, &out->attributeValue))
@@ -306,6 +307,7 @@ MDB_status_type MDB_read_poi_info(MDB_work_area_tag_type* w, MDB_poi_info_type* 
             return status;
         const std::uint32_t end = r.Offset() + length;
         std::uint32_t first = 0;
+        // A block of no bytes has no first byte: the byte after it belongs to the next field.
         if (length > 0)
             if (const auto status = r.Read(1, &first))
                 return status;
