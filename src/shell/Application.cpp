@@ -317,7 +317,9 @@ bool Application_t::InitInstance(const std::vector<std::wstring>& arguments)
         state_->frame->UpdateFrame();
     });
 
-    // The splash goes once its time is up; the window can be used meanwhile.
+    // The splash goes once its time is up; the window can be used meanwhile. The products' start-up logos follow
+    // the splash, over the window that is already up, rather than before it: the window is shown as soon as it
+    // can be.
     const qint64 left = std::max<qint64>(0, SplashMilliseconds - shown.elapsed());
     QTimer::singleShot(static_cast<int>(left), state_->frame.get(), [this] { state_->splash.reset(); });
 

@@ -87,6 +87,7 @@ std::int32_t MDB_cos(std::int32_t angle)
 
 std::int32_t MDB_muldiv_round(std::int32_t a, std::int32_t b, std::int32_t c)
 {
+    // A division by 0 would end the program: 0 stands for the quotient that there is none of.
     if (c == 0)
         return 0;
     const std::int64_t d = (2 * std::int64_t{a} * b) / c;
@@ -135,6 +136,7 @@ std::uint32_t MDB_nearest_on_segment(const scposn_type* a, const scposn_type* b,
         } else if (t > 0) {
             // In 128 bits: t and the differences each reach 2^32 on a damaged map.
             q->lat = static_cast<std::int32_t>(a->lat + static_cast<__int128>(t) * abLat / length);
+            // At a pole no longitude is nearer than another: the point keeps A's rather than divide by 0.
             if (k != 0)
                 q->lon = static_cast<std::int32_t>(
                     static_cast<std::uint32_t>(a->lon) +

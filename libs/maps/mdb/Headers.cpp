@@ -283,6 +283,9 @@ MDB_status_type MDB_open_lbl(MDB_work_area_tag_type* workArea)
         return MDB_error;
     label.headerLength = static_cast<std::uint16_t>(length);
     label.codePage = 1252;
+    // The pieces follow one another from offset 14, so one read fetches them all. A header that the end of the
+    // file cuts reads as zeros from there on, as the read hook gives them, rather than ending the open at the first
+    // piece past the end: the sections that it would have named are empty, and the map's other parts still serve.
     MDB_status_type status = MDB_ok;
     if (length > 14)
         status = ReadAt(label.file, label.base, 14, h + 14, std::min(length, LblReadLength) - 14);

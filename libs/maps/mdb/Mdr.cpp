@@ -109,6 +109,8 @@ public:
         *out = 0;
         if (n == 0)
             return MDB_ok;
+        // A field cut by the file's end gives 1: the read hook would hand out zeros for its missing bytes, a value
+        // that the index never held.
         if (n > 4 || at_ + n > size_)
             return MDB_error;
         std::uint8_t b[4] = {};
@@ -379,6 +381,7 @@ MDB_status_type MDB_open_mdr(MDB_map_directory_type* d)
             std::uint8_t block[82] = {};
             if (const auto status = ReadAt(d->file, 0, U32(h + 660), block, 2))
                 return status;
+            // A block shorter than its own length field holds no descriptors.
             const std::uint32_t n = std::min<std::uint32_t>(U16(block) > 2 ? U16(block) - 2 : 0, 80);
             if (n && ReadAt(d->file, 0, U32(h + 660) + 2ull, block + 2, n) != MDB_ok)
                 return MDB_error;
@@ -396,6 +399,7 @@ MDB_status_type MDB_open_mdr(MDB_map_directory_type* d)
             const std::uint32_t size = FileSize(d->file);
             std::uint32_t n = 0;
             for (std::uint8_t c = 1; c != 0; ++n) {
+                // A read at the file's end copies nothing and succeeds: a name without its 0 would be read for ever.
                 if (std::uint64_t{at} + n >= size)
                     return MDB_error;
                 if (const auto status = ReadAt(d->file, 0, std::uint64_t{at} + n, &c, 1))
@@ -416,6 +420,8 @@ MDB_status_type MDB_open_mdr(MDB_map_directory_type* d)
     d->mapIndexWidth = static_cast<std::uint8_t>(Width(S(d, 1).count));
     d->stringWidth = S(d, 15).size > 0xFFFFFF ? 4 : 3;
     d->section10Width = static_cast<std::uint16_t>(Width(2 * S(d, 11).count) + 1);
+    // Section 10 holds an entry of that width for each record of section 11: so kept, its entries are bounded
+    // as those of every other section are.
     d->sections[10].count = S(d, 11).count;
     d->sections[10].recordSize = d->section10Width;
     return MDB_ok;
@@ -426,6 +432,8 @@ MDB_status_type MDB_open_map_directory(MDB_map_directory_type* d, const char* ba
 {
     if (d->file)
         MDB_close_map_directory(d);
+    // The map layer's hook that makes an index's map current belongs to the object that holds the directory,
+    // not to the index that it opens.
     const auto useMap = d->useMap;
     MDB_clear_map_directory(d);
     d->useMap = useMap;
@@ -456,6 +464,7 @@ MDB_status_type MDB_read_directory_block(MDB_map_directory_type* d)
     const auto& s = S(d, 16);
     if (s.count == 0)
         return MDB_ok;
+    // No buffer, or a section that lies past the file's end: nothing to fill, or nothing to fill it with.
     if (!d->section16)
         return MDB_error;
     const std::uint64_t bytes = std::uint64_t{s.count} * s.recordSize;
@@ -697,6 +706,7 @@ MDB_status_type MDB_read_mdr_section43(MDB_map_directory_type* d, std::uint32_t 
 {
     pair[0] = pair[1] = 0;
     const auto& s = S(d, 43);
+    // Index 0 names no record either: the record before the first would be read.
     if (index == 0 || index > s.count)
         return MDB_not_found;
     const std::uint32_t w = Width(S(d, 29).count);
@@ -721,6 +731,7 @@ MDB_status_type MDB_read_mdr_section41(MDB_map_directory_type* d, MDB_mdr_sectio
     for (std::uint32_t i = 0; i < s.count && i < 6; ++i) {
         std::uint8_t r[20] = {};
         const std::uint64_t at = s.offset + std::uint64_t{i} * s.recordSize;
+        // As with every record of the index, one cut by the file's end is damaged rather than ended by zeros.
         if (at + 20 > FileSize(d->file))
             return MDB_error;
         status = ReadAt(d->file, 0, at, r, 20);
@@ -750,6 +761,7 @@ MDB_status_type MDB_read_mdr_string(std::uint16_t size, MDB_map_directory_type* 
 {
     if (string == MDB_mdr_no_string)
         return MDB_not_found;
+    // A buffer of no bytes has no room even for the zero that ends a text.
     if (!buffer || size == 0)
         return MDB_error;
     auto* text = static_cast<char*>(buffer);
@@ -1138,6 +1150,8 @@ MDB_status_type MDB_get_place_names(MDB_map_directory_type* d, std::uint32_t map
                                     std::uint32_t* city, std::uint32_t* region, std::uint32_t* country, bool forceCity)
 {
     *city = *region = *country = 0;
+    // The top bit of a place reference of five bytes lies beyond the 32 bits that a reference is kept in: such a
+    // reference never names a city.
     const std::uint32_t cityBit = 8 * ((S(d, 11).flags >> 2) & 3) + 15;
     if (forceCity || (cityBit < 32 && (reference >> cityBit & 1)))
         return MDB_get_index_city_names(d, mapIndex, cityBit < 32 ? reference & ~(1u << cityBit) : reference, city,

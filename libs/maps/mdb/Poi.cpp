@@ -166,11 +166,13 @@ MDB_status_type MDB_read_poi_info(MDB_work_area_tag_type* w, MDB_poi_info_type* 
     std::uint32_t mask = 0xFFFFFFFF;
     if (head & 0x800000) {
         mask = 0;
-        for (std::uint32_t k = 0; k < 5; ++k) {
+        // The mask runs to its byte with bit 7 set, however long; bits past the 32 kept name no field.
+        for (std::uint32_t k = 0;; ++k) {
             std::uint32_t b = 0;
             if (const auto status = r.Read(1, &b))
                 return status;
-            mask |= (b & 0x7F) << (7 * k);
+            if (7 * k < 32)
+                mask |= (b & 0x7F) << (7 * k);
             if (b & 0x80)
                 break;
         }
@@ -241,18 +243,22 @@ MDB_status_type MDB_read_poi_info(MDB_work_area_tag_type* w, MDB_poi_info_type* 
     if (present(0x40)) {
         std::uint32_t length = 0;
         std::uint32_t listFlags = 0;
-        for (std::uint32_t k = 0; k < 8; ++k) {
+        // The list, too, runs to its byte with bit 7 set; parts past 32 bits are not kept.
+        for (std::uint32_t k = 0;; ++k) {
             std::uint32_t b = 0;
             if (const auto status = r.Read(1, &b))
                 return status;
-            length += (b & 0xF) << (4 * k);
-            listFlags |= ((b >> 4) & 7) << (3 * k);
+            if (4 * k < 32)
+                length += (b & 0xF) << (4 * k);
+            if (3 * k < 32)
+                listFlags |= ((b >> 4) & 7) << (3 * k);
             if (b & 0x80)
                 break;
         }
         out->attributeLength = static_cast<std::uint16_t>(length);
         out->attributeFlags = listFlags;
         out->attributeData = r.Offset();
+        // The value is the data area's last three bytes, which a shorter area does not have.
         if ((listFlags & 4) && length >= 3) {
             Reader_t value{w, r.Offset() + length - 3};
             if (const auto status = value.Read(3, &out->attributeValue))
@@ -301,6 +307,7 @@ MDB_status_type MDB_read_poi_info(MDB_work_area_tag_type* w, MDB_poi_info_type* 
             return status;
         const std::uint32_t end = r.Offset() + length;
         std::uint32_t first = 0;
+        // A block of no bytes has no first byte: the byte after it belongs to the next field.
         if (length > 0)
             if (const auto status = r.Read(1, &first))
                 return status;

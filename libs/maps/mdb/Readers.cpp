@@ -10,6 +10,7 @@
 void MDB_alloc(std::uint32_t size, void** out)
 {
     glo::Assert(out != nullptr);
+    // At least one byte: an allocation of none may give null, which every caller takes for a lack of memory.
     *out = std::malloc(std::max<std::uint32_t>(size, 1));
 }
 
@@ -24,10 +25,12 @@ void MDB_free(void** p)
 MDB_status_type MDB_byte_reader_init(MDB_byte_reader_type* reader, MDB_file_type file, std::int32_t start,
                                      std::uint8_t* window, std::uint16_t capacity)
 {
+    // A window of no bytes would refill nothing, again and again, and read for ever.
     if (!mpl::MdbFileIsOpen(file) || capacity == 0 || !window)
         return MDB_error;
     reader->file = file;
     reader->fetchOffset = start;
+    // A file whose end cannot be found has no bytes to hand out, rather than the largest size there is.
     const auto size = mpl::MdbFileSeek(file, 0, 2);
     reader->fileSize = size < 0 ? 0 : static_cast<std::uint32_t>(size);
     reader->capacity = static_cast<std::uint8_t>(std::min<std::uint16_t>(capacity, 255));
@@ -42,6 +45,7 @@ MDB_status_type MDB_byte_reader_read(MDB_byte_reader_type* reader, void* destina
     auto* out = static_cast<std::uint8_t*>(destination);
     while (count > 0) {
         if (reader->cursor >= reader->capacity) {
+            // A negative offset would read where the file happens to stand: the read hook takes -1 for that.
             if (reader->fetchOffset < 0 || static_cast<std::uint32_t>(reader->fetchOffset) >= reader->fileSize)
                 return MDB_error;
             const std::uint32_t left = reader->fileSize - static_cast<std::uint32_t>(reader->fetchOffset);
@@ -51,6 +55,7 @@ MDB_status_type MDB_byte_reader_read(MDB_byte_reader_type* reader, void* destina
             const auto status = mpl::MdbFileRead(reader->file, reader->fetchOffset, reader->window + reader->cursor, b);
             reader->fetchOffset += b;
             if (status != 0) {
+                // The window holds nothing that was read: a later read refills rather than hand out those bytes.
                 reader->cursor = reader->first = reader->capacity;
                 return status;
             }
@@ -396,6 +401,7 @@ MDB_status_type MDB_bits_push_back(MDB_bit_reader_type* reader, std::uint32_t va
     reader->position -= back;
     reader->bits = 0;
     reader->word = 0;
+    // A reader whose data had ended looks for its window again too: the bits given back lie before that end.
     if (back > 0 || !reader->window || reader->position >= reader->limit) {
         reader->refill(reader);
         if (!reader->window)
@@ -575,6 +581,8 @@ MDB_status_type MDB_read_prefixed_at(MDB_file_type file, std::int32_t* offset, s
     return DecodePrefixed(
         [&](std::uint32_t& byte) -> MDB_status_type {
             std::uint8_t b = 0;
+            // A read at or past the end copies nothing and still succeeds, and -1 reads where the file stands:
+            // neither gives a byte of the number.
             if (*offset < 0 || mpl::MdbFileSeek(file, 0, 2) <= *offset)
                 return MDB_error;
             if (auto status = mpl::MdbFileRead(file, *offset, &b, 1))

@@ -91,6 +91,7 @@ MDB_status_type MDB_read_trf_map_record(const MDB_trf_type* t, MDB_trf_map_recor
 {
     if (r->index >= t->countryCount)
         return MDB_not_found;
+    // Bounding values are 1 to 32 bits wide: a wider one is a damaged header, which no bit read can serve.
     if (t->coordinateBits > 32)
         return MDB_error;
     const std::uint64_t start = t->countryTable + std::uint64_t{r->index} * t->countryRecordSize;

@@ -81,6 +81,8 @@ std::wstring BundleLocations_t::FindBundleProductFolder() const
     for (const BundleLocation_t& location : locations_) {
         if (location.kind != BundleLocation_t::Kind_t::Program)
             continue;
+        // Both sides with forward slashes: the paths of information files are written with backslashes, and
+        // joined with forward ones here, so one folder may come spelt either way.
         const std::wstring prefix = glo::ToUpper(win::ToForwardSlashes(location.folder));
         for (const auto& [id, product] : ProductDir_t::Instance().GetProducts()) {
             if (product.GetOrigin() == static_cast<std::int32_t>(Origin_t::InformationFile) &&

@@ -15,6 +15,7 @@
 #include <cwctype>
 #include <filesystem>
 #include <limits>
+#include <utility>
 
 namespace tdb {
 
@@ -26,15 +27,19 @@ constexpr std::wstring_view FamiliesKey = L"Families";
 constexpr std::wstring_view NTFamiliesKey = L"FamiliesNT";
 constexpr std::wstring_view InstallDirName = L"InstallDir";
 
-/// The sub-keys sorted by name, so that which of two equal ids wins does not depend on the order of writing.
+/// The sub-keys sorted by their names' characters without regard to case, so that which of two equal ids wins
+/// depends neither on the order of writing nor on the user's language.
 std::vector<std::wstring> SortedSubKeys(const win::RegKey_t& key)
 {
     std::vector<std::wstring> names = key.GetSubKeyNames();
-    std::ranges::sort(names, [](const std::wstring& a, const std::wstring& b) { return glo::NoCaseLess(a, b); });
+    std::ranges::sort(names, [](const std::wstring& a, const std::wstring& b) {
+        return std::pair{glo::FoldCase(a), std::wstring_view{a}} < std::pair{glo::FoldCase(b), std::wstring_view{b}};
+    });
     return names;
 }
 
-/// A key's name read as a decimal number; absent when it does not start with one or does not fit.
+/// A key's name read as a decimal number; absent when it does not start with one, or when the number does not fit,
+/// since it cut down to size would name another product.
 glo::Optional_t<std::uint32_t> ReadKeyNumber(const std::wstring& name, std::uint32_t limit)
 {
     if (name.empty() || !std::iswdigit(name.front()))

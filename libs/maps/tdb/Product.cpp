@@ -396,6 +396,8 @@ ScreenRect_t Product_t::FitToLogoSize(const ScreenRect_t& rect) const
 
 InstalledTiles_t GetInstalledTiles(std::uint32_t productId)
 {
+    // Only the update notice asks, on the user-interface thread; the lock costs nothing next to the listing of a
+    // folder, and keeps a caller on another thread from finding the map half filled.
     static std::mutex mutex;
     static std::map<std::uint32_t, InstalledTiles_t> installed;
 

@@ -139,7 +139,8 @@ public:
     ScreenRect_t FitToLogoSize(const ScreenRect_t& rect) const;
 
 private:
-    /// Copies start without a cached value.
+    /// Copies start without a cached value. The map's drawing threads each hold copies and may ask for the latitude
+    /// first at the same time, so the cache has a lock of its own.
     struct LatitudeCache_t {
         LatitudeCache_t() = default;
         LatitudeCache_t(const LatitudeCache_t&) {}

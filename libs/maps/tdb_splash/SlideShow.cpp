@@ -19,9 +19,10 @@ namespace tdb {
 
 namespace {
 
-/// The milliseconds that the end of an entry gives: its decimal digits after any white space, as far as they go,
-/// so that "0x1F4" is 0. Absent when no digit comes first or the number does not fit; a negative time, which no
-/// timer can wait, is thus absent too, and the slide shows for the usual time rather than for ever.
+/// The milliseconds that the end of an entry gives: its decimal digits after any white space and a plus sign, as a
+/// decimal number is read, as far as they go, so that "0x1F4" is 0. Absent when no digit comes first or the number does
+/// not fit; a negative time, which no timer can wait, is thus absent too, and the slide shows for the usual time rather
+/// than for ever.
 glo::Optional_t<int> ReadDelay(std::wstring_view text)
 {
     std::size_t at = 0;
@@ -114,7 +115,9 @@ void SlideShowCtrl_t::paintEvent(QPaintEvent*)
 namespace {
 
 /// The products of the directory that start-up built. When it could not be built, the program runs without map
-/// products, and without their logos: the About box does not try again, and fail, while it shows them.
+/// products, and without their logos: the About box does not try again, and fail, while it shows them. While the
+/// products are still being found there are none either: a splash that goes before a long scan has ended shows no
+/// start-up logos, since the window, which is up by then, waits for no scan.
 const ProductDir_t::Products_t& GetBuiltProducts()
 {
     static const ProductDir_t::Products_t none;

@@ -122,4 +122,24 @@ TEST(PoiRecords, AddressesHouseNumbersUnitsAndFields)
     EXPECT_EQ(MDB_poi_class(45), 0);
 }
 
+TEST(PoiRecords, AMaskAndAnAttributeListRunToTheirLastByte)
+{
+    // A mask of six bytes, of which only the first bit counts, then the house number "1121".
+    const std::string masked = Le(0x111 | 0x800000, 3) + std::string("\x01\x00\x00\x00\x00\x80", 6) + "\x8C\x97";
+    Info_t numbers{masked, 0x1};
+    ASSERT_EQ(numbers.status, MDB_ok);
+    MDB_poi_info_type out;
+    MDB_poi_point_type point{0x2A, 0, 0};
+    ASSERT_EQ(MDB_read_poi_info_plain(&numbers.w, &out, &point), MDB_ok);
+    EXPECT_STREQ(out.address, "1121");
+
+    // An attribute list of nine bytes that add nothing, then an icon id of one byte.
+    const std::string listed = Le(0x111, 3) + std::string(8, '\0') + "\x80\x07";
+    Info_t attributes{listed, 0x40 | 0x80000};
+    ASSERT_EQ(attributes.status, MDB_ok);
+    ASSERT_EQ(MDB_read_poi_info_plain(&attributes.w, &out, &point), MDB_ok);
+    EXPECT_EQ(out.attributeLength, 0);
+    EXPECT_EQ(out.icon, 7u);
+}
+
 } // namespace

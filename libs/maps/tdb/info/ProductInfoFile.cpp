@@ -206,6 +206,8 @@ void AddFamilyV2(const mp2::Family_t& document, const std::wstring& folder, Fami
 
 ProductInfoFile_t::ProductInfoFile_t(const std::wstring& folder) : folder_(win::WithTrailingSlash(folder))
 {
+    // Both files are validated against their schema, which declares no other root: a document of another root
+    // fails as any invalid one does, so that an "info_v2.xml" of another kind gives way to "info.xml" too.
     if (ReadRoot(win::ResolvePath(folder_ + std::wstring{Version2FileName}),
                  xml::MakeRegistry<mp2::Family_t>(mp2::SchemaResource), root_))
         return;

@@ -8,6 +8,7 @@
 #include "glo/bin/memstream.h"
 #include "glo/win/Path.h"
 #include "glo/win/RegKey.h"
+#include "support/Environment.h"
 #include "support/Sandbox.h"
 
 #include <gtest/gtest.h>
@@ -228,6 +229,31 @@ TEST_F(Bundles, ASecondProductOfTheSameNumberIsReadTooAndCanDropItsFamily)
     EXPECT_FALSE(installed.GetFamilies().contains(3))
         << "the sub-key \"1 old\" names product 1 too, and has no base map";
     EXPECT_FALSE(installed.GetProducts().contains(0x00030001));
+}
+
+TEST_F(Bundles, OfTwoFamiliesOfOneIdTheSameWinsInEveryLanguage)
+{
+    const fs::path files = support::MakeFolder();
+    const std::wstring tdb = Wide(support::WriteFile(files / "b.tdb", Header(0x00030001, "B")));
+    const std::wstring base = Wide(support::WriteFile(files / "base.img", ""));
+    const win::RegKey_t machine{win::MakerUserKey(), L"Machine", win::RegKey_t::Access_t::Create};
+    const std::uint16_t id = 3;
+    // Turkish takes "I" for the capital of a dotless "i", which comes before "i" there.
+    for (const std::wstring name : {L"Iz", L"ia"}) {
+        const win::RegKey_t family{machine, L"Ostrel\\Families\\" + name, win::RegKey_t::Access_t::Create};
+        family.WriteRaw(L"ID", win::RegType_t::Binary, glo::ByteView_t{reinterpret_cast<const std::uint8_t*>(&id), 2});
+        const win::RegKey_t sub{family, L"1", win::RegKey_t::Access_t::Create};
+        sub.WriteString(L"TDB", tdb);
+        sub.WriteString(L"Bmap", base);
+        sub.WriteString(L"Loc", Wide(files));
+    }
+    EXPECT_EQ(Scan(machine).GetFamilies().at(3).name, L"ia");
+    for (const char* locale : support::OtherLocales) {
+        const support::ScopedLocale_t local{locale};
+        const InstalledProducts_t installed = Scan(machine);
+        EXPECT_EQ(installed.GetFamilies().at(3).name, L"ia") << locale;
+        EXPECT_EQ(installed.GetProducts().at(0x00030001).name, L"ia") << locale;
+    }
 }
 
 TEST_F(Bundles, ADamagedProductIsReportedAndTheOthersLoad)
