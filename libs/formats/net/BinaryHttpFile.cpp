@@ -54,7 +54,7 @@ void BinaryHttpFile_t::DownloadToFile(std::wstring_view path, thr::Progress_t* p
             : 1;
     std::uint32_t unreported = 0;
 
-    fil::File_t file{path, fil::File_t::Mode_t::Write};
+    fil::File_t file{path, fil::File_t::Mode_t::Write, fil::File_t::Share_t::DenyReadWrite};
     ReadBody(cancel, [&](glo::ByteView_t block) {
         const auto size = static_cast<std::uint32_t>(block.size());
         file.Write(block.data(), size);
