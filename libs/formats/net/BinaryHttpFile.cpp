@@ -16,6 +16,8 @@ constexpr std::size_t BlockSize = 1024;
 
 } // namespace
 
+// As with a text request, a cancel is heard while the request is sent and after each block of the answer, not once
+// more between the sending and the status, where nothing waits.
 BinaryHttpFile_t::Response_t BinaryHttpFile_t::Request(Security_t security, Verb_t verb, std::wstring_view path,
                                                        const Content_t& content, const thr::CancelRequested_t& cancel)
 {
