@@ -12,6 +12,7 @@
 #include "glo/win/Path.h"
 #include "support/FreshProcess.h"
 #include "support/Sandbox.h"
+#include "support/Sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -63,8 +64,13 @@ TEST(DibSection, RefusesSizesThatOverflowOrHoldNothing)
     }
 }
 
-// The sanitizers' own allocator ends the program when memory runs out, rather than failing the allocation.
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// The sanitizers' own allocators end the program when the memory runs out, rather than failing the allocation.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define KORRIMO_IMAGE_TEST_UNDER_THREAD_SANITIZER 1
+#endif
+#endif
+#if !defined(KORRIMO_UNDER_SANITIZERS) && !defined(KORRIMO_IMAGE_TEST_UNDER_THREAD_SANITIZER)
 TEST(DibSection, AnImageThatUsedUpTheMemoryReserveSetsItAsideAgain)
 {
     support::InFreshProcess([] {
