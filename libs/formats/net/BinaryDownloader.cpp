@@ -129,7 +129,8 @@ private:
         if (request->GetStatusCode() != StatusOk)
             return request->GetStatusCode();
 
-        // The server's own digest counts too, where the item brings none.
+        // The server's own digest counts too, where the item brings none: what is fetched may be an installer that is
+        // run next, and one that the network damaged or cut short must not be.
         const auto md5 = item.expectedMd5 ? item.expectedMd5 : GetAnsweredMd5(request->GetResponseHeaders());
         win::SafeFile_t file{target};
         request->DownloadToFile(file.GetPath(), progress_, cancel_, percentStep_);
@@ -142,6 +143,8 @@ private:
         return StatusOk;
     }
 
+    // A session speaks to one server, which the port names as much as the host: an item on another port of the same
+    // host is fetched from there, so it gets a session of its own.
     ServerSession_t& GetSession(const Url_t& url)
     {
         if (!session_ || server_.host != url.host || server_.port != url.port) {

@@ -16,6 +16,8 @@ constexpr std::size_t BlockSize = 1024;
 
 } // namespace
 
+// As with a text request, a cancel is heard while the request is sent and after each block of the answer, not once
+// more between the sending and the status, where nothing waits.
 BinaryHttpFile_t::Response_t BinaryHttpFile_t::Request(Security_t security, Verb_t verb, std::wstring_view path,
                                                        const Content_t& content, const thr::CancelRequested_t& cancel)
 {
@@ -54,7 +56,7 @@ void BinaryHttpFile_t::DownloadToFile(std::wstring_view path, thr::Progress_t* p
             : 1;
     std::uint32_t unreported = 0;
 
-    fil::File_t file{path, fil::File_t::Mode_t::Write};
+    fil::File_t file{path, fil::File_t::Mode_t::Write, fil::File_t::Share_t::DenyReadWrite};
     ReadBody(cancel, [&](glo::ByteView_t block) {
         const auto size = static_cast<std::uint32_t>(block.size());
         file.Write(block.data(), size);

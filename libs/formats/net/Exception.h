@@ -17,7 +17,9 @@ GLO_EXCEPTION(InsufficientDownloadDriveSpace_t, Exception_t);
 GLO_EXCEPTION(DownloadAborted_t, Exception_t);
 GLO_EXCEPTION(InternetConnectionFailure_t, Exception_t);
 
-/// The server's answer is not the expected document.
+/// The server's answer is not the expected document. Both texts are the bytes that went over the wire, of which the
+/// message shows the ASCII characters; any other byte is shown as a replacement character, whatever the encoding that
+/// the server meant.
 class InvalidResponse_t : public Exception_t {
 public:
     InvalidResponse_t(std::string_view request, std::string_view response,
@@ -27,10 +29,7 @@ public:
 /// The server says that it did not understand the request, which is the message.
 class InvalidRequest_t : public Exception_t {
 public:
-    explicit InvalidRequest_t(std::string_view request, std::source_location where = std::source_location::current())
-        : Exception_t{request, where}, request_{request}
-    {
-    }
+    explicit InvalidRequest_t(std::string_view request, std::source_location where = std::source_location::current());
 
     const std::string& GetRequest() const { return request_; }
 

@@ -37,6 +37,9 @@ TextHttpFile_t::TextHttpFile_t(ServerName_t server, ZInternetSession& session) :
     SetAnswerLimit(DefaultAnswerLimit);
 }
 
+// A cancel is heard wherever the exchange waits for the network: while it is sent, and at every read that needs more
+// of the answer. The status and the lines already received are taken without a check of their own, which would only
+// answer sooner by the few microseconds that they take.
 std::string TextHttpFile_t::Request(Security_t security, Verb_t verb, std::wstring_view path, std::string_view body,
                                     const thr::CancelRequested_t& cancel)
 {

@@ -23,6 +23,8 @@ double GetMagneticVariation(const Position_t& position)
 {
     const double northing = (position.GetLatitude() / SemicirclesPerDegree + 90) / GridDegrees;
     const double easting = (position.GetLongitude() / SemicirclesPerDegree + 180) / GridDegrees;
+    // At the north pole the last row is reached as the upper end of the row below it, with its whole weight, since
+    // no row lies above it; a longitude never passes the last column, whose eastern neighbour is the first.
     const int row = std::min(static_cast<int>(northing), Rows - 2);
     const int column = std::min(static_cast<int>(easting), Columns - 1);
 

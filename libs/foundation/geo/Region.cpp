@@ -86,6 +86,8 @@ std::vector<Region_t::Border_t> Region_t::ToPolylines() const
     return borders;
 }
 
+// The corners go through the same clamp as the borders: a vertex that a clip placed a rounding error past a pole or
+// past the end of the longitudes still bounds the region at that edge, rather than failing the operation that made it.
 void Region_t::ComputeBounds()
 {
     for (const Contour_t& contour : polygon_.GetContours()) {

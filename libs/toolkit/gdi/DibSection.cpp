@@ -4,6 +4,7 @@
 #include "gdi/image/ImageCodec.h"
 #include "glo/Assert.h"
 #include "glo/ProcessMemory.h"
+#include "glo/win/MemoryManager.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -62,6 +63,11 @@ void DibSection_t::Create(int width, int height)
         throw ResourcesUnavailable_t{width, height};
     try {
         pixels_.resize(static_cast<std::size_t>(count));
+    } catch (const win::BadAllocation_t&) {
+        // The program's handler gave up its reserve to report this; an image too large for what is left is no reason
+        // to meet the next shortage without one.
+        win::InstallNewHandler();
+        throw ResourcesUnavailable_t{width, height};
     } catch (const std::bad_alloc&) {
         throw ResourcesUnavailable_t{width, height};
     }

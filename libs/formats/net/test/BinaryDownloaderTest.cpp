@@ -1,6 +1,8 @@
 #include "net/BinaryDownloader.h"
 
 #include "glo/Encoding.h"
+#include "glo/fil/File.h"
+#include "glo/testing/Thrown.h"
 #include "glo/win/Path.h"
 #include "net/Exception.h"
 #include "net/testing/LoopbackServer.h"
@@ -151,6 +153,32 @@ TEST_F(Downloader, ProgressWithoutAStepAdvancesWithEveryKilobyteRead)
     downloader.Download(cancel_, &progress);
     EXPECT_THAT(progress.steps, testing::Each(testing::Le(1024u)));
     EXPECT_EQ(std::accumulate(progress.steps.begin(), progress.steps.end(), 0u), 5000u);
+}
+
+TEST_F(Downloader, NobodyElseOpensTheFileWhileItIsWritten)
+{
+    struct Probing_t : thr::PhasedProgress_t<Phase_t> {
+        void Advance(std::uint32_t) override
+        {
+            for (const fs::directory_entry& entry : fs::directory_iterator{folder}) {
+                if (entry.path() != target)
+                    refused += glo::testing::Thrown<fil::FileInUse_t>([&] {
+                                   fil::File_t{win::FromFilesystemPath(entry.path())};
+                               }).GetPath() == win::FromFilesystemPath(entry.path());
+            }
+        }
+        fs::path target;
+        fs::path folder;
+        int refused = 0;
+    } progress;
+    progress.target = target_;
+    progress.folder = target_.parent_path();
+
+    server_.Answer("/k", {{.body = "hello"}});
+    BinaryDownloader_t downloader{DownloadItem_t{5, server_.GetUrl("/k"), win::FromFilesystemPath(target_)}};
+    downloader.Download(cancel_, &progress);
+    EXPECT_EQ(progress.refused, 1);
+    EXPECT_EQ(ReadFile(target_), "hello");
 }
 
 TEST_F(Downloader, NothingIsFetchedWithoutRoomForIt)

@@ -268,6 +268,16 @@ TEST_F(Session, MachineSettingsNameAnotherServer)
     }
 }
 
+TEST(Exception, TheServersTextsAreReadAsAscii)
+{
+    const InvalidResponse_t response{"", "Gr\xC3\xB6\xC3\x9F"
+                                         "e"};
+    EXPECT_EQ(response.GetMessage(), L"Response=Gr\uFFFD\uFFFD\uFFFD\uFFFDe\n");
+    const InvalidRequest_t request{"caf\xE9"};
+    EXPECT_EQ(request.GetMessage(), L"caf\uFFFD");
+    EXPECT_EQ(request.GetRequest(), "caf\xE9");
+}
+
 TEST(ServerSettings, APortOfTheWrongFormIsLogged)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

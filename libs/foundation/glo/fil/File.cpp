@@ -123,6 +123,9 @@ std::uint64_t File_t::Skip(std::int64_t distance)
     return MoveTo(distance < 0 ? position_ - magnitude : position_ + magnitude);
 }
 
+// The stream itself is positioned when it next reads or writes (`Prepare`), so that seeking to and fro costs no
+// system call and no flush of what was written; a seek that the system refuses there fails that read or write with
+// `BadFilePosition_t`, the position counted here being the one sought.
 std::uint64_t File_t::Seek(std::uint64_t position)
 {
     if (position != position_ && position > GreatestOffset)
@@ -142,6 +145,7 @@ std::uint32_t File_t::GetContents(const std::uint8_t*& bytes, std::uint32_t* beh
 
 glo::SmartPtr_t<FileIntf_t> File_t::Clone() const
 {
+    // The new object reads the file itself, so what this one has written and still buffers goes there first.
     if (stream_ && std::fflush(stream_.get()) != 0) {
         writeFailed_ = true;
         throw FileError_t{path_};

@@ -122,6 +122,8 @@ bool FoundFile_t::Add(std::wstring name)
     if (stat(ToSystemPath(folder_ + name).c_str(), &status) != 0)
         return false;
     const bool isDirectory = S_ISDIR(status.st_mode);
+    // A folder's own size here is the room of its listing, not the bytes that it holds: it is given as 0, which
+    // those who add up the sizes of entries expect of a folder.
     entries_.push_back(
         {std::move(name), isDirectory, isDirectory ? 0 : static_cast<std::uint64_t>(status.st_size), status.st_mtime});
     return true;

@@ -15,9 +15,10 @@ namespace win {
 ///
 ///     for (FoundFile_t file{folder + L"*.fit"}; file.IsFound(); file.FindNext())
 ///
-/// Names match and are ordered without regard to case. "." and ".." are among the entries of a folder. The entries
-/// are read when the search starts, so that they can be put in that order, and so that a walk that deletes or adds
-/// files as it goes neither skips an entry nor meets one twice.
+/// Names match and are ordered without regard to case, as the callers' patterns and stored names expect: a unit's
+/// files come in capitals or not, and "*.fit" must find them either way. "." and ".." are among the entries of a
+/// folder. The entries are read when the search starts, so that they can be put in that order, and so that a walk
+/// that deletes or adds files as it goes neither skips an entry nor meets one twice.
 /// A path that ends with a separator finds the folder itself. Finding nothing is no failure. A link that leads
 /// nowhere is no entry: nothing could be read or written through it, and a test for a file must not find it.
 class FoundFile_t : glo::NonCopyable_t {

@@ -9,6 +9,11 @@ namespace win {
 
 /// Many readers or one writer. Unlike with `std::shared_mutex`, new readers queue behind a waiting writer.
 /// It is not recursive, and a reader cannot become a writer.
+///
+/// When the lock comes free, a writer that waits always goes first, and the readers that queued behind it follow
+/// when no writer waits any more, so that they see what the writer made. A stream of writers could keep readers
+/// out; the writers here are the rare, short changes of a list that many threads read, so that does not happen.
+/// The counts are plain integers under a lock, so they have no width to overflow at a number of threads.
 class ReadWriteMutex_t : glo::NonCopyable_t {
 public:
     void AcquireRead();

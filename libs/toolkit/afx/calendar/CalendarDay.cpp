@@ -61,6 +61,8 @@ CalendarDay_t::List_t::List_t(CalendarDay_t& day, CalendarView_t& view) : day_(d
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
+    // The view hears of each change of the selection once: a selection that moves from one entry to another is one
+    // change here, not an entry that loses it and another that gains it, and the view reads the list for the rest.
     Connect(*this, &QListWidget::itemSelectionChanged, *this, [this] { view_.OnDaySelectionChanged(day_); });
 }
 

@@ -98,6 +98,8 @@ void HyperLink_t::paintEvent(QPaintEvent* event)
     }
 }
 
+// The desktop's own opener, which does what the network library's OpenUrl does: the controls lie below that library
+// and cannot call it, and a link that it cannot open is told here as it would be there.
 void HyperLink_t::Open()
 {
     if (!QDesktopServices::openUrl(QUrl{Text_t{target_}}))

@@ -8,10 +8,17 @@
 #include "gdi/test/Pixels.h"
 #include "glo/bin/stringstream.h"
 #include "glo/win/Error.h"
+#include "glo/win/MemoryManager.h"
 #include "glo/win/Path.h"
+#include "support/FreshProcess.h"
 #include "support/Sandbox.h"
+#include "support/Sanitizers.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <new>
+#include <sys/resource.h>
 
 namespace gdi {
 namespace {
@@ -56,6 +63,29 @@ TEST(DibSection, RefusesSizesThatOverflowOrHoldNothing)
         EXPECT_TRUE(failure.GetMessage().starts_with(L"Width 0, Height 0"));
     }
 }
+
+// The sanitizers' own allocators end the program when the memory runs out, rather than failing the allocation.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define KORRIMO_IMAGE_TEST_UNDER_THREAD_SANITIZER 1
+#endif
+#endif
+#if !defined(KORRIMO_UNDER_SANITIZERS) && !defined(KORRIMO_IMAGE_TEST_UNDER_THREAD_SANITIZER)
+TEST(DibSection, AnImageThatUsedUpTheMemoryReserveSetsItAsideAgain)
+{
+    support::InFreshProcess([] {
+        win::InstallNewHandler();
+        const std::new_handler armed = std::get_new_handler();
+        std::size_t pages = 0;
+        std::ifstream{"/proc/self/statm"} >> pages;
+        const rlimit room{.rlim_cur = pages * 4096 + (256u << 20), .rlim_max = RLIM_INFINITY};
+        ASSERT_EQ(setrlimit(RLIMIT_AS, &room), 0);
+
+        EXPECT_THROW(DibSection_t(20000, 20000), RenderFailed_t);
+        EXPECT_EQ(std::get_new_handler(), armed);
+    });
+}
+#endif
 
 TEST(DibSection, CropMayTouchTheEdgesButNotPassThem)
 {

@@ -12,6 +12,8 @@ namespace fil::impl {
 OpenedFile_t OpenFile(std::wstring_view path, int flags, win::Share_t share)
 {
     win::Handle_t handle = win::impl::OpenShared(path, flags, share);
+    // The lock that is in the way fails with "try again", which would tell the user to wait when only the other
+    // holder can free the file; the message says instead that the file is busy.
     if (!handle.IsValid() && errno == EWOULDBLOCK)
         throw FileInUse_t{path, std::wstring{path} + L" " + win::FormatSystemMessage(EBUSY)};
     if (!handle.IsValid())

@@ -22,7 +22,8 @@ bool TryLock(const Handle_t& file, int operation)
 }
 
 /// Denying reads is an exclusive lock and denying writes a shared one. An opener first takes the lock that
-/// conflicts with those who deny its access, and then keeps the one for what it denies itself.
+/// conflicts with those who deny its access, and then keeps the one for what it denies itself. The system's locks
+/// are of these two kinds only, so a holder that denies reads denies writes as well.
 bool ClaimShare(const Handle_t& file, bool writes, Share_t share)
 {
     const int kept = share == Share_t::DenyNone ? LOCK_UN : share == Share_t::DenyWrite ? LOCK_SH : LOCK_EX;
