@@ -339,7 +339,8 @@ MDB_status_type MDB_read_label(MDB_work_area_tag_type* w, std::uint32_t referenc
         break;
     }
     default:
-        return MDB_ok;
+        // A coding of no known kind reads as an empty text that takes no bytes; its end is where it starts.
+        break;
     }
     end += pairSum;
     if (status != MDB_ok)
