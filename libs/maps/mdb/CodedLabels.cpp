@@ -191,6 +191,7 @@ MDB_status_type MDB_read_label_extra(const MDB_label_extra_request_type* request
         return MDB_ok;
     // Header bytes: the first holds the text-omitted flag (bit 0) and the class (bits 1-7).
     const std::uint32_t headerBytes = (flags >> 2) & 3;
+    // An extra part shorter than its header bytes is damaged: its text would start past its own end.
     if (count < headerBytes)
         return MDB_error;
     std::uint8_t header[3] = {};

@@ -287,6 +287,7 @@ MDB_status_type MDB_char6(std::uint32_t code, char* out)
 MDB_status_type MDB_read_label(MDB_work_area_tag_type* w, std::uint32_t reference, char* buffer, std::uint32_t size,
                                std::uint32_t flags, std::uint32_t* endOffset)
 {
+    // Without a byte for the terminator there is no room for even an empty text.
     if (!buffer || size == 0)
         return MDB_no_room;
     std::memset(buffer, 0, size);
@@ -301,6 +302,7 @@ MDB_status_type MDB_read_label(MDB_work_area_tag_type* w, std::uint32_t referenc
         file = w->region.file;
         offset = std::uint64_t{w->region.base} + (reference & 0x7FFFFFFF);
     } else {
+        // A shift past 24 bits comes from a damaged header: every reference but 0 would lie beyond the section.
         if (label.shift > 24)
             return MDB_not_found;
         const std::uint64_t within = std::uint64_t{reference} << label.shift;
