@@ -685,6 +685,8 @@ bool AppendDirectionLetter(MDB_work_area_tag_type* w, std::uint32_t roadId, std:
     if (MDB_read_net_road(w, &road, false, nullptr, 0) != MDB_ok)
         return false;
     for (std::uint32_t i = 0; i < std::min<std::uint32_t>(road.labelCount, 4); ++i) {
+        // A road's labels are 22-bit label offsets: the bits above them in the caller's reference are not part of
+        // the label.
         if (road.labels[i] != (label & 0x3FFFFF))
             continue;
         const std::uint8_t code = road.labelValues[i];
@@ -1084,6 +1086,7 @@ void MDB_delete_chars(const MDB_sort_type* sort, char* buffer, std::uint32_t to,
 {
     if (!buffer || to >= from)
         return;
+    // A collation context of code page 0 has no sort description loaded: its texts are counted in bytes.
     const bool characters = sort && sort->codePage == codePage && codePage != 0;
     const std::uint32_t length = static_cast<std::uint32_t>(std::strlen(buffer));
     std::uint32_t target = to, source = from, bytes = count;
@@ -1092,6 +1095,8 @@ void MDB_delete_chars(const MDB_sort_type* sort, char* buffer, std::uint32_t to,
         source = ByteOf(buffer, from, codePage);
         bytes = ByteOf(buffer + source, count, codePage) + 1;
     }
+    // Nothing is moved from beyond the text's terminator: those bytes are not the text's, and a count past its end
+    // would read past the buffer.
     if (source > length)
         return;
     bytes = std::min(bytes, length - source + 1);
