@@ -608,6 +608,9 @@ MDB_status_type MDB_read_road_labels(MDB_work_area_tag_type* w, std::uint32_t ro
         if (auto status = MDB_read_net_road(w, &road, false, nullptr, 0))
             return status;
     } else {
+        // The record is parsed whole rather than only as far as the wanted label: the class word needs the flags
+        // byte after the labels and the bytes before the record, and one parse of a road record serves every
+        // reader. A record damaged past its labels (counts or references beyond the section) is refused with 1.
         Parsed_t parsed;
         if (auto status = ParsePlain(w, &road, parsed))
             return status;
@@ -672,6 +675,8 @@ MDB_status_type MDB_read_road_first_line(MDB_work_area_tag_type* w, std::uint32_
     MDB_road_type road;
     road.id = roadOffset;
     Parsed_t parsed;
+    // A packed road lists no line references, and a plain road whose counts are all 0 has none: the bytes where
+    // the first reference would stand belong to the next record.
     if (w->network.packedRoads.length != 0)
         return MDB_not_found;
     if (auto status = ParsePlain(w, &road, parsed))
@@ -785,6 +790,7 @@ MDB_status_type MDB_next_road_shape(MDB_work_area_tag_type* w, MDB_feature_type*
         const std::uint32_t segment = walk->segment;
         const bool isFirst = segment == (walk->reversed ? lastSegment : firstSegment);
         const bool isLast = segment == (walk->reversed ? firstSegment : lastSegment);
+        // A route whose segment numbers lie past the road's segments names none of them: the walk ends there.
         if (segment >= walk->segmentCount) {
             walk->done = true;
             return MDB_not_found;
