@@ -67,7 +67,9 @@ void Colour(std::int32_t z, std::int32_t low, std::int32_t high, std::int32_t* o
     } else if (c < 192) {
         out[0] = c, out[1] = 255, out[2] = 0;
     } else {
-        out[0] = 255, out[1] = 255 - c, out[2] = 0;
+        // The top of the range gives t = 256, one past the last step of green: it stays at 0 rather than go to -1,
+        // outside the components' range.
+        out[0] = 255, out[1] = std::max(255 - c, 0), out[2] = 0;
     }
     out[3] = 255;
 }
