@@ -212,6 +212,8 @@ private:
         std::uint64_t e = b;
         bool capped = false;
         while (weight(e) < budget) {
+            // A budget that would take a cell past the vertices that 16-bit indices can number stops at the last
+            // count of samples that still fits, which itself stays below the budget.
             if (e + b > MostSamples) {
                 capped = true;
                 break;
@@ -269,6 +271,8 @@ private:
                 }
                 std::int32_t value = 0;
                 const auto found = MDB_dem_elevation_at(header->cache, w, &position, &value, true);
+                // The second reserved code is no elevation either: taken as one it would drag the area's minimum
+                // down by some 8000 km and wash out every vertex colour.
                 if (found == MDB_not_found ||
                     (found == MDB_ok && (value == MDB_no_elevation || value == MDB_elevation_marker)))
                     continue;
