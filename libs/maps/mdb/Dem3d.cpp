@@ -509,6 +509,9 @@ std::uint32_t MDB_dem3d_required_size(const MDB_dem3d_parameters_type* p)
         size += n * Rounded(16 * v);
     if (p->flags & MDB_dem3d_texture)
         size += n * Rounded(8 * v);
+    // A budget below one triangle a cell gives f = 0, where the strip table's 24f - 8 bytes would be negative: such
+    // cells need none (and the build refuses the budget). For f = 1 the index lists take 20f bytes, as the general
+    // form gives.
     size += n * Rounded(f > 0 ? 24 * f - 8 : 0);
     size += n * Rounded(f >= 2 ? 2 * ((2 * f - 4) * (f - 1) + 10 * f) : 20 * f);
     size += MDB_dem3d_pool_header;
