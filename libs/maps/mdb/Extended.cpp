@@ -896,7 +896,8 @@ MDB_status_type MDB_read_coded_line(MDB_work_area_tag_type* w, std::uint32_t pos
     MDB_code_table_type table;
     if (auto status = MDB_prepare_code_table(w, tableField - 1, &table))
         return status;
-    std::vector<std::uint8_t> bytes(std::min<std::uint32_t>(length, 0x10000));
+    // The stream is read whole into memory; its length has been held to the object's section by the record reader.
+    std::vector<std::uint8_t> bytes(length);
     if (!bytes.empty())
         if (auto status = ReadAt(w->region.file, w->region.base, position, bytes.data(),
                                  static_cast<std::uint32_t>(bytes.size())))
