@@ -14,8 +14,9 @@ using namespace mdb::impl;
 
 namespace {
 
-constexpr std::uint32_t WorkSize = 152;  ///< labels are at most 151 characters
-constexpr std::uint32_t InputSize = 512; ///< coded bytes read for one label
+constexpr std::uint32_t WorkSize = 152; ///< labels are at most 151 characters
+/// Coded bytes read for one label: enough for the longest label with every code 32 bits long, and its terminator.
+constexpr std::uint32_t InputSize = 4 * WorkSize;
 constexpr int MostPairs = 4;
 
 /// Decodes the coded text stored at `offset` of `file` with code table `index`; `bits` receives the bits it used.

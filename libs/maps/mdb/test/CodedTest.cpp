@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -243,6 +244,30 @@ TEST(TableStore, FirstFourRecordsAreKeptAndLaterOnesReadEachTime)
     ASSERT_EQ(MDB_decode_code_symbol(&table, 0xC0000000, &symbol, &length), MDB_ok);
     EXPECT_EQ(symbol, std::uint32_t{'C'});
     EXPECT_EQ(length, 3);
+}
+
+TEST(CodedLabels, ALabelOfTheLongestCodesIsReadWhole)
+{
+    // Codes of 32 bits: A is 32 zero bits, B 31 zeros and a one, and a leading one the zero symbol. A label of
+    // 151 A's, the longest a label holds, takes 604 bytes.
+    Bytes_t body = {0, 32, 3, 8, 0x01};
+    for (const auto& [code, length, base] :
+         {std::tuple{0x00000000u, 32, 0}, std::tuple{0x00000001u, 32, 1}, std::tuple{0x80000000u, 1, 2}}) {
+        for (int i = 0; i < 4; ++i)
+            body.push_back(static_cast<std::uint8_t>(code >> (8 * i)));
+        body.push_back(static_cast<std::uint8_t>(length));
+        body.push_back(static_cast<std::uint8_t>(base));
+    }
+    body.insert(body.end(), {'A', 'B', 0});
+    Bytes_t table = {static_cast<std::uint8_t>(body.size() << 1 | 1)};
+    table.insert(table.end(), body.begin(), body.end());
+    Bytes_t coded(151 * 4, 0);
+    coded.push_back(0x80);
+    Store_t store({table}, coded);
+    ASSERT_EQ(store.status, MDB_ok);
+    char text[200] = {};
+    ASSERT_EQ(MDB_read_label(&store.w, store.label, text, sizeof text, MDB_label_narrow, nullptr), MDB_ok);
+    EXPECT_EQ(std::string(text), std::string(151, 'A'));
 }
 
 TEST(CodedLabels, DecodeWithTheFirstCodeTable)
