@@ -439,6 +439,8 @@ char16_t Unit(std::uint32_t character, std::uint32_t codePage)
 
 } // namespace
 
+// The character classes are looked up with the code page's locale, as the label code expects; the platform's
+// classes and its plain upper case are the same in every locale, so only a failure of that lookup counts.
 std::uint32_t MDB_char_is_alnum(std::uint32_t character, std::uint32_t codePage)
 {
     try {
@@ -521,6 +523,7 @@ MDB_status_type MDB_read_coded_number_label(MDB_work_area_tag_type* w, MDB_bit_r
     if (a.count == 0 || b.count == 0 || a.recordSize == 0 || b.recordSize == 0)
         return MDB_not_found;
     std::uint32_t c = 0;
+    // The unary number stops once it has passed the table: a longer run of ones names no record either way.
     if (a.count >= 2)
         for (std::uint32_t bit = 1; bit && c <= a.count;) {
             if (auto status = read(1, bit))
@@ -531,6 +534,8 @@ MDB_status_type MDB_read_coded_number_label(MDB_work_area_tag_type* w, MDB_bit_r
     if (c >= a.count)
         return MDB_error;
     const std::uint32_t t = a.flags & 7, k = (a.flags >> 3) & 3, u = b.flags & 7;
+    // Records narrower than the fields that the flags announce come from a damaged header: their text and number
+    // would run into the next record.
     if (t + k > a.recordSize || u > b.recordSize)
         return MDB_error;
     const auto recordA = [&](std::uint32_t i, char* text, std::uint32_t& start) -> MDB_status_type {

@@ -14,8 +14,9 @@ using namespace mdb::impl;
 
 namespace {
 
-constexpr std::uint32_t WorkSize = 152;  ///< labels are at most 151 characters
-constexpr std::uint32_t InputSize = 512; ///< coded bytes read for one label
+constexpr std::uint32_t WorkSize = 152; ///< labels are at most 151 characters
+/// Coded bytes read for one label: enough for the longest label with every code 32 bits long, and its terminator.
+constexpr std::uint32_t InputSize = 4 * WorkSize;
 constexpr int MostPairs = 4;
 
 /// Decodes the coded text stored at `offset` of `file` with code table `index`; `bits` receives the bits it used.
@@ -191,6 +192,7 @@ MDB_status_type MDB_read_label_extra(const MDB_label_extra_request_type* request
         return MDB_ok;
     // Header bytes: the first holds the text-omitted flag (bit 0) and the class (bits 1-7).
     const std::uint32_t headerBytes = (flags >> 2) & 3;
+    // An extra part shorter than its header bytes is damaged: its text would start past its own end.
     if (count < headerBytes)
         return MDB_error;
     std::uint8_t header[3] = {};

@@ -51,6 +51,10 @@ std::uint32_t RowSamples(const MDB_dem_state_type& d, std::uint8_t level)
 }
 
 /// 1 for a record that cannot describe a level: the spacing, the tile sizes and the rectangle must make sense.
+/// Beyond the level number, the spacings and the poles, a record is also refused for tiles of no width or height
+/// (a position's tile is its point divided by them), for edge tiles or counts wider than the fields that hold them,
+/// and for tile table records narrower than the fields their layout names (each would be read from the next
+/// tile's record): such records come only from a damaged subfile.
 MDB_status_type ParseLevel(const std::uint8_t* r, const MDB_tree_part_type& tree, MDB_dem_level_type* out)
 {
     const std::uint8_t number = r[1];
@@ -434,10 +438,14 @@ MDB_status_type MDB_load_dem_tile(MDB_work_area_tag_type* w, std::uint32_t tile,
             return MDB_error;
         d.decoder->row = 0xFFFF;
     }
+    // A row past the tile's own height has no samples: the row decoder answers 3 for it, and a flat tile, which
+    // does not reach the decoder, answers the same.
     if (row >= d.decoder->height)
         return MDB_not_found;
     if (d.tileFlat) {
         // A flat tile has no data to decode; no tile is current afterwards, so the next load reads its entry again.
+        // The tile that was current before is not kept as current either: its rows have just been cleared, and a
+        // later load of that tile and row would take the zeros for its samples.
         // Only the tile's own width is cleared: clearing the widest row of the level for each row of a narrow tile
         // costs the level's width times the tile's height.
         const auto used = std::min<std::uint32_t>(d.decoder->width, d.rowSamples) + 3u;

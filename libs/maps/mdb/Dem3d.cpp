@@ -67,7 +67,9 @@ void Colour(std::int32_t z, std::int32_t low, std::int32_t high, std::int32_t* o
     } else if (c < 192) {
         out[0] = c, out[1] = 255, out[2] = 0;
     } else {
-        out[0] = 255, out[1] = 255 - c, out[2] = 0;
+        // The top of the range gives t = 256, one past the last step of green: it stays at 0 rather than go to -1,
+        // outside the components' range.
+        out[0] = 255, out[1] = std::max(255 - c, 0), out[2] = 0;
     }
     out[3] = 255;
 }
@@ -210,6 +212,8 @@ private:
         std::uint64_t e = b;
         bool capped = false;
         while (weight(e) < budget) {
+            // A budget that would take a cell past the vertices that 16-bit indices can number stops at the last
+            // count of samples that still fits, which itself stays below the budget.
             if (e + b > MostSamples) {
                 capped = true;
                 break;
@@ -267,6 +271,8 @@ private:
                 }
                 std::int32_t value = 0;
                 const auto found = MDB_dem_elevation_at(header->cache, w, &position, &value, true);
+                // The second reserved code is no elevation either: taken as one it would drag the area's minimum
+                // down by some 8000 km and wash out every vertex colour.
                 if (found == MDB_not_found ||
                     (found == MDB_ok && (value == MDB_no_elevation || value == MDB_elevation_marker)))
                     continue;
@@ -503,6 +509,9 @@ std::uint32_t MDB_dem3d_required_size(const MDB_dem3d_parameters_type* p)
         size += n * Rounded(16 * v);
     if (p->flags & MDB_dem3d_texture)
         size += n * Rounded(8 * v);
+    // A budget below one triangle a cell gives f = 0, where the strip table's 24f - 8 bytes would be negative: such
+    // cells need none (and the build refuses the budget). For f = 1 the index lists take 20f bytes, as the general
+    // form gives.
     size += n * Rounded(f > 0 ? 24 * f - 8 : 0);
     size += n * Rounded(f >= 2 ? 2 * ((2 * f - 4) * (f - 1) + 10 * f) : 20 * f);
     size += MDB_dem3d_pool_header;

@@ -57,7 +57,10 @@ void Forget(MDB_dem_tile_cache_type* cache, std::uint32_t entry)
 }
 
 /// Moves the victim hand to an entry that may be reused, giving a second chance to referenced ones; with `forced`
-/// only an entry that holds a tile (other than `skip`) will do. False when there is none.
+/// only an entry that holds a tile (other than `skip`) will do. False when there is none. A forced eviction makes
+/// room for the samples of the tile being loaded at `skip`: an empty entry, or that entry itself, would free
+/// nothing, and the load would ask for memory again and again. It leaves the victim hand where the load put it,
+/// which moves on past the loaded entry once the load is done.
 bool Evict(MDB_dem_tile_cache_type* cache, bool forced, std::uint32_t skip, std::uint32_t* chosen)
 {
     std::uint32_t position = cache->victim;
@@ -268,6 +271,8 @@ MDB_status_type Sample(MDB_dem_tile_cache_type* cache, MDB_work_area_tag_type* w
         return true;
     };
     std::int32_t values[4] = {};
+    // A location outside the tile names no sample of it (only a damaged level gives one): it is refused rather
+    // than read from beyond the samples.
     if (!read(first, row, column, &values[0]))
         return MDB_error;
     if (!interpolate) {
@@ -276,6 +281,8 @@ MDB_status_type Sample(MDB_dem_tile_cache_type* cache, MDB_work_area_tag_type* w
     }
     const auto& d = w->dem;
     const auto& level = d.levels[d.table][d.level];
+    // The byte variant takes the wrap from the elevation level of the same number; a level that only the second
+    // table has is tested on its own bounds.
     const auto& bounds = d.levels[0][d.level].tableRecordSize ? d.levels[0][d.level].bounds : level.bounds;
     const bool wrap = bounds.east == INT32_MAX && bounds.west == INT32_MIN;
     const std::uint8_t firstFlags = first->flags;

@@ -889,12 +889,15 @@ MDB_status_type MDB_read_coded_line(MDB_work_area_tag_type* w, std::uint32_t pos
 {
     const std::uint8_t coding = MDB_region_coding(w);
     const std::uint32_t tableField = (coding >> 1) & 0xF;
+    // A map without coded geometry has no table to decode by (its table number would be -1), and an object
+    // without a first point has none to refine or to step from.
     if (tableField == 0 || !object->points || object->capacity == 0 || object->count == 0)
         return MDB_error;
     MDB_code_table_type table;
     if (auto status = MDB_prepare_code_table(w, tableField - 1, &table))
         return status;
-    std::vector<std::uint8_t> bytes(std::min<std::uint32_t>(length, 0x10000));
+    // The stream is read whole into memory; its length has been held to the object's section by the record reader.
+    std::vector<std::uint8_t> bytes(length);
     if (!bytes.empty())
         if (auto status = ReadAt(w->region.file, w->region.base, position, bytes.data(),
                                  static_cast<std::uint32_t>(bytes.size())))
@@ -956,11 +959,14 @@ MDB_status_type MDB_read_coded_line(MDB_work_area_tag_type* w, std::uint32_t pos
         }
     }
     const std::uint32_t shift = 32u - levelBits - extraBits;
+    // More level and extra bits than a coordinate holds come from a damaged header: the shift would be negative.
     if (levelBits + extraBits > 32)
         return MDB_error;
     const std::uint32_t freeBits = shift;
     const bool keep = flags & MDB_keep_extra_bit;
     scposn_type& first = object->points[object->count - 1];
+    // A continuation's last point is the one that the call before decoded: it came from deltas already at full
+    // precision, with its value read, and the continued stream holds neither its refinement nor its value.
     if (extraBits > 0 && !continuation) {
         std::uint32_t lon = 0, lat = 0;
         if (!symbol(lon) || !symbol(lat))
@@ -984,7 +990,8 @@ MDB_status_type MDB_read_coded_line(MDB_work_area_tag_type* w, std::uint32_t pos
         point.lat = static_cast<std::int32_t>(static_cast<std::uint32_t>(point.lat) | (whole ? v : v & 0xFF));
         return head.valueBits > freeBits ? MDB_error : MDB_ok;
     };
-    // Kept values sit in the free low bits of the latitudes; the deltas step from the positions without them.
+    // Kept values sit in the free low bits of the latitudes; the deltas step from the positions without them, since
+    // stepping from a latitude that holds a value would carry it into every later point and mix it with theirs.
     const std::uint32_t valueMask = keep && head.values && freeBits < 32 ? ~((1u << freeBits) - 1) : ~0u;
     scposn_type previous{static_cast<std::int32_t>(static_cast<std::uint32_t>(first.lat) & valueMask), first.lon};
     if (!continuation)

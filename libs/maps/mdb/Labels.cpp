@@ -287,6 +287,7 @@ MDB_status_type MDB_char6(std::uint32_t code, char* out)
 MDB_status_type MDB_read_label(MDB_work_area_tag_type* w, std::uint32_t reference, char* buffer, std::uint32_t size,
                                std::uint32_t flags, std::uint32_t* endOffset)
 {
+    // Without a byte for the terminator there is no room for even an empty text.
     if (!buffer || size == 0)
         return MDB_no_room;
     std::memset(buffer, 0, size);
@@ -301,6 +302,7 @@ MDB_status_type MDB_read_label(MDB_work_area_tag_type* w, std::uint32_t referenc
         file = w->region.file;
         offset = std::uint64_t{w->region.base} + (reference & 0x7FFFFFFF);
     } else {
+        // A shift past 24 bits comes from a damaged header: every reference but 0 would lie beyond the section.
         if (label.shift > 24)
             return MDB_not_found;
         const std::uint64_t within = std::uint64_t{reference} << label.shift;
@@ -339,7 +341,8 @@ MDB_status_type MDB_read_label(MDB_work_area_tag_type* w, std::uint32_t referenc
         break;
     }
     default:
-        return MDB_ok;
+        // A coding of no known kind reads as an empty text that takes no bytes; its end is where it starts.
+        break;
     }
     end += pairSum;
     if (status != MDB_ok)
@@ -682,6 +685,8 @@ bool AppendDirectionLetter(MDB_work_area_tag_type* w, std::uint32_t roadId, std:
     if (MDB_read_net_road(w, &road, false, nullptr, 0) != MDB_ok)
         return false;
     for (std::uint32_t i = 0; i < std::min<std::uint32_t>(road.labelCount, 4); ++i) {
+        // A road's labels are 22-bit label offsets: the bits above them in the caller's reference are not part of
+        // the label.
         if (road.labels[i] != (label & 0x3FFFFF))
             continue;
         const std::uint8_t code = road.labelValues[i];
@@ -1081,6 +1086,7 @@ void MDB_delete_chars(const MDB_sort_type* sort, char* buffer, std::uint32_t to,
 {
     if (!buffer || to >= from)
         return;
+    // A collation context of code page 0 has no sort description loaded: its texts are counted in bytes.
     const bool characters = sort && sort->codePage == codePage && codePage != 0;
     const std::uint32_t length = static_cast<std::uint32_t>(std::strlen(buffer));
     std::uint32_t target = to, source = from, bytes = count;
@@ -1089,6 +1095,8 @@ void MDB_delete_chars(const MDB_sort_type* sort, char* buffer, std::uint32_t to,
         source = ByteOf(buffer, from, codePage);
         bytes = ByteOf(buffer + source, count, codePage) + 1;
     }
+    // Nothing is moved from beyond the text's terminator: those bytes are not the text's, and a count past its end
+    // would read past the buffer.
     if (source > length)
         return;
     bytes = std::min(bytes, length - source + 1);

@@ -32,6 +32,8 @@ constexpr std::size_t CacheEntries = 4;
 constexpr std::uint32_t HeadLength = 19;
 constexpr std::uint32_t BlockHeadLength = 7;
 constexpr std::uint32_t MostRecordBytes = 0x10000;
+/// A node's arc list is read in one go of at most this many bytes, and walked for at most this many arcs: a list
+/// without its last-arc mark (damaged data) then ends with 1 instead of reading on through the node data.
 constexpr std::uint32_t MostArcListBytes = 1024;
 constexpr int MostArcs = 4096;
 constexpr std::uint8_t ClassBitPositions[6] = {12, 13, 14, 20, 21, 22};
@@ -348,6 +350,8 @@ MDB_status_type MDB_decode_node_level(MDB_nod_state_type* nod, const MDB_node_ro
         return MDB_error;
     entry->netValue = external ? value + road->netBase : value;
     if (external) {
+        // The node distance is a field of every external entry, whether or not its node is wanted: the detail
+        // fields follow it. A distance that would place the node before the start of the node data names none.
         std::uint32_t u = 0;
         if (!in.Read(k, u))
             return MDB_error;

@@ -852,6 +852,7 @@ MDB_status_type MDB_next_number_stretch(MDB_work_area_tag_type* w, MDB_number_st
 
 void MDB_format_number_label(char* buffer, std::uint32_t size, std::int32_t n, std::uint8_t format)
 {
+    // A buffer of no bytes has no room even for the terminator: it is left untouched.
     if (!buffer || size == 0)
         return;
     char text[16] = {};

@@ -32,7 +32,9 @@ const MDB_section_type* TableOf(const MDB_work_area_tag_type* w, std::uint8_t ki
     }
 }
 
-/// Reads one record's bytes in turn, never past its record size.
+/// Reads one record's bytes in turn, never past its record size: fields that the table's flags announce beyond the
+/// size its header gives come from a damaged header, and read on they would be the next record's bytes; such a
+/// record is refused (1).
 struct Record_t {
     std::uint8_t bytes[16] = {};
     std::uint32_t size = 0;
@@ -52,6 +54,8 @@ struct Record_t {
 
 MDB_status_type Load(MDB_work_area_tag_type* w, const MDB_section_type& table, std::uint32_t position, Record_t& record)
 {
+    // A country or region is placed by the low 14 bits of its index: an index whose low bits are all 0 would stand
+    // one record before the table, in whatever the subfile holds there, so it is taken as outside the table.
     if (position == 0)
         return MDB_not_found;
     record.size = std::min<std::uint32_t>(table.recordSize, sizeof record.bytes);
@@ -137,6 +141,8 @@ MDB_status_type MDB_read_city(MDB_work_area_tag_type* w, MDB_place_type* place)
         place->language = extra & 0x3F;
         place->languageClass = static_cast<std::uint8_t>(extra >> 6 & 3);
         place->groupPosition = static_cast<std::uint8_t>(extra >> 14 & 3);
+        // Only a city given by a point has a point reference for these bits to widen; a city with a label of its
+        // own keeps none.
         if (byPoint) {
             pointIndex |= extra & 0x1F00;
             if (pointIndex > 0xFFF)
@@ -161,6 +167,7 @@ MDB_status_type MDB_read_place(MDB_work_area_tag_type* w, MDB_place_type* place)
     const auto* table = TableOf(w, place->kind);
     if (!table)
         return MDB_error;
+    // A map without a label subfile has no places to read.
     if (place->index == 0 || place->index > table->count || !w->label.file)
         return MDB_not_found;
     switch (place->kind) {
@@ -302,6 +309,10 @@ MDB_status_type MDB_get_city_names(MDB_work_area_tag_type* w, MDB_city_names_typ
                                  : MDB_resolve_city(w, request->index, nullptr, nullptr, &request->regionLabel,
                                                     &request->countryLabel, city.language))
         return status;
+    // A city record in another language may carry neither a label nor a point: there is no point to read then, and
+    // the city stays without a label. Likewise a point without POI properties has no label reference to give, and
+    // a POI index past the property records leaves the label unknown rather than failing the names of the region and
+    // country already found.
     if (request->label == MDB_none && request->pointReference != MDB_none) {
         MDB_point_type point;
         point.id = request->pointReference;
@@ -323,6 +334,8 @@ MDB_status_type MDB_read_highway(MDB_work_area_tag_type* w, MDB_highway_type* hi
     highway->firstEntry = MDB_none;
     highway->entries = 0;
     const auto& table = w->label.highways;
+    // Records shorter than the 6 bytes of a highway come from a damaged header: read as they stand, each would take
+    // its first entry from the next record. Such a table holds no highway.
     if (highway->index == 0 || highway->index > table.count || table.recordSize < 6)
         return MDB_not_found;
     std::uint8_t bytes[12] = {};
@@ -336,6 +349,8 @@ MDB_status_type MDB_read_highway(MDB_work_area_tag_type* w, MDB_highway_type* hi
     highway->label = U24(bytes) & 0x3FFFFF;
     highway->firstEntry = U24(bytes + 3) & 0x3FFFFF;
     const std::uint32_t next = last ? w->label.highwayData.count + 1 : U24(bytes + 9) & 0x3FFFFF;
+    // First entries out of order come from a damaged table: their difference would wrap round to some 4 billion
+    // entries. Such a highway has none.
     highway->entries = next >= highway->firstEntry ? next - highway->firstEntry : 0;
     return MDB_ok;
 }

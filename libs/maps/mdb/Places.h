@@ -19,7 +19,7 @@ struct MDB_place_type {
     std::uint8_t languageClass = 0; ///< 2 bits, as stored
     std::uint8_t groupPosition = 0; ///< 0 alone, 1 first of a language group, 2 inside, 3 last
     std::uint32_t label = MDB_none;
-    std::uint32_t parent = MDB_none;         ///< a city's region (bit 15: a country) or a region's country
+    std::uint32_t parent = MDB_none;         ///< a city's region (bit 14: a country) or a region's country
     std::uint32_t pointReference = MDB_none; ///< a city given by a point: the point's identifier
     std::uint32_t extra = 0;                 ///< a city's second word
 };

@@ -27,7 +27,9 @@ bool NodMode(const MDB_work_area_tag_type* w)
     return w->nod.networkWord != 0;
 }
 
-/// The road's record offset within the road section; false when the id lies outside it.
+/// The road's record offset within the road section; false when the id lies outside it. A shift past 24 bits comes
+/// from a damaged header (it would place every road but the first beyond any subfile), and a map without a NET
+/// subfile has no roads: both read as a road outside the section.
 bool RecordOffset(const MDB_work_area_tag_type* w, std::uint32_t id, std::uint32_t& offset)
 {
     const auto& network = w->network;
@@ -51,6 +53,7 @@ struct Backward_t {
     std::int64_t at;
     MDB_status_type Byte(std::uint8_t& out)
     {
+        // A prefix that would reach before the subfile's start belongs to no record: the record is damaged.
         if (at < 0)
             return MDB_error;
         const auto status = ReadNet(w, static_cast<std::uint64_t>(at), &out, 1);
@@ -123,6 +126,9 @@ MDB_status_type ParsePlain(MDB_work_area_tag_type* w, MDB_road_type* road, Parse
     if (auto status = ReadNet(w, parsed.recordOffset, record, length))
         return status;
     std::uint32_t p = 0;
+    // A record whose fields run past the bytes read (the section's end, or the 46 bytes that hold the longest
+    // record) is damaged, and so is one that names more levels than a map has or references past the section:
+    // each gives 1 rather than fields taken from the next record.
     const auto need = [&](std::uint32_t n) { return p + n <= length; };
     road->labelCount = 0;
     for (int i = 0; i < 4; ++i) {
@@ -210,7 +216,8 @@ scposn_type LastPoint(const MDB_feature_type* line)
 MDB_status_type RoadRectangle(MDB_work_area_tag_type* w, MDB_road_type* road, const Parsed_t& parsed,
                               MDB_feature_type* line, std::uint32_t flags)
 {
-    // Roads reached through routing nodes list no segment lines of their own: their rectangle stays the world.
+    // Roads reached through routing nodes list no segment lines of their own: their rectangle stays the world, as
+    // does that of a road whose most detailed level lists no segment to read.
     if (NodMode(w) || parsed.countTotal == 0 || parsed.counts[0] == 0)
         return MDB_ok;
     std::uint32_t firstId = 0;
@@ -236,6 +243,8 @@ MDB_status_type RoadRectangle(MDB_work_area_tag_type* w, MDB_road_type* road, co
         MDB_rect_around_segment(&from, &to, static_cast<std::int32_t>(road->length), &rectangle);
     }
     const std::uint8_t bits = w->tree.resolutionBits[std::min<int>(w->currentLevel, MDB_level_count - 1)];
+    // A level of no resolution bits has a grid unit of the whole circle (and one past 32 bits comes from a damaged
+    // header): widened by it, the rectangle is the world that it already holds.
     if (bits == 0 || bits > 32)
         return MDB_ok;
     const std::uint32_t unit = bits == 32 ? 1u : 1u << (32 - bits);
@@ -307,6 +316,8 @@ MDB_status_type MDB_read_packed_road(MDB_road_type* road, MDB_work_area_tag_type
     road->packed = true;
     road->reversed = reversed;
     road->bounds = w->bounds;
+    // As for plain roads, a shift past 24 bits, like a start beyond the reach of a file offset, comes from a damaged
+    // header and places the road outside the section.
     if (road->id == MDB_none || network.packedShift > MaxShift)
         return MDB_error;
     const std::uint64_t at = std::uint64_t{road->id} << network.packedShift;
@@ -421,7 +432,9 @@ MDB_status_type MDB_read_segment_refs(MDB_work_area_tag_type* w, MDB_road_type* 
 
 namespace {
 
-/// The routing road of a road reached through the routing nodes, and its segment count at the road's level.
+/// The routing road of a road reached through the routing nodes, and its segment count at the road's level. The
+/// road's arc in its first node is not looked for here: the node road reader finds it itself for every segment
+/// that it reads, and needs no more of the road than its routing road.
 MDB_status_type PrepareNodeRoad(MDB_work_area_tag_type* w, MDB_road_type* road)
 {
     if (road->nodeRoad != MDB_none)
@@ -512,7 +525,8 @@ MDB_status_type MDB_find_segment_index(MDB_work_area_tag_type* w, MDB_road_type*
                                        std::uint32_t* index)
 {
     if (NodMode(w)) {
-        // The line's item in its subdivision's list of roads reached through the routing nodes.
+        // The line's item in its subdivision's list of roads reached through the routing nodes. A line without the
+        // node-item bit in its id is a line of the subdivision's own, which no such road has among its segments.
         if (!(lineId & 0x2000) || lineId == MDB_none)
             return MDB_error;
         if (w->subdivision.loaded != lineId >> 16)
@@ -561,6 +575,7 @@ std::uint32_t MDB_compare_road_index(void* context, std::int32_t index)
 MDB_status_type MDB_find_road_in_index(MDB_work_area_tag_type* w, std::uint32_t roadId, std::int32_t* position)
 {
     const auto& index = w->network.roadIndex;
+    // Records narrower than the value that each holds come from a damaged header: the values would overlap.
     if (index.count == 0 || roadId == MDB_none || index.recordSize < (w->network.words[1] & 3) + 1)
         return MDB_error;
     MDB_road_index_search_type search{w, roadId + 1};
@@ -593,6 +608,9 @@ MDB_status_type MDB_read_road_labels(MDB_work_area_tag_type* w, std::uint32_t ro
         if (auto status = MDB_read_net_road(w, &road, false, nullptr, 0))
             return status;
     } else {
+        // The record is parsed whole rather than only as far as the wanted label: the class word needs the flags
+        // byte after the labels and the bytes before the record, and one parse of a road record serves every
+        // reader. A record damaged past its labels (counts or references beyond the section) is refused with 1.
         Parsed_t parsed;
         if (auto status = ParsePlain(w, &road, parsed))
             return status;
@@ -657,6 +675,8 @@ MDB_status_type MDB_read_road_first_line(MDB_work_area_tag_type* w, std::uint32_
     MDB_road_type road;
     road.id = roadOffset;
     Parsed_t parsed;
+    // A packed road lists no line references, and a plain road whose counts are all 0 has none: the bytes where
+    // the first reference would stand belong to the next record.
     if (w->network.packedRoads.length != 0)
         return MDB_not_found;
     if (auto status = ParsePlain(w, &road, parsed))
@@ -770,6 +790,7 @@ MDB_status_type MDB_next_road_shape(MDB_work_area_tag_type* w, MDB_feature_type*
         const std::uint32_t segment = walk->segment;
         const bool isFirst = segment == (walk->reversed ? lastSegment : firstSegment);
         const bool isLast = segment == (walk->reversed ? firstSegment : lastSegment);
+        // A route whose segment numbers lie past the road's segments names none of them: the walk ends there.
         if (segment >= walk->segmentCount) {
             walk->done = true;
             return MDB_not_found;

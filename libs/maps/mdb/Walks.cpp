@@ -118,6 +118,7 @@ MDB_status_type MDB_next_line_object(MDB_work_area_tag_type* w, MDB_kind_cursor_
     if (auto status = Prepare(w, SubdivisionOf(feature->id)))
         return status;
     auto& s = w->subdivision;
+    // Objects are numbered from 1: number 0 names none, and no record head read could end the search for it.
     if (cursor->size == 0 || wanted == 0)
         return MDB_not_found;
     if (wanted != cursor->item) {
@@ -659,11 +660,15 @@ MDB_status_type MDB_next_point_object(MDB_work_area_tag_type* w, MDB_point_type*
     if (auto status = MDB_open_subdivision_sections(w))
         return status;
     auto& cursor = s.extendedCursors[2];
+    // As for lines and areas, number 0 names no point.
     if (cursor.size == 0 || wanted == 0)
         return MDB_not_found;
     // The item number of the corrections' cursor numbers the records: a point group's opener counts once, its
     // members not at all.
     auto& corrections = s.precisionCursors[mdb::layout::ExtendedPointStream];
+    // Only a smaller number rewinds: for a larger one the records up to it are read from where the last request
+    // ended, which finds the same record without reading the section's start again. A point group keeps no state
+    // between requests: each member is read from its opener, so a rewind has no group state to clear.
     if (wanted < cursor.item) {
         cursor.current = cursor.start;
         cursor.item = 1;

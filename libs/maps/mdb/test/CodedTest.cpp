@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -245,6 +246,30 @@ TEST(TableStore, FirstFourRecordsAreKeptAndLaterOnesReadEachTime)
     EXPECT_EQ(length, 3);
 }
 
+TEST(CodedLabels, ALabelOfTheLongestCodesIsReadWhole)
+{
+    // Codes of 32 bits: A is 32 zero bits, B 31 zeros and a one, and a leading one the zero symbol. A label of
+    // 151 A's, the longest a label holds, takes 604 bytes.
+    Bytes_t body = {0, 32, 3, 8, 0x01};
+    for (const auto& [code, length, base] :
+         {std::tuple{0x00000000u, 32, 0}, std::tuple{0x00000001u, 32, 1}, std::tuple{0x80000000u, 1, 2}}) {
+        for (int i = 0; i < 4; ++i)
+            body.push_back(static_cast<std::uint8_t>(code >> (8 * i)));
+        body.push_back(static_cast<std::uint8_t>(length));
+        body.push_back(static_cast<std::uint8_t>(base));
+    }
+    body.insert(body.end(), {'A', 'B', 0});
+    Bytes_t table = {static_cast<std::uint8_t>(body.size() << 1 | 1)};
+    table.insert(table.end(), body.begin(), body.end());
+    Bytes_t coded(151 * 4, 0);
+    coded.push_back(0x80);
+    Store_t store({table}, coded);
+    ASSERT_EQ(store.status, MDB_ok);
+    char text[200] = {};
+    ASSERT_EQ(MDB_read_label(&store.w, store.label, text, sizeof text, MDB_label_narrow, nullptr), MDB_ok);
+    EXPECT_EQ(std::string(text), std::string(151, 'A'));
+}
+
 TEST(CodedLabels, DecodeWithTheFirstCodeTable)
 {
     // C 110, A 0, then B 10, the zero symbol of this table.
@@ -361,6 +386,52 @@ TEST(CodedGeometry, SignHeadsRefinementsValuesAndContinuations)
     head.lonSign = head.latSign = 1;
     ASSERT_EQ(MDB_read_coded_line(&store.w, store.streamAt, 24, 0, 1, &line, MDB_all_points, true, &head), MDB_ok);
     EXPECT_EQ(line.count, 3u);
+}
+
+TEST(CodedGeometry, AStreamOfMoreThan64KiBIsReadToItsLastWantedPoint)
+{
+    // Signs with every delta, and 8-bit values behind a presence bit: 17 bits a point, so that the most points a
+    // reader can want take some 68 KiB of stream.
+    std::vector<bool> bits;
+    const auto put = [&](std::uint32_t value, std::uint32_t n) {
+        for (std::uint32_t i = n; i-- > 0;)
+            bits.push_back((value >> i) & 1);
+    };
+    put(0, 2); // longitude and latitude signs with each delta
+    put(1, 1); // values
+    put(1, 1); // behind a presence bit
+    put(1, 1); // of a width given here:
+    put(0, 1); // not coded, but
+    put(7, 3); // 8 bits
+    put(1, 1);
+    put(0xA5, 8);
+    constexpr std::uint32_t Wanted = MDB_all_points;
+    for (std::uint32_t i = 1; i < Wanted; ++i) {
+        put(7, 3); // D: 3
+        put(0, 1); // positive
+        put(7, 3);
+        put(1, 1); // negative
+        put(1, 1);
+        put(i & 0xFF, 8);
+    }
+    Bytes_t stream((bits.size() + 7) / 8);
+    for (std::size_t i = 0; i < bits.size(); ++i)
+        if (bits[i])
+            stream[i / 8] |= static_cast<std::uint8_t>(0x80 >> (i % 8));
+    ASSERT_GT(stream.size(), 0x10000u);
+    Store_t store = GeometryStore(stream);
+    ASSERT_EQ(store.status, MDB_ok);
+    std::vector<scposn_type> points(Wanted, scposn_type{0x100000, 0x200000});
+    MDB_feature_type line;
+    line.points = points.data();
+    line.capacity = Wanted;
+    line.count = 1;
+    ASSERT_EQ(MDB_read_coded_line(&store.w, store.streamAt, 24, 0, static_cast<std::uint32_t>(stream.size()), &line,
+                                  Wanted, false, nullptr),
+              MDB_ok);
+    ASSERT_EQ(line.count, Wanted);
+    EXPECT_EQ(points[Wanted - 1].lon, 0x200000 + static_cast<std::int32_t>((Wanted - 1) * 3) * 256);
+    EXPECT_EQ(points[Wanted - 1].lat, 0x100000 - static_cast<std::int32_t>((Wanted - 1) * 3) * 256);
 }
 
 TEST(CodedGeometry, AnExtendedLineOfAMapWithExtraBitsHasItsFirstPointRefinedByItsStream)

@@ -459,6 +459,22 @@ TEST(ElevationMesh, CellsNearTheEyeGetFullDetailAndVerticesTheirElevation)
     for (std::uint32_t i = 0; i < count; ++i)
         fans |= cells[i].neighbours != 0 && cells[i].stripCount > 0;
     EXPECT_TRUE(fans);
+
+    // Colour components stay within 0 to 255, the highest vertex of the range included: it is red.
+    bool red = false;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::int32_t* colours = nullptr;
+        ASSERT_EQ(MDB_dem3d_cell_arrays(mesh.area, &cells[i], nullptr, nullptr, reinterpret_cast<void**>(&colours),
+                                        nullptr, nullptr, &vertexCount),
+                  MDB_ok);
+        for (std::uint32_t v = 0; v < 4 * vertexCount; ++v) {
+            EXPECT_GE(colours[v], 0) << "cell " << i << " value " << v;
+            EXPECT_LE(colours[v], 255) << "cell " << i << " value " << v;
+        }
+        for (std::uint32_t v = 0; v < vertexCount; ++v)
+            red |= colours[4 * v] == 255 && colours[4 * v + 1] == 0 && colours[4 * v + 2] == 0;
+    }
+    EXPECT_TRUE(red);
 }
 
 TEST(ElevationMesh, VerticesWithinHalfASpacingOfTheLevelsEdgeTakeTheEdgesElevation)

@@ -87,6 +87,7 @@ TEST(Labels, DecodeSevenAndEightBitCodings)
     EXPECT_EQ(japanese.Read(1, MDB_label_whole), Bytes({0x81, 0x5C, 'A', ' '}));
     japanese.w.label.coding = 8;
     EXPECT_EQ(japanese.Read(1), "") << "an unknown coding reads as empty";
+    EXPECT_EQ(japanese.end, 1u) << "and takes no bytes: the next label starts where it does";
 }
 
 TEST(Labels, TheExtraPartFollowsTheTextAndItsCharactersStandForEntries)
