@@ -89,6 +89,7 @@ void BackupRestoreWorker_t::Backup(const std::string& guid, const std::wstring& 
         if (!done && !fdi::DatabaseManager_t::Instance().GetSummary().FindByGuid(guid))
             reason = BackupFailure_t::NoAccount;
     } catch (const std::exception&) {
+        // Every failure of this program and of the standard library derives from std::exception, so none escapes.
         done = false;
     }
     if (done)
@@ -117,6 +118,7 @@ void BackupRestoreWorker_t::Restore(const std::string& guid, const std::wstring&
             result = front.RestoreUser(guid, name, backupPath, progress, GetCancel(), mode == RestoreMode_t::CreateNew);
         }
     } catch (const std::exception&) {
+        // As for a backup: every failure is answered as a failed restore.
         result = {};
     }
     if (result.succeeded)

@@ -74,7 +74,9 @@ void ReadFile(glo::AutoPtr_t<fdb::Input_t> input, Phase_t phase, Progress_t& pro
 }
 
 /// Stores one kind into a new folder below its system folder, and enters that folder in the results. The folder and
-/// its items are written in one savepoint, so that a cancel while they are stored leaves neither behind.
+/// its items are written in one savepoint, so that a cancel or a failure while they are stored leaves neither behind:
+/// a folder that held part of a kind would look like the whole of it, with nothing to tell the user what is missing.
+/// The kinds stored before stay.
 template <class Item, class Store>
 void WriteKind(const glo::AutoPtr_t<Item>& item, Phase_t phase, fds::Id_t systemFolder, TreeKind_t kind,
                const std::wstring& folderName, const thr::CancelRequested_t& cancel, Progress_t& progress,

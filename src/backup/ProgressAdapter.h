@@ -52,7 +52,6 @@ public:
         for (const char* line : {tui::controls::Heading, tui::controls::Status, tui::controls::Detail})
             dialog_.SetControlText(line, {});
         const auto lock = this->Lock();
-        shownPhase_ = first;
         ShowPhase(first);
         stopWatch_.Start();
     }
@@ -63,9 +62,8 @@ protected:
     void OnChanged() override
     {
         const Phase phase = this->GetPhase();
-        if (this->GetChangeEvent().Wait(std::chrono::milliseconds{0}) || phase != shownPhase_) {
+        if (this->GetChangeEvent().Wait(std::chrono::milliseconds{0})) {
             this->GetChangeEvent().Reset();
-            shownPhase_ = phase;
             ShowPhase(phase);
         }
         if (table_[Index(phase)].kind == PhaseTexts_t::Kind_t::Running)
@@ -140,7 +138,6 @@ private:
     bool finishesDialog_;
     std::uint32_t interval_;
     win::StopWatch_t stopWatch_;
-    Phase shownPhase_;
     std::wstring detailOnFailure_;
 };
 

@@ -123,6 +123,8 @@ void NewUserDialog_t::OnOK()
     const std::string guid = fds::Database_t::Instance().CreateUser(user);
     if (!guid.empty()) {
         auto& front = Database_t::Instance();
+        // This library does not reach the main window: the account opens through the front, whose views read their
+        // trees afresh, and each caller updates the window, its device box with it, once the dialog has closed.
         front.OpenUser(guid);
         if (device)
             front.AddDevice(*device, nickName, front.GetCurrentUser().guid);
@@ -130,6 +132,10 @@ void NewUserDialog_t::OnOK()
     Dialog_t::OnOK();
 }
 
+// The copy that the synchronisation before a transfer makes (UpdateUserProfileFromDevice), which lives in the transfers
+// library that this one does not reach. A profile without a time stamp is stored with the current time, as that copy
+// would give it; a sport that the device knows and the new profile lacks is taken whole, as there is nothing to merge
+// it into.
 void TakeDeviceProfile(fdb::UserProfileData_t& profile, const fdb::UserProfileData_t& device)
 {
     if (const auto year = device.GetBirthYear())

@@ -72,7 +72,8 @@ void NotesDialog_t::Refresh()
     notes_.setPlainText(afx::Text_t{shown});
     notes_.setReadOnly(!whole);
     notes_.document()->setModified(false);
-    // A workout has no notes of its own in the store: the field stays shut rather than take text that would be lost.
+    // A workout has no notes of its own in the store, and with nothing selected a note has no item to go to: in both
+    // the field stays shut rather than take text that would be lost.
     notes_.setEnabled(node_ && node_->GetType() != fds::NodeType_t::Workout);
     loaded_ = true;
 }
