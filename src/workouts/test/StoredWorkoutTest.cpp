@@ -566,6 +566,14 @@ TEST_F(StoredWorkoutTest, ADuplicateHasTheStepsAndNoDates)
             auto& folders = Find<QTreeWidget>(dialog, "folders");
             ASSERT_TRUE(folders.currentItem());
             EXPECT_EQ(folders.currentItem()->text(0), "My Workouts");
+            // Folders carry the closed folder's icon, and the open one while chosen, as in the other trees.
+            const QIcon icon = folders.currentItem()->icon(0);
+            const QIcon closed = ImageFactory_t::Instance().GetIcon(ImageFactory_t::Folder);
+            const QIcon open = ImageFactory_t::Instance().GetIcon(ImageFactory_t::FolderOpen);
+            const QSize size = closed.availableSizes().value(0);
+            ASSERT_FALSE(icon.isNull());
+            EXPECT_EQ(icon.pixmap(size).toImage(), closed.pixmap(size).toImage());
+            EXPECT_EQ(icon.pixmap(size, QIcon::Selected).toImage(), open.pixmap(size).toImage());
             Type(dialog, "name", L"Intervals");
             Click(dialog, "ok");
             Type(dialog, "name", L"");
