@@ -109,7 +109,23 @@ CalendarView_t::CalendarView_t(TreeSource_t tree, QWidget* parent) : Guarded_t(p
     afx::Connect(calendar_, &QCalendarWidget::clicked, *this, [this](QDate date) { OnSelect(date); });
     afx::Connect(calendar_, &QCalendarWidget::activated, *this, [this](QDate date) { OnSelect(date); });
     afx::Connect(calendar_, &QCalendarWidget::currentPageChanged, *this, [this] { OnSelectChange(); });
+    ShowMonthOnFace();
     Document_t::Instance().AddView(*this);
+}
+
+void CalendarView_t::ShowMonthOnFace()
+{
+    QPalette month = calendar_.palette();
+    month.setColor(QPalette::Base, palette().color(QPalette::Button));
+    calendar_.setPalette(month);
+}
+
+void CalendarView_t::changeEvent(QEvent* event)
+{
+    Guarded_t::changeEvent(event);
+    // The month's own colour does not follow the view's palette by itself, as when the desktop turns dark.
+    if (event->type() == QEvent::PaletteChange)
+        ShowMonthOnFace();
 }
 
 CalendarView_t::~CalendarView_t()

@@ -54,12 +54,15 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     /// The weeks on show changed: the user paged, or the selection moved to another month.
     void OnSelectChange();
     void UpdateDatesRange();
     void OnSelect(QDate date);
+    /// The month's days on the colour of the window's face rather than on that of a text field.
+    void ShowMonthOnFace();
     /// Writes the first and the last day on show to the debug log.
     void DebugMonthRange() const;
 

@@ -502,6 +502,17 @@ TEST_F(HistoryCalendarTest, ActivitiesAreBoldOnTheirLocalDayAndAClickSelectsTheF
     const TreeNodePtr_t before = tree_.GetSelectedNode();
     view.GetCalendar().clicked(QDate{2026, 3, 29});
     EXPECT_EQ(tree_.GetSelectedNode()->GetNode()->GetId(), before->GetNode()->GetId());
+    EXPECT_EQ(view.GetBoldDates().size(), 2u);
+}
+
+TEST_F(HistoryCalendarTest, TheMonthLiesOnTheFaceColourAlsoAfterThePaletteChanges)
+{
+    CalendarView_t view{[this]() -> AbstractTree_t& { return tree_; }};
+    EXPECT_EQ(view.GetCalendar().palette().color(QPalette::Base).rgb(), view.palette().color(QPalette::Button).rgb());
+    QPalette dark = view.palette();
+    dark.setColor(QPalette::Button, QColor{0x30, 0x30, 0x30});
+    view.setPalette(dark);
+    EXPECT_EQ(view.GetCalendar().palette().color(QPalette::Base).rgb(), qRgb(0x30, 0x30, 0x30));
 }
 
 /// A time as the calendar's lines write it: the local date and time of day, each followed by a blank.
