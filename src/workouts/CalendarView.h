@@ -32,7 +32,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    /// The weekend's red, lighter on a dark palette so that it stands out from it.
+    /// The weekend's red, which Qt gives the weekend by default, lighter on a dark palette so that it stands out
+    /// from it.
     void ColourWeekend();
 };
 
