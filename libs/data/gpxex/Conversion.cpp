@@ -27,6 +27,8 @@ void ReadWaypointLinks(const ReadContext_t& context, const zgb::WaypointId_t& ke
                        const std::vector<std::wstring>& links, zgb::Waypoint_t& waypoint)
 {
     waypoint.AssignLinks(links);
+    // The links come from the file: only an image that lies in the file's own folder becomes the picture, so that a
+    // file cannot have the program read whatever image it names elsewhere on the computer or fetch one from the web.
     for (const std::wstring& link : waypoint.GetLinks()) {
         // A web address names no file here.
         if (!zgb::HasImageExtension(link) || link.find(L"://") != std::wstring::npos)
