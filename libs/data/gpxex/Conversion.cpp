@@ -109,6 +109,8 @@ bool IsWrittenAsWaypoint(const zgb::WaypointId_t& key)
 glo::Optional_t<Bounds_t> GetBounds(const zgb::Database_t& store)
 {
     const geo::Box_t box = store.GetBoundingBox();
+    // A store with nothing in it has no box; its file is still written, without the bounds that GPX leaves optional,
+    // so that an empty store can replace the items of a file or a unit rather than fail to be written at all.
     if (box.IsEmpty())
         return {};
     const geo::Position_t northEast = box.GetNorthEast();
