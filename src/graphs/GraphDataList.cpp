@@ -197,6 +197,7 @@ bool GraphDataList_t::Test(const fdb::GraphData_t& data, int flag)
 
 void GraphDataList_t::UpdateAvailability()
 {
+    // With no entry there is no first one to take the axis from: the flags stay as they were.
     if (entries_.empty())
         return;
     const bool axis = entries_.front()->IsShowingDistance();

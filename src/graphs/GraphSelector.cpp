@@ -151,6 +151,7 @@ void GraphSelector_t::PublishTime(double x) const
 {
     // The table alternates between the start of a stretch, which holds the track's time there, and its end. A time
     // on a stretch, both ends included, lies as far from the track's time as from the stretch's start.
+    // Before the first stretch, as in the gaps between stretches, the track has no time of its own.
     const auto after = style_.timeTable.upper_bound(x);
     if (after == style_.timeTable.begin()) {
         NotifyClearPoint();
@@ -164,6 +165,8 @@ void GraphSelector_t::PublishTime(double x) const
         }
         --start;
     }
+    // The graph data's tables always alternate so; one that put two ends together would leave no stretch to count
+    // from, and the point is cleared rather than the paint that asked for it stopped.
     if (!start->second) {
         NotifyClearPoint();
         return;

@@ -57,6 +57,7 @@ void GraphView_t::Update()
     win::ScopedTrace_t current{"ko::GraphView_t::Update\n",
                                "ko::GraphView_t::Done CurrentNodeData: ElapsedTime: ", " ms\n", log};
     Database_t& front = Database_t::Instance();
+    // Before the first account is open, as at a first start, nothing can be selected and the pane shows no graph.
     const NodeDataPtr_t selected = front.IsUserOpen() ? front.GetSelectedNode() : NodeDataPtr_t{};
     current.End();
 

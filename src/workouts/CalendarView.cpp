@@ -51,6 +51,8 @@ win::DebugServer_t& Log()
 
 void ApplyFirstDayOfWeek(QCalendarWidget& calendar)
 {
+    // The first day is a setting of the account: with none open, as before the first account, the weeks stay as
+    // they are.
     if (!Database_t::Instance().IsUserOpen())
         return;
     const Qt::DayOfWeek first = ToQtDayOfWeek(std::min(Database_t::Instance().GetWeekStartDay(), DaysPerWeek - 1));
@@ -66,6 +68,7 @@ std::pair<glo::Time_t, glo::Time_t> GetLocalDayBounds(QDate date)
 MonthCalCtrl_t::MonthCalCtrl_t()
 {
     setObjectName("monthCalendar");
+    // Days alone, without the week numbers that Qt puts in front of each row by default.
     setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     setDateRange(afx::ToLocalDate(glo::Time_t{1971, 1, 1, 0, 0, 0}),
                  afx::ToLocalDate(glo::Time_t{2036, 12, 31, 0, 0, 0}));
@@ -105,11 +108,28 @@ CalendarView_t::CalendarView_t(TreeSource_t tree, QWidget* parent) : Guarded_t(p
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(&calendar_);
-    // A click on the day already selected comes as `clicked` too; paging changes the weeks on show.
+    // A click on the day already selected comes as `clicked` too, and Enter or a double click on a day as
+    // `activated`: either picks the day. Paging changes the weeks on show.
     afx::Connect(calendar_, &QCalendarWidget::clicked, *this, [this](QDate date) { OnSelect(date); });
     afx::Connect(calendar_, &QCalendarWidget::activated, *this, [this](QDate date) { OnSelect(date); });
     afx::Connect(calendar_, &QCalendarWidget::currentPageChanged, *this, [this] { OnSelectChange(); });
+    ShowMonthOnFace();
     Document_t::Instance().AddView(*this);
+}
+
+void CalendarView_t::ShowMonthOnFace()
+{
+    QPalette month = calendar_.palette();
+    month.setColor(QPalette::Base, palette().color(QPalette::Button));
+    calendar_.setPalette(month);
+}
+
+void CalendarView_t::changeEvent(QEvent* event)
+{
+    Guarded_t::changeEvent(event);
+    // The month's own colour does not follow the view's palette by itself, as when the desktop turns dark.
+    if (event->type() == QEvent::PaletteChange)
+        ShowMonthOnFace();
 }
 
 CalendarView_t::~CalendarView_t()
@@ -120,11 +140,14 @@ CalendarView_t::~CalendarView_t()
 void CalendarView_t::showEvent(QShowEvent* event)
 {
     Guarded_t::showEvent(event);
+    // While another layout was shown the updates passed this view by; it catches up as soon as the history layout
+    // comes back, rather than showing the old day and bold days until the next change.
     afx::RunGuarded([this] { OnUpdate(); });
 }
 
 void CalendarView_t::OnUpdate()
 {
+    // Hidden, the history layout is not the one shown; with no account open there is nothing to read.
     if (!isVisible() || !Database_t::Instance().IsUserOpen())
         return;
     win::DebugServer_t& log = Log();

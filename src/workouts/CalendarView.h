@@ -32,7 +32,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    /// The weekend's red, lighter on a dark palette so that it stands out from it.
+    /// The weekend's red, which Qt gives the weekend by default, lighter on a dark palette so that it stands out
+    /// from it.
     void ColourWeekend();
 };
 
@@ -54,12 +55,15 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     /// The weeks on show changed: the user paged, or the selection moved to another month.
     void OnSelectChange();
     void UpdateDatesRange();
     void OnSelect(QDate date);
+    /// The month's days on the colour of the window's face rather than on that of a text field.
+    void ShowMonthOnFace();
     /// Writes the first and the last day on show to the debug log.
     void DebugMonthRange() const;
 

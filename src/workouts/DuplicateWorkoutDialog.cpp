@@ -6,8 +6,10 @@
 #include "glo/Assert.h"
 #include "glo/QtText.h"
 #include "glo/win/MessageBox.h"
+#include "shell/trees/ImageFactory.h"
 #include "workouts/Strings.h"
 
+#include <QIcon>
 #include <QPushButton>
 
 #include <algorithm>
@@ -20,6 +22,17 @@ namespace strings = workouts::strings;
 constexpr int IdRole = Qt::UserRole;
 constexpr int TreeColumns = 32;
 constexpr int TreeLines = 10;
+
+/// A folder's icon in the trees, the open folder while it is the one chosen.
+QIcon FolderIcon()
+{
+    const ImageFactory_t& images = ImageFactory_t::Instance();
+    QIcon icon = images.GetIcon(ImageFactory_t::Folder);
+    const QIcon open = images.GetIcon(ImageFactory_t::FolderOpen);
+    for (const QSize& size : open.availableSizes())
+        icon.addPixmap(open.pixmap(size), QIcon::Selected);
+    return icon;
+}
 
 void Warn(const win::String_t& text)
 {
@@ -79,8 +92,10 @@ QTreeWidgetItem* DuplicateWorkoutDialog_t::AddFolders(QTreeWidgetItem& parent,
             holder = &parent;
     }
     std::ranges::sort(folders, [](const auto* a, const auto* b) { return a->name < b->name; });
+    const QIcon icon = FolderIcon();
     for (const fdi::TransferItem_t* folder : folders) {
         auto* item = new QTreeWidgetItem(&parent, QStringList{afx::Text_t{folder->name}});
+        item->setIcon(0, icon);
         item->setData(0, IdRole, static_cast<qlonglong>(folder->id));
         if (QTreeWidgetItem* found = AddFolders(*item, folder->children)) {
             holder = found;

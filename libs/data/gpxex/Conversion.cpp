@@ -27,6 +27,8 @@ void ReadWaypointLinks(const ReadContext_t& context, const zgb::WaypointId_t& ke
                        const std::vector<std::wstring>& links, zgb::Waypoint_t& waypoint)
 {
     waypoint.AssignLinks(links);
+    // The links come from the file: only an image that lies in the file's own folder becomes the picture, so that a
+    // file cannot have the program read whatever image it names elsewhere on the computer or fetch one from the web.
     for (const std::wstring& link : waypoint.GetLinks()) {
         // A web address names no file here.
         if (!zgb::HasImageExtension(link) || link.find(L"://") != std::wstring::npos)
@@ -107,6 +109,8 @@ bool IsWrittenAsWaypoint(const zgb::WaypointId_t& key)
 glo::Optional_t<Bounds_t> GetBounds(const zgb::Database_t& store)
 {
     const geo::Box_t box = store.GetBoundingBox();
+    // A store with nothing in it has no box; its file is still written, without the bounds that GPX leaves optional,
+    // so that an empty store can replace the items of a file or a unit rather than fail to be written at all.
     if (box.IsEmpty())
         return {};
     const geo::Position_t northEast = box.GetNorthEast();

@@ -62,7 +62,8 @@ glo::Optional_t<geo::Position_t> LogPosition(const std::wstring& lat, const std:
     }
 }
 
-/// Six significant digits, as a default stream writes them.
+/// Six significant digits, as a default stream writes them, with the file's decimal point whatever the program's
+/// locale.
 std::wstring ShortDegrees(double degrees)
 {
     std::wostringstream stream;

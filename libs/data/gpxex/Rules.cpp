@@ -284,7 +284,7 @@ glo::Optional_t<std::wstring> LinkToUri(std::wstring_view link)
 
 glo::Bytes_t EncodeWaypointSubclass(const zgb::Waypoint_t& waypoint)
 {
-    const auto word = static_cast<std::uint16_t>((waypoint.subclassLow & 0x07FF) | (waypoint.subclassHigh << 11));
+    const auto word = static_cast<std::uint16_t>(waypoint.subclassLow | (waypoint.subclassHigh << 11));
     const std::uint32_t d =
         waypoint.subclassWord2 == 0xFFFFFFFF ? waypoint.subclassWord2Override : waypoint.subclassWord2;
     return Encode(word, waypoint.subclassWord1, d, waypoint.subclassTail);

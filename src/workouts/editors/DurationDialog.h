@@ -48,8 +48,9 @@ private:
     double ReadDistance();
 
     /// What was shown at the start: while the field still shows it, the stored metres stay as they were, rather
-    /// than coming back rounded through the large unit. Empty when the field showed them clamped.
+    /// than coming back rounded through the large unit, so that opening a step and leaving it changes nothing.
     std::uint16_t shownMeters_;
+    /// Empty when the field showed the metres clamped: they are then taken as shown.
     std::wstring shownText_;
 
     afx::Ctrl_t<QLabel> label_;
@@ -67,7 +68,8 @@ public:
     glo::AutoPtr_t<fdb::Duration_t> CreateDuration() override;
 
 private:
-    /// The stored seconds while the picker shows them as they were; none when it showed them clamped.
+    /// The stored seconds while the picker shows them as they were, their fraction of a second too, so that opening
+    /// a step and leaving it changes nothing; none when the picker showed them clamped.
     glo::Optional_t<double> keptSeconds_;
     QTime shownTime_;
 

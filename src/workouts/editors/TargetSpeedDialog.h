@@ -36,6 +36,8 @@ private:
     afx::Ctrl_t<QLabel> zoneLabel_;
     afx::ComboBox_t<int> zones_;
     QWidget custom_; ///< What a custom range shows.
+    /// The custom range's pickers and fields are those of a speed zone of the profile, which follow the same limits
+    /// and conversions; an end left as shown gives its held speed back unrounded when that lies within the limits.
     SpeedZoneRow_t row_;
     afx::Ctrl_t<QLabel> to_;
     afx::ComboBox_t<fdb::SpeedType_t> kinds_;

@@ -502,6 +502,17 @@ TEST_F(HistoryCalendarTest, ActivitiesAreBoldOnTheirLocalDayAndAClickSelectsTheF
     const TreeNodePtr_t before = tree_.GetSelectedNode();
     view.GetCalendar().clicked(QDate{2026, 3, 29});
     EXPECT_EQ(tree_.GetSelectedNode()->GetNode()->GetId(), before->GetNode()->GetId());
+    EXPECT_EQ(view.GetBoldDates().size(), 2u);
+}
+
+TEST_F(HistoryCalendarTest, TheMonthLiesOnTheFaceColourAlsoAfterThePaletteChanges)
+{
+    CalendarView_t view{[this]() -> AbstractTree_t& { return tree_; }};
+    EXPECT_EQ(view.GetCalendar().palette().color(QPalette::Base).rgb(), view.palette().color(QPalette::Button).rgb());
+    QPalette dark = view.palette();
+    dark.setColor(QPalette::Button, QColor{0x30, 0x30, 0x30});
+    view.setPalette(dark);
+    EXPECT_EQ(view.GetCalendar().palette().color(QPalette::Base).rgb(), qRgb(0x30, 0x30, 0x30));
 }
 
 /// A time as the calendar's lines write it: the local date and time of day, each followed by a blank.
@@ -566,6 +577,14 @@ TEST_F(StoredWorkoutTest, ADuplicateHasTheStepsAndNoDates)
             auto& folders = Find<QTreeWidget>(dialog, "folders");
             ASSERT_TRUE(folders.currentItem());
             EXPECT_EQ(folders.currentItem()->text(0), "My Workouts");
+            // Folders carry the closed folder's icon, and the open one while chosen, as in the other trees.
+            const QIcon icon = folders.currentItem()->icon(0);
+            const QIcon closed = ImageFactory_t::Instance().GetIcon(ImageFactory_t::Folder);
+            const QIcon open = ImageFactory_t::Instance().GetIcon(ImageFactory_t::FolderOpen);
+            const QSize size = closed.availableSizes().value(0);
+            ASSERT_FALSE(icon.isNull());
+            EXPECT_EQ(icon.pixmap(size).toImage(), closed.pixmap(size).toImage());
+            EXPECT_EQ(icon.pixmap(size, QIcon::Selected).toImage(), open.pixmap(size).toImage());
             Type(dialog, "name", L"Intervals");
             Click(dialog, "ok");
             Type(dialog, "name", L"");

@@ -133,6 +133,11 @@ TEST(GpxRules, SubclassPartsTravelAsEighteenBytes)
     DecodeNodeSubclass(bytes, node);
     EXPECT_EQ(node.smallNumber, 5) << "the high five bits of a node are dropped";
     EXPECT_EQ(HexConverter_t::ToString(EncodeNodeSubclass(node)), L"050007000000090000000102030405060708");
+
+    // A low part of more than eleven bits, which the store can hold, goes into the word as it is.
+    zgb::Waypoint_t fromUnit;
+    fromUnit.subclassLow = 0x0805;
+    EXPECT_EQ(HexConverter_t::ToString(EncodeWaypointSubclass(fromUnit)), L"050800000000FFFFFFFFFFFFFFFFFFFFFFFF");
 }
 
 TEST(GpxRules, LinksAreDecodedAndEscaped)
