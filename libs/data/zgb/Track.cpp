@@ -815,6 +815,8 @@ void RebuildTrackChunks(const std::vector<BoxedPolyline_t>& polylines, std::list
     chunks.clear();
     bool first = true;
     for (const BoxedPolyline_t& line : polylines) {
+        // An empty polyline gives no chunk: as the first it would leave no last point for the next chunk to begin
+        // with, and later on it would make a chunk of nothing but a copy of the point before it.
         if (line.polyline.empty())
             continue;
         if (first) {
