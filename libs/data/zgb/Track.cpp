@@ -26,6 +26,17 @@ constexpr std::size_t MaxPiecePositions = 100;
 constexpr std::array<double, 3> LevelTolerances{10, 100, 800};
 constexpr std::uint32_t LastColor = 17;
 
+/// The leg's share of twice the enclosed area. Products of the longitudes themselves would take a leg across the 180
+/// degree meridian the long way round, and a small track there would enclose nearly the whole world; the difference
+/// of the longitudes, wrapped to the shorter arc, does not, and on a closed track it sums to the same as those
+/// products. The product is made in 64 bits, where a wrapped difference times a sum of two latitudes cannot overflow.
+double AreaTerm(const TrackPoint_t& a, const TrackPoint_t& b)
+{
+    const auto west =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(a.longitude) - static_cast<std::uint32_t>(b.longitude));
+    return static_cast<double>(static_cast<std::int64_t>(west) * (static_cast<std::int64_t>(a.latitude) + b.latitude));
+}
+
 } // namespace
 
 void TrackPoint_t::Read(ReadContext_t& context)
@@ -61,7 +72,7 @@ TrackStats_t::TrackStats_t(const TrackPoint_t& a, const TrackPoint_t& b)
     box = geo::Box_t{std::span<const geo::Position_t>{ends}};
     if (a.time && b.time)
         time = std::abs((*b.time - *a.time).GetSeconds());
-    areaTerm = static_cast<double>(a.longitude) * b.latitude - static_cast<double>(b.longitude) * a.latitude;
+    areaTerm = AreaTerm(a, b);
 }
 
 void TrackStats_t::Add(const TrackStats_t& other)
@@ -85,10 +96,10 @@ void TrackStats_t::Merge(const TrackStats_t& other)
 
 double TrackStats_t::GetArea() const
 {
+    // Statistics with both ends always have a box; the test only keeps an unset one from being read.
     if (!first || !last || box.IsEmpty())
         return 0;
-    const double closed = areaTerm + static_cast<double>(last->longitude) * first->latitude -
-                          static_cast<double>(first->longitude) * last->latitude;
+    const double closed = areaTerm + AreaTerm(*last, *first);
     const std::int64_t middle = (static_cast<std::int64_t>(box.GetNorth()) + box.GetSouth()) / 2;
     const double latitude = static_cast<double>(middle) / geo::SemicirclesPerRadian;
     constexpr double MetresPerSemicircle = geo::EarthCircumference / geo::SemicirclesPerCircle;
@@ -804,6 +815,8 @@ void RebuildTrackChunks(const std::vector<BoxedPolyline_t>& polylines, std::list
     chunks.clear();
     bool first = true;
     for (const BoxedPolyline_t& line : polylines) {
+        // An empty polyline gives no chunk: as the first it would leave no last point for the next chunk to begin
+        // with, and later on it would make a chunk of nothing but a copy of the point before it.
         if (line.polyline.empty())
             continue;
         if (first) {

@@ -63,7 +63,9 @@ struct TrackStats_t {
     glo::Optional_t<double> time;
     glo::Optional_t<TrackPoint_t> first;
     glo::Optional_t<TrackPoint_t> last;
-    /// The sum of lon(a) x lat(b) - lon(b) x lat(a) over the legs, in semicircles squared.
+    /// The sum of (lon(a) - lon(b)) x (lat(a) + lat(b)) over the legs, in semicircles squared, the longitudes taken the
+    /// short way round. Closed, it is the sum of lon(a) x lat(b) - lon(b) x lat(a), the same for a track that keeps to
+    /// one side of the 180 degree meridian, and right for one that crosses it.
     double areaTerm = 0;
 
     TrackStats_t() = default;

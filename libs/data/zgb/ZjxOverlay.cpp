@@ -101,6 +101,8 @@ void ZjxOverlayData_t::DeleteTileFolder() const
     try {
         if (tileFolder.empty())
             return;
+        // Only a folder below the application data folder goes: a name that leads out of it, or that names the
+        // folder itself, is not the overlay's own.
         const auto folder = ConfineName(GetApplicationDataFolder(), tileFolder);
         if (folder && win::IsDirectory(*folder) && win::IsDirectoryTreeEmpty(*folder))
             win::DeleteDirectory(*folder);
@@ -112,6 +114,7 @@ void ZjxOverlayData_t::DeleteTileFolder() const
 void ZjxOverlayData_t::DeleteFileCopy() const
 {
     try {
+        // Only the program's own copy goes: a path elsewhere is a file of the user's, which an overlay never owns.
         if (filePath && IsBelowApplicationData(*filePath))
             win::DeleteFile(*filePath);
     } catch (...) {

@@ -103,7 +103,8 @@ std::wstring Channel_t::GetDisplayName(std::wstring_view suffix)
             if (auto name = GetUnitName(); !name.empty())
                 return name;
         } catch (const glo::Exception_t&) {
-            // A unit that cannot say its name is shown by its description.
+            // A unit that cannot say its name is shown by its description. Every failure of the exchange, a cancel
+            // included, is of the program's own kinds; anything else is no answer of the unit's and goes on.
         }
     }
     std::wstring name = productData_.GetDescription();

@@ -390,6 +390,7 @@ void SerialLink_t::SendTestCommand(iol::Timeout_t timeout)
 
 void SerialLink_t::SetPortBaudRate(std::uint32_t rate)
 {
+    // No open port has a rate of 0, but the wait must not divide by one.
     const auto current = std::max<std::uint32_t>(port_.GetBaudRate(), 1);
     thr::Delay(std::chrono::milliseconds{SettleNumerator / current}, GetCancel());
     port_.SetBaudRate(rate);
@@ -430,6 +431,7 @@ void SerialLink_t::SetBaudRate(std::uint32_t rate)
             SendTestCommand(TestTimeout);
             ++successes;
         } catch (const glo::Terminate_t&) {
+            // A cancel is the user's, not a failure of the line at this rate: it ends the change at once.
             throw;
         } catch (const glo::CommunicationsError_t&) {
             successes = 0;

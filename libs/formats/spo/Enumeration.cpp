@@ -6,6 +6,7 @@
 #include "glo/win/RegKey.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <iterator>
 
@@ -26,15 +27,7 @@ std::vector<std::wstring> SystemDevices()
     std::vector<std::wstring> names;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator{"/dev", error}) {
-        const std::string name = entry.path().filename().string();
-        const bool adapter = name.starts_with("ttyUSB") || name.starts_with("ttyACM");
-        bool extraFixed = false;
-        if (name.starts_with("ttyS") && name.size() > 4) {
-            const auto digits = name.substr(4);
-            extraFixed = std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; }) &&
-                         std::stoi(digits) >= FixedPortCount;
-        }
-        if (adapter || extraFixed)
+        if (IsExtraSerialDevice(entry.path().filename().string()))
             names.push_back(glo::FromUtf8(entry.path().string()));
     }
     return names;
@@ -55,6 +48,21 @@ std::vector<std::wstring> SpecifiedPorts()
 }
 
 } // namespace
+
+bool IsExtraSerialDevice(std::string_view fileName)
+{
+    if (fileName.starts_with("ttyUSB") || fileName.starts_with("ttyACM"))
+        return true;
+    if (!fileName.starts_with("ttyS") || fileName.size() == 4)
+        return false;
+    const std::string_view digits = fileName.substr(4);
+    if (!std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    // A number too large to hold is past COM8 all the same: the listing never fails for a name in /dev.
+    unsigned long long number = 0;
+    const std::errc error = std::from_chars(digits.data(), digits.data() + digits.size(), number).ec;
+    return error == std::errc::result_out_of_range || number >= FixedPortCount;
+}
 
 std::vector<std::wstring> MergePorts(const std::vector<std::wstring>& list, std::vector<std::wstring> source)
 {

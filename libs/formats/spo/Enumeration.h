@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace spo {
@@ -24,6 +25,10 @@ struct SearchSettings_t {
 
 /// The ports that the search for serial units tries: none, every port that `EnumeratePorts` lists, or the one named.
 std::vector<std::wstring> GetPortsToSearch(const SearchSettings_t& settings);
+
+/// Whether a file of /dev by this name is a serial port that COM1 to COM8 do not name already: a USB adapter
+/// (ttyUSB, ttyACM), or ttyS8 and on.
+bool IsExtraSerialDevice(std::string_view fileName);
 
 /// The sorted union of two sorted lists; a name in both is spelled as in `list`.
 std::vector<std::wstring> MergePorts(const std::vector<std::wstring>& list, std::vector<std::wstring> source);

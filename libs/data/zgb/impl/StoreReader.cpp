@@ -29,6 +29,7 @@ void Database_t::Read(ReadContext_t& context)
     } else {
         ReadCurrent(context);
     }
+    // Only a file read whole gets here: a refused one leaves the store to its caller, which clears it.
     vol_.front().RebuildName(maps_);
 }
 
@@ -98,6 +99,8 @@ void Database_t::ReadCurrent(ReadContext_t& context)
             KmlOverlayData_t overlay;
             overlay.Read(payload);
             good();
+            // Its ground overlays are looked for before the overlay is stored, so that a refused record leaves no
+            // overlay behind whose ground overlays the reference index does not know.
             for (const KmlGroundOverlayId_t& id : overlay.groundOverlays)
                 if (!groundOverlays_.contains(id))
                     fail(L"names " + id.Describe() + L", which no record before it holds");
@@ -198,6 +201,7 @@ void Database_t::ReadCurrent(ReadContext_t& context)
         offset = file.TellG();
         bin::ReadRecord(file, record);
     }
+    // Each of these refuses the file; a record cut short is told first, as it is most likely why no end marker follows.
     if (file.IsBad())
         throw BadStream_t{L"The store file ends inside the record at offset " + std::to_wstring(offset)};
     Require(ended, L"The store file has no end marker");

@@ -70,6 +70,13 @@ TEST(TrackTest, AClosedSquareEnclosesItsAreaEitherWayRound)
     // 0.01 degrees is about 1113 m at the equator.
     EXPECT_NEAR(square(false), 1113.2 * 1113.2, 1113.2 * 1113.2 * 0.01);
     EXPECT_DOUBLE_EQ(square(false), square(true));
+
+    // The same square across the 180 degree meridian encloses the same area, not that of the rest of the world.
+    Track_t across;
+    for (const auto& [latitude, longitude] :
+         {std::pair{0.0, 179.995}, {0.0, -179.995}, {0.01, -179.995}, {0.01, 179.995}})
+        across.AddPoint(Point(latitude, longitude));
+    EXPECT_NEAR(across.area, square(false), square(false) * 0.001);
 }
 
 TEST(TrackTest, DisplayLevelsAreSplitIntoPiecesOfAHundred)

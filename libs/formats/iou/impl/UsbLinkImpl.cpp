@@ -89,6 +89,8 @@ UsbLinkImpl_t::~UsbLinkImpl_t()
 {
     GetUsbDebugServer() << "Destructing link.\n";
     stop_.Set();
+    // The readers are waited for to their end, with no limit: they use the link, which may not go before them, and
+    // each ends at its next wait, which the stop event ends.
     if (interruptReader_.joinable())
         interruptReader_.join();
     if (bulkReader_.joinable())
@@ -164,6 +166,7 @@ void UsbLinkImpl_t::SendUsbPacket(std::uint8_t type, iol::PacketId_t id, glo::By
     for (std::size_t sent = 0; sent < all.size();) {
         const auto piece = all.subspan(sent, std::min(WritePiece, all.size() - sent));
         const std::size_t written = driver_->Write(piece, timeout, owner_.GetCancel());
+        // A write that took nothing would be tried for ever, and one that took more than it was given has lost count.
         if (written == 0 || written > piece.size())
             throw Exception_t{L"The unit's driver took " + std::to_wstring(written) + L" of " +
                               std::to_wstring(piece.size()) + L" bytes of packet " + std::to_wstring(id) +
@@ -220,6 +223,8 @@ iol::Frame_t UsbLinkImpl_t::ReceiveFrame(iol::Timeout_t timeout)
         };
         if (timeout != iol::NoTimeout && elapsed > timeout)
             throw silence();
+        // A wait after a look that found nothing has what is left of the time, so that all of them together last no
+        // longer than the one wait that the caller allowed.
         if (!WaitFor(applicationData_, timeout == iol::NoTimeout ? iol::NoTimeout : timeout - elapsed))
             throw silence();
     }
@@ -379,6 +384,7 @@ void UsbLinkImpl_t::Sort(Block_t& block)
         if (size != 4)
             throw Exception_t{L"The unit's packet limit has the wrong size."};
         const auto limit = ReadU32(&block[HeaderSize]);
+        // The limit counts the header: one no larger than it would leave no data, or wrap round to a huge size.
         if (limit <= HeaderSize)
             throw Exception_t{L"The unit's packet limit leaves no room for data."};
         {

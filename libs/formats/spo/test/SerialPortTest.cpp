@@ -38,6 +38,14 @@ TEST(Enumeration, MergesSourcesOnceInCollationOrderKeepingTheFirstSpelling)
     EXPECT_EQ(MergePorts(MergePorts({}, {L"com11"}), {L"COM11"}), Names{L"com11"});
 }
 
+TEST(Enumeration, TakesTheSerialDevicesThatTheFixedNamesLeaveOut)
+{
+    for (const char* name : {"ttyUSB0", "ttyACM12", "ttyS8", "ttyS31", "ttyS99999999999999999999"})
+        EXPECT_TRUE(IsExtraSerialDevice(name)) << name;
+    for (const char* name : {"ttyS0", "ttyS7", "ttyS", "ttyS1a", "tty0", "ttyprintk", "sda"})
+        EXPECT_FALSE(IsExtraSerialDevice(name)) << name;
+}
+
 TEST(Enumeration, AlwaysHoldsTheFixedNames)
 {
     const auto ports = EnumeratePorts();

@@ -193,6 +193,8 @@ bool Graph_t::LayoutAreas(const gdi::RectF& area, gdi::RenderIntf_t& renderer)
               .xAxis = gdi::RectF::FromEdges(left, bottom, right, bottom + xAxisHeight),
               .yAxis = gdi::RectF::FromEdges(left - yAxisWidth, top, left, bottom)};
     PlaceExtraAxes(areas_, renderer);
+    // The plots are laid out only in an area that they will draw in. Without one nothing is drawn, and a smooth line
+    // keeps the curve of the last area that had room, which its readers follow, rather than one squeezed to a pixel.
     if (areas_.plot.IsEmpty())
         return false;
 

@@ -64,7 +64,9 @@ public:
     bool LayoutAreas(const gdi::RectF& area, gdi::RenderIntf_t& renderer) override;
     bool Draw(const gdi::RectF& area, gdi::RenderIntf_t& renderer, bool direct = false) override;
 
-    /// The mouse goes to the selector, while there is one and a plot area for it.
+    /// The mouse goes to the selector, while there is one and a plot area for it. Without a plot area the lines may be
+    /// empty, or the area too small to map a pixel to a value, and a selector reading the line under the mouse would
+    /// fail on every move.
     void OnLeftButtonDown(const gdi::PointF& point) override;
     void OnLeftButtonUp(const gdi::PointF& point) override;
     void OnMouseMove(const gdi::PointF& point, const MouseKeys_t& keys) override;

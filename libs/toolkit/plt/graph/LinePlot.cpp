@@ -55,6 +55,8 @@ void LinePlot_t::Draw(gdi::RenderIntf_t& renderer, const gdi::RectF& plotArea) c
     const gdi::ScopedState_t saved{renderer};
     renderer.SetClipRect({plotArea.x, plotArea.y, plotArea.width + 1, plotArea.height + 1});
 
+    // A line of many thousand points is drawn through a few for each column of pixels, which look the same and draw
+    // as fast as a short line.
     gdi::PointBuffer_t line = ReduceToVisible(GetLine(), plotArea);
     if (settings_.areaColour.Alpha() != 0)
         FillUnder(renderer, line, plotArea.Bottom());
@@ -64,6 +66,8 @@ void LinePlot_t::Draw(gdi::RenderIntf_t& renderer, const gdi::RectF& plotArea) c
     if (settings_.markerSize != 0) {
         renderer.SetSolidBrush(settings_.markerFillColour);
         renderer.SetPen(settings_.markerOutlineColour, settings_.markerOutlineWidth);
+        // Markers whose circles lie wholly outside the clip are left out: they would not show, and a long line has
+        // many of them when it is zoomed in.
         const float reach = static_cast<float>(settings_.markerSize) + settings_.markerOutlineWidth + 1;
         DrawMarkers(renderer, plotArea.Inflated(reach, reach), settings_.markerSize);
     }

@@ -118,6 +118,7 @@ void WindowBase_t::paintEvent(QPaintEvent*)
     const gdi::RectF area = gdi::RectF::At({}, GetClientSize());
     if (area.IsEmpty())
         return;
+    // On a screen of another scale the kept picture, made for the pixels of the last one, is laid out again.
     if (std::exchange(pixelRatio_, devicePixelRatio()) != devicePixelRatio())
         Resize(area.Size());
     gdi::GdiPlusRenderer_t renderer{*viewport()};
@@ -138,6 +139,7 @@ void WindowBase_t::mousePressEvent(QMouseEvent* event)
         RightButtonDown(PointOf(*event));
 }
 
+// The window does not tell double clicks apart: the second press of one is a press like the first.
 void WindowBase_t::mouseDoubleClickEvent(QMouseEvent* event)
 {
     mousePressEvent(event);
