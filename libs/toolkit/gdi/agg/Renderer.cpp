@@ -433,6 +433,7 @@ void Renderer_t::DrawLayerStretched(const RectF& destination, const gdi::LayerIn
     DrawImage(destination, gdi::Layer_t::From(layer).GetDibSection());
 }
 
+/// A negative width is taken as 0, as AGG's line profile takes it.
 void Renderer_t::SetPen(Color color, float width)
 {
     state_->pen = {.color = color, .width = std::max(width, 0.0F)};
