@@ -377,6 +377,7 @@ void Renderer_t::DrawPixelsStretched(const RectF& destination, const gdi::Bitmap
         DrawPixelsAt(destination.TopLeft(), pixels);
         return;
     }
+    // An image without pixels has no scale to the destination, and nothing to show.
     if (pixels.IsEmpty())
         return;
 
