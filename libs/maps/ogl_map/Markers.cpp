@@ -3,6 +3,7 @@
 #include "gdi/DibSection.h"
 #include "map/DisplaySettings.h"
 #include "map/Projector.h"
+#include "map/SymbolImages.h"
 #include "ogl/View.h"
 #include "ogl_map/PolylineMesh.h"
 
@@ -13,41 +14,17 @@
 namespace ogl {
 namespace {
 
-constexpr int MarkerSide = 16;
-constexpr gdi::Color MarkerColor{0xFFFF0000};
 // Detail levels below this place markers two heights apart; each level above adds a height.
 constexpr int LevelOffset = 5;
 constexpr int FewestHeights = 2;
 constexpr double FirstMarkerLead = 0.75;
 constexpr double DegreesPerRadian = 180 / std::numbers::pi;
 
-gdi::DibSection_t DrawMarker()
-{
-    // Apex at the top centre, base along the bottom, sampled at pixel centres.
-    gdi::DibSection_t image(MarkerSide, MarkerSide);
-    constexpr double apexY = 1;
-    constexpr double baseY = MarkerSide - 2;
-    constexpr double centre = MarkerSide / 2.0;
-    constexpr double halfBase = MarkerSide / 2.0 - 1;
-    for (int y = 0; y < MarkerSide; ++y) {
-        const double py = y + 0.5;
-        if (py < apexY || py > baseY)
-            continue;
-        const double half = halfBase * (py - apexY) / (baseY - apexY);
-        for (int x = 0; x < MarkerSide; ++x) {
-            if (std::abs(x + 0.5 - centre) <= half)
-                image.PixelAt(x, y) = MarkerColor.argb;
-        }
-    }
-    return image;
-}
-
 } // namespace
 
 const gdi::DibSection_t& GetMarkerImage()
 {
-    static const gdi::DibSection_t image = DrawMarker();
-    return image;
+    return map::ZgbImages_t::Instance().GetArrowImage();
 }
 
 void PlaceElevationMarkers(const PolylineMesh_t& mesh, const Scale_t& view,

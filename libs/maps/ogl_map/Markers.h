@@ -12,7 +12,8 @@ namespace ogl {
 class PolylineMesh_t;
 class Scale_t;
 
-/// The picture of the direction markers: a red triangle of 16 x 16 pixels pointing up, drawn once a process.
+/// The picture of the direction markers: the first of the GPS store's pictures, a red triangle of 16 x 16 pixels
+/// pointing up. Throws as `map::ZgbImages_t::Instance`.
 const gdi::DibSection_t& GetMarkerImage();
 
 /// Appends direction markers along the line mesh of a selected route or track, lying flat at its vertices with their

@@ -160,6 +160,7 @@ void SubdivideSegment(const MapMesh_t& terrain, const Scale_t& view, const Vecto
 {
     const SceneProjector_t& projector = view.GetProjector();
     const double spacing = SampleSpacingPixels * view.GetScaleValue() * PixelScaleFactor;
+    // A view of no scale has no spacing to sample at: its segments keep only their ends.
     const double count = spacing > 0 ? Distance(from, to) / spacing : 0;
     const auto sample = [&](double share) {
         Vector3_t point = from + (to - from) * share;

@@ -41,6 +41,8 @@ geo::Position_t MapPosition(const SceneProjector_t& projector, const Vector3_t& 
         longitude -= Turn;
     else if (longitude < LowestInt)
         longitude += Turn;
+    // A point more than a turn away from the map, which a far sample of a long segment can be, keeps to the edge
+    // of the longitudes instead of overflowing them.
     longitude = std::clamp(longitude, LowestInt, HighestInt);
     return {ClampLatitude(point.y / projector.yFactor), static_cast<std::int32_t>(longitude)};
 }

@@ -123,6 +123,8 @@ void WaypointSymbol_t::BuildProximityCircle(const Scale_t& view, const MapMesh_t
     glo::Assert(proximity.IsPresent());
     const double metresPerSemicircle = geo::EarthCircumference / geo::SemicirclesPerCircle;
     const auto radius = glo::Round<std::int64_t>(*proximity / metresPerSemicircle);
+    // A distance below zero gives no circle, as one of zero does; one too large for a radius in semicircles keeps
+    // the largest.
     const geo::Circle_t circle{position, static_cast<std::uint32_t>(std::clamp<std::int64_t>(radius, 0, 0x7FFFFFFF))};
     proximityLine.Drape(terrain, view, geo::Polyline_t(circle, ProximityPoints, 0, 0));
 }

@@ -135,6 +135,7 @@ void ZgbDisplayData_t::UpdateRouteHighlight()
             const auto stored = store.FindRoute(key);
             glo::Assert(stored != store.GetRoutes().end());
             Route_t* route = FindRoute(key);
+            // As for a track: without a terrain there is nothing to lay a section on.
             if (mesh_) {
                 if (!route) {
                     const bool selected = source_.IsRouteSelected(key);

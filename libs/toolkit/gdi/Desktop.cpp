@@ -15,6 +15,8 @@ SizeF GetScreenDpi()
 {
     constexpr float usualDpi = 96;
     const QScreen* screen = QGuiApplication::primaryScreen();
+    // Fonts and layouts are still wanted where no screen is attached (a tool that prints, a tile worker run without
+    // a display): they get the resolution that the program's layouts are made for instead of a failure.
     if (screen == nullptr)
         return {usualDpi, usualDpi};
     return {static_cast<float>(screen->logicalDotsPerInchX()), static_cast<float>(screen->logicalDotsPerInchY())};

@@ -84,12 +84,12 @@ SizeF GdiRenderer_t::GetDpi() const
 
 void GdiRenderer_t::DrawText(const PointF& topLeft, const std::wstring& text, bool halo)
 {
-    DrawRotatedText(topLeft, text, 0, halo);
+    surface_->Write(Truncated(topLeft), glo::ToQString(text), TextSurface_t::Turn_t::Upright, 0, textColor_, halo);
 }
 
 void GdiRenderer_t::DrawRotatedText(const PointF& origin, const std::wstring& text, float angle, bool halo)
 {
-    surface_->Write(Truncated(origin), glo::ToQString(text), angle, textColor_, halo);
+    surface_->Write(Truncated(origin), glo::ToQString(text), TextSurface_t::Turn_t::Turned, angle, textColor_, halo);
 }
 
 SizeF GdiRenderer_t::MeasureText(const std::wstring& text)

@@ -1,5 +1,6 @@
 #include "gdi/DibSection.h"
 #include "glo/Exception.h"
+#include "map/SymbolImages.h"
 #include "ogl/testing/Context.h"
 #include "ogl/testing/PixelView.h"
 #include "ogl_map/Markers.h"
@@ -136,15 +137,15 @@ TEST(MarkersTest, TheIntervalGrowsWithTheMapDetail)
     }
 }
 
-TEST(MarkersTest, TheMarkerIsARedTrianglePointingUp)
+TEST(MarkersTest, TheMarkerIsTheRedTriangleOfTheStorePictures)
 {
     const gdi::DibSection_t& image = GetMarkerImage();
+    const gdi::DibSection_t& picture = map::ZgbImages_t::Instance().GetArrowImage();
+    ASSERT_EQ(image.GetSize(), picture.GetSize());
+    EXPECT_TRUE(std::ranges::equal(image.GetPixels(), picture.GetPixels()));
     ASSERT_EQ(image.GetWidth(), 16);
-    ASSERT_EQ(image.GetHeight(), 16);
-    EXPECT_EQ(image.PixelAt(8, 2), Red);
-    EXPECT_EQ(image.PixelAt(2, 2) >> 24, 0U);
-    EXPECT_EQ(image.PixelAt(2, 13), Red);
-    EXPECT_EQ(image.PixelAt(13, 13), Red);
+    EXPECT_EQ(image.PixelAt(8, 4) >> 24, 0xFFU);
+    EXPECT_EQ(image.PixelAt(1, 1) >> 24, 0U);
 }
 
 LineDisplayData_t Data(bool selected, const geo::Polyline_t& segment)

@@ -377,6 +377,7 @@ void Renderer_t::DrawPixelsStretched(const RectF& destination, const gdi::Bitmap
         DrawPixelsAt(destination.TopLeft(), pixels);
         return;
     }
+    // An image without pixels has no scale to the destination, and nothing to show.
     if (pixels.IsEmpty())
         return;
 
@@ -433,6 +434,7 @@ void Renderer_t::DrawLayerStretched(const RectF& destination, const gdi::LayerIn
     DrawImage(destination, gdi::Layer_t::From(layer).GetDibSection());
 }
 
+/// A negative width is taken as 0, as AGG's line profile takes it.
 void Renderer_t::SetPen(Color color, float width)
 {
     state_->pen = {.color = color, .width = std::max(width, 0.0F)};

@@ -11,6 +11,8 @@ SizeF FitSize(const SizeF& size, const SizeF& box)
 {
     if (size.width <= box.width && size.height <= box.height)
         return size;
+    // A picture far wider than high, or the other way round, would lose its short side to the truncation: it keeps
+    // one pixel of it, since an image of no height or width cannot be made or drawn.
     const auto whole = [](float side) { return std::max(1.0F, std::trunc(side)); };
     const float ratio = size.width / size.height;
     if (ratio > 1)

@@ -32,6 +32,7 @@ QBrush MakeBrush(const BrushDescriptor_t& descriptor)
                                               : QBrush{ToQt(descriptor.GetColor())};
 }
 
+// A negative width has no meaning to Qt, which keeps the width it had and warns; it draws as the thinnest line.
 QPen MakeRoundPen(const QBrush& brush, float width)
 {
     return {brush, std::max(width, 0.0F), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin};
@@ -51,7 +52,8 @@ QPen MakePen(const PenDescriptor_t& descriptor)
 
 QPen WithDashes(QPen pen, DashPattern_t pattern)
 {
-    // Qt puts the caps, half a width at each end, outside the length of a dash.
+    // Qt puts the caps, half a width at each end, outside the length of a dash. A dash no longer than its caps keeps
+    // a trace of a length, since Qt asks for lengths above zero.
     constexpr qreal caps = 1;
     constexpr qreal shortestDash = 0.01;
     QList<qreal> lengths;

@@ -17,6 +17,8 @@ constexpr int DefaultHeight = 12;
 /// Descriptions come from settings and map files; no text is taller than this.
 constexpr int GreatestHeight = 4096;
 
+/// Every renderer makes its fonts here, so that a text measured by one fits where another draws it. A face that is
+/// not installed therefore gives way to the default face first, and then to the desktop's sans serif.
 QFont MakeFace(const std::wstring& face)
 {
     QFont font{QStringList{glo::ToQString(face), glo::ToQString(DefaultFontFace)}};

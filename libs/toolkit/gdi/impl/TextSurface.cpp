@@ -50,7 +50,7 @@ QSize TextSurface_t::Measure(const QString& text)
     return {qCeil(size.width()), qCeil(size.height())};
 }
 
-void TextSurface_t::Write(const QPoint& origin, const QString& text, float angle, Color color, bool halo)
+void TextSurface_t::Write(const QPoint& origin, const QString& text, Turn_t turn, float angle, Color color, bool halo)
 {
     const QTransform placement = QTransform::fromTranslate(origin.x(), origin.y()).rotate(-angle);
     const auto paint = [&](QPainter& painter) {
@@ -62,7 +62,7 @@ void TextSurface_t::Write(const QPoint& origin, const QString& text, float angle
         return;
     }
 
-    const bool rotated = angle != 0;
+    const bool rotated = turn == Turn_t::Turned;
     const QRectF box{{}, Measure(text) + QSize(rotated ? static_cast<int>(text.size()) / GlyphsPerSparePixel : 0, 0)};
     const int margin = int{rotated} + int{halo};
     const QRect area = PixelsUnder(placement.mapRect(box).adjusted(-margin, -margin, margin, margin));

@@ -31,7 +31,10 @@ public:
     void StartKeying();
 
     QSize Measure(const QString& text);
-    void Write(const QPoint& origin, const QString& text, float angle, Color color, bool halo);
+    /// Text written as turned, at any angle, marks a box a little larger than its measure, for the glyphs that a
+    /// turn widens.
+    enum class Turn_t { Upright, Turned };
+    void Write(const QPoint& origin, const QString& text, Turn_t turn, float angle, Color color, bool halo);
     void Copy(const QRectF& destination, const BitmapData_t& pixels);
 
 private:

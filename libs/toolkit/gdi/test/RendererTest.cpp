@@ -354,6 +354,17 @@ TEST(GdiRenderer, TextMakesItsBoxOpaqueOrOnlyItsLetters)
     EXPECT_EQ(CountPixels(image, GdiRenderer_t::KeyColor), 100 * 40);
 }
 
+TEST(GdiRenderer, RotatedTextMarksItsWiderBoxAtEveryAngle)
+{
+    // A turned text gets a pixel more for every four letters and one all round, upright as well.
+    DibSection_t image{100, 40};
+    GdiRenderer_t renderer{image};
+    const SizeF box = renderer.MeasureText(L"Summit");
+    renderer.DrawRotatedText({10, 10}, L"Summit", 0);
+    EXPECT_EQ(std::ranges::count(image.GetPixels(), Color::Opaque, [](auto pixel) { return Color{pixel}.Alpha(); }),
+              static_cast<long>((box.width + 1 + 2) * (box.height + 2)));
+}
+
 TEST(GdiRenderer, StartsWithTenPointsRoundedToWholePixels)
 {
     // 10 points are 13.3 pixels at 96 dots an inch, 16.7 at 120 and 20 at 144.

@@ -139,6 +139,7 @@ void ZoneBackground_t::DrawBands(gdi::RenderIntf_t& renderer, const gdi::RectF& 
     renderer.SetClipRect(plotArea);
     const auto drawEveryOther = [&](std::size_t first) {
         for (std::size_t i = first; i < zones_.size(); i += 2) {
+            // A zone outside the shown values has no area left, and its outline would be a stray line on the edge.
             if (const gdi::RectF band = GetBand(zones_[i], plotArea); !band.IsEmpty()) {
                 renderer.FillRectangle(band);
                 renderer.DrawRectangle(band);

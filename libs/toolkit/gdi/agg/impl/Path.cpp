@@ -54,6 +54,7 @@ void Path_t::AddRectangle(const gdi::RectF& rect)
 void Path_t::AddRoundRectangle(const gdi::RectF& rect, int radius)
 {
     rounded_rect shape{rect.x, rect.y, rect.Right(), rect.Bottom(), static_cast<double>(radius)};
+    // Corners wider than half a side would overlap and cross each other: AGG shrinks them until they meet.
     shape.normalize_radius();
     vertices_.concat_path(shape);
 }
@@ -105,6 +106,8 @@ void Path_t::Dash(gdi::DashPattern_t pattern)
     ReplaceBy(dashed);
 }
 
+/// A closed contour has no end to continue. AGG stores its close marker with (0, 0), which must not join the next
+/// polygon that starts at the origin to it.
 bool Path_t::EndsAt(const gdi::PointF& point) const
 {
     double x = 0;

@@ -142,6 +142,8 @@ void Surface_t::FillWithResampled(Path_t& path, const gdi::BitmapData_t& pixels,
 {
     Source_t source{pixels};
     EdgesRepeated_t extended{source.Format()};
+    // Every transform here is affine, and an affine map is linear along a span: the linear interpolator finds the
+    // same pixels as an exact one, with or without a transform in force.
     span_interpolator_linear<> positions{toPixels};
     span_image_filter_rgba_bilinear<EdgesRepeated_t, span_interpolator_linear<>> spans{extended, positions};
     FillWithSpans(path, spans);
