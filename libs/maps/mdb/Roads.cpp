@@ -1009,7 +1009,8 @@ MDB_status_type MDB_measure_road(MDB_work_area_tag_type* w, std::uint32_t roadId
     // A caller without a buffer for the line's points gets an error rather than a write through null.
     if (!w || !point || !line || !line->points || !distance || !length)
         return MDB_error;
-    const std::int32_t factor = std::max(MDB_cos(point->lat), 1);
+    const std::int32_t cosine = MDB_cos(point->lat);
+    const std::int32_t factor = cosine == 0 ? 1 : cosine;
     MDB_road_type road;
     if (auto status = Measure(w, roadId, *point, factor, line, *distance, *length, road))
         return status;
