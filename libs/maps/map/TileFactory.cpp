@@ -30,6 +30,12 @@ void DeleteFile(const std::filesystem::path& path)
     std::filesystem::remove(path, ignored);
 }
 
+/// A name that ends with the tile extension, ".tile" alone included, which a path's extension would not count.
+bool IsTileFileName(const std::filesystem::path& path)
+{
+    return path.filename().native().ends_with(TileFileExtension);
+}
+
 } // namespace
 
 template <class Payload>
@@ -153,7 +159,7 @@ void TileFactory_t::ScanTileCache()
     std::error_code failed;
     for (const auto& item : std::filesystem::directory_iterator{GetTileCacheFolder(), failed}) {
         const auto& path = item.path();
-        if (path.extension() != TileFileExtension)
+        if (!IsTileFileName(path))
             continue;
         try {
             const auto descriptor = ParseTileFileName(path);
@@ -263,7 +269,7 @@ void TileFactory_t::Flush()
     disk_.Clear();
     std::error_code failed;
     for (const auto& item : std::filesystem::directory_iterator{GetTileCacheFolder(), failed})
-        if (item.path().extension() == TileFileExtension)
+        if (IsTileFileName(item.path()))
             DeleteFile(item.path());
     const auto listeners = listeners_;
     for (auto* listener : listeners)
