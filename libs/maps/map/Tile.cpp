@@ -335,6 +335,8 @@ void Tile_t::Render(const TileRenderInput_t& input)
 
 void TileDescriptor_t::Write(bin::ostream& stream) const
 {
+    // The record keeps the row before the column, at offsets 22 and 26, as the tile record is laid out; the file
+    // name lists the column first. Only this program reads the record back, with Read below in the same order.
     stream << TileFileVersion << productId << box.GetNorth() << box.GetSouth() << box.GetEast() << box.GetWest() << row
            << column << level << static_cast<std::uint8_t>(compose ? 1 : 0) << pixelWidth << pixelHeight << detail
            << variant;
@@ -493,6 +495,8 @@ TileDescriptor_t ParseTileFileName(const std::filesystem::path& path)
     constexpr std::size_t VariantField = 10;
     if (fields.size() <= VariantField || fields[LetterField].size() != 1)
         throw invalid();
+    // Each field is read whole, in hexadecimal: a name that the writer above cannot have made (a stray letter within
+    // a number, a letter field of two) is none of ours, and the start-up scan deletes it.
     std::array<std::uint32_t, LetterField> numbers{};
     for (std::size_t i = 0; i < LetterField; ++i) {
         const auto number = ParseHex<std::uint32_t>(fields[i]);

@@ -51,6 +51,8 @@ Payload* TileLruCache_t<Payload>::Touch(const TileDescriptor_t& descriptor)
 template <class Payload>
 void TileLruCache_t<Payload>::Insert(const TileDescriptor_t& descriptor, Payload payload)
 {
+    // A cache of no room indexes nothing (so evicts nothing from an empty list). An equal descriptor already held
+    // keeps its node: a second node under the one map entry would be linked in the list but never found or freed.
     if (limit_ == 0 || map_.contains(descriptor))
         return;
     if (map_.size() >= limit_)
@@ -175,7 +177,8 @@ void TileFactory_t::RemoveOldTileCache()
     try {
         const auto old = GetOldTileCacheFolder();
         std::error_code failed;
-        // A link is not followed: only a real folder of ours goes.
+        // A link is not followed: only a real folder of ours goes. Where the roaming and the local data folders are
+        // one (as they may be on this platform), the old folder is the cache itself, and stays.
         if (std::filesystem::symlink_status(old, failed).type() == std::filesystem::file_type::directory &&
             !std::filesystem::equivalent(old, GetTileCacheFolder(), failed))
             std::filesystem::remove_all(old, failed);
@@ -194,6 +197,8 @@ void TileFactory_t::RequestTile(const TileRequest_t& request, TileRequester_t* r
     if (pending == pending_.end()) {
         pending = pending_.emplace(request.descriptor, std::set<TileRequester_t*>{}).first;
         auto queued = request;
+        // The flush count marks the render stale if a flush comes before it ends; with no room on disk the worker
+        // writes no file that no index would ever hold or delete.
         queued.generation = GetFlushCount();
         queued.writeFile = disk_.GetLimit() > 0;
         TileQueueManager_t::Instance().QueueRequest(queued,
@@ -216,6 +221,7 @@ void TileFactory_t::DeliverTile(const TilePtr_t& tile, bool keep)
         if (memory_.Touch(descriptor) == nullptr) {
             tile->MarkOverlays(OverlayManager_t::Instance().HasOverlaysIn(descriptor.box));
             memory_.Insert(descriptor, tile);
+            // A memory cache of no room kept nothing, and the index holds only what the cache holds.
             if (memory_.GetLimit() > 0)
                 index_.Insert(descriptor, tile);
         }
@@ -247,6 +253,7 @@ void TileFactory_t::CancelRequest(const TileDescriptor_t& descriptor, TileReques
     pending->second.erase(requester);
     if (!pending->second.empty())
         return;
+    // A queue manager not built (or gone at exit) holds no request to cancel: it is not built for that.
     if (auto* queue = TileQueueManager_t::Existing())
         queue->Cancel(descriptor);
     pending_.erase(pending);
@@ -261,6 +268,7 @@ void TileFactory_t::AddListener(TileFactoryListener_t* listener)
 void TileFactory_t::Flush()
 {
     ++flushes_;
+    // As for a cancel: a queue manager that does not exist has no work to stop.
     if (auto* queue = TileQueueManager_t::Existing())
         queue->CancelAll();
     pending_.clear();
