@@ -8,6 +8,7 @@
 #include "glo/win/Resource.h"
 #include "map/AreaClassTable.h"
 #include "map/DisplaySettings.h"
+#include "map/MapConstants.h"
 #include "map/StaticCriteria.h"
 #include "map/Symbols.h"
 #include "map/Tables.h"
@@ -349,7 +350,7 @@ MapImages_t::MapImages_t()
     for (const auto& run : PictureRuns)
         for (auto number = run.first; number <= run.last; ++number) {
             const auto path = std::string{"map/mappics/"} + run.folder + "/" + std::to_string(number) + ".png";
-            auto image = gdi::LoadImageResource(win::Resource_t{"PNG", number, path});
+            auto image = gdi::LoadImageResource(win::Resource_t{MapImageResourceType, number, path});
             images_.emplace(number, std::move(*image));
         }
 }
