@@ -399,6 +399,8 @@ void Tile_t::Read(bin::istream& stream, std::uint32_t styles)
     auto& pixels = gdi::Layer_t::From(canvas_->GetLayer()).GetDibSection();
     const auto bytes = static_cast<std::size_t>(descriptor_.pixelWidth) * 4;
     const auto rows = static_cast<std::size_t>(descriptor_.pixelHeight);
+    // This system draws no separate line layer, and keeps no elevation grid: a file that holds either has it
+    // passed over, the grid only as far as its stated size fits in what is left of the file.
     if (lineLayer != 0)
         stream.Skip(bytes * rows);
     for (std::size_t y = 0; y < rows && stream; ++y)
