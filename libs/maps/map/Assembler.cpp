@@ -214,6 +214,8 @@ void Assembler_t::OnTilesChanged(const DescriptorSet_t& released, const Descript
             old.height < size.height * 4) {
             auto& renderer = back_->GetRenderer();
             gdi::ScopedState_t state{renderer};
+            // The old picture replaces the background under it, translucent edges included, rather than darken it.
+            renderer.SetAlphaBlending(false);
             renderer.SetClipRect(old);
             const auto frontSize = front_->GetSize();
             renderer.DrawLayerStretched({old.x, old.y, old.width * frontSize.width / imageSize_.width,
