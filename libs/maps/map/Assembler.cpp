@@ -186,6 +186,8 @@ void Assembler_t::OnTilesChanged(const DescriptorSet_t& released, const Descript
     const auto screen = BoxToScreenRect(box, view);
     const auto pixels = BoxPixelRect(box, view);
     const gdi::SizeF size{pixels.width, pixels.height};
+    // A box that comes out with no width on the view's screen has no place to be drawn at: like a box too small to
+    // show, it leaves the picture as it was.
     if (size.width <= SmallestSize || size.height <= SmallestSize || screen.width <= 0)
         return;
     const auto reference = selection_.HasProduct()
@@ -212,6 +214,8 @@ void Assembler_t::OnTilesChanged(const DescriptorSet_t& released, const Descript
             old.height < size.height * 4) {
             auto& renderer = back_->GetRenderer();
             gdi::ScopedState_t state{renderer};
+            // The old picture replaces the background under it, translucent edges included, rather than darken it.
+            renderer.SetAlphaBlending(false);
             renderer.SetClipRect(old);
             const auto frontSize = front_->GetSize();
             renderer.DrawLayerStretched({old.x, old.y, old.width * frontSize.width / imageSize_.width,
@@ -236,6 +240,8 @@ void Assembler_t::OnTilesChanged(const DescriptorSet_t& released, const Descript
 bool Assembler_t::DrawTile(const Tile_t& tile)
 {
     const auto& descriptor = tile.GetDescriptor();
+    // A tile that arrives while no picture has been composed yet (the tile set changed over a box too small to
+    // show) has no picture to go into; the next composition draws it.
     if (tile.GetContent() == 0 || !front_ || covered_.Intersection(descriptor.box).IsEmpty())
         return false;
     const auto rect = BoxToLayerRect(descriptor.box, imageProjector_, imageOrigin_);

@@ -18,7 +18,8 @@ namespace map {
 
 namespace {
 
-/// The catalog's kinds are the feature kinds in reverse.
+/// The catalog's kinds are the feature kinds in reverse. The catalog has no other kind; one that a later catalog
+/// might add keeps its number rather than wrap round to a huge one.
 std::uint32_t FeatureKind(std::uint32_t catalogKind)
 {
     return catalogKind <= 2 ? 2 - catalogKind : catalogKind;

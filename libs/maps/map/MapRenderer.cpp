@@ -662,6 +662,7 @@ void MdbRenderer_t::DrawImage(const gdi::DibSection_t& image, float x, float y, 
 
 void MdbRenderer_t::DrawRasterImage(const MapFeature_t& area, const MapContentIntf_t& map)
 {
+    // -1 is an area with no image of its own; an index past 32 bits can name no entry of the map's image table.
     if (area.imageIndex < 0 || area.imageIndex > UINT32_MAX || area.imageNorth == area.imageSouth)
         return;
     std::vector<std::uint8_t> bytes;

@@ -395,6 +395,8 @@ std::vector<NearestPoint_t> NearestSearch_t::FindPoints(const mpl::Criteria_t& c
                 saver.SetExcludedCircle(centre, inner * MetresPerPositionUnit);
             saver.SetPointCriteria(criteria);
             auto& seen = listed[m];
+            // Room for the points of earlier passes, which come again, besides the maximum of new ones; only new
+            // ones count towards that maximum.
             std::vector<mpl::Nearest_t> slots(maximum + seen.size());
             if (!map.FindNearestPoints(centre, slots, name))
                 continue;

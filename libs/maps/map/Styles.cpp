@@ -8,6 +8,7 @@
 #include "glo/win/Resource.h"
 #include "map/AreaClassTable.h"
 #include "map/DisplaySettings.h"
+#include "map/MapConstants.h"
 #include "map/StaticCriteria.h"
 #include "map/Symbols.h"
 #include "map/Tables.h"
@@ -349,7 +350,7 @@ MapImages_t::MapImages_t()
     for (const auto& run : PictureRuns)
         for (auto number = run.first; number <= run.last; ++number) {
             const auto path = std::string{"map/mappics/"} + run.folder + "/" + std::to_string(number) + ".png";
-            auto image = gdi::LoadImageResource(win::Resource_t{"PNG", number, path});
+            auto image = gdi::LoadImageResource(win::Resource_t{MapImageResourceType, number, path});
             images_.emplace(number, std::move(*image));
         }
 }
@@ -534,6 +535,8 @@ const gdi::DibSection_t& TopmarkCache_t::GetImage(std::uint32_t code) const
 
 FontCache_t::FontCache_t(tdb::ProductSelection_t* selection) : selection_(selection)
 {
+    // A cache without a selection hears only of the map font: its sized fonts are made from that font and their
+    // size code alone, so a new product would only drop fonts that come back the same.
     if (selection_ != nullptr)
         selection_->AddListener(this);
     MapFont_t::Instance().AddListener(this);
@@ -579,6 +582,8 @@ gdi::SizeF FontCache_t::MeasureText(const std::wstring& text, std::uint32_t size
     const auto& font = GetFont(sizeCode, labelKind);
     auto& glyphs = glyphs_[&font];
     bool selected = false;
+    // A wide character here is a whole code point (32 bits on this platform): one beyond the basic plane is
+    // measured as the one glyph it is, where 16-bit text would measure its two halves apart.
     for (const wchar_t character : text) {
         auto found = glyphs.find(character);
         if (found == glyphs.end()) {

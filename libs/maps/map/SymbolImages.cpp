@@ -3,6 +3,7 @@
 #include "gdi/image/ImageCodec.h"
 #include "glo/Assert.h"
 #include "glo/win/Resource.h"
+#include "map/MapConstants.h"
 
 #include <mutex>
 #include <string>
@@ -34,7 +35,7 @@ std::vector<win::Resource_t> SymbolResources()
     std::vector<win::Resource_t> resources;
     const auto& paths = SymbolPaths();
     for (std::uint32_t index = 0; index < ImageListImpl_t::SymbolCount; ++index)
-        resources.push_back({"PNG", ImageListImpl_t::GetResourceId(index), paths[index]});
+        resources.push_back({MapImageResourceType, ImageListImpl_t::GetResourceId(index), paths[index]});
     return resources;
 }
 
@@ -70,7 +71,7 @@ ZgbImages_t::ZgbImages_t()
         return made;
     }();
     for (std::size_t i = 0; i < Count; ++i)
-        images_[i] = gdi::LoadImageResource(win::Resource_t{"PNG", StorePictures[i], paths[i]});
+        images_[i] = gdi::LoadImageResource(win::Resource_t{MapImageResourceType, StorePictures[i], paths[i]});
 }
 
 ZgbImages_t& ZgbImages_t::Instance()
@@ -119,7 +120,7 @@ void ZgbImages_t::ReleaseImages()
 const gdi::DibSection_t& GetCentreMarkerImage()
 {
     static const glo::AutoPtr_t<gdi::DibSection_t> image =
-        gdi::LoadImageResource(win::Resource_t{"PNG", CentreMarker, "map/mappics/window/26544.png"});
+        gdi::LoadImageResource(win::Resource_t{MapImageResourceType, CentreMarker, "map/mappics/window/26544.png"});
     return *image;
 }
 

@@ -335,6 +335,8 @@ void Tile_t::Render(const TileRenderInput_t& input)
 
 void TileDescriptor_t::Write(bin::ostream& stream) const
 {
+    // The record keeps the row before the column, at offsets 22 and 26, as the tile record is laid out; the file
+    // name lists the column first. Only this program reads the record back, with Read below in the same order.
     stream << TileFileVersion << productId << box.GetNorth() << box.GetSouth() << box.GetEast() << box.GetWest() << row
            << column << level << static_cast<std::uint8_t>(compose ? 1 : 0) << pixelWidth << pixelHeight << detail
            << variant;
@@ -397,6 +399,8 @@ void Tile_t::Read(bin::istream& stream, std::uint32_t styles)
     auto& pixels = gdi::Layer_t::From(canvas_->GetLayer()).GetDibSection();
     const auto bytes = static_cast<std::size_t>(descriptor_.pixelWidth) * 4;
     const auto rows = static_cast<std::size_t>(descriptor_.pixelHeight);
+    // This system draws no separate line layer, and keeps no elevation grid: a file that holds either has it
+    // passed over, the grid only as far as its stated size fits in what is left of the file.
     if (lineLayer != 0)
         stream.Skip(bytes * rows);
     for (std::size_t y = 0; y < rows && stream; ++y)
@@ -493,6 +497,8 @@ TileDescriptor_t ParseTileFileName(const std::filesystem::path& path)
     constexpr std::size_t VariantField = 10;
     if (fields.size() <= VariantField || fields[LetterField].size() != 1)
         throw invalid();
+    // Each field is read whole, in hexadecimal: a name that the writer above cannot have made (a stray letter within
+    // a number, a letter field of two) is none of ours, and the start-up scan deletes it.
     std::array<std::uint32_t, LetterField> numbers{};
     for (std::size_t i = 0; i < LetterField; ++i) {
         const auto number = ParseHex<std::uint32_t>(fields[i]);

@@ -30,6 +30,12 @@ void DeleteFile(const std::filesystem::path& path)
     std::filesystem::remove(path, ignored);
 }
 
+/// A name that ends with the tile extension, ".tile" alone included, which a path's extension would not count.
+bool IsTileFileName(const std::filesystem::path& path)
+{
+    return path.filename().native().ends_with(TileFileExtension);
+}
+
 } // namespace
 
 template <class Payload>
@@ -45,6 +51,8 @@ Payload* TileLruCache_t<Payload>::Touch(const TileDescriptor_t& descriptor)
 template <class Payload>
 void TileLruCache_t<Payload>::Insert(const TileDescriptor_t& descriptor, Payload payload)
 {
+    // A cache of no room indexes nothing (so evicts nothing from an empty list). An equal descriptor already held
+    // keeps its node: a second node under the one map entry would be linked in the list but never found or freed.
     if (limit_ == 0 || map_.contains(descriptor))
         return;
     if (map_.size() >= limit_)
@@ -153,7 +161,7 @@ void TileFactory_t::ScanTileCache()
     std::error_code failed;
     for (const auto& item : std::filesystem::directory_iterator{GetTileCacheFolder(), failed}) {
         const auto& path = item.path();
-        if (path.extension() != TileFileExtension)
+        if (!IsTileFileName(path))
             continue;
         try {
             const auto descriptor = ParseTileFileName(path);
@@ -169,7 +177,8 @@ void TileFactory_t::RemoveOldTileCache()
     try {
         const auto old = GetOldTileCacheFolder();
         std::error_code failed;
-        // A link is not followed: only a real folder of ours goes.
+        // A link is not followed: only a real folder of ours goes. Where the roaming and the local data folders are
+        // one (as they may be on this platform), the old folder is the cache itself, and stays.
         if (std::filesystem::symlink_status(old, failed).type() == std::filesystem::file_type::directory &&
             !std::filesystem::equivalent(old, GetTileCacheFolder(), failed))
             std::filesystem::remove_all(old, failed);
@@ -188,6 +197,8 @@ void TileFactory_t::RequestTile(const TileRequest_t& request, TileRequester_t* r
     if (pending == pending_.end()) {
         pending = pending_.emplace(request.descriptor, std::set<TileRequester_t*>{}).first;
         auto queued = request;
+        // The flush count marks the render stale if a flush comes before it ends; with no room on disk the worker
+        // writes no file that no index would ever hold or delete.
         queued.generation = GetFlushCount();
         queued.writeFile = disk_.GetLimit() > 0;
         TileQueueManager_t::Instance().QueueRequest(queued,
@@ -210,6 +221,7 @@ void TileFactory_t::DeliverTile(const TilePtr_t& tile, bool keep)
         if (memory_.Touch(descriptor) == nullptr) {
             tile->MarkOverlays(OverlayManager_t::Instance().HasOverlaysIn(descriptor.box));
             memory_.Insert(descriptor, tile);
+            // A memory cache of no room kept nothing, and the index holds only what the cache holds.
             if (memory_.GetLimit() > 0)
                 index_.Insert(descriptor, tile);
         }
@@ -241,6 +253,7 @@ void TileFactory_t::CancelRequest(const TileDescriptor_t& descriptor, TileReques
     pending->second.erase(requester);
     if (!pending->second.empty())
         return;
+    // A queue manager not built (or gone at exit) holds no request to cancel: it is not built for that.
     if (auto* queue = TileQueueManager_t::Existing())
         queue->Cancel(descriptor);
     pending_.erase(pending);
@@ -255,6 +268,7 @@ void TileFactory_t::AddListener(TileFactoryListener_t* listener)
 void TileFactory_t::Flush()
 {
     ++flushes_;
+    // As for a cancel: a queue manager that does not exist has no work to stop.
     if (auto* queue = TileQueueManager_t::Existing())
         queue->CancelAll();
     pending_.clear();
@@ -263,7 +277,7 @@ void TileFactory_t::Flush()
     disk_.Clear();
     std::error_code failed;
     for (const auto& item : std::filesystem::directory_iterator{GetTileCacheFolder(), failed})
-        if (item.path().extension() == TileFileExtension)
+        if (IsTileFileName(item.path()))
             DeleteFile(item.path());
     const auto listeners = listeners_;
     for (auto* listener : listeners)

@@ -95,6 +95,7 @@ public:
 private:
     gdi::RenderIntf_t* target_ = nullptr;
     glo::AutoPtr_t<gdi::LayerIntf_t> scratch_;
+    /// No product selection: the label fonts follow the map font, and a sized font depends on nothing else.
     FontCache_t fonts_{nullptr};
 };
 

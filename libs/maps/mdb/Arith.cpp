@@ -213,6 +213,8 @@ std::int32_t MDB_atan_ratio(std::int32_t t)
     if (s == 0)
         return MDB_atan_core(static_cast<std::int32_t>(static_cast<std::uint32_t>(t) * 2)) / 2;
     static constexpr std::int32_t Base[3] = {0, 0x12E4051D, 0x20000000};
+    // Segment 3 begins past 2^31, beyond the fractions this takes; a value there (a negative one) is worked as in
+    // segment 2 so that the table's index stays inside it.
     const auto index = s > 2 ? 2 : s;
     const std::int32_t u = MDB_div_q31(static_cast<std::int32_t>(t - static_cast<std::int64_t>(index) * 0x40000000),
                                        static_cast<std::int32_t>((t >> (3 - index)) + 0x40000000));

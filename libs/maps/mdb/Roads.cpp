@@ -869,6 +869,8 @@ MDB_status_type Measure(MDB_work_area_tag_type* w, std::uint32_t roadId, const s
             run += PieceLength(line->points[k], line->points[k + 1], factor);
         }
     }
+    // Both go on into the signed fixed-point divide; a road of more than 2^31 units (half the earth's girth) only
+    // comes from damaged lines, and is held at the largest length that divide takes.
     distance = static_cast<std::uint32_t>(std::min<std::uint64_t>(along, 0x7FFFFFFF));
     length = static_cast<std::uint32_t>(std::min<std::uint64_t>(run, 0x7FFFFFFF));
     return MDB_ok;
@@ -1004,13 +1006,17 @@ MDB_status_type MDB_next_route_shape(MDB_work_area_tag_type* w, MDB_feature_type
 MDB_status_type MDB_measure_road(MDB_work_area_tag_type* w, std::uint32_t roadId, const scposn_type* point,
                                  MDB_feature_type* line, std::uint32_t* distance, std::uint32_t* length)
 {
+    // A caller without a buffer for the line's points gets an error rather than a write through null.
     if (!w || !point || !line || !line->points || !distance || !length)
         return MDB_error;
-    const std::int32_t factor = std::max(MDB_cos(point->lat), 1);
+    const std::int32_t cosine = MDB_cos(point->lat);
+    const std::int32_t factor = cosine == 0 ? 1 : cosine;
     MDB_road_type road;
     if (auto status = Measure(w, roadId, *point, factor, line, *distance, *length, road))
         return status;
     if (w->currentLevel == w->tree.lowestLevel && *length != 0) {
+        // The signed product takes at most 2^31 - 1: a stated length past half the earth's girth is damaged and is
+        // held there, where it would turn negative.
         const auto stated = static_cast<std::int32_t>(std::min<std::uint32_t>(road.length, 0x7FFFFFFF));
         *distance = static_cast<std::uint32_t>(
             MDB_mul_q31(MDB_div_q31(static_cast<std::int32_t>(*distance), static_cast<std::int32_t>(*length)), stated));

@@ -31,6 +31,7 @@ TEST(MapConstants, OneDetailStepIsTheBitsOfOneAndAHalf)
     EXPECT_DOUBLE_EQ(DetailStep, std::log2(1.5));
     EXPECT_DOUBLE_EQ(2 * DetailStep, 1.1699250014423124);
     EXPECT_EQ(DisplayFeatureKeyName, L"DisplayFeature");
+    EXPECT_EQ(MapImageResourceType, "PNG");
 }
 
 } // namespace

@@ -119,5 +119,22 @@ TEST(TileCacheStartTest, TheScanKeepsTheLimitDeletesTheEarliestAndWhatDoesNotPar
     });
 }
 
+TEST(TileCacheStartTest, AFlushDeletesEveryFileNamedAsATileIndexedOrNot)
+{
+    support::InFreshProcess([] {
+        auto& factory = TileFactory_t::Instance();
+        const auto indexed = WriteTileFile(1);
+        factory.SetDiskLimit(4);
+        factory.Flush();
+        const auto stray = support::WriteFile(GetTileCacheFolder() / "stray.tile", "");
+        const auto bare = support::WriteFile(GetTileCacheFolder() / ".tile", "");
+        const auto other = support::WriteFile(GetTileCacheFolder() / "notes.txt", "kept");
+        const auto longer = support::WriteFile(GetTileCacheFolder() / "a.tiles", "kept");
+        factory.Flush();
+        EXPECT_EQ(TileFiles(), (std::set<fs::path>{other, longer}));
+        EXPECT_FALSE(fs::exists(indexed));
+    });
+}
+
 } // namespace
 } // namespace map

@@ -391,6 +391,12 @@ TEST(NetRoads, ARouteIsCutAtItsStartAndEndByTheirDistancesAlongTheRoads)
     std::uint32_t distance = 0, length = 0;
     ASSERT_EQ(MDB_measure_road(&w, HighStreet, &start, &roads.line, &distance, &length), MDB_ok);
     EXPECT_NEAR(static_cast<double>(distance) / length, 0.5, 0.01); // 0.15 of 0.3 degrees
+    // A point past the pole has a negative cosine, which scales east-west distances as its size does: only 0 gives
+    // way to the least factor.
+    const auto pastPole = roads.At(179.98, 0.0);
+    ASSERT_EQ(MDB_measure_road(&w, HighStreet, &pastPole, &roads.line, &distance, &length), MDB_ok);
+    ASSERT_NE(length, 0u);
+    EXPECT_NEAR(static_cast<double>(distance) / length, 0.5, 0.01);
     EXPECT_EQ(MDB_measure_road(&w, MDB_none, &start, &roads.line, &distance, &length), MDB_not_found);
 
     const std::vector<std::vector<scposn_type>> expected[] = {
