@@ -57,6 +57,8 @@ std::uint32_t EstimateSelectedInfoBytes(const Source_t& source, const std::vecto
             i + 1 < ids.size() ? source.ReadMapInfoOffset(static_cast<std::uint32_t>(i + 1)) : infoSize;
         sum += std::max<std::int64_t>(end - start, 0);
     }
+    // Ranges of a table whose offsets ascend add up to at most the info section; those of a damaged one may overlap
+    // and pass 32 bits, and are then held at the largest count rather than wrapped to a small one.
     return static_cast<std::uint32_t>(std::min<std::int64_t>(sum, UINT32_MAX));
 }
 
