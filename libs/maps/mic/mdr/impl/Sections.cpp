@@ -206,6 +206,7 @@ std::uint32_t Work_t::CopyKeptTypeRecords(std::uint32_t offset, int kind)
     CheckInInput(in_.Offset(section), length);
     std::uint8_t record[16];
     std::uint32_t written = 0;
+    // A part record at the end of the length is not read: it would reach past the section into the next one.
     for (std::uint32_t at = 0; at + size <= length; at += size) {
         ReadInput(in_.Offset(section) + at, record, size);
         const TypeKey_t key{static_cast<std::uint8_t>(kind), record[0], subtype ? record[size - 1] : std::uint8_t{0}};
@@ -224,7 +225,8 @@ std::uint32_t Work_t::CopyWithSecondPart(std::uint32_t offset, int section)
     std::uint32_t written = 0;
     if (size != 0)
         written += CopyInputToOutput(in_.Offset(section), length / size * size, offset);
-    // The rest of a length that is not whole records is copied with the records.
+    // The section is copied whole, as its length says: the rest of a length that is not whole records goes with the
+    // records, rather than being dropped and failing the check of the bytes copied against the length.
     written += CopyInputToOutput(in_.Offset(section) + written, length - written, offset + written);
     const std::uint32_t second = in_.U32(Header_t::Place(section) + 14);
     const std::uint32_t secondLength = in_.U32(Header_t::Place(section) + 18);
