@@ -148,11 +148,14 @@ std::uint32_t Disk_t::GetFreeSectors() const
     for (const PartitionDescriptor_t& partition : first_.partitions)
         used += partition.sectorCount;
     const std::uint32_t all = first_.header.geometry.GetSectors();
+    // The partitions of a damaged table may claim more than the geometry holds: then nothing is free, rather than
+    // a count that wrapped round to almost the whole 32 bits.
     return used >= all ? 0 : static_cast<std::uint32_t>(all - used);
 }
 
 void Disk_t::ShrinkLastPartition()
 {
+    // An image without partitions has no free block to give back either.
     if (first_.partitions.empty())
         throw DiskFull_t{};
     const std::size_t index = first_.partitions.size() - 1;

@@ -73,6 +73,8 @@ void File_t::Open(Mode_t mode)
 {
     if (!buffer_)
         throw fil::BadFile_t{L""};
+    // A file opened again gives up its first opening: the buffer would otherwise count an opener that no Close
+    // ever ends, and refuse every writer after it.
     if (open_) {
         open_ = false;
         buffer_->Close();
@@ -102,7 +104,9 @@ std::uint64_t File_t::GetSize() const
 std::uint32_t File_t::Read(void* buffer, std::uint32_t count)
 {
     RequireOpen();
-    // Like every file of the system, it reads fewer bytes at the end.
+    // The file interface promises fewer bytes at the end, as plain files give them, and its callers test the count:
+    // a read that reaches past the size returns what there is instead of failing. A position past the size is
+    // refused where it is set.
     count = std::min(count, buffer_->GetSize() - std::min(position_, buffer_->GetSize()));
     buffer_->ReadAt(buffer, count, position_);
     return count;
@@ -152,6 +156,7 @@ std::uint32_t File_t::GetContents(const std::uint8_t*& bytes, std::uint32_t* beh
     const std::uint32_t start = position_ - position_ % WindowSize;
     const std::uint32_t offset = position_ - start;
     const std::uint32_t available = std::min(size - std::min(start, size), WindowSize);
+    // At the end of the file the window holds nothing: there is nothing to read into it or to point at.
     if (available <= offset)
         return 0;
     if (!windowStart_ || *windowStart_ != start) {

@@ -23,6 +23,8 @@ FileBuffer_t::FileBuffer_t(PrivPartition_t& partition, DirectoryImpl_t* director
       blocks_(std::move(blocks))
 {
     const std::wstring_view shown = name_.empty() ? std::wstring_view{L"the root directory"} : name_;
+    // Records of a damaged image may give a file more blocks than its records can number, or a size that its
+    // blocks cannot hold: reading it would run past its last block. Such records are refused as malformed.
     if (blocks_.size() > MaxFileBlocks)
         throw BadStream_t{fmt::format(L"Directory records of {}: {} blocks, expected at most {}", shown, blocks_.size(),
                                       MaxFileBlocks)};
@@ -104,6 +106,8 @@ void FileBuffer_t::WriteAt(const void* data, std::uint32_t count, std::uint32_t&
     if (count == 0)
         return;
     const std::uint64_t end = std::uint64_t{position} + count;
+    // A file's size is 32 bits and its blocks are numbered by at most 256 records of 240: a file that would pass
+    // either has no room, as one that finds no free block.
     if (end > UINT32_MAX)
         throw DiskFull_t{};
     const std::uint32_t blockSize = GetBlockSize();
@@ -169,6 +173,7 @@ void FileBuffer_t::SetReadOnly(bool readOnly)
 {
     if (IsOpen())
         throw fil::FileIsOpen_t{name_};
+    // An attribute that does not change changes no record: the directory is not written again for it.
     if (readOnly_ == readOnly)
         return;
     readOnly_ = readOnly;

@@ -243,6 +243,8 @@ void OverlayManager_t::DrawGroundOverlay(GroundOverlay_t& overlay, double viewAr
         if (cached != imageIndex_.end())
             imageCache_.splice(imageCache_.begin(), imageCache_, cached->second);
 
+        // A view of no area would give an infinite share (or none, for an overlay of no area either), which is never
+        // small: the test of the view's area gives that answer without dividing by zero.
         if (viewArea > 0 && AreaOf(overlay.GetBounds()) / viewArea <= SmallestShareOfView && !overlay.IsAlwaysDrawn()) {
             if (cached == imageIndex_.end())
                 overlay.ReleaseImage();
@@ -263,6 +265,8 @@ void OverlayManager_t::DrawGroundOverlay(GroundOverlay_t& overlay, double viewAr
 
 void OverlayManager_t::AddToImageCache(const std::wstring& path, const glo::SmartPtr_t<GroundOverlay_t>& overlay)
 {
+    // The count never passes the capacity (a trim lowers both together), so "at least" is "equal"; the test of an
+    // empty list only keeps the eviction from reaching for an entry that is not there.
     if (imageCache_.size() >= capacity_ && !imageCache_.empty())
         EvictOldest();
     imageCache_.push_front({path, overlay});

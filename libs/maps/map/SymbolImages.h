@@ -66,7 +66,9 @@ public:
     const gdi::DibSection_t& GetImage(std::size_t index) const;
     /// Frees the pictures for the end of the program; nothing can be drawn with them afterwards.
     void ReleaseImages();
-    /// `ReleaseImages` of the holder, when it has been made.
+    /// `ReleaseImages` of the holder, when it has been made. The program's end calls this rather than
+    /// `Instance().ReleaseImages()`: a holder never used would otherwise load its six pictures only to free them, and a
+    /// picture that failed to load would throw out of the shut-down.
     static void ReleaseIfBuilt();
 
 private:

@@ -49,6 +49,8 @@ void CreateMapImage(tui::MessageBoxIntf_t& messageBox, thr::Progress_t& progress
                     bool includeElevation, bool fillMedium, bool includeJunctionViews, bool keepRouting)
 {
     const bool excludeRouting = !keepRouting;
+    // The estimate and both builders work from the same families: they are gathered once, here, where a cancel is
+    // already heard, rather than once for each of them (the estimate would gather them with a cancel that nobody sets).
     const SelectedFamilies_t families = CollectSelectedFamilies(store, cancel);
 
     std::uint32_t estimate = 0;

@@ -52,6 +52,9 @@ std::wstring FormatMapSetSizeMessage(std::uint64_t size, std::uint64_t capacity)
 /// glo::ExitThread_t raised; a cancel raises glo::Terminate_t or glo::ExitThread_t; a damaged or missing product
 /// raises what its readers raise. The file is then left as far as it was written; the temporary files of the
 /// indexes and traffic tables are gone in every case. Runs on the caller's thread.
+///
+/// The last switch comes in the sense in which every caller holds it, the device's capability to route, rather than
+/// as a switch that leaves routing out: routing subfiles are left out when it is false.
 void CreateMapImage(tui::MessageBoxIntf_t& messageBox, thr::Progress_t& progress, const thr::CancelRequested_t& cancel,
                     MapImagePhaseChangeIntf_t& phases, const std::wstring& path, zgb::Database_t& store,
                     const std::wstring& destination, const glo::Optional_t<std::uint64_t>& available,

@@ -153,9 +153,11 @@ FileBuffer_t& DirectoryImpl_t::CreateFile(std::wstring_view name)
         throw fil::BadFile_t{ownFile_->GetName()};
     std::wstring normalized = NormalizeName(name);
     // Names are stored in US-ASCII, where every other character would become the same '?': two such names
-    // would share their stored name, and on reading one file would take the place of the other.
+    // would share their stored name, and on reading one file would take the place of the other. The empty name is
+    // the root's own entry.
     if (normalized.empty() || std::ranges::any_of(normalized, [](wchar_t character) { return character > 0x7F; }))
         throw fil::BadFileName_t{std::wstring{name}};
+    // A name listed already keeps its file: a new empty entry would drop that file's blocks from the listing.
     if (FileBuffer_t* existing = Find(normalized))
         return *existing;
     auto buffer =

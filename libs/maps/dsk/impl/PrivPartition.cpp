@@ -18,6 +18,8 @@ PrivPartition_t::PrivPartition_t(Disk_t& disk, Media_t& medium, std::uint32_t ca
       cache_(medium, cacheBlocks, scrambling, std::uint64_t{descriptor.startSector} * SectorSize, bootRecord.blockCount,
              bootRecord.blockShift)
 {
+    // A boot record that gives more blocks than its partition's sectors hold belongs to a damaged image: its last
+    // blocks would be read from the next partition, or written over it.
     if (const std::uint64_t needed = std::uint64_t{bootRecord.blockCount} << bootRecord.blockShift;
         needed > descriptor.sectorCount)
         throw BadStream_t{fmt::format(L"Boot record: {} blocks of {} sectors need {} sectors, while the partition "
@@ -39,6 +41,8 @@ void PrivPartition_t::ReadRoot()
     const std::uint32_t blockSize = GetBlockSize();
     const std::uint64_t partitionBytes = std::uint64_t{bootRecord_.blockCount} * blockSize;
     std::uint64_t offset = std::uint64_t{bootRecord_.directoryStartSector} * SectorSize;
+    // The root's records must lie in the partition, and the root must list itself first: without its own record
+    // the root has neither blocks nor a size, and nothing of the partition could be found.
     if (offset + DirectoryRecord_t::Size > partitionBytes)
         throw BadStream_t{fmt::format(L"Root directory at sector {} of the boot record lies beyond the partition of {} "
                                       L"bytes",
@@ -169,6 +173,8 @@ void PrivPartition_t::MarkUsed(std::uint16_t block)
     if (block >= free_.size())
         throw BadImageHeader_t{
             fmt::format(L"Directory record names block {}, beyond the partition of {} blocks", block, free_.size())};
+    // A block that two files name would be shared by them: writing one would change the other. The records are
+    // refused as malformed rather than read so.
     if (!free_[block])
         throw BadStream_t{fmt::format(L"Directory records name block {} twice", block)};
     free_[block] = false;

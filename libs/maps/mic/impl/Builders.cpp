@@ -142,6 +142,8 @@ OwnedFiles_t BuildIndexFiles(thr::Progress_t& progress, const thr::CancelRequest
         const auto [index, sorted] = GetFamilyIndexName(database);
         const std::wstring base = folder + BaseName(familyId);
         {
+            // The engine opens a family's index together with the sort description of the same name when the family
+            // has one; the trimmed index and its secondary index are opened in the same way below.
             mpl::MapDirectory_t directory{familyId, database, index, sorted ? index : std::string{}};
             TrimIndex(directory, files.Add(base + L".MDR"), mapIds, context);
         }

@@ -107,6 +107,8 @@ void EstimateIndexAndTrafficSizes(SizeList_t& sizes, const SelectedFamilies_t& f
         if (family.HasSearchIndex()) {
             const mpl::MapsDatabase_t database = mpl::OpenFamilyDatabase(family, nobody);
             const auto [index, sorted] = GetFamilyIndexName(database);
+            // The directory is made as the index builder makes it, with the family's sort table when it has one, so
+            // that the estimate weighs the index that the builder will write.
             mpl::MapDirectory_t directory{familyId, database, index, sorted ? index : std::string{}};
             try {
                 sizes.push_back(mdr::trimmer_t{directory}.EstimateSize(mapIds));

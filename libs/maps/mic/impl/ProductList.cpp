@@ -77,6 +77,8 @@ void WriteProductRecord(ProductListFile_t& file, std::uint32_t productKey, std::
 
 void WriteMapSetAndFamilies(ProductListFile_t& file, const zgb::Database_t& store, const ProductTable_t& products)
 {
+    // The store keeps one map-set name, so the file has one 'V' record; its flag byte is whether the name is made
+    // from the maps' names.
     bin::oldrecord_t mapSet{MapSetRecord};
     mapSet.SetCodePage(win::GetUserAnsiCodePage());
     mapSet << std::wstring_view{store.GetVol().name} << static_cast<std::uint8_t>(store.GetVol().automatic ? 1 : 0);
@@ -102,7 +104,8 @@ bool IsProductComplete(std::uint32_t productKey, const std::set<std::uint32_t>& 
     const std::uint16_t familyId = FamilyOf(productKey);
     const std::shared_ptr<const mpl::FamilyMapIndex_t> index = mpl::GetFamilyMapIndex(familyId);
     // The loaded index is empty both for a family without an index file and for a file without entries; only the
-    // first leaves the product incomplete, so the file itself tells them apart.
+    // first leaves the product incomplete, so the file itself tells them apart. Family 0 never has an index (the
+    // loader gives it an empty one without looking), and its file's path cannot be asked for.
     if (index->empty())
         return familyId != 0 && HasIndexFile(familyId);
     // Each listed map in turn must be the product's next, whichever product the index gives it.

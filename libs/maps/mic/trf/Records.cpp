@@ -65,6 +65,8 @@ Reference_t ReadReference(BitReader_t& reader, std::uint32_t count, std::uint32_
 
 void WriteReference(UTL::bit_buffer& buffer, const NewEntry_t* target, std::uint32_t count, std::string_view record)
 {
+    // A flagged reference that the trim did not link has no new index to write; writing any number would point
+    // the record at another one.
     if (!target)
         throw Assert_t{std::string{"Reference without a target in "} + std::string{record}};
     buffer.Put(target->newIndex, ByteWidth(count) * 8);
@@ -133,6 +135,7 @@ void InfoTableRoadRecord_t::RoadMainLabelLang_t::Copy(const Source_t& source, co
 void InfoRecordBase_t::LabelLang_t::Write(UTL::bit_buffer& buffer, std::uint32_t languageWidth,
                                           const Header_t& newHeader) const
 {
+    // A label not yet copied has no place in the new label table: its -1 would be written as the largest offset.
     if (newOffset_ < 0)
         throw Assert_t{"Label written before it was copied"};
     if (languageWidth != 0)
@@ -143,6 +146,8 @@ void InfoRecordBase_t::LabelLang_t::Write(UTL::bit_buffer& buffer, std::uint32_t
 void InfoRecordBase_t::WriteLabels(UTL::bit_buffer& buffer, const LabelList_t& list, const Header_t& newHeader,
                                    bool pad)
 {
+    // A list whose flag is set holds at least one label; an empty one would have no end bit, and its reader would
+    // take the fields behind it for labels.
     if (list.labels.empty())
         throw Assert_t{"Label list without labels"};
     buffer.Put(list.widthCode, 2);
@@ -532,6 +537,8 @@ void InfoTableAreaRecord_t::Write(UTL::bit_buffer& buffer, std::int64_t newOffse
         WriteLabels(buffer, labels, newHeader, true);
     if (flags & AreaHasParent) {
         const std::uint32_t width = ParentBits(newCountry.areas.count);
+        // The parent is written as read, in the width of the new table: one that the width cannot hold would be
+        // cut to another area.
         if (width < 32 && parentReference >> width != 0)
             throw Assert_t{"Parent area reference does not fit into the new area table"};
         buffer.Put(parentReference, width);
@@ -600,6 +607,8 @@ void LocationBase_t::Write(UTL::bit_buffer& buffer, std::uint32_t infoBase, std:
 {
     const std::int64_t newInfo = GetNewInfoOff();
     const std::int64_t offset = newInfo - newHeader.GetInfoAreaOffset() - infoBase;
+    // An info record not written, or written before its base, has no offset to give; one wider than the offset
+    // field would be cut and name another record. Both are refused, for roads and areas as for points.
     if (newInfo == -1 || offset < 0 || offset > UINT32_MAX)
         throw Assert_t{"Invalid location returned by GetNewInfoOff in location base"};
     if (ByteWidth(static_cast<std::uint32_t>(offset)) > offsetSize)
@@ -613,6 +622,7 @@ void LocationRecord_t::Write(UTL::bit_buffer& buffer, const CountryRecord_t& cou
 {
     const std::int64_t newInfo = info ? info->GetNewOffset() : -1;
     const std::int64_t offset = newInfo - newHeader.GetInfoAreaOffset() - country.locationInfoBase;
+    // A point without a written info record has no offset to give, as a road or an area has none.
     if (newInfo == -1 || offset < 0 || offset > UINT32_MAX)
         throw Assert_t{"Invalid location returned by GetNewInfoOff in location base"};
     if (ByteWidth(static_cast<std::uint32_t>(offset)) > country.GetLocationOffsetSize())

@@ -54,7 +54,8 @@ void Source_t::ReadTables()
         MDB_read_trf_header(&trf_);
         return;
     }
-    // The map table stays in memory, for the search of an info record's home map.
+    // The map table stays in memory, for the search of an info record's home map. A map record of four bytes or
+    // fewer has no room for the info offset before its map id: its offsets and ids could not be read apart.
     if (GetMapCount() > 0 && header_.GetMapRecordSize() <= MapIdSize)
         throw Assert_t{"Error reading map id from TRF file"};
     if (MDB_read_trf_header(&trf_) != MDB_ok || trf_.mapCount != GetMapCount())
@@ -78,6 +79,7 @@ std::vector<std::uint32_t> Source_t::ReadMapIds() const
 std::uint32_t Source_t::ReadMapInfoOffset(std::uint32_t index) const
 {
     const std::uint16_t recordSize = header_.GetMapRecordSize();
+    // Offsets within the info section are 32 bits: of a wider field, only its four low bytes can count.
     return LittleEndian(trf_.mapTableData + std::size_t{index} * recordSize,
                         std::min<std::uint32_t>(recordSize - MapIdSize, 4));
 }
@@ -125,6 +127,7 @@ std::uint32_t Source_t::FindHomeMap(std::uint32_t position) const
 CountryRecord_t Source_t::ReadCountryRecord(std::uint32_t index) const
 {
     constexpr std::string_view Failure = "Failed to get country record from TRF file";
+    // A record beyond the table is a record that cannot be read; the engine numbers its records in 16 bits.
     if (index >= header_.GetCountryCount() || index > 0xFFFF)
         throw Assert_t{Failure};
     MDB_trf_map_record_type record;

@@ -30,10 +30,14 @@ void Trimmer_t::Trim(const std::wstring& path, const std::vector<std::uint32_t>&
 std::uint32_t Trimmer_t::EstimateSize(const std::vector<std::uint32_t>& mapIds) const
 {
     const std::uint32_t infoSize = source_.GetHeader().GetInfoAreaSize();
+    // An info section of no size (also that of a header that could not be read, whose fields are all 0) gives no
+    // share to scale by: the estimate is 0 rather than the result of a division by zero.
     if (infoSize == 0)
         return 0;
     const double share = static_cast<double>(EstimateSelectedInfoBytes(source_, mapIds)) / infoSize;
     const double bytes = std::trunc(std::trunc(source_.GetFileSize() * share) * EstimateMargin);
+    // Selected ranges that add up past the info section (a damaged map table) could scale past 32 bits, which the
+    // conversion would not survive; such an estimate stays at the largest size, which no image can take.
     return static_cast<std::uint32_t>(std::min<double>(bytes, UINT32_MAX));
 }
 
@@ -53,6 +57,8 @@ std::uint32_t EstimateSelectedInfoBytes(const Source_t& source, const std::vecto
             i + 1 < ids.size() ? source.ReadMapInfoOffset(static_cast<std::uint32_t>(i + 1)) : infoSize;
         sum += std::max<std::int64_t>(end - start, 0);
     }
+    // Ranges of a table whose offsets ascend add up to at most the info section; those of a damaged one may overlap
+    // and pass 32 bits, and are then held at the largest count rather than wrapped to a small one.
     return static_cast<std::uint32_t>(std::min<std::int64_t>(sum, UINT32_MAX));
 }
 

@@ -87,6 +87,8 @@ void TRF_TrimmerBackEnd_t::Trim(const std::wstring& path, const std::vector<std:
 
 std::uint32_t TRF_TrimmerBackEnd_t::CountPoints() const
 {
+    // Summed wide and held at the largest total: counts of a damaged file that add past 32 bits would otherwise wrap
+    // to a small total, and the percentages passed to the callback would run past 100.
     std::uint64_t total = 0;
     for (std::uint32_t i = 0; i < source_.GetHeader().GetCountryCount(); ++i)
         total += source_.ReadCountryRecord(i).locations.count;
@@ -310,6 +312,8 @@ void TRF_TrimmerBackEnd_t::ReportProgress(std::uint32_t step, bool finished)
 std::uint32_t TRF_TrimmerBackEnd_t::Position(const TRF_Writer_t& writer) const
 {
     const std::int64_t position = writer.GetPosition();
+    // Every offset of the file is 32 bits, and a writer whose stream failed has no position: either way the new
+    // file could not be told where its sections lie.
     if (position < 0 || position > UINT32_MAX)
         throw Assert_t{"Failed to write to output file"};
     return static_cast<std::uint32_t>(position);

@@ -166,6 +166,8 @@ std::uint32_t Work_t::WritePlaceNames(std::uint32_t offset, bool states)
     const auto& kept = states ? keptStateNames_ : keptCountryNames_;
     const std::uint32_t size = in_.RecordSize(section);
     const std::uint32_t fields = states ? 4 : 2;
+    // A record shorter than its map number, place numbers and text offset would have them read in part from the
+    // next record, and the new file would name places that the input never held.
     if (size < inW_ + fields + 3 && !kept.empty())
         throw Assert_t{fmt::format("Section {} has records of {} bytes, fewer than the {} that its fields take",
                                    section, size, inW_ + fields + 3)};
@@ -197,6 +199,8 @@ std::uint32_t Work_t::WritePlaceNames(std::uint32_t offset, bool states)
         WriteNumber(offset + written, NewMapNumber(entry.mapIndex), outW_);
         WriteOutput(offset + written + outW_, record.data() + inW_, fields);
         WriteNumber(offset + written + outW_ + fields, text, 3);
+        // The record keeps its size, changed only by the width of its map number: bytes past the four fields are
+        // carried over as they stand rather than left unwritten.
         if (outSize > outW_ + fields + 3)
             WriteOutput(offset + written + outW_ + fields + 3, record.data() + inW_ + fields + 3,
                         outSize - outW_ - fields - 3);
@@ -360,6 +364,8 @@ std::uint32_t Work_t::WritePlaceList(std::uint32_t offset, int section)
     if ((cities25 && switch22_) || (states26 && (switch21_ || switch22_)) || (section == 27 && switch21_))
         return 0;
     const int index = section == 27 ? 28 : 29;
+    // A list is read through the index records that start in it: without them it is written empty, and the flags
+    // and record size of an index section that was not written stay unset.
     if (out_.Length(index) == 0)
         return 0;
     const auto& multimap = cities25 ? countryCities_ : states26 ? countryStates_ : statePairs_;

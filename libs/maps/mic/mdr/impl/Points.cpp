@@ -481,6 +481,7 @@ void Work_t::WritePointsV2(std::uint32_t& o)
     ReadMapReferenceList(kept11_, 0);
     std::vector<std::uint32_t> kept10;
     ReadMapReferenceList(kept10, 1);
+    // Records shorter than the fields that the flags give would have their last fields read from the next record.
     if (!points.InputHolds() && !kept10.empty())
         throw Assert_t{fmt::format("Section 11 has records of {} bytes, too few for the fields that its flags give",
                                    in_.RecordSize(11))};

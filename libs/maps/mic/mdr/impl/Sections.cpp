@@ -206,6 +206,7 @@ std::uint32_t Work_t::CopyKeptTypeRecords(std::uint32_t offset, int kind)
     CheckInInput(in_.Offset(section), length);
     std::uint8_t record[16];
     std::uint32_t written = 0;
+    // A part record at the end of the length is not read: it would reach past the section into the next one.
     for (std::uint32_t at = 0; at + size <= length; at += size) {
         ReadInput(in_.Offset(section) + at, record, size);
         const TypeKey_t key{static_cast<std::uint8_t>(kind), record[0], subtype ? record[size - 1] : std::uint8_t{0}};
@@ -224,7 +225,8 @@ std::uint32_t Work_t::CopyWithSecondPart(std::uint32_t offset, int section)
     std::uint32_t written = 0;
     if (size != 0)
         written += CopyInputToOutput(in_.Offset(section), length / size * size, offset);
-    // The rest of a length that is not whole records is copied with the records.
+    // The section is copied whole, as its length says: the rest of a length that is not whole records goes with the
+    // records, rather than being dropped and failing the check of the bytes copied against the length.
     written += CopyInputToOutput(in_.Offset(section) + written, length - written, offset + written);
     const std::uint32_t second = in_.U32(Header_t::Place(section) + 14);
     const std::uint32_t secondLength = in_.U32(Header_t::Place(section) + 18);
@@ -407,6 +409,8 @@ std::uint32_t Work_t::TrimLinkedStream(std::uint32_t offset, std::uint32_t strea
     const std::uint32_t nn = v & 0x3F, p = (v >> 11) & 0x3F, q = (v >> 17) & 0x3F;
     const std::uint32_t fields = g + (firstRef ? a : 0) + (secondRef ? a : 0) + dl + nn + k + 2 * c + p + q;
     const std::uint32_t records_ = bits ? static_cast<std::uint32_t>(std::uint64_t{length} * 8 / bits) : 0;
+    // Records narrower than their fields have no rest to carry: each would be read in part from the next record.
+    // Such a stream is refused before anything of it is read, as the map-keyed table's records are.
     if (records_ && fields > bits)
         throw Exception_t{fmt::format("The fields of stream {} of section 41 take {} bits, more than its records "
                                       "of {}",
@@ -454,7 +458,9 @@ std::uint32_t Work_t::TrimLinkedStream(std::uint32_t offset, std::uint32_t strea
                 else
                     waiting[{stream, link}].push_back(std::uint64_t{o} * 8 + out.GetTotalBits());
             } else if (t != 0) {
-                // Only numbered records count, so the range is walked through them, however long it says it is.
+                // Only numbered records count, so the range is walked through them, however long it says it is. It
+                // ends where the link count written beside it ends, at (t, link + count - 1), so that the first
+                // record found is one of those that the new count counts.
                 // A range of no records, as a stream without counts gives, is the one record that the link
                 // names, so that such a stream keeps its links.
                 const auto found = numbered.lower_bound({t, link});

@@ -334,6 +334,8 @@ std::uint32_t Work_t::WriteCitiesV2(std::uint32_t offset, std::uint32_t* citiesB
         if (!record.marked && (i == 0 || names.city != previous.city || names.country != previous.country)) {
             const std::string sorted = StringText(names.city, SortedText);
             const std::string whole = StringText(names.city, WholeText);
+            // A city of no country (no text, or none that the place resolves to) has no country label to read: its
+            // names go into the filter with an empty qualifier.
             const bool noCountry = names.country == 0 || names.country == None;
             const std::string country = noCountry ? std::string{} : StringText(names.country, SecondText);
             filter.add(whole, country);
