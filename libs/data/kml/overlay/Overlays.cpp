@@ -369,7 +369,10 @@ void Document2x_t::ReadOverlays(std::vector<zgb::KmlGroundOverlay_t>& records, s
                     icon.reference = image.starts_with(kmlFolder) ? image.substr(kmlFolder.size()) : *local;
                 } else if (const auto url = net::CrackUrl(*icon.reference);
                            url && url->scheme != net::Scheme_t::Other) {
-                    // A name of our own, with the image's extension, so that the URL names no file.
+                    // A name of our own rather than the address's file name: the tiles of one grid share file
+                    // names under different folders (".../3/4.png", ".../5/4.png"), and one download would then
+                    // overwrite the other's image. The extension stays, for it tells the image's kind; an
+                    // extension of a dot alone is dropped, since a file name cannot end in one.
                     const std::wstring extension =
                         win::MakeValidFileName(win::SplitPath_t{url->fileName}.GetExtension());
                     record.SetImage(imageFolder + L"/" + glo::ToWide(glo::NewUuidText(), glo::AsciiCodePage) +
@@ -379,6 +382,7 @@ void Document2x_t::ReadOverlays(std::vector<zgb::KmlGroundOverlay_t>& records, s
                     // Not at hand: the image waits under the name that the href gives it, as one from the web
                     // does, so that the overlay keeps an image path and its set can still be written out.
                     std::wstring name = *icon.reference;
+                    // Files made on Windows may separate their folders with backslashes.
                     std::replace(name.begin(), name.end(), L'\\', L'/');
                     name = win::MakeValidFileName(name.substr(name.find_last_of(L'/') + 1));
                     // A name of dots alone would lead out of the set's folder.
