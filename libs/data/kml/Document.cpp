@@ -83,12 +83,14 @@ Document_t::Document_t(const geo::Box_t& box, const std::wstring& path, const st
       box_(box),
       iconHost_(xml::EscapeText(iconHost))
 {
+    // The icon host is a setting, escaped for the same reason as the icons of the placemarks.
     output_ << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" << LineEnd;
     output_ << "<kml xmlns=\"" << Namespace << "\">" << LineEnd;
 }
 
 Document_t::~Document_t()
 {
+    // A writer left by an exception before its Close still ends the file, so that what was written stays readable.
     if (!closed_)
         Close();
 }
@@ -145,6 +147,7 @@ void Document_t::WritePathStyle(const Path_t& path)
 {
     output_ << "<Style id='path" << pathCounter_ << "Style'><LineStyle>";
     if (path.colour) {
+        // Only the three colour bytes: a high byte set would make the colour ten digits long, which no reader takes.
         std::array<char, 16> hex{};
         const auto end = std::to_chars(hex.data(), hex.data() + hex.size(), *path.colour & 0xFFFFFFu, 16).ptr;
         const std::string digits{hex.data(), end};
@@ -152,6 +155,7 @@ void Document_t::WritePathStyle(const Path_t& path)
     } else {
         output_ << DefaultColour;
     }
+    // The width is text of the caller's, escaped as the icon addresses are so that no "&" or "<" breaks the file.
     if (!path.width.empty())
         output_ << "<width>" << xml::EscapeText(path.width) << "</width>";
     else
@@ -206,6 +210,7 @@ bool Document_t::Close()
         std::ifstream body{win::ToFilesystemPath(bodyFile_.GetPath()), std::ios::binary};
         std::string line;
         while (std::getline(body, line)) {
+            // The body's lines end in CR LF too, being written the same way.
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();
             if (!line.empty())

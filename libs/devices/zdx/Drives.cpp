@@ -32,6 +32,8 @@ void Drives_t::List(const Map_t& removable)
     for (const auto& [root, name] : removable) {
         glo::Assert(!name.empty());
         try {
+            // A drive has no "not ready" answer here: a root that is not there (a card reader's mount gone with its
+            // card, a folder of a setting on a medium not inserted) is the drive without a medium.
             if (!win::IsDirectory(root)) {
                 notReady_.emplace(root, name);
                 continue;

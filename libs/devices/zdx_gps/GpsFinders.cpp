@@ -21,7 +21,7 @@
 
 namespace zdx {
 
-void UsbGpsFinder_t::Find(Devices_t& devices, tui::MessageBoxIntf_t& messageBox)
+void UsbFinder_t::Find(Devices_t& devices, tui::MessageBoxIntf_t& messageBox)
 {
     std::map<std::uint32_t, iou::UnitInfo_t> units;
     std::vector<iou::UnopenedUnit_t> unopened;
@@ -38,6 +38,7 @@ void UsbGpsFinder_t::Find(Devices_t& devices, tui::MessageBoxIntf_t& messageBox)
     for (const iou::UnopenedUnit_t& unit : unopened)
         messageBox.Show(
             win::ResourceString_t{strings::UsbUnitNotOpened}.Format({glo::FromUtf8(unit.devicePath), unit.reason}));
+    // In unit-id order: the system lists USB devices in no set order, so that the units come up alike in every search.
     for (const auto& [unitId, unit] : units) {
         try {
             const GpsIdentity_t identity{glo::FromUtf8(unit.displayName), unit.protocols, unit.productData};
@@ -48,7 +49,7 @@ void UsbGpsFinder_t::Find(Devices_t& devices, tui::MessageBoxIntf_t& messageBox)
     }
 }
 
-DevicePtr_t UsbGpsFinder_t::CreateDevice(const std::string& devicePath, const GpsIdentity_t& identity)
+DevicePtr_t UsbFinder_t::CreateDevice(const std::string& devicePath, const GpsIdentity_t& identity)
 {
     return DevicePtr_t{new UsbGps_t{devicePath, identity}};
 }
@@ -141,20 +142,20 @@ void SerialPortProbe_t::StopWorkers()
     workers_.clear();
 }
 
-SerialGpsFinder_t::SerialGpsFinder_t(bool firstSearch, const SerialSearchSettings_t& settings)
-    : SerialGpsFinder_t(firstSearch, spo::GetPortsToSearch({.doSerial = settings.DoSerial().Get(),
-                                                            .doAutoSerial = settings.DoAutoSerial().Get(),
-                                                            .serialPort = settings.SerialPort().Get()}))
+SerialFinder_t::SerialFinder_t(bool firstSearch, const SerialSearchSettings_t& settings)
+    : SerialFinder_t(firstSearch, spo::GetPortsToSearch({.doSerial = settings.DoSerial().Get(),
+                                                         .doAutoSerial = settings.DoAutoSerial().Get(),
+                                                         .serialPort = settings.SerialPort().Get()}))
 {
 }
 
-SerialGpsFinder_t::SerialGpsFinder_t(bool firstSearch, const std::vector<std::wstring>& ports)
+SerialFinder_t::SerialFinder_t(bool firstSearch, const std::vector<std::wstring>& ports)
     : probe_{std::make_unique<SerialPortProbe_t>(firstSearch)}
 {
     probe_->Start(ports);
 }
 
-void SerialGpsFinder_t::Find(Devices_t& devices, tui::MessageBoxIntf_t&)
+void SerialFinder_t::Find(Devices_t& devices, tui::MessageBoxIntf_t&)
 {
     glo::Assert(probe_ != nullptr);
     for (const SerialPortProbe_t::Result_t& result : probe_->Collect()) {
@@ -167,7 +168,7 @@ void SerialGpsFinder_t::Find(Devices_t& devices, tui::MessageBoxIntf_t&)
     }
 }
 
-DevicePtr_t SerialGpsFinder_t::CreateDevice(const SerialPortProbe_t::Result_t& result)
+DevicePtr_t SerialFinder_t::CreateDevice(const SerialPortProbe_t::Result_t& result)
 {
     return DevicePtr_t{new SerialGps_t{result.portName, result.identity}};
 }

@@ -17,7 +17,7 @@
 
 namespace zdx {
 
-class UsbGpsFinder_t : public Finder_t {
+class UsbFinder_t : public Finder_t {
 public:
     /// One device for each unit that opens and identifies itself; a unit that fails is left out.
     void Find(Devices_t& devices, tui::MessageBoxIntf_t& messageBox) override;
@@ -61,11 +61,11 @@ private:
     std::vector<std::unique_ptr<win::WorkerThread_t>> workers_;
 };
 
-class SerialGpsFinder_t : public Finder_t {
+class SerialFinder_t : public Finder_t {
 public:
     /// Starts the probe of the ports that the search settings name.
-    explicit SerialGpsFinder_t(bool firstSearch, const SerialSearchSettings_t& settings = GetSerialSearchSettings());
-    SerialGpsFinder_t(bool firstSearch, const std::vector<std::wstring>& ports);
+    explicit SerialFinder_t(bool firstSearch, const SerialSearchSettings_t& settings = GetSerialSearchSettings());
+    SerialFinder_t(bool firstSearch, const std::vector<std::wstring>& ports);
 
     void Find(Devices_t& devices, tui::MessageBoxIntf_t& messageBox) override;
 

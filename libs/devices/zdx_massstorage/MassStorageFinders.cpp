@@ -67,6 +67,8 @@ void ProxyVelmorMassStorageFinder_t::Find(Devices_t& devices, tui::MessageBoxInt
         if (glo::EqualsIgnoringCase(name, names::LaptopFolder))
             continue;
         const std::wstring root = folder + name + L"/";
+        // The folders come from programs that spell their files in any case, as the file names of Windows ignore
+        // it; a description that a link leads out of the folder to is none of the folder's.
         const std::wstring path = win::ConfinePath(root, names::LaptopDescription).GetOr(std::wstring{});
         if (path.empty() || !win::IsFile(path))
             continue;

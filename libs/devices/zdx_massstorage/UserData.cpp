@@ -302,6 +302,7 @@ zgb::Database_t& VelmorMassStorage_t::ReceiveUserDataToStore(glo::AutoPtr_t<zgb:
                         FirstLocation(*description_, names::GpsData, names::Gpx11, DefaultBaseName, FromUnit);
                     if (location.empty() || transfer_->GetFullPath(location).empty())
                         throw glo::CommunicationsError_t{NoPlaceForGpx};
+                    // As on the other road, a file larger than any unit writes is passed over unread.
                     if (transfer_->FileExists(location, cancel) && IsOfSaneSize(transfer_->GetFullPath(location))) {
                         const win::SmartTempFile_t local{L"tmp"};
                         transfer_->ReceiveFileLinkPhase(transfer_->GetFullPath(location), local.GetPath(), progress,

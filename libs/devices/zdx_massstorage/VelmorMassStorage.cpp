@@ -78,6 +78,7 @@ const std::set<int>& VelmorMassStorage_t::GetCapabilities() const
 std::set<std::wstring> VelmorMassStorage_t::ListDescribedFiles() const
 {
     std::set<std::wstring> files;
+    // A device path that the transfer maps to nothing would lead off the unit, and is no file of it.
     for (const std::wstring& pattern : description_->GetFilePatternsFromUnit()) {
         if (const std::wstring path = transfer_->GetFullPath(pattern); !path.empty())
             files.insert(win::NormalizeForwardSlashes(path));
@@ -105,6 +106,7 @@ std::vector<std::wstring> VelmorMassStorage_t::FindDevicePaths(const std::wstrin
                                                                Direction_t direction) const
 {
     std::vector<std::wstring> paths;
+    // As for the described files, a path that leads off the unit is left out.
     for (const std::wstring& devicePath :
          description_->FindFiles(dataType, identifier, defaultFolder, defaultBaseName, direction, *transfer_)) {
         if (std::wstring path = transfer_->GetFullPath(devicePath); !path.empty())

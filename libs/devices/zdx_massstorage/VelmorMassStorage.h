@@ -42,9 +42,11 @@ public:
                         glo::AutoPtr_t<MSTORTransferIntf_t> transfer);
     ~VelmorMassStorage_t() override;
 
-    /// The display name of the description, else the name that the finder gave.
+    /// The display name of the description, else the name that the finder gave. A text of its own for each call,
+    /// rather than one shared by every device, so that no call on another device or thread overwrites it.
     std::wstring GetDescription() const override;
-    /// Computed once from the description.
+    /// Computed once from the description, which does not change for the device's life; so the set stays valid
+    /// as long as the device, and no second call refills what a first caller holds.
     const std::set<int>& GetCapabilities() const override;
     std::uint32_t GetUnitId() override { return description_->GetId(); }
     /// The description rewrites its file.

@@ -56,7 +56,7 @@ void DeviceFinder_t::Find(const Finders_t& finders, tui::MessageBoxIntf_t& messa
 FindersPtr_t GetDefaultFinders(bool firstSearch, const SerialSearchSettings_t& settings)
 {
     FindersPtr_t finders{new Finders_t};
-    finders->Append(std::make_unique<UsbGpsFinder_t>());
+    finders->Append(std::make_unique<UsbFinder_t>());
     finders->Append(std::make_unique<PalmDeviceFinder_t>());
     finders->Append(std::make_unique<WindowsMobileDeviceFinder_t>());
     finders->Append(std::make_unique<DataCardDeviceFinder_t>());
@@ -70,7 +70,7 @@ FindersPtr_t GetDefaultFinders(bool firstSearch, const SerialSearchSettings_t& s
     finders->Append(std::make_unique<SymbianDeviceFinder_t>());
     // The serial ports are asked from here on, while the other finders run.
     if (settings.DoSerial().Get())
-        finders->Append(std::make_unique<SerialGpsFinder_t>(firstSearch, settings));
+        finders->Append(std::make_unique<SerialFinder_t>(firstSearch, settings));
     return finders;
 }
 

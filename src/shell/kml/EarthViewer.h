@@ -19,6 +19,8 @@ namespace ko {
 /// told by the viewer itself, and only a viewer that cannot be started is told here. Its window is not brought to
 /// the top by us, since we hold no handle of another program's window and the desktop may not let one program raise
 /// another's; the desktop gives a newly started program's window the focus.
+/// It is named for its role rather than for one viewer, since any program that the setting names will do, and it
+/// lives with the shell rather than with the KML writer because it needs the shell's settings and texts.
 class EarthViewer_t {
 public:
     static EarthViewer_t& Instance();

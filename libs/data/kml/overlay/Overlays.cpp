@@ -369,7 +369,10 @@ void Document2x_t::ReadOverlays(std::vector<zgb::KmlGroundOverlay_t>& records, s
                     icon.reference = image.starts_with(kmlFolder) ? image.substr(kmlFolder.size()) : *local;
                 } else if (const auto url = net::CrackUrl(*icon.reference);
                            url && url->scheme != net::Scheme_t::Other) {
-                    // A name of our own, with the image's extension, so that the URL names no file.
+                    // A name of our own rather than the address's file name: the tiles of one grid share file
+                    // names under different folders (".../3/4.png", ".../5/4.png"), and one download would then
+                    // overwrite the other's image. The extension stays, for it tells the image's kind; an
+                    // extension of a dot alone is dropped, since a file name cannot end in one.
                     const std::wstring extension =
                         win::MakeValidFileName(win::SplitPath_t{url->fileName}.GetExtension());
                     record.SetImage(imageFolder + L"/" + glo::ToWide(glo::NewUuidText(), glo::AsciiCodePage) +
@@ -379,6 +382,7 @@ void Document2x_t::ReadOverlays(std::vector<zgb::KmlGroundOverlay_t>& records, s
                     // Not at hand: the image waits under the name that the href gives it, as one from the web
                     // does, so that the overlay keeps an image path and its set can still be written out.
                     std::wstring name = *icon.reference;
+                    // Files made on Windows may separate their folders with backslashes.
                     std::replace(name.begin(), name.end(), L'\\', L'/');
                     name = win::MakeValidFileName(name.substr(name.find_last_of(L'/') + 1));
                     // A name of dots alone would lead out of the set's folder.
@@ -550,7 +554,9 @@ void KeepUsedFiles(const std::wstring& unpackFolder, const std::vector<std::wstr
     const std::wstring folder = win::WithTrailingSlash(unpackFolder);
     std::vector<std::wstring> inside;
     for (const std::wstring& image : usedImages) {
-        // An image outside the folder (a plain KML file beside an old unpack folder) stays where it is.
+        // An image outside the folder (a plain KML file beside an old unpack folder) stays where it is, and that
+        // old folder is left as it is. An image that several overlays share is moved once: a second move would
+        // find nothing and undo the reduction.
         if (image.starts_with(folder) && std::find(inside.begin(), inside.end(), image) == inside.end())
             inside.push_back(image);
     }
@@ -576,6 +582,7 @@ void KeepUsedFiles(const std::wstring& unpackFolder, const std::vector<std::wstr
     win::DeleteDirectory(folder);
     const std::wstring without = folder.substr(0, folder.size() - 1);
     win::CreateParentDirectories(without);
+    // Should the transit folder not take the unpack folder's place, the images go back to theirs, as above.
     if (!win::MoveFile(transit.substr(0, transit.size() - 1), without)) {
         for (const auto& [from, to] : moved) {
             win::CreateParentDirectories(from);
@@ -595,7 +602,8 @@ std::vector<std::wstring> LoadOverlays(const std::wstring& path, const std::wstr
         zgb::KeyName_t keyName;
         keyName = input.GetFileName();
         const zgb::KmlOverlayDataId_t key{keyName};
-        // A set of this name is refused before its unpack folder is touched.
+        // A set of this name is refused before its unpack folder is touched: that folder may hold the images of
+        // the set already stored, which unpacking and reducing it again would overwrite or delete.
         if (store.GetKmlOverlays().find(key) != store.GetKmlOverlays().end())
             throw InvalidKmlFile_t{win::ResourceString_t{strings::NotImported}.GetText()};
         // An unpack folder that this import makes goes again if the import fails: no stored overlay uses what it
@@ -606,6 +614,7 @@ std::vector<std::wstring> LoadOverlays(const std::wstring& path, const std::wstr
         std::wstring kmlPath = ExtractKmz(path, unpackFolder, budget);
         if (kmlPath.empty())
             kmlPath = path;
+        // A file that is not there says so, rather than failing later as one that could not be read.
         if (!win::IsFile(kmlPath))
             throw InvalidKmlFile_t{win::ResourceString_t{strings::FileNotFound}.GetText()};
         const DocumentPtr_t document = ReadKml(kmlPath, win::SplitPath_t{kmlPath}.GetFolder(), 0, budget);
@@ -614,6 +623,8 @@ std::vector<std::wstring> LoadOverlays(const std::wstring& path, const std::wstr
         std::vector<zgb::KmlGroundOverlay_t> records;
         std::vector<std::wstring> usedImages;
         document->ReadOverlays(records, usedImages, kmlPath, imageFolderBase + L"/" + input.GetFileName());
+        // Refused before the unpack folder is reduced, so that a file without overlays changes no folder that was
+        // there before it; one that this import made goes with `unpacked`.
         if (records.empty())
             throw InvalidKmlFile_t{win::ResourceString_t{strings::NoGroundOverlays}.GetText()};
         KeepUsedFiles(unpackFolder, usedImages);
@@ -670,7 +681,8 @@ void WriteKmlFile(const std::wstring& path, GroundOverlays_t& overlays)
 
 void SaveKmz(GroundOverlays_t& overlays, const std::wstring& path)
 {
-    // The overlay document goes into a folder of its own, never into the shared temporary folder.
+    // The overlay document goes into a folder of its own, never into the shared temporary folder, so that two
+    // exports at once (from two units) do not write one file, and nobody else's file of that name is replaced.
     const std::wstring folder = MakeTransitFolder();
     win::CreateDirectories(folder);
     try {

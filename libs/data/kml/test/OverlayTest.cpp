@@ -7,6 +7,7 @@
 #include "support/Environment.h"
 #include "support/Sandbox.h"
 #include "zgb/Database.h"
+#include "zgb/Errors.h"
 #include "zip/ZipFile.h"
 
 #include <QImage>
@@ -518,6 +519,65 @@ TEST(KmlNetworkLinks, TheDebugLogSaysWhyALinkWasNotFollowed)
     EXPECT_THAT(
         support::ReadFile(win::ToFilesystemPath(win::DebugServer_t::MakeFilePath({}))),
         ::testing::HasSubstr("Log: Network link file:///etc/hosts not followed: not an http or https address\n"));
+}
+
+TEST(KmlOverlayFields, ReadAndWrittenBackKeepTheirFieldsAndNameImagesInThePackagesLayout)
+{
+    const fs::path folder = support::MakeFolder();
+    support::WriteFile(folder / "files" / "a.png", "image");
+    std::vector<kml22::GroundOverlay_t> read(3);
+    read[0].icon.Emplace().href = L"files/a.png";
+    read[0].icon->viewBoundScale = 0.1;
+    read[0].icon->refreshMode = L"onExpire";
+    read[0].visibility = false;
+    read[0].altitudeMode = L"absolute";
+    read[0].description = L"Ä";
+    read[0].latLonBox = kml22::LatLonBox_t{48.2, 48.1, 11.6, 11.5, {}};
+    read[1].icon.Emplace().href = L"images/b.png";
+    read[2].icon.Emplace().href = L"http://maps.example/3/4.png";
+    const std::wstring kmlPath = win::FromFilesystemPath(folder / "x.kml");
+    const Document2x_t document{kmlPath, {}, read};
+    std::vector<zgb::KmlGroundOverlay_t> records;
+    std::vector<std::wstring> used;
+    document.ReadOverlays(records, used, kmlPath, L"KmlOverlays/x.kml");
+
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_THAT(used, ::testing::ElementsAre(win::FromFilesystemPath(folder / "files" / "a.png")));
+    EXPECT_EQ(records[0].GetImagePathAsStored(), L"");
+    EXPECT_FALSE(records[0].visible);
+    EXPECT_EQ(records[0].altitudeMode, 2);
+    EXPECT_TRUE(records[1].visible);
+    EXPECT_EQ(records[1].GetImagePathAsStored(), L"KmlOverlays/x.kml/b.png");
+    EXPECT_TRUE(records[1].IsRelative() && records[1].IsRemote());
+    EXPECT_TRUE(records[2].GetImagePathAsStored().starts_with(L"KmlOverlays/x.kml/"));
+    EXPECT_TRUE(records[2].GetImagePathAsStored().ends_with(L".png"));
+
+    GroundOverlays_t stored;
+    for (std::size_t index = 0; index < records.size(); ++index)
+        stored.emplace(zgb::KmlGroundOverlayId_t{"id" + std::to_string(index)}, records[index]);
+    Document2x_t written;
+    written.AddOverlays(stored);
+    const std::vector<kml22::GroundOverlay_t> overlays = written.GetOverlays();
+    ASSERT_EQ(overlays.size(), 3u);
+    EXPECT_EQ(overlays[0].icon->href, L"files/id0/a.png");
+    EXPECT_EQ(overlays[0].icon->viewBoundScale, double{0.1f});
+    EXPECT_EQ(overlays[0].icon->refreshMode, L"onExpire");
+    EXPECT_EQ(overlays[0].visibility, false);
+    EXPECT_EQ(overlays[0].altitudeMode, L"absolute");
+    EXPECT_FALSE(overlays[0].latLonBox->rotation);
+    EXPECT_EQ(overlays[1].icon->href, L"files/id1/b.png");
+    EXPECT_EQ(overlays[1].visibility, true);
+    EXPECT_FALSE(overlays[1].description || overlays[1].altitudeMode);
+
+    // A record whose icon names no image leaves the overlays as they were.
+    zgb::KmlGroundOverlay_t noImage;
+    try {
+        noImage.SetIcon(zgb::KmlIcon_t{});
+    } catch (const zgb::InvalidOverlay_t&) {
+    }
+    GroundOverlays_t bad{{zgb::KmlGroundOverlayId_t{"z"}, noImage}};
+    EXPECT_THROW(written.AddOverlays(bad), zgb::InvalidOverlay_t);
+    EXPECT_EQ(written.GetOverlays().size(), 3u);
 }
 
 } // namespace

@@ -24,15 +24,15 @@ public:
 };
 
 /// The GPS units on USB, with their fitness side (fdx::UsbGps_t).
-class UsbGpsFinder_t : public zdx::UsbGpsFinder_t {
+class UsbFinder_t : public zdx::UsbFinder_t {
 protected:
     zdx::DevicePtr_t CreateDevice(const std::string& devicePath, const zdx::GpsIdentity_t& identity) override;
 };
 
 /// The GPS units on serial ports, with their fitness side (fdx::SerialGps_t).
-class SerialGpsFinder_t : public zdx::SerialGpsFinder_t {
+class SerialFinder_t : public zdx::SerialFinder_t {
 public:
-    using zdx::SerialGpsFinder_t::SerialGpsFinder_t;
+    using zdx::SerialFinder_t::SerialFinder_t;
 
 protected:
     zdx::DevicePtr_t CreateDevice(const zdx::SerialPortProbe_t::Result_t& result) override;

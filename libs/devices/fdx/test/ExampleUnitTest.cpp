@@ -128,10 +128,10 @@ TEST(FitnessFinders, ThePanelsListBeginsWithUsbAndEndsWithTheSerialPortsWhenThey
         std::vector<std::string> names;
         const zdx::FindersPtr_t finders = MakeFitnessFinders(true, settings);
         for (const auto& finder : finders->GetFinders())
-            names.push_back(dynamic_cast<const UsbGpsFinder_t*>(finder.get())                   ? "usb"
+            names.push_back(dynamic_cast<const UsbFinder_t*>(finder.get())                      ? "usb"
                             : dynamic_cast<const VelmorMassStorageFinder_t*>(finder.get())      ? "drives"
                             : dynamic_cast<const ProxyVelmorMassStorageFinder_t*>(finder.get()) ? "folders"
-                            : dynamic_cast<const SerialGpsFinder_t*>(finder.get())              ? "serial"
+                            : dynamic_cast<const SerialFinder_t*>(finder.get())                 ? "serial"
                                                                                                 : "other");
         return names;
     };

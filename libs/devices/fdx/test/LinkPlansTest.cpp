@@ -42,7 +42,7 @@ struct PlansUnit_t {
         f.StoreEmptyPlans();
         zdx::Devices_t devices;
         Silent_t silent;
-        UsbGpsFinder_t{}.Find(devices, silent);
+        UsbFinder_t{}.Find(devices, silent);
         if (devices.size() != 1)
             throw std::runtime_error{"the unit was not found"};
         held = devices.front();

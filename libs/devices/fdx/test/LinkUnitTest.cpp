@@ -128,7 +128,7 @@ TEST(LinkFitnessUnit, ReceivesItsHistoryStampedWithTheUnitAndItsVersion)
     f.StoreRuns(2, 15);
     zdx::Devices_t devices;
     Silent_t silent;
-    UsbGpsFinder_t{}.Find(devices, silent);
+    UsbFinder_t{}.Find(devices, silent);
     ASSERT_EQ(devices.size(), 1u);
     auto& unit = dynamic_cast<Gps_t&>(*devices.front());
     EXPECT_TRUE(devices.front()->HasAnyCapability({zdx::CapUnitId}));
@@ -160,7 +160,7 @@ TEST(LinkFitnessUnit, AsksItsLimitsOnceWhateverQuestionComesFirst)
                  {{1066, simunit::Bytes_t{}.U32(50).U32(1000).U32(200).U32(20000)}});
     zdx::Devices_t devices;
     Silent_t silent;
-    UsbGpsFinder_t{}.Find(devices, silent);
+    UsbFinder_t{}.Find(devices, silent);
     ASSERT_EQ(devices.size(), 1u);
     auto& unit = dynamic_cast<Gps_t&>(*devices.front());
 
@@ -189,7 +189,7 @@ TEST(LinkFitnessUnit, AsksItsLimitsEvenWhenTheTransferThatNeedsThemIsCancelled)
     f.unit.Reply(ftx::commands::TransferWorkoutLimits, {{994, simunit::Bytes_t{}.U32(100).U32(20).U32(400)}});
     zdx::Devices_t devices;
     Silent_t silent;
-    UsbGpsFinder_t{}.Find(devices, silent);
+    UsbFinder_t{}.Find(devices, silent);
     ASSERT_EQ(devices.size(), 1u);
     auto& unit = dynamic_cast<Gps_t&>(*devices.front());
     thr::CancelRequestedFunctor_t cancelled;
@@ -213,7 +213,7 @@ TEST(LinkFitnessUnit, WaitsForTheLockOfATransferWithTheUnitsFiles)
     f.StoreRuns(1, 15);
     zdx::Devices_t devices;
     Silent_t silent;
-    UsbGpsFinder_t{}.Find(devices, silent);
+    UsbFinder_t{}.Find(devices, silent);
     ASSERT_EQ(devices.size(), 1u);
     auto& unit = dynamic_cast<Gps_t&>(*devices.front());
 
@@ -249,7 +249,7 @@ TEST(LinkFitnessUnit, PulledOutFailsAsACommunicationError)
     testing::LinkUnit_t f{testing::FitnessUnitConfig()};
     zdx::Devices_t devices;
     Silent_t silent;
-    UsbGpsFinder_t{}.Find(devices, silent);
+    UsbFinder_t{}.Find(devices, silent);
     ASSERT_EQ(devices.size(), 1u);
     f.Unplug();
     fdb::History_t history;

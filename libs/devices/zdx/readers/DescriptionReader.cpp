@@ -444,6 +444,7 @@ glo::Optional_t<std::wstring> DescriptionReader_t<Tag>::GetDataTypePath(const st
         std::wstring name = type.name;
         if (const auto at = name.find(ignored); !ignored.empty() && at != std::wstring::npos)
             name.erase(at, ignored.size());
+        // The schemas give every data type a file; this only keeps the first file's lookup safe.
         if (type.files.empty())
             continue;
         const auto& first = type.files.front().location;

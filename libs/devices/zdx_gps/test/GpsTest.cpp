@@ -116,7 +116,7 @@ struct PluggedUnit_t {
     {
         Devices_t devices;
         Messages_t messages;
-        UsbGpsFinder_t{}.Find(devices, messages);
+        UsbFinder_t{}.Find(devices, messages);
         EXPECT_EQ(devices.size(), 1u);
         return devices.empty() ? DevicePtr_t{} : devices.front();
     }
@@ -175,7 +175,7 @@ TEST(GpsUnit, AUnitThatTheSystemWillNotOpenIsToldWithTheReason)
     bus->Plug(Path, {.refusal = L"The unit cannot be opened: Access denied (insufficient permissions)"});
     Devices_t devices;
     Messages_t messages;
-    UsbGpsFinder_t{}.Find(devices, messages);
+    UsbFinder_t{}.Find(devices, messages);
     EXPECT_TRUE(devices.empty());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_TRUE(messages.shown[0].starts_with(L"The USB unit /dev/bus/usb/002/001 was found but could not be opened"))
@@ -534,7 +534,7 @@ TEST(SerialGpsFinder, FindsTheUnitThatAnswersAndNotTheSilentPort)
     const auto started = std::chrono::steady_clock::now();
     // The port that is missing is a device file in the sandbox, not one of the machine's.
     const std::wstring missing = win::FromFilesystemPath(support::SandboxFolder() / "ttyS-missing");
-    SerialGpsFinder_t finder{true, {glo::FromUtf8(path), glo::FromUtf8(silentPath), missing}};
+    SerialFinder_t finder{true, {glo::FromUtf8(path), glo::FromUtf8(silentPath), missing}};
     Devices_t devices;
     Messages_t messages;
     finder.Find(devices, messages);
@@ -554,7 +554,7 @@ TEST(SerialGpsFinder, ProbesThePortsThatTheSettingsName)
     win::RegValue_t<bool>{key, L"DoAutoSerial"}.Set(false);
     win::RegValue_t<std::wstring>{key, L"SerialPort"}.Set(path);
     const auto find = [&] {
-        SerialGpsFinder_t finder{true, SerialSearchSettings_t{key}};
+        SerialFinder_t finder{true, SerialSearchSettings_t{key}};
         Devices_t devices;
         Messages_t messages;
         finder.Find(devices, messages);

@@ -47,7 +47,7 @@ DevicePtr_t FindSerialUnit(const std::string& port)
 {
     Devices_t devices;
     Silent_t silent;
-    SerialGpsFinder_t{true, {glo::FromUtf8(port)}}.Find(devices, silent);
+    SerialFinder_t{true, {glo::FromUtf8(port)}}.Find(devices, silent);
     EXPECT_EQ(devices.size(), 1u);
     return devices.at(0);
 }
@@ -67,7 +67,7 @@ struct Unit_t {
         unit.StoreWaypoints(std::move(records));
         Devices_t devices;
         Silent_t silent;
-        UsbGpsFinder_t{}.Find(devices, silent);
+        UsbFinder_t{}.Find(devices, silent);
         EXPECT_EQ(devices.size(), 1u);
         device = devices.at(0);
     }

@@ -127,9 +127,9 @@ TEST_F(Search, TheDefaultListBeginsWithUsbAndEndsWithTheSerialPortsWhenTheyAreSe
         std::vector<std::string> names;
         const FindersPtr_t finders = GetDefaultFinders(true, settings);
         for (const auto& finder : finders->GetFinders())
-            names.push_back(dynamic_cast<const UsbGpsFinder_t*>(finder.get())      ? "usb"
-                            : dynamic_cast<const SerialGpsFinder_t*>(finder.get()) ? "serial"
-                                                                                   : "other");
+            names.push_back(dynamic_cast<const UsbFinder_t*>(finder.get())      ? "usb"
+                            : dynamic_cast<const SerialFinder_t*>(finder.get()) ? "serial"
+                                                                                : "other");
         return names;
     };
     const OwnKey_t own;
@@ -187,7 +187,7 @@ TEST(SerialSearchSettings, AreReadOnceForTheProcessSoThatALaterChangeWaitsForThe
         const auto searchesPorts = [] {
             const FindersPtr_t finders = GetDefaultFinders(true);
             return std::ranges::any_of(finders->GetFinders(), [](const auto& finder) {
-                return dynamic_cast<const SerialGpsFinder_t*>(finder.get()) != nullptr;
+                return dynamic_cast<const SerialFinder_t*>(finder.get()) != nullptr;
             });
         };
         const SerialSearch_t serial{true, L"COM99"};
