@@ -30,6 +30,8 @@ namespace {
 
 constexpr ioa::Phase_t TransferPhase = ioa::Phase_t::UserData;
 constexpr ioa::Phase_t FinishedPhase = ioa::Phase_t::Finished;
+// The folders themselves: a path of a made-up file in them, split again into its folder, would come to the same,
+// and its name never reaches the card.
 constexpr wchar_t CustomMapsFolder[] = L"Velmor/CustomMaps/";
 constexpr wchar_t PhotosFolder[] = L"Velmor/JPEG/";
 constexpr wchar_t HovrinFolder[] = L"Velmor/Hovrin/";
