@@ -118,6 +118,8 @@ void FileTransfer_t::WriteFileSmallPieces(fil::FileIntf_t& source, const std::ws
 void FileTransfer_t::Write(fil::FileIntf_t& source, const std::wstring& destination, thr::Progress_t& progress,
                            const thr::CancelRequested_t& cancel, std::size_t chunkSize) const
 {
+    // A destination that leads off the unit, through a link on it, would have the write replace a file of the
+    // computer.
     const std::wstring target = Confine(destination);
     if (target.empty())
         throw MSTORTroubleCommunicating_t{L"Not a path on the unit: " + destination};
@@ -160,6 +162,7 @@ void FileTransfer_t::Receive(const std::wstring& fullPath, const std::wstring& l
                              thr::PhasedProgress_t<DevicePhase_t>& progress, const thr::CancelRequested_t& cancel,
                              DevicePhase_t phase) const
 {
+    // Likewise a file that leads off the unit would bring a file of the computer in as the unit's.
     const std::wstring path = Confine(fullPath);
     if (path.empty())
         throw MSTORTroubleCommunicating_t{L"Not a path on the unit: " + fullPath};

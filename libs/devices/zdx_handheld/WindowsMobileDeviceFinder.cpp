@@ -33,6 +33,8 @@ void WindowsMobileDeviceFinder_t::Find(Devices_t& devices, tui::MessageBoxIntf_t
             path = WindowsMobileStorageDescription;
         find.Close();
     } catch (const ppd::Exception_t&) {
+        // A handheld that goes away between the connection and the search is as absent as one that never
+        // answered the connection, which finds nothing either, and a search of the devices is no place to say so.
         return;
     }
     if (path) {

@@ -67,6 +67,7 @@ std::vector<std::wstring> VelmorMassStorage_t::ListMapImages()
              found.FindNext()) {
             if (found.IsDirectory())
                 continue;
+            // An entry that is a link leading off the unit is no map of the unit, and replacing it would write there.
             const std::wstring path = ConfineToUnit(*transfer_, found.GetPath());
             if (!path.empty() && !baseMaps_.contains(Folded(path)))
                 images.push_back(path);
@@ -77,6 +78,7 @@ std::vector<std::wstring> VelmorMassStorage_t::ListMapImages()
 
 std::vector<std::wstring> VelmorMassStorage_t::ListBaseMapImages()
 {
+    // Asked before the map images were listed, the set would still be empty and the unit seem to have no base maps.
     if (baseMaps_.empty())
         CollectBaseMapImages();
     std::vector<std::wstring> images;

@@ -47,24 +47,31 @@ void VelmorMassStorage_t::SendLinkedPhotos(zgb::Database_t& store, const thr::Ca
         std::vector<std::wstring> links;
         bool changed = false;
         for (const std::wstring& link : waypoint.GetLinks()) {
+            // A photo that already lies on the unit is one that the unit can show where it is; copying it again would
+            // only add a second file of it under the linked photos.
             if (!IsLocalPhotoLink(link) || !ConfineToUnit(*transfer_, link).empty()) {
                 links.push_back(link);
                 continue;
             }
             const std::wstring destination = GetDevicePath(names::LinkedPhotos, names::Jpg, std::wstring{DefaultFolder},
                                                            win::SplitPath_t{link}.GetFileName(), ToUnit);
+            // A place that the description leads off the unit maps to no path here; writing to "" would fail with a
+            // message about no file at all.
             if (destination.empty())
                 throw MSTORException_t{L"The unit names no place for linked photos"};
             transfer_->CreateFolders(transfer_->GetRelativePath(destination));
             links.push_back(CopyPhoto(link, destination, taken, progress, cancel));
             changed = true;
         }
+        // Only a waypoint whose links changed is written back: the others would come out as they went in.
         if (changed) {
             zgb::Waypoint_t copy = waypoint;
             copy.SetLinks(links);
             store.UpdateWaypoint(key, copy);
         }
     }
+    // The rewritten links reach the store's listeners only once the transaction ends; the progress then shows the
+    // transfer done, as the other transfers of the unit leave it.
     store.EndTransaction();
     progress.SetPhase(FinishedPhase, 0);
 }
@@ -110,6 +117,7 @@ void VelmorMassStorage_t::SendGeotaggedPhotos(zgb::Database_t& store, const thr:
 {
     progress.SetPhase(TransferPhase, 0);
     for (const auto& [key, waypoint] : store.GetWaypoints()) {
+        // A photo waypoint that has lost its link has no photo to send.
         if (key.GetType() != zgb::WaypointType_t::Photo || waypoint.GetLinks().empty())
             continue;
         const std::wstring& photo = waypoint.GetLinks().front();
@@ -120,10 +128,13 @@ void VelmorMassStorage_t::SendGeotaggedPhotos(zgb::Database_t& store, const thr:
             continue;
         const std::wstring destination =
             GetDevicePath(names::GeotaggedPhotos, names::Jpg, std::wstring{DefaultFolder}, name, ToUnit);
+        // As for the linked photos: a place off the unit has no path here.
         if (destination.empty())
             throw MSTORException_t{L"The unit names no place for geotagged photos"};
         transfer_->CreateFolders(transfer_->GetRelativePath(destination));
         progress.SetCurrent(0);
+        // The progress counts in 32 bits, so a photo past 4 GiB is counted in larger steps; one that is missing counts
+        // 0, and the copy names it when it cannot open it.
         const std::uint64_t size = win::IsFile(photo) ? win::GetFileSize(photo) : 0;
         progress.SetTotal(static_cast<std::uint32_t>(size >> thr::GetProgressShift(size)));
         CopyFile(photo, destination, progress, cancel);

@@ -68,6 +68,8 @@ namespace {
 template <class Dialog, class Args>
 bool RunDialog(const Args& args)
 {
+    // Over the main window rather than on its own: a modal dialog without a parent gets a place of the window
+    // manager's choosing and a taskbar entry of its own, and can fall behind the window that it blocks.
     Dialog dialog{args, win::GetMainWindow()};
     const bool ok = dialog.DoModal() == afx::DialogResult_t::Ok;
     dialog.WaitForWorker();

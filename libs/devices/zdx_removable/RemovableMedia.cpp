@@ -55,6 +55,12 @@ std::wstring DescribeCardFailure(const win::Error_t& failure)
 }
 
 /// Tells the user of a failed step and ends the thread, closing the progress dialog first when there is one.
+///
+/// A cancel (glo::Terminate_t) passes through rather than returning as if the step were done: a send of both
+/// forms would otherwise go on to the second file, and the caller would take the cancelled transfer for one that
+/// finished. The calls with a progress dialog catch it themselves. Only the writers raise glo::XsltException_t (the
+/// geocache stylesheet of the GPX form), so its message, which speaks of preparing a transfer to the unit, never
+/// comes on a receive.
 template <class Step>
 void RunCardStep(tui::MessageBoxIntf_t& messageBox, Step step, tui::ProgressDlgIntf_t* dialog = nullptr)
 {
@@ -92,9 +98,13 @@ void ReadUserData(tui::MessageBoxIntf_t& messageBox, thr::Progress_t& progress, 
             ReadGpxFile(progress, local, kinds, store);
         } catch (const glo::Exception_t& failure) {
             win::DebugServer_t::Log(L"Error reading file" + devicePath + L": " + failure.GetMessage() + L"\n");
+            // Raised again as it came, not cut down to a plain glo::Exception_t: the handlers above choose the
+            // user's message by its type, and a failed card would otherwise pass them as an error of ours.
             throw;
         }
     } else if (HasExtension(devicePath, L".adm")) {
+        // A header that is no image's is damage of the same kind as a stream cut short, and the file format's
+        // errors are those of a wrong format and of another version.
         try {
             ReadAdmFile(messageBox, progress, cancel, local, kinds, store);
         } catch (const dsk::BadStream_t&) {
@@ -158,9 +168,12 @@ bool RemovableMedia_t::CanSendMaps(tui::MessageBoxIntf_t& messageBox)
 {
     if (!Device_t::CanSendMaps(messageBox))
         return false;
+    // A path that would lead off the card names no image of it.
     const std::wstring path = card_->GetFullPath(MapImagePath);
     if (path.empty() || !win::FoundFile_t{path}.IsFound())
         return true;
+    // An image that cannot be opened, or whose header is no image's, is as unreadable as one cut short, and holds
+    // no map data that came with the card either.
     try {
         const auto disk = glo::MakeSmart<dsk::Disk_t>(
             glo::SmartPtr_t<dsk::Media_t>{new dsk::FileMedia_t{path, dsk::FileMedia_t::Mode_t::Read}},
@@ -287,6 +300,8 @@ void RemovableMedia_t::SendUserDataWithProgressDialog(zgb::Database_t& store, co
                     fil::File_t adm{admFile.GetPath()};
                     fil::File_t gpx{gpxFile.GetPath()};
                     const std::uint64_t size = std::uint64_t{adm.GetSize()} + gpx.GetSize();
+                    // The dialog closes as after every other failure of the transfer: left open, it would go on
+                    // showing a transfer that has ended until the user cancelled it.
                     if (!HasRoomFor(room, size)) {
                         Warn(messageBox,
                              win::ResourceString_t{userdata::strings::NotEnoughSpace}.Format(GetRootPath()));
@@ -325,6 +340,7 @@ glo::AutoPtr_t<zgb::Database_t> RemovableMedia_t::ReceiveUserDataWithProgressDia
                     }
                 }
                 store->EndTransaction();
+                // The dialog closes here too, as after a failure.
                 if (store->IsEmpty()) {
                     Warn(messageBox, DescribeNothingReceived(kinds));
                     dialog.End();

@@ -30,6 +30,8 @@ namespace {
 
 constexpr ioa::Phase_t TransferPhase = ioa::Phase_t::UserData;
 constexpr ioa::Phase_t FinishedPhase = ioa::Phase_t::Finished;
+// The folders themselves: a path of a made-up file in them, split again into its folder, would come to the same,
+// and its name never reaches the card.
 constexpr wchar_t CustomMapsFolder[] = L"Velmor/CustomMaps/";
 constexpr wchar_t PhotosFolder[] = L"Velmor/JPEG/";
 constexpr wchar_t HovrinFolder[] = L"Velmor/Hovrin/";
@@ -198,6 +200,7 @@ void RemovableMedia_t::SendGeotaggedPhotos(zgb::Database_t& store, const thr::Ca
         const std::wstring& photo = waypoint.GetLinks().front();
         const std::wstring devicePath =
             std::wstring{PhotosFolder} + MakeOverlayFileName(win::SplitPath_t{photo}.GetFileName()) + L".jpg";
+        // A path that would lead off the card, through a link there, gets no photo.
         const std::wstring destination = card_->GetFullPath(devicePath);
         if (destination.empty() || IsCopyCurrent(photo, destination))
             continue;
@@ -208,6 +211,8 @@ void RemovableMedia_t::SendGeotaggedPhotos(zgb::Database_t& store, const thr::Ca
         progress.SetCurrent(0);
         progress.SetTotal(fil::CheckedSize(source.GetSize(), source.GetPath()));
         CopyToRemovableMedia(source, *card_, devicePath, progress, cancel);
+        // As on a mass-storage unit, the copy keeps the photo's times: the unit then dates it by the photo and not
+        // by the day it was sent, and the check above still finds it current.
         KeepTimes(photo, destination);
     }
     progress.SetPhase(FinishedPhase, 0);

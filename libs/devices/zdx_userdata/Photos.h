@@ -27,7 +27,8 @@ bool IsLocalPhotoLink(const std::wstring& link);
 
 /// Copies the photo to the destination, or beside it under "<name>_<n>" when another photo has that name, and
 /// returns where the copy lies. A photo that is already there, or is the destination itself, is not copied again.
-/// The source is opened first; the copy is whole or absent, and a cancel raises glo::Terminate_t.
+/// The source is opened first; the copy is whole or absent, and a cancel raises glo::Terminate_t, so that no link is
+/// rewritten to a photo cut off halfway.
 std::wstring CopyPhoto(const std::wstring& source, const std::wstring& destination, PhotoNames_t& taken,
                        thr::Progress_t& progress, const thr::CancelRequested_t& cancel);
 

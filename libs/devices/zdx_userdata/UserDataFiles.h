@@ -59,7 +59,8 @@ void ReadKwxFiles(thr::Progress_t& progress, const std::wstring& pattern, const 
                   zgb::Database_t& store, tui::MessageBoxIntf_t& messageBox, const MSTORTransferIntf_t& unit);
 
 /// The computer's path of a path found on the unit, below the unit's root with links resolved; empty when it
-/// would lead elsewhere.
+/// would lead elsewhere. A unit's file system can hold links, and one that leads off the unit would have a
+/// transfer read, or replace, a file of the computer as if it were the unit's.
 std::wstring ConfineToUnit(const MSTORTransferIntf_t& unit, const std::wstring& fullPath);
 
 /// "The selected device has no ... on it." with the words of maps, waypoints, routes and tracks among the kinds.

@@ -104,7 +104,8 @@ std::wstring MapFormatIdentifier(const zgb::Database_t& store)
     return names::Img1;
 }
 
-/// The device path of the unit's user-data file of the format; raises glo::CommunicationsError_t without one.
+/// The device path of the unit's user-data file of the format; raises glo::CommunicationsError_t without one, and
+/// for one that would lead off the unit, which has no file here to write or read.
 std::wstring UserDataLocation(const MSTORXferArgs_t& args, int format, Direction_t direction)
 {
     const std::wstring identifier = format == Gpx ? names::Gpx11 : names::AdmImage;
@@ -231,6 +232,7 @@ void SendToUnit(const MSTORXferArgs_t& args, tui::MessageBoxIntf_t& messageBox, 
         transfer.WriteFile(source, destination, progress, cancel);
         transfer.FinishFile(source, destination, progress, cancel);
         if (!jcvPaths.empty() && !jcvFiles.empty()) {
+            // Their folder is not the image's, and a unit that never held junction views lacks it.
             transfer.CreateFolders(jcvPaths.front());
             const win::SplitPath_t first{transfer.GetFullPath(jcvPaths.front())};
             const std::wstring folder = first.GetDrive() + first.GetDirectory();
@@ -279,12 +281,6 @@ void ReceiveFromUnit(const MSTORXferArgs_t& args, tui::MessageBoxIntf_t& message
                 progress.Advance(1);
             } catch (const MSTORBadStream_t&) {
                 store.ClearMaps();
-            } catch (const MSTORFileNotFound_t&) {
-                // The reader of the image speaks of a unit; a card that fails while it is read is told of as a
-                // card, as in the rest of this transfer.
-                throw RemovableMediaDeviceError_t{ENOENT};
-            } catch (const MSTORTroubleCommunicating_t&) {
-                throw RemovableMediaDeviceError_t{EIO};
             } catch (const zgb::BadStream_t&) {
                 store.ClearMaps();
             }

@@ -139,6 +139,40 @@ TEST(MapSending, AMapSetWithItsJunctionViewsLargerThanTheRoomIsRefusedBeforeAnyt
     });
 }
 
+TEST(MapSending, AUnitThatFailsWhileItsMapSetIsReadIsToldOfAsAUnitNotAsACard)
+{
+    /// A unit whose map image is there but fails as its map-set file is copied out.
+    class FailingImage_t : public testing::RoomTransfer_t {
+    public:
+        FailingImage_t(const std::wstring& root, bool gone) : RoomTransfer_t(root, L"Ridge 60"), gone_(gone) {}
+        void ExtractMapSetFile(const std::wstring&, const std::wstring&, const thr::CancelRequested_t&) const override
+        {
+            if (gone_)
+                throw MSTORFileNotFound_t{L"Velmor/zmapsupp.img"};
+            throw MSTORTroubleCommunicating_t{L"the unit stopped answering"};
+        }
+
+    private:
+        bool gone_;
+    };
+    testing::TestUnit_t unit{MapDescription()};
+    support::WriteFile(unit.GetFolder() / "Velmor" / "zmapsupp.img", "image");
+    zgb::Database_t store = testing::MakeStore();
+    testing::RecordingMessageBox_t messageBox;
+    thr::PhasedProgress_t<DevicePhase_t> progress;
+    for (const bool gone : {true, false}) {
+        FailingImage_t transfer{unit.GetRoot(), gone};
+        MSTORXferArgs_t args = MapSend(unit, store);
+        args.transfer = &transfer;
+        args.direction = FromUnit;
+        const auto receive = [&] { ReceiveFromUnit(args, messageBox, thr::CancelRequestedFunctor_t{}, progress); };
+        if (gone)
+            EXPECT_THROW(receive(), MSTORFileNotFound_t);
+        else
+            EXPECT_THROW(receive(), MSTORTroubleCommunicating_t);
+    }
+}
+
 TEST(MapSending, AProductsMapsGoToACardAndReadBack)
 {
     support::InFreshProcess([] {
