@@ -369,6 +369,7 @@ struct LoggingPage_t : PropertyPage_t {
     void OnInitDialog() override { Note("init"); }
     void OnSetActive() override { Note("show"); }
     void OnOK() override { Note("ok"); }
+    void OnCancel() override { Note("cancel"); }
     bool OnKillActive() override { return valid; }
 
     std::vector<std::string>& log;
@@ -399,6 +400,21 @@ TEST(PropertySheet, APageCanRefuseToBeLeft)
     });
     EXPECT_EQ(sheet.DoModal(), DialogResult_t::Ok);
     EXPECT_THAT(log, ElementsAre("init b", "init a", "show b", "show a", "ok a", "ok b"));
+}
+
+TEST(PropertySheet, CancelsEveryPageInOrderAndStartsOnTheFirstForAnIndexOfNoPage)
+{
+    for (const int start : {-1, 2}) {
+        std::vector<std::string> log;
+        ModelessPropertySheet_t sheet{"pages"};
+        LoggingPage_t first{"a", log};
+        LoggingPage_t second{"b", log};
+        sheet.AddPage(first);
+        sheet.AddPage(second);
+        sheet.Create(start);
+        EXPECT_EQ(sheet.CancelAllPages(), 2);
+        EXPECT_THAT(log, ElementsAre("init b", "init a", "show a", "cancel a", "cancel b")) << start;
+    }
 }
 
 TEST(FileDialog, ChangingTheTypeChangesOnlyTheExtension)
