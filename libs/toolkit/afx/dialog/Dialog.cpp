@@ -32,6 +32,8 @@ glo::Optional_t<QRect> ReadPlacement(const win::RegKey_t& key, qreal scale)
 {
     const win::RegValue_t<win::Rect_t> value{key, PositionValueName, win::Rect_t{}};
     const auto [left, top, right, bottom] = value.Get();
+    // An edge beyond the largest place that Qt gives a window comes from a damaged or hand-made file: no window can
+    // be put there, and the width and height of a rectangle with such edges overflow. It counts as no placement.
     const auto plausible = [](std::int32_t edge) { return edge > -QWIDGETSIZE_MAX && edge < QWIDGETSIZE_MAX; };
     // A rectangle whose right edge lies left of its left one has no size to open at: it counts as no placement, as
     // one of no width does, and the dialog opens where it first appears.
@@ -136,7 +138,8 @@ void KeepWhole(QWidget& window)
 }
 
 /// An edge only touching a screen is not enough: right and bottom are stored one past the last pixel, so a window that
-/// touches a screen that way would open whole outside it.
+/// touches a screen that way would open whole outside it. Each screen is asked, not the rectangle around them all: a
+/// place in the gap that two screens of different sizes leave lies inside that rectangle, yet no one could see it.
 bool IsOnAScreen(const QRect& rect)
 {
     return std::ranges::any_of(QGuiApplication::screens(),
@@ -341,6 +344,7 @@ void Dialog_t::SavePosition()
         win::RegValue_t<win::Rect_t>{*key_, PositionValueName, win::Rect_t{}}.Set(
             ToStoredPlacement(geometry(), devicePixelRatioF()));
     } catch (const glo::Exception_t&) {
+        // As when the key cannot be made: a place that cannot be kept is no reason to fail the dialog's OK.
         glo::LogCurrentException();
     }
 }
