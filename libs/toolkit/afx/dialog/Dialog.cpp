@@ -18,6 +18,7 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QSpacerItem>
 
 #include <algorithm>
 
@@ -50,17 +51,24 @@ win::Rect_t ToStoredPlacement(const QRect& rect, qreal scale)
             scaled(rect.top() + rect.height())};
 }
 
-/// Widens the dialog to the width that its title, as the desktop shows it, takes in its frame. Returns that width.
-int FitTitle(QDialog& dialog, int fitted)
+/// Makes the dialog as wide as its title, as the desktop shows it, takes in its frame, through a strut of its own in
+/// the layout. Without `keepWider` the strut takes the width of this title alone: a new showing owes nothing to the
+/// title of the one before. With it the strut only grows, so that a dialog does not narrow under the user's eyes.
+void FitTitle(QDialog& dialog, QSpacerItem*& strut, bool keepWider)
 {
     auto* box = qobject_cast<QBoxLayout*>(dialog.layout());
     if (!box || box->direction() != QBoxLayout::TopToBottom)
-        return fitted;
+        return;
     const QMargins margins = box->contentsMargins();
-    const int wanted = GetTitleWidth(dialog) - margins.left() - margins.right();
-    if (wanted > fitted)
-        box->addStrut(wanted);
-    return std::max(wanted, fitted);
+    int wanted = std::max(0, GetTitleWidth(dialog) - margins.left() - margins.right());
+    if (!strut) {
+        strut = new QSpacerItem{0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed};
+        box->addItem(strut);
+    } else if (keepWider) {
+        wanted = std::max(wanted, strut->minimumSize().width());
+    }
+    strut->changeSize(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    box->invalidate();
 }
 
 /// Lets the wrapped texts of a dialog that is wider than its screen break inside their words, as a message box's do,
@@ -186,7 +194,7 @@ DialogResult_t NoRegDialog_t::DoModal()
 
 void NoRegDialog_t::ShowAndWait()
 {
-    titleWidth_ = FitTitle(*this, titleWidth_);
+    FitTitle(*this, titleStrut_, false);
     KeepOnScreen(*this);
     RestorePosition();
     show();
@@ -234,7 +242,7 @@ void NoRegDialog_t::changeEvent(QEvent* event)
     QDialog::changeEvent(event);
     // A title that grows while the dialog is up, as a progress dialog's may, widens it too.
     if (event->type() == QEvent::WindowTitleChange && running_ && isVisible())
-        titleWidth_ = FitTitle(*this, titleWidth_);
+        FitTitle(*this, titleStrut_, true);
 }
 
 void NoRegDialog_t::closeEvent(QCloseEvent* event)

@@ -292,6 +292,21 @@ TEST(Dialog, IsWideEnoughForItsTitleInTheFrameOfAWindowManager)
     });
     dialog.DoModal();
 
+    // Shown again under a short title, it is no wider than a dialog that never had the long one.
+    NameDialog_t fresh{L"Add"};
+    int freshWidth = 0;
+    script.Then([&](QWidget& window) {
+        freshWidth = window.width();
+        fresh.reject();
+    });
+    fresh.DoModal();
+    dialog.setWindowTitle("Add");
+    script.Then([&](QWidget& window) {
+        EXPECT_EQ(window.width(), freshWidth);
+        dialog.reject();
+    });
+    dialog.DoModal();
+
     // A message box, whose caption the platform gives the program's name too.
     QGuiApplication::setApplicationDisplayName("Velmor Korrimo Training Log");
     int boxWidth = 0;
