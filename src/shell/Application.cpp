@@ -207,8 +207,7 @@ bool Application_t::InitInstance(const std::vector<std::wstring>& arguments)
     if (!afx::InitLanguageResources())
         return false;
 
-    state_->instance =
-        std::make_unique<afx::InstanceChecker_t>(win::VersionInfo_t::Get().GetRecord().classNameGuid + L"Korrimo");
+    state_->instance = std::make_unique<afx::InstanceChecker_t>(win::VersionInfo_t::Get().GetClassNameGuid());
     if (state_->instance->IsAnotherInstanceRunning()) {
         state_->instance->ActivateOtherInstance();
         return false;

@@ -1,4 +1,5 @@
 #include "accounts/Database.h"
+#include "afx/startup/InstanceChecker.h"
 #include "afx/testing/ModalScript.h"
 #include "afx/testing/User.h"
 #include "fdb/course/CourseEntry.h"
@@ -9,6 +10,7 @@
 #include "fds/users/NewUser.h"
 #include "glo/Nonfatal.h"
 #include "glo/win/Path.h"
+#include "glo/win/VersionInfo.h"
 #include "shell/Application.h"
 #include "shell/MapProducts.h"
 #include "shell/frame/MainFrame.h"
@@ -105,6 +107,16 @@ void StartWhileTheProductScanWaits()
     ASSERT_NE(tdb::ProductDir_t::Find(), nullptr);
     EXPECT_TRUE(tdb::ProductDir_t::Find()->HasProduct(tdb::GetNullProduct().GetProductId()));
     application.ExitInstance();
+}
+
+/// A second start finds the first by the class name of the main window, as the version record gives it.
+void GiveWayToAnInstanceOfTheClassName()
+{
+    const afx::InstanceChecker_t first{win::VersionInfo_t::Get().GetClassNameGuid()};
+    ASSERT_FALSE(first.IsAnotherInstanceRunning());
+    Application_t application;
+    EXPECT_FALSE(application.InitInstance({}));
+    EXPECT_FALSE(MainFrame_t::Exists());
 }
 
 /// The account files in the folder that the settings name.
@@ -239,6 +251,11 @@ TEST_F(StartUp, InstallsWhatTheLibrariesLeaveToTheProgramAndOpensTheWindow)
 {
     // The fault handlers are installed once in a process, and a thread of an earlier test may have done so.
     support::InFreshProcess(StartAndLookAtWhatItInstalled);
+}
+
+TEST_F(StartUp, GivesWayToAnInstanceThatHoldsTheClassNameOfItsMainWindow)
+{
+    support::InFreshProcess(GiveWayToAnInstanceOfTheClassName);
 }
 
 TEST_F(StartUp, SaysThatTheSettingsAreNoFileAndGoesOnFromTheDefaults)

@@ -53,7 +53,8 @@ public:
     ko2::CourseList_t TakeList()
     {
         // Greatest first by UTF-16 code units. Comparing this platform's 32-bit characters instead would put a
-        // character beyond U+FFFF after those from U+E000 to U+FFFF rather than before them.
+        // character beyond U+FFFF after those from U+E000 to U+FFFF rather than before them. Each name was made
+        // unique as its course was added, so no two compare equal and the order needs no stable sort.
         if (detail_ == Detail_t::Summary)
             std::ranges::sort(list_.courses, std::greater{},
                               [](const ko2::Course_t& course) { return glo::ToUtf16(course.name.Get()); });

@@ -1,11 +1,14 @@
 #include "glo/Exception.h"
 
+#include "glo/Encoding.h"
 #include "glo/Nonfatal.h"
 #include "glo/NumberText.h"
 #include "glo/ProcessMemory.h"
 #include "glo/testing/Thrown.h"
 #include "glo/win/Error.h"
 #include "glo/win/Path.h"
+#include "glo/win/ResourceModule.h"
+#include "glo/win/VersionInfo.h"
 #include "support/Environment.h"
 #include "support/Sandbox.h"
 
@@ -42,6 +45,35 @@ TEST(Exception, ASystemErrorCarriesCodeTextAndPath)
     const win::FileError_t error{L"/a/b"};
     EXPECT_EQ(error.GetMessage(), L"Windows Error Code: 2\nNo such file or directory\nPath: /a/b");
     EXPECT_EQ(error.GetSubId(), "2");
+}
+
+TEST(Exception, ASystemErrorIsDescribedInTheLanguageOfTheTextsInUse)
+{
+    EXPECT_EQ(win::FormatSystemMessage(ENOENT), L"No such file or directory\n");
+    EXPECT_EQ(win::FormatSystemMessage(ENOENT, 1031), L"Datei oder Verzeichnis nicht gefunden\n");
+    EXPECT_EQ(win::FormatSystemMessage(ENOENT, 1049), L"Нет такого файла или каталога\n");
+    EXPECT_EQ(win::FormatSystemMessage(-1, 1031), L"");
+    // A language that is none of ours takes the process's locale.
+    EXPECT_EQ(win::FormatSystemMessage(ENOENT, 2057), L"No such file or directory\n");
+    {
+        const support::ScopedLocale_t turkish{"tr_TR"};
+        EXPECT_EQ(win::FormatSystemMessage(ENOENT, 2057), L"Böyle bir dosya ya da dizin yok\n");
+        EXPECT_EQ(win::FormatSystemMessage(ENOENT, 1031), L"Datei oder Verzeichnis nicht gefunden\n");
+        EXPECT_EQ(win::FormatSystemMessage(ENOENT), L"No such file or directory\n");
+    }
+
+    const std::string version = ToUtf8(win::VersionInfo_t::Get().GetFileVersion().ToString());
+    const auto german =
+        support::WriteFile(support::MakeFolder() / "german", "FileVersion=" + version + "\r\nLanguage=1031\r\n");
+    ASSERT_TRUE(win::SetResourceModule(win::FromFilesystemPath(german)));
+    const win::Error_t error{EACCES};
+    win::SetResourceModule();
+    // The message that goes to the log and to support stays in English.
+    EXPECT_EQ(error.GetMessage(), L"Windows Error Code: 13\nPermission denied\n");
+    EXPECT_EQ(error.GetSystemMessage(), L"Permission denied\n");
+    ASSERT_TRUE(win::SetResourceModule(win::FromFilesystemPath(german)));
+    EXPECT_EQ(error.GetSystemMessage(), L"Keine Berechtigung\n");
+    win::SetResourceModule();
 }
 
 TEST(Exception, AnAssertionComesWithABacktrace)

@@ -2,18 +2,58 @@
 
 #include "glo/Encoding.h"
 #include "glo/NumberText.h"
+#include "glo/impl/Languages.h"
+#include "glo/win/ResourceModule.h"
 
+#include <array>
 #include <clocale>
 #include <cstring>
 #include <cwchar>
 #include <langinfo.h>
+#include <locale.h>
 
 namespace win {
 
-std::wstring FormatSystemMessage(int code)
+namespace {
+
+// What a description may hold, its line feed included; a longer one counts as none.
+constexpr std::size_t DescriptionLimit = 256;
+
+std::wstring Described(std::wstring text)
 {
-    const char* const description = strerrordesc_np(code);
-    return description ? glo::FromUtf8(description) + L"\n" : L"";
+    text += L'\n';
+    return text.size() <= DescriptionLimit ? text : std::wstring{};
+}
+
+// The description in the locale of the process, the one that the user chose.
+std::wstring InProcessLocale(int code)
+{
+    std::array<char, 1024> buffer{};
+    return Described(FromSystemText(strerror_r(code, buffer.data(), buffer.size())));
+}
+
+} // namespace
+
+std::wstring FormatSystemMessage(int code, glo::LocaleId_t language)
+{
+    const char* const english = strerrordesc_np(code);
+    if (!english)
+        return L"";
+    if (language == glo::DefaultLanguageId)
+        return Described(glo::FromUtf8(english));
+
+    // The C library's translations follow the messages category of a locale, and their encoding its character
+    // category, so both are taken from the language, in UTF-8. As with any program, a LANGUAGE list in the
+    // environment comes before the locale.
+    const std::string name = glo::impl::ToQLocale(language).name().toStdString() + ".UTF-8";
+    const locale_t locale = newlocale(LC_MESSAGES_MASK | LC_CTYPE_MASK, name.c_str(), nullptr);
+    if (!locale) // a locale that this system lacks
+        return InProcessLocale(code);
+    // Untranslated, the library gives back its own English text.
+    const char* const translated = strerror_l(code, locale);
+    std::wstring text = translated == english ? std::wstring{} : Described(glo::FromUtf8(translated));
+    freelocale(locale);
+    return text.empty() ? InProcessLocale(code) : text;
 }
 
 std::wstring FromSystemText(std::string_view text)
@@ -44,6 +84,11 @@ std::wstring FromSystemText(std::string_view text)
 Error_t::Error_t(int code, std::source_location where)
     : Exception_t(FormatMessageText(code), glo::ToString(static_cast<unsigned>(code)), where), code_(code)
 {
+}
+
+std::wstring Error_t::GetSystemMessage() const
+{
+    return FormatSystemMessage(code_, GetResourceLanguageId());
 }
 
 std::wstring Error_t::FormatMessageText(int code)

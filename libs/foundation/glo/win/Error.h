@@ -1,6 +1,7 @@
 #pragma once
 
 #include "glo/Exception.h"
+#include "glo/LocaleId.h"
 
 #include <cerrno>
 #include <source_location>
@@ -9,8 +10,9 @@
 
 namespace win {
 
-/// The system's description of an `errno` value, in English and ending in a line feed.
-std::wstring FormatSystemMessage(int code);
+/// The system's description of an `errno` value in a language, ending in a line feed. Where the system has no text
+/// in that language, or one too long, it is in the user's locale instead; empty for an unknown value.
+std::wstring FormatSystemMessage(int code, glo::LocaleId_t language = glo::DefaultLanguageId);
 
 /// A text that the C or C++ library made, such as `strerror`, `std::exception::what()` or
 /// `std::error_code::message()`: in the encoding of the locale, which translates it.
@@ -24,9 +26,10 @@ public:
     explicit Error_t(int code, std::source_location where = std::source_location::current());
 
     int GetCode() const { return code_; }
-    std::wstring GetSystemMessage() const { return FormatSystemMessage(code_); }
+    /// The description of the code in the language of the texts in use.
+    std::wstring GetSystemMessage() const;
 
-    /// The message of an error with this code.
+    /// The message of an error with this code, whose description is always in US English.
     static std::wstring FormatMessageText(int code);
 
 private:

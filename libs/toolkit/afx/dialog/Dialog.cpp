@@ -18,6 +18,7 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QSpacerItem>
 
 #include <algorithm>
 
@@ -32,6 +33,8 @@ glo::Optional_t<QRect> ReadPlacement(const win::RegKey_t& key, qreal scale)
 {
     const win::RegValue_t<win::Rect_t> value{key, PositionValueName, win::Rect_t{}};
     const auto [left, top, right, bottom] = value.Get();
+    // An edge beyond the largest place that Qt gives a window comes from a damaged or hand-made file: no window can
+    // be put there, and the width and height of a rectangle with such edges overflow. It counts as no placement.
     const auto plausible = [](std::int32_t edge) { return edge > -QWIDGETSIZE_MAX && edge < QWIDGETSIZE_MAX; };
     // A rectangle whose right edge lies left of its left one has no size to open at: it counts as no placement, as
     // one of no width does, and the dialog opens where it first appears.
@@ -48,17 +51,24 @@ win::Rect_t ToStoredPlacement(const QRect& rect, qreal scale)
             scaled(rect.top() + rect.height())};
 }
 
-/// Widens the dialog to the width that its title, as the desktop shows it, takes in its frame. Returns that width.
-int FitTitle(QDialog& dialog, int fitted)
+/// Makes the dialog as wide as its title, as the desktop shows it, takes in its frame, through a strut of its own in
+/// the layout. Without `keepWider` the strut takes the width of this title alone: a new showing owes nothing to the
+/// title of the one before. With it the strut only grows, so that a dialog does not narrow under the user's eyes.
+void FitTitle(QDialog& dialog, QSpacerItem*& strut, bool keepWider)
 {
     auto* box = qobject_cast<QBoxLayout*>(dialog.layout());
     if (!box || box->direction() != QBoxLayout::TopToBottom)
-        return fitted;
+        return;
     const QMargins margins = box->contentsMargins();
-    const int wanted = GetTitleWidth(dialog) - margins.left() - margins.right();
-    if (wanted > fitted)
-        box->addStrut(wanted);
-    return std::max(wanted, fitted);
+    int wanted = std::max(0, GetTitleWidth(dialog) - margins.left() - margins.right());
+    if (!strut) {
+        strut = new QSpacerItem{0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed};
+        box->addItem(strut);
+    } else if (keepWider) {
+        wanted = std::max(wanted, strut->minimumSize().width());
+    }
+    strut->changeSize(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    box->invalidate();
 }
 
 /// Lets the wrapped texts of a dialog that is wider than its screen break inside their words, as a message box's do,
@@ -136,7 +146,8 @@ void KeepWhole(QWidget& window)
 }
 
 /// An edge only touching a screen is not enough: right and bottom are stored one past the last pixel, so a window that
-/// touches a screen that way would open whole outside it.
+/// touches a screen that way would open whole outside it. Each screen is asked, not the rectangle around them all: a
+/// place in the gap that two screens of different sizes leave lies inside that rectangle, yet no one could see it.
 bool IsOnAScreen(const QRect& rect)
 {
     return std::ranges::any_of(QGuiApplication::screens(),
@@ -183,7 +194,7 @@ DialogResult_t NoRegDialog_t::DoModal()
 
 void NoRegDialog_t::ShowAndWait()
 {
-    titleWidth_ = FitTitle(*this, titleWidth_);
+    FitTitle(*this, titleStrut_, false);
     KeepOnScreen(*this);
     RestorePosition();
     show();
@@ -231,7 +242,7 @@ void NoRegDialog_t::changeEvent(QEvent* event)
     QDialog::changeEvent(event);
     // A title that grows while the dialog is up, as a progress dialog's may, widens it too.
     if (event->type() == QEvent::WindowTitleChange && running_ && isVisible())
-        titleWidth_ = FitTitle(*this, titleWidth_);
+        FitTitle(*this, titleStrut_, true);
 }
 
 void NoRegDialog_t::closeEvent(QCloseEvent* event)
@@ -341,6 +352,7 @@ void Dialog_t::SavePosition()
         win::RegValue_t<win::Rect_t>{*key_, PositionValueName, win::Rect_t{}}.Set(
             ToStoredPlacement(geometry(), devicePixelRatioF()));
     } catch (const glo::Exception_t&) {
+        // As when the key cannot be made: a place that cannot be kept is no reason to fail the dialog's OK.
         glo::LogCurrentException();
     }
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 class QEventLoop;
+class QSpacerItem;
 
 namespace win {
 class RegKey_t;
@@ -91,7 +92,7 @@ private:
     QDialogButtonBox* buttons_ = nullptr;
     QEventLoop* loop_ = nullptr;
     bool running_ = false;
-    int titleWidth_ = 0; ///< The dialog is at least this wide inside its margins, for its title.
+    QSpacerItem* titleStrut_ = nullptr; ///< Keeps the dialog as wide as its title; owned by the layout.
     DialogResult_t result_ = DialogResult_t::Cancel;
 };
 

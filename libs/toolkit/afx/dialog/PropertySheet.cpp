@@ -52,6 +52,7 @@ void ModelessPropertySheet_t::Create(int startPage)
     active_ = nullptr;
     for (int index = count() - 1; index >= 0; --index)
         GetPage(index).Create();
+    // A negative index names no page either: it starts on the first, as an index past the last does.
     setCurrentIndex(startPage >= 0 && startPage < count() ? startPage : 0);
     active_ = &GetActivePage();
     active_->OnSetActive();
@@ -69,10 +70,11 @@ void ModelessPropertySheet_t::ForwardOK()
     GetActivePage().OnOK();
 }
 
-void ModelessPropertySheet_t::CancelAllPages()
+int ModelessPropertySheet_t::CancelAllPages()
 {
     for (int index = 0; index < count(); ++index)
         GetPage(index).OnCancel();
+    return count();
 }
 
 void ModelessPropertySheet_t::OnTabChanged()

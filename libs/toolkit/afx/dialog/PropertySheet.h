@@ -46,7 +46,8 @@ public:
 
     /// OnOK of the page in front only.
     void ForwardOK();
-    void CancelAllPages();
+    /// OnCancel of every page, first to last. Returns the number of pages.
+    int CancelAllPages();
 
 private:
     void OnTabChanged();

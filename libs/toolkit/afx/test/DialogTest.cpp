@@ -292,6 +292,21 @@ TEST(Dialog, IsWideEnoughForItsTitleInTheFrameOfAWindowManager)
     });
     dialog.DoModal();
 
+    // Shown again under a short title, it is no wider than a dialog that never had the long one.
+    NameDialog_t fresh{L"Add"};
+    int freshWidth = 0;
+    script.Then([&](QWidget& window) {
+        freshWidth = window.width();
+        fresh.reject();
+    });
+    fresh.DoModal();
+    dialog.setWindowTitle("Add");
+    script.Then([&](QWidget& window) {
+        EXPECT_EQ(window.width(), freshWidth);
+        dialog.reject();
+    });
+    dialog.DoModal();
+
     // A message box, whose caption the platform gives the program's name too.
     QGuiApplication::setApplicationDisplayName("Velmor Korrimo Training Log");
     int boxWidth = 0;
@@ -369,6 +384,7 @@ struct LoggingPage_t : PropertyPage_t {
     void OnInitDialog() override { Note("init"); }
     void OnSetActive() override { Note("show"); }
     void OnOK() override { Note("ok"); }
+    void OnCancel() override { Note("cancel"); }
     bool OnKillActive() override { return valid; }
 
     std::vector<std::string>& log;
@@ -399,6 +415,21 @@ TEST(PropertySheet, APageCanRefuseToBeLeft)
     });
     EXPECT_EQ(sheet.DoModal(), DialogResult_t::Ok);
     EXPECT_THAT(log, ElementsAre("init b", "init a", "show b", "show a", "ok a", "ok b"));
+}
+
+TEST(PropertySheet, CancelsEveryPageInOrderAndStartsOnTheFirstForAnIndexOfNoPage)
+{
+    for (const int start : {-1, 2}) {
+        std::vector<std::string> log;
+        ModelessPropertySheet_t sheet{"pages"};
+        LoggingPage_t first{"a", log};
+        LoggingPage_t second{"b", log};
+        sheet.AddPage(first);
+        sheet.AddPage(second);
+        sheet.Create(start);
+        EXPECT_EQ(sheet.CancelAllPages(), 2);
+        EXPECT_THAT(log, ElementsAre("init b", "init a", "show a", "cancel a", "cancel b")) << start;
+    }
 }
 
 TEST(FileDialog, ChangingTheTypeChangesOnlyTheExtension)
