@@ -65,10 +65,6 @@ void VelmorMassStorage_t::ReceiveKwxHistory(fdb::History_t& history, const thr::
                 win::DebugServer_t::Log(L"Skipped history file with a value out of range: " + path + L": " +
                                         failure.GetMessage() + L"\n");
             }
-        } else {
-            // The user is told nothing; the debug log, written only when tracing is on, tells a damaged file from
-            // one that was never there.
-            win::DebugServer_t::Log(L"Skipped unreadable history file: " + path + L"\n");
         }
         if (cancel.IsCancelRequested()) {
             history.Clear();
