@@ -359,6 +359,22 @@ TEST(ReceiveFitnessData, ReadsEveryKwxHistoryFileOfAUnitWithoutFitActivities)
     EXPECT_TRUE(history.IsEmpty());
 }
 
+TEST(ReceiveFitnessData, AUnitThatNamesNoHistoryFilesShowsItsPhaseWithNothingToRead)
+{
+    UnitFolder_t unit;
+    std::string description = devicexml::testing::KwxUnitDescription();
+    description.replace(description.find("FitnessHistory"), std::string_view{"FitnessHistory"}.size(), "Other");
+    devicexml::testing::WriteUnit(unit.Root(), description);
+    VelmorMassStorage_t device = unit.MakeDevice();
+    fdb::History_t history = MakeRun(SampleStart);
+    Progress_t progress;
+    progress.SetPhase(ftx::Phase_t::ReceivingCourses, 5);
+    device.ReceiveFitnessData(history, thr::CancelRequestedFunctor_t{}, &progress);
+    EXPECT_TRUE(history.IsEmpty());
+    EXPECT_EQ(progress.GetPhase(), ftx::Phase_t::ReceivingRuns);
+    EXPECT_EQ(progress.GetTotal(), 0u);
+}
+
 TEST(ReceiveFitnessData, PassesOverAKwxFileLargerThanAnyUnitWritesAndTakesTheOthers)
 {
     const KwxUnit_t unit;
