@@ -168,6 +168,8 @@ void VelmorMassStorage_t::SendKwxFiles(KwxData_t kind, ftx::Phase_t phase,
                                        const thr::CancelRequested_t& cancel, Progress_t* progress)
 {
     const std::wstring location = GetKwxLocation(kind, zdx::ToUnit);
+    // Without a place on the unit the files would be written into the working folder of this program and the send
+    // reported as done.
     if (location.empty())
         throw zdx::MSTORTroubleCommunicating_t{L"The unit names no folder for " +
                                                std::wstring{impl::Describe(kind).dataType}};
