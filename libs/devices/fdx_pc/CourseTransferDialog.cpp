@@ -71,6 +71,8 @@ void CourseTransferDialog_t::UpdateRoomText()
     limits_.SetText(device_.DescribeCourseLimits(library_, selected_));
     const double share = device_.CourseLimitValue(library_, selected_);
     fits_ = device_.CourseFitsLimits(library_, selected_, NeverCancelled, nullptr);
+    // The share is a number for the user to read, so it carries the decimal sign of the user's locale like every
+    // other number that a window shows.
     status_.SetText(
         win::ResourceString_t{pc::strings::ShareOfSpace}.Format(win::ToLocalNumber(glo::ToFixedWString(share, 1))));
     // Within the room, the text has the colour of every other text rather than black, which a dark colour scheme

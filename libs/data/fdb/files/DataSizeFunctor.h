@@ -22,7 +22,8 @@ struct SpaceBudget_t {
     /// The last byte is never filled.
     bool Fits() const { return used < room; }
     std::uint64_t GetRoomLeft() const { return Fits() ? room - used : 0; }
-    /// Above 100 when they do not fit.
+    /// Above 100 when they do not fit. Nothing to write takes 0 percent, also of a unit without room, where the
+    /// share would be no number at all.
     double GetPercent() const { return used == 0 ? 0 : static_cast<double>(used) / static_cast<double>(room) * 100; }
 };
 

@@ -94,7 +94,8 @@ private:
     /// One exchange, over a link and channel of its own, with a progress that sees the cancel.
     template <class Exchange>
     auto Exchange(const thr::CancelRequested_t& cancel, Progress_t* progress, Exchange exchange);
-    /// The same under the named lock of the kind of data. Waiting for it sees the cancel.
+    /// The same under the named lock of the kind of data, which a transfer with the same unit in another program
+    /// takes too: the critical section keeps out only the threads of this one. Waiting for it sees the cancel.
     template <class Work>
     auto Exchange(UnitData_t kind, const thr::CancelRequested_t& cancel, Progress_t* progress, Work work);
     /// Made on first use; none without a unit id.

@@ -271,12 +271,9 @@ void VelmorMassStorage_t::ReadFitFiles(int fitType, const wchar_t* kind, ftx::Ph
             file.SetTimeOffset(*offset);
         if (progress)
             progress->Advance(1);
-        if (!file.HasData() || file.HasErrors()) {
-            // Passed over without a word to the user; the debug log, written only when tracing is on, still notes
-            // it, so that a damaged file can be told from one that was never there.
-            win::DebugServer_t::Log(std::wstring{L"Skipped undecodable FIT "} + kind + L" file: " + path + L"\n");
+        // A file that does not decode is passed over without a word, also in the log.
+        if (!file.HasData() || file.HasErrors())
             continue;
-        }
         try {
             take(file);
         } catch (const glo::Exception_t& failure) {

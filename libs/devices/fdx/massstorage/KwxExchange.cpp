@@ -37,9 +37,8 @@ void VelmorMassStorage_t::ReceiveKwxHistory(fdb::History_t& history, const thr::
                                             Progress_t* progress)
 {
     history.Clear();
+    // A unit whose description names no history files gives an empty pattern, which finds none.
     const std::wstring location = GetKwxLocation(KwxData_t::History, zdx::FromUnit);
-    if (location.empty())
-        return;
     // The folder is listed in one call, with no step at which to see a cancel; one requested meanwhile is seen
     // after the first file, and empties the collection as well.
     const std::vector<std::wstring> paths = FindMatchingFiles(location, GetTransfer().GetFullPath(L""));
@@ -65,10 +64,6 @@ void VelmorMassStorage_t::ReceiveKwxHistory(fdb::History_t& history, const thr::
                 win::DebugServer_t::Log(L"Skipped history file with a value out of range: " + path + L": " +
                                         failure.GetMessage() + L"\n");
             }
-        } else {
-            // The user is told nothing; the debug log, written only when tracing is on, tells a damaged file from
-            // one that was never there.
-            win::DebugServer_t::Log(L"Skipped unreadable history file: " + path + L"\n");
         }
         if (cancel.IsCancelRequested()) {
             history.Clear();
@@ -162,7 +157,8 @@ std::vector<std::wstring> VelmorMassStorage_t::FindKwxFiles(KwxData_t kind, zdx:
     const std::wstring location = GetKwxLocation(kind, direction);
     if (location.empty())
         return {};
-    // A location with a base name of its own still means every file of its extension in the folder.
+    // A location with a base name of its own still means every file of its extension in the folder: a send names
+    // each file after its workout or course, so the description's base name alone would find none of them.
     return FindMatchingFiles(win::SplitPath_t{location}.GetFolder() + L"*" + win::SplitPath_t{location}.GetExtension(),
                              GetTransfer().GetFullPath(L""));
 }
@@ -172,6 +168,8 @@ void VelmorMassStorage_t::SendKwxFiles(KwxData_t kind, ftx::Phase_t phase,
                                        const thr::CancelRequested_t& cancel, Progress_t* progress)
 {
     const std::wstring location = GetKwxLocation(kind, zdx::ToUnit);
+    // Without a place on the unit the files would be written into the working folder of this program and the send
+    // reported as done.
     if (location.empty())
         throw zdx::MSTORTroubleCommunicating_t{L"The unit names no folder for " +
                                                std::wstring{impl::Describe(kind).dataType}};

@@ -113,8 +113,11 @@ void NamedMutex_t::Unlock()
 {
     Shared_t& shared = *shared_;
     const glo::Lock_t guard{shared.threads};
+    // Only a thread that holds the lock may let it go; any other call is a fault of ours, not of the system.
     glo::Assert(shared.depth > 0 && shared.owner == std::this_thread::get_id());
     if (--shared.depth == 0) {
+        // Letting go of a lock held on our own open descriptor cannot fail, and this runs in destructors, where a
+        // throw would end the program.
         ::flock(shared.descriptor, LOCK_UN);
         shared.owner = {};
     }

@@ -29,9 +29,10 @@ bool VelmorMassStorage_t::ReadUserProfile(fdb::UserProfileData_t& profile, const
     return ReadKwxUserProfile(profile, cancel, progress);
 }
 
-bool VelmorMassStorage_t::ReadKwxUserProfile(fdb::UserProfileData_t& profile, const thr::CancelRequested_t& cancel,
+bool VelmorMassStorage_t::ReadKwxUserProfile(fdb::UserProfileData_t& profile, const thr::CancelRequested_t&,
                                              Progress_t* progress)
 {
+    // One file, read whole: there is no step between which a cancel could be seen.
     if (progress)
         progress->SetPhase(ftx::Phase_t::ReceivingUserProfile, 1);
     profile = {};
@@ -42,7 +43,6 @@ bool VelmorMassStorage_t::ReadKwxUserProfile(fdb::UserProfileData_t& profile, co
     if (!document.GetRoot())
         throw zdx::MSTORTroubleCommunicating_t{L"Cannot read " + location};
     document.ReadProfile(profile);
-    thr::ThrowIfCancelled(cancel);
     if (progress)
         progress->Advance(1);
     return true;
@@ -105,6 +105,7 @@ bool VelmorMassStorage_t::ReadFitUserProfile(fdb::UserProfileData_t& profile, co
 void VelmorMassStorage_t::SendUserProfile(const fdb::UserProfileData_t& profile, const thr::CancelRequested_t& cancel,
                                           Progress_t* progress)
 {
+    // A transfer cancelled before the profile is written leaves the unit's profile as it was, also a KWX one.
     thr::ThrowIfCancelled(cancel);
     if (HasCapability(zdx::CapFitUserProfile) || HasCapability(zdx::CapFitSendUserProfile)) {
         const std::vector<fit::File_t> files = profile.ToFitFiles();
@@ -144,6 +145,7 @@ void VelmorMassStorage_t::SendActivityGoals(const fdb::ActivityGoals_t& goals, c
 {
     if (progress)
         progress->SetPhase(ftx::Phase_t::SendingGoals, 1);
+    // As for the profile: a cancelled transfer writes no goals.
     thr::ThrowIfCancelled(cancel);
     const std::wstring location = GetKwxFileLocation(KwxData_t::ActivityGoals, zdx::ToUnit);
     if (location.empty())

@@ -56,6 +56,9 @@ std::uint64_t VelmorMassStorage_t::GetKwxCapacity(KwxData_t kind) const
     const std::wstring location = GetKwxLocation(kind, zdx::ToUnit);
     if (location.empty())
         throw glo::CommunicationsError_t{L"The unit's description names no location for this kind of data to the unit"};
+    // The room counts the files that a send deletes, and so the same ones as the send takes: every file of the
+    // extension in the folder (".kwx" where the description gives none), but not those of the other kinds that the
+    // send spares.
     std::wstring extension = win::SplitPath_t{location}.GetExtension();
     if (extension.empty())
         extension = L".kwx";

@@ -78,6 +78,7 @@ std::set<std::wstring> VelmorMassStorage_t::ListDescribedFiles() const
     if (!HasCapability(zdx::CapFitBinary))
         return files;
     for (int type = FirstFitType; type <= LastFitType; ++type) {
+        // A type that the description gives no folder for has no files on the unit: an empty path stands for none.
         if (const std::wstring location = GetFitFileLocation(zdx::FromUnit, type); !location.empty())
             files.insert(win::NormalizeForwardSlashes(location));
     }

@@ -111,6 +111,11 @@ TEST_F(Profile, AKwxUnitKeepsOneProfileFileThatASendReplacesEvenWhenReadOnly)
     device.SendUserProfile(sent, cancel_, nullptr);
     ASSERT_TRUE(device.ReadUserProfile(profile, cancel_, nullptr));
     EXPECT_FLOAT_EQ(profile.GetWeight().GetValue(), 61);
+    thr::CancelRequestedFunctor_t cancelled;
+    cancelled.RequestCancel();
+    profile = {};
+    EXPECT_TRUE(device.ReadUserProfile(profile, cancelled, nullptr)) << "one file, read whole before a cancel is seen";
+    EXPECT_FLOAT_EQ(profile.GetWeight().GetValue(), 61);
 
     support::WriteFile(file, "<not a profile");
     EXPECT_THROW(device.ReadUserProfile(profile, cancel_, nullptr), glo::CommunicationsError_t);

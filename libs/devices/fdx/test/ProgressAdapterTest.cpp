@@ -85,7 +85,8 @@ TEST(FTXProgressAdapter, TheEndNamesTheDirectionOfTheLastPhasesUnlessGivenASente
         EXPECT_TRUE(dialog.finished);
         EXPECT_EQ(dialog.title, L"Transfer Complete");
         EXPECT_EQ(dialog.texts[tui::controls::Heading], test.shown);
-        EXPECT_FALSE(dialog.bar);
+        EXPECT_TRUE(dialog.bar) << "the bar stays where the last phase left it";
+        EXPECT_FALSE(dialog.visible[tui::controls::Status]);
         EXPECT_FALSE(dialog.visible[tui::controls::Detail]);
         EXPECT_EQ(adapter.IsHistoryOk(), test.historyOk);
         EXPECT_EQ(adapter.AreWorkoutsOk(), test.workoutsOk);

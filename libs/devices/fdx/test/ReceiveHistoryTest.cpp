@@ -15,6 +15,7 @@
 #include "glo/win/Path.h"
 #include "ioa/UnitTime.h"
 #include "kwx/write/Writers.h"
+#include "support/Environment.h"
 #include "support/FreshProcess.h"
 #include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
@@ -93,6 +94,35 @@ TEST(ReceiveFitnessData, ReadsTheGoodActivityFilesOfAFitUnitAndLeavesThemAsTheyW
         EXPECT_EQ(progress.GetCurrent(), 3u);
     }
     EXPECT_EQ(support::ReadFile(unit.Activity(3)), before);
+}
+
+TEST(ReceiveFitnessData, LogsNothingOfAFileThatDoesNotDecode)
+{
+    support::InFreshProcess([] {
+        // The log reads its setting once in a process.
+        const auto config = support::MakeFolder();
+        support::WriteFile(config / "Velmor/settings.conf", "[Software\\Velmor\\Korrimo\\Settings]\nShowDebug=hex:01");
+        const support::ScopedVariable_t home{"XDG_CONFIG_HOME", config};
+        const FitUnit_t unit;
+        fit::testing::WriteFitFile(unit.Activity(1), MakeFitRun(SampleStart, 600, 300));
+        glo::Bytes_t truncated = MakeFitRun(At(3600), 600, 300);
+        truncated.resize(truncated.size() / 2);
+        fit::testing::WriteFitFile(unit.Activity(2), truncated);
+        VelmorMassStorage_t device = unit.MakeDevice();
+        fdb::History_t history;
+        device.ReceiveFitnessData(history, thr::CancelRequestedFunctor_t{}, nullptr);
+        EXPECT_EQ(history.CountActivities(), 1u);
+        const KwxUnit_t kwxUnit;
+        support::WriteFile(kwxUnit.folder / "Velmor" / "History" / "Broken.kwx", "<not");
+        kwxUnit.MakeDevice().ReceiveFitnessData(history, thr::CancelRequestedFunctor_t{}, nullptr);
+        EXPECT_TRUE(history.IsEmpty());
+        win::DebugServer_t::Log(L"Received the decodable activities\n");
+    });
+    const std::string log = support::ReadFile(win::ToFilesystemPath(win::DebugServer_t::MakeFilePath({})));
+    ASSERT_NE(log.find("Received the decodable activities"), std::string::npos) << "the log is on";
+    // The reader of the KWX file notes its own parse error; this side adds nothing of either file.
+    EXPECT_EQ(log.find("A2.FIT"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Skipped"), std::string::npos) << log;
 }
 
 TEST(ReceiveFitnessData, SkipsAFileLargerThanAnyUnitWritesAndTakesTheOthers)
@@ -327,6 +357,22 @@ TEST(ReceiveFitnessData, ReadsEveryKwxHistoryFileOfAUnitWithoutFitActivities)
     cancel.RequestCancel();
     EXPECT_THROW(device.ReceiveFitnessData(history, cancel, nullptr), glo::Terminate_t);
     EXPECT_TRUE(history.IsEmpty());
+}
+
+TEST(ReceiveFitnessData, AUnitThatNamesNoHistoryFilesShowsItsPhaseWithNothingToRead)
+{
+    UnitFolder_t unit;
+    std::string description = devicexml::testing::KwxUnitDescription();
+    description.replace(description.find("FitnessHistory"), std::string_view{"FitnessHistory"}.size(), "Other");
+    devicexml::testing::WriteUnit(unit.Root(), description);
+    VelmorMassStorage_t device = unit.MakeDevice();
+    fdb::History_t history = MakeRun(SampleStart);
+    Progress_t progress;
+    progress.SetPhase(ftx::Phase_t::ReceivingCourses, 5);
+    device.ReceiveFitnessData(history, thr::CancelRequestedFunctor_t{}, &progress);
+    EXPECT_TRUE(history.IsEmpty());
+    EXPECT_EQ(progress.GetPhase(), ftx::Phase_t::ReceivingRuns);
+    EXPECT_EQ(progress.GetTotal(), 0u);
 }
 
 TEST(ReceiveFitnessData, PassesOverAKwxFileLargerThanAnyUnitWritesAndTakesTheOthers)

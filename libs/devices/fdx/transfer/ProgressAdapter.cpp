@@ -158,7 +158,6 @@ void FTXProgressAdapter_t::ShowFinished()
     dialog_.SetControlText(tui::controls::Heading, {});
     dialog_.ShowControl(tui::controls::Status, false);
     dialog_.ShowControl(tui::controls::Detail, false);
-    dialog_.HideProgressBar();
     dialog_.SetTitle(win::ResourceString_t{strings::TransferComplete}.GetText());
     // The progress dialog has only its three lines and no static of its own for the final sentence, so the
     // first line, emptied above, is shown again and carries it where the user looks first.

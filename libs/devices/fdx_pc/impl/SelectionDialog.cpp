@@ -110,6 +110,8 @@ void SelectionDialog_t::SelectRows(const std::vector<std::wstring>& names)
             list_.scrollToItem(row);
         }
     }
+    // The rows moved there take the focus from "->", which the tree emptied of what was chosen has just disabled;
+    // a next item in the tree takes it in turn.
     if (!names.empty())
         list_.setFocus();
 }
