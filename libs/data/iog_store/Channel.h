@@ -121,9 +121,9 @@ private:
     template <class Record>
     void AppendReceivedPoint(const Record& record, zgb::Database_t& store, zgb::Route_t& route,
                              const std::string& routeName, bool linkFromPoints);
-    void StoreRoute(zgb::Database_t& store, const std::string& name, zgb::RouteId_t key, zgb::Route_t& route,
-                    std::vector<ReceivedRoute_t>& pending);
-    static void StorePending(zgb::Database_t& store, std::vector<ReceivedRoute_t>& pending);
+    void StoreReceivedRoute(zgb::Database_t& store, const std::string& name, zgb::RouteId_t key, zgb::Route_t& route,
+                            std::vector<ReceivedRoute_t>& pending);
+    static void StorePendingRoutes(zgb::Database_t& store, std::vector<ReceivedRoute_t>& pending);
     void ReceiveTracksWithoutHeaders(zgb::Database_t& store, Progress_t& progress);
     void ReceiveTracksWithHeaders(std::uint16_t protocol, zgb::Database_t& store, Progress_t& progress);
 

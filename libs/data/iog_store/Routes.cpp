@@ -29,6 +29,7 @@ bool IsSent(const zgb::RoutePointIntf_t& point, bool allNodes)
     return allNodes || !point.IsRouteNode() || !point.GetNodeName().empty();
 }
 
+/// The route's points in walk order that go to the unit: counting a route's points is the size of this list.
 std::vector<const zgb::RoutePointIntf_t*> SentPoints(const zgb::Route_t& route, bool allNodes)
 {
     std::vector<const zgb::RoutePointIntf_t*> points;
@@ -109,7 +110,8 @@ void Channel_t::SendRoutesA200(zgb::Database_t& store, Progress_t& progress)
     }
     if (routeZero && routeZero->alsoSaved)
         total += 1 + SentPoints(store.FindRoute(routeZero->route)->second, allNodes).size();
-    // A route that no number can name would be counted and never sent.
+    // Refused before the first packet rather than leaving out the routes past number 255: those would be counted
+    // in the announced total and never sent, and the send would report success with routes missing on the unit.
     if (numbered && numberedRoutes > MaxRouteNumber)
         throw glo::OutOfRange_t{L"A unit numbers its routes up to 255."};
 
@@ -237,8 +239,8 @@ void Channel_t::AppendReceivedPoint(const Record& record, zgb::Database_t& store
     }
 }
 
-void Channel_t::StoreRoute(zgb::Database_t& store, const std::string& name, zgb::RouteId_t key, zgb::Route_t& route,
-                           std::vector<ReceivedRoute_t>& pending)
+void Channel_t::StoreReceivedRoute(zgb::Database_t& store, const std::string& name, zgb::RouteId_t key,
+                                   zgb::Route_t& route, std::vector<ReceivedRoute_t>& pending)
 {
     if (route.GetSegments().empty())
         return;
@@ -284,7 +286,7 @@ void Channel_t::ReceiveRoutesA201(zgb::Database_t& store, Progress_t& progress)
                 accepted = {&record->GetPacket()};
             iol::Packet_t* got = accepted[link_.GetPacket(accepted, link_.defaultTimeout)];
             if (got == header.get()) {
-                StoreRoute(store, name, key, route, pending);
+                StoreReceivedRoute(store, name, key, route, pending);
                 route.Clear();
                 header->ToDatabase(name, key, zero);
                 after = After_t::Header;
@@ -298,10 +300,10 @@ void Channel_t::ReceiveRoutesA201(zgb::Database_t& store, Progress_t& progress)
                 after = After_t::Point;
             }
         }
-        StoreRoute(store, name, key, route, pending);
+        StoreReceivedRoute(store, name, key, route, pending);
         ReceiveTransferComplete(TransferRoutes);
     });
-    StorePending(store, pending);
+    StorePendingRoutes(store, pending);
 }
 
 void Channel_t::ReceiveRoutesA200(zgb::Database_t& store, Progress_t& progress)
@@ -381,12 +383,12 @@ void Channel_t::ReceiveRoutesA200(zgb::Database_t& store, Progress_t& progress)
             }
             continue;
         }
-        StoreRoute(store, route.name, route.key, route.route, pending);
+        StoreReceivedRoute(store, route.name, route.key, route.route, pending);
     }
-    StorePending(store, pending);
+    StorePendingRoutes(store, pending);
 }
 
-void Channel_t::StorePending(zgb::Database_t& store, std::vector<ReceivedRoute_t>& pending)
+void Channel_t::StorePendingRoutes(zgb::Database_t& store, std::vector<ReceivedRoute_t>& pending)
 {
     for (auto& item : pending) {
         zgb::RouteId_t key{zgb::KeyName_t{glo::ToWide(item.name, win::GetUserAnsiCodePage())}, false};

@@ -93,7 +93,7 @@ void Channel_t::ReceiveTracksWithoutHeaders(zgb::Database_t& store, Progress_t& 
     // refusing it would end every receive after the first into the same store with nothing stored.
     int counter = 1;
     zgb::Track_t current;
-    const auto storeCurrent = [&] {
+    const auto storeNumberedTrack = [&] {
         if (!HasPoints(current))
             return;
         store.InsertTrack(MakeNumberedTrackId(store, base, counter), current);
@@ -113,11 +113,11 @@ void Channel_t::ReceiveTracksWithoutHeaders(zgb::Database_t& store, Progress_t& 
                 throw InvalidUserData_t{UnnamedTrackKind, {}, failure.GetMessage()};
             }
             if (newTrack)
-                storeCurrent();
+                storeNumberedTrack();
             current.AddPoint(point);
             progress.Advance(1);
         }
-        storeCurrent();
+        storeNumberedTrack();
         ReceiveTransferComplete(TransferTracks);
     });
 }

@@ -410,12 +410,16 @@ void D1018Trackpoints_t::ReadFrom(iol::FrameStream_t& stream)
 {
     auto& log = win::DebugServer_t::Instance();
     const auto count = stream.Get<std::uint32_t>();
-    // The last point may come without its pad byte.
-    stream.Check(
-        stream.Require(count == 0 ? 0 : count - 1, D1018Stride) &&
-        (count == 0 || stream.Available() >= (count - 1) * std::uint64_t{D1018Stride} + D304Trackpoint_t::Size));
     if (log.IsEnabled())
         log << "\nD1018 Trackpoint Accept Frame, total points " << count;
+    // A block shorter than its count is refused before any point is read, so that a damaged count cannot make the
+    // list of points reserve room for billions; the last point may come without its pad byte.
+    if (!stream.Require(count == 0 ? 0 : count - 1, D1018Stride) ||
+        (count != 0 && stream.Available() < (count - 1) * std::uint64_t{D1018Stride} + D304Trackpoint_t::Size)) {
+        if (log.IsEnabled())
+            log << "\nBad Frame";
+        stream.Check(false);
+    }
     std::vector<Trackpoint_t> points;
     points.reserve(count);
     Trackpoint_t point;

@@ -195,6 +195,8 @@ void Channel_t::ReceiveTracks(Variant_t variant, History_t& history, Progress_t*
                 log << "\nChannel_t::Received a Trackpoint Container"
                     << "\nChannel_t::It contained " << points.size() << " Trackpoints";
         } else {
+            if (trace)
+                log << "\nChannel_t::Receiving Trackpoints Count: " << counted << " of " << count;
             continue;
         }
         sinceItem.Start();

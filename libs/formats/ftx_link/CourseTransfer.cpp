@@ -65,13 +65,17 @@ std::vector<Trackpoint_t> Channel_t::PrepareCourseTrack(const CourseItem_t& cour
 {
     std::vector<Trackpoint_t> out;
     out.reserve(course.track.size());
-    // The points since the last positioned one that needs a distance, that one first.
+    // The points since the last positioned one that needs a distance, that one first. Each point goes out once and
+    // in its place: a point that keeps its own distance waits among them rather than going ahead of the segment.
+    // Points after the last position take the distance reached there.
     std::vector<Trackpoint_t> pending;
     const Trackpoint_t* start = nullptr;
     double covered = 0;
     const auto flush = [&](double segment, const Trackpoint_t* end) {
         for (auto& point : pending) {
             if (NeedsDistance(point) && start != nullptr) {
+                // Two positions at one time have no span to share out, and a point whose clock lies outside its
+                // segment takes the nearer end: either way the distances never run backwards.
                 const double span = end ? (end->time - start->time).GetSeconds() : 0;
                 const double part =
                     end && span > 0 ? std::clamp((point.time - start->time).GetSeconds() / span, 0.0, 1.0) : 0.0;
@@ -250,7 +254,8 @@ void Channel_t::ReceiveCourses(Courses_t& courses, Progress_t* progress)
     const auto items = StartReceive(commands::TransferCourseTracks, Phase_t::ReceivingCourseTracks, progress);
     std::int32_t current = 0;
     std::vector<Trackpoint_t> gathered;
-    // A block can carry the count past the announced number: that ends the track too.
+    // A block can carry the count past the announced number: that ends the track too. Frames of other kinds are
+    // passed over, but a unit that sends nothing else gives up the wait in time, as each of them restarts the link's.
     win::StopWatch_t sinceItem;
     for (std::uint64_t counted = 0; counted < items;) {
         if (link_.defaultTimeout != iol::NoTimeout && sinceItem.GetElapsed() > link_.defaultTimeout)

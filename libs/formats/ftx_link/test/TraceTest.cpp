@@ -5,6 +5,7 @@
 #include "glo/win/DebugServer.h"
 #include "glo/win/Registry.h"
 #include "ioa/UnitTime.h"
+#include "iol/Exception.h"
 #include "iol/Frame.h"
 #include "ios/SerialLink.h"
 #include "simunit/Unit.h"
@@ -59,6 +60,17 @@ TEST(DebugLog, FollowsEachPointOfATrackBlock)
                              "Total Points read: 1", "D1018 Trackpoint start reading point 1",
                              "D1018 Trackpoint, finished reading point 1", "Total Points read: 2"})
         EXPECT_THAT(log, HasSubstr(line));
+}
+
+TEST(DebugLog, SaysWhenABlockIsShorterThanItsCount)
+{
+    ASSERT_TRUE(win::DebugServer_t::Instance().IsEnabled());
+    Bytes_t bytes;
+    bytes.U32(7).I32(0x7FFFFFFF).I32(0x7FFFFFFF).U32(Start).F32(1.0e25F).F32(1.0e25F).U8(0).U8(255).U8(0).U8(0);
+    D1018Trackpoints_t block;
+    EXPECT_THROW(block.Decode(iol::Frame_t{ReceivedTrackpointsId, bytes.bytes.data(), bytes.bytes.size()}),
+                 iol::BadFrame_t);
+    EXPECT_THAT(ReadDebugLog(), HasSubstr("D1018 Trackpoint Accept Frame, total points 7\nBad Frame"));
 }
 
 TEST(DebugLog, FollowsACourseSendThroughEverySubTransfer)
