@@ -101,7 +101,8 @@ private:
             return;
         if (*index > 0) {
             // The file comes from a unit: zones out of their order are bad data, which the transfer reports, and
-            // no fault of the program.
+            // no fault of the program. A zone 1 given twice is refused with them, as a zone given twice after it
+            // is: taken, it would add one zone more than the unit has.
             if (*index != heartRateZones_.size() + 1)
                 throw InvalidFitData_t{
                     fmt::format(L"Heart rate zone message: index {}, expected {}", *index, heartRateZones_.size() + 1)};

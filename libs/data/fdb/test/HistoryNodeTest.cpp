@@ -1,3 +1,4 @@
+#include "fdb/Exception.h"
 #include "fdb/activity/Lap.h"
 #include "fdb/activity/MultisportRun.h"
 #include "fdb/activity/MultisportSession.h"
@@ -10,10 +11,14 @@
 #include "fdb/history/NodeSet.h"
 #include "fdb/history/SameStartTimes.h"
 #include "fdb/history/Week.h"
+#include "fdb/stream/Record.h"
 #include "fdb/workout/WorkoutType.h"
 #include "fdb/workout/step/Step.h"
 #include "fdb_records/RunWorkout.h"
+#include "glo/bin/stringstream.h"
+#include "glo/doc/VersionedStream.h"
 #include "ko2/Activities.h"
+#include "support/Environment.h"
 
 #include <gtest/gtest.h>
 
@@ -242,6 +247,38 @@ TEST(Run, NamesAnActivityThatStartsAtTheEpoch)
 {
     EXPECT_FALSE(Run_t(glo::Time_t{0}, {}, RunWorkout_t{}, Creator_t::Unknown()).GetName().empty());
     EXPECT_FALSE(MultisportSession_t{glo::Time_t{0}}.GetName().empty());
+}
+
+TEST(Week, StoresTheDateOfItsStartAndReadsItBackAsLocalNoonFromVersion105)
+{
+    const support::ScopedTimeZone_t zone{"Asia/Tokyo"};
+    const glo::Time_t midnightMonday{2009, 1, 4, 15, 0, 0};
+    const glo::Time_t noonUtc{2009, 1, 5, 12, 0, 0};
+    bin::stringstream out;
+    doc::FileHeader_t header;
+    header.dataVersion = CurrentDataVersion;
+    doc::VersionedOstream_t document{out, header};
+    Week_t{midnightMonday}.Write(document);
+    glo::Bytes_t record = out.GetBytes();
+    ASSERT_EQ(record.at(0), static_cast<std::uint8_t>(NodeType_t::Week));
+    record.erase(record.begin());
+    const auto read = [&](const glo::Bytes_t& bytes, std::uint16_t version, Week_t& week) {
+        header.dataVersion = version;
+        bin::stringstream in{bytes};
+        doc::VersionedIstream_t input{in, header};
+        week.Read(input);
+    };
+    Week_t week;
+    read(record, 105, week);
+    EXPECT_EQ(*week.GetStartTime(), glo::Time_t(2009, 1, 5, 3, 0, 0)) << "noon in Tokyo";
+    EXPECT_EQ(week.GetName(), Week_t{noonUtc}.GetName());
+    read(record, 104, week);
+    EXPECT_EQ(*week.GetStartTime(), noonUtc);
+
+    Week_t kept{noonUtc};
+    EXPECT_THROW(read({0, 0, 0, 0, 0}, 105, kept), BadStream_t);
+    EXPECT_THROW(read({1, 0, 0, 0, 'a'}, 105, kept), BadStream_t);
+    EXPECT_EQ(*kept.GetStartTime(), noonUtc);
 }
 
 } // namespace

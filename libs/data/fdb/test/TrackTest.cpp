@@ -680,6 +680,13 @@ TEST(TrackRecord, DropsEmptySegmentsAndStopsAtTheFirstFailedRead)
     doc::VersionedIstream_t in{input, header};
     EXPECT_THROW(track.Read(in), BadStream_t);
     EXPECT_EQ(track.GetPointCount(), 1U);
+
+    // A point's time past the range of the clock is refused as every stored time is.
+    glo::Bytes_t late{1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0x80};
+    bin::stringstream lateInput{late};
+    doc::VersionedIstream_t lateIn{lateInput, header};
+    EXPECT_THROW(track.Read(lateIn), glo::OutOfRange_t);
+    EXPECT_EQ(track.GetPointCount(), 1U);
 }
 
 TEST(TrackSegments, FindTheBoundsOfEveryTimeWithAndWithoutGaps)

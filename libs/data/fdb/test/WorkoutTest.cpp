@@ -1187,6 +1187,16 @@ TEST(StepValues, AreEqualOnlyToTheirOwnKindWithTheRuleOfIt)
     EXPECT_THROW(TargetSpeed_t{0}, glo::Assert_t);
 }
 
+TEST(StepValues, TakeTheLowByteOfAUnitsZone)
+{
+    ftx::WorkoutStep_t record;
+    record.targetType = ftx::WorkoutStep_t::TargetType_t::Speed;
+    record.targetValue = 0x104;
+    const StepList_t steps = BuildWorkoutSteps(std::span{&record, 1});
+    ASSERT_EQ(steps.size(), 1U);
+    EXPECT_TRUE(dynamic_cast<const LeafStep_t&>(*steps[0]).GetTarget().Equals(TargetSpeed_t{4}));
+}
+
 TEST(StepValues, ClampADeviceHeartRateBeyondAByte)
 {
     const auto duration = DurationFactory::Create(ftx::WorkoutStep_t::DurationType_t::HeartRateAbove, 356);

@@ -2,8 +2,6 @@
 #include "fdb/stream/Record.h"
 #include "fdb/track/FitnessTrack.h"
 
-#include <fmt/xchar.h>
-
 #include <cstdint>
 #include <utility>
 
@@ -25,11 +23,9 @@ std::uint32_t ReadCount(doc::VersionedIstream_t& document)
 
 glo::Time_t ReadPointTime(doc::VersionedIstream_t& document)
 {
-    const auto seconds = document.GetStream().Get<std::uint32_t>();
-    if (seconds > glo::Time_t::MaxSeconds)
-        RefuseRecord(document, fmt::format(L"Time of a track point: {} seconds, expected at most {}", seconds,
-                                           glo::Time_t::MaxSeconds));
-    return glo::Time_t{seconds};
+    glo::Time_t time;
+    ReadField(document, time);
+    return time;
 }
 
 TrackSegment_t ReadSegment(doc::VersionedIstream_t& document)

@@ -87,6 +87,9 @@ FitWorkoutData_t::FitWorkoutData_t(const ko2::Workout_t& element)
 {
 }
 
+// The entry checks neither name nor steps of its own: the workout refuses a file without either as it is read, with
+// "Workout has no steps" for the steps, so an entry's check of its own could never be reached. A file without a
+// workout message gives an empty workout, and GetFitSport refuses it for its missing name.
 FitWorkoutData_t::FitWorkoutData_t(const fit::MessageParser_t& workoutFile, const std::wstring& deviceName,
                                    const fit::MessageParser_t* scheduleFile)
     : FitWorkoutData_t(Workout_t{workoutFile, deviceName, scheduleFile}, GetFitSport(workoutFile))

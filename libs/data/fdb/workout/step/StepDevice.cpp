@@ -42,8 +42,9 @@ glo::AutoPtr_t<Step_t> MakeLeaf(const ftx::WorkoutStep_t& record)
         name = record.name;
     return glo::MakeAuto<LeafStep_t>(
         DurationFactory::Create(record.durationType, glo::NarrowCast<std::uint16_t>(record.durationValue)),
-        TargetFactory::Create(record.targetType, glo::NarrowCast<std::uint8_t>(record.targetValue), record.customLow,
-                              record.customHigh),
+        // Only the low byte of the zone counts, as on the unit.
+        TargetFactory::Create(record.targetType, static_cast<std::uint8_t>(record.targetValue & 0xFFU),
+                              record.customLow, record.customHigh),
         record.intensity, std::move(name));
 }
 
