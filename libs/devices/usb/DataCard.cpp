@@ -264,6 +264,8 @@ void DataCard_t::WriteAll(bin::istream& stream, std::uint32_t size, CardProgress
             buffer.Flush(device_, buffer.GetFill());
             meter.Advance(std::uint64_t{filled} * pageSize_);
             pages -= filled;
+            // The coder stops filling short only at the end of the stream, so fewer pages than asked are its last:
+            // the next fill would give none, and the write ends here as it would there.
             if (filled < wanted)
                 return false;
         }

@@ -33,7 +33,9 @@ namespace zdx {
 
 class Gps_t;
 
-/// What the worker needs; everything outlives the dialog.
+/// What the worker needs; everything outlives the dialog. There is no scratch file among it: the map set and the map
+/// image that pass through a file each get a temporary file of their own where they are made, deleted as that step
+/// ends, so a transfer without maps makes none and no file outlasts its step.
 struct GpsXferArgs_t {
     Gps_t* unit = nullptr;
     zgb::Database_t* store = nullptr;

@@ -79,6 +79,9 @@ void Gps_t::SendRegions(bin::istream& stream, GpsProgress_t& progress, std::uint
     log << "\nzdx::Gps_t: Start Send Regions";
     for (;;) {
         const std::int64_t offset = stream.TellG();
+        // A file that ends inside a record, or whose record claims more bytes than are left, was cut short. Ending
+        // the walk there as if the file were complete would report a transfer as finished with regions missing from
+        // it, and would hand the unit a region shorter than the size it is told, so each such case raises instead.
         const auto damaged = [&](const std::wstring& what,
                                  std::source_location where = std::source_location::current()) {
             throw BadRegionFile_t{L"The record at offset " + std::to_wstring(offset) + L" " + what, where};
@@ -88,7 +91,6 @@ void Gps_t::SendRegions(bin::istream& stream, GpsProgress_t& progress, std::uint
         const auto type = stream.Get<char>();
         log << "\nzdx::Gps_t: Read a Record: " << length << '\t' << type;
         if (!stream) {
-            // A file that stops inside a record was cut short: what is left of it is no region.
             if (!atEnd)
                 damaged(L"is cut short inside its header");
             progress.SetPhase(ioa::Phase_t::Finished, 0);

@@ -78,6 +78,9 @@ IOAProgressAdapter_t::IOAProgressAdapter_t(tui::ProgressDlgIntf_t& dialog, int m
 
 void IOAProgressAdapter_t::SetLine(std::string_view control, std::wstring& shown, const std::wstring& text)
 {
+    // Every count that a transfer reports comes here, and on a worker thread each dialog call waits for the user
+    // interface thread. A line that would not change is left alone so that a count costs no such round trip; only
+    // this adapter writes these lines during its transfer, so what it last wrote is what the dialog shows.
     if (text == shown)
         return;
     shown = text;

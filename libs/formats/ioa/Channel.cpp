@@ -91,9 +91,7 @@ std::wstring Channel_t::GetUnitName()
 
 void Channel_t::SetUnitName(const std::wstring& name)
 {
-    UnitNamePacket_t packet;
-    packet.name = name;
-    link_.SendPacket(packet);
+    link_.SendPacket(UnitNamePacket_t{name});
 }
 
 std::wstring Channel_t::GetDisplayName(std::wstring_view suffix)

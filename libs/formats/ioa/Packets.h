@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
 
 // The small packets of the application layer. Numbers are little-endian; texts are UTF-8 and end with a zero.
 
@@ -113,7 +114,7 @@ inline constexpr iol::PacketId_t UnitNameRequestId = 526;
 struct UnitNamePacket_t : iol::Packet_t {
     static constexpr iol::PacketId_t Id = 525;
 
-    UnitNamePacket_t() : iol::Packet_t(Id) {}
+    explicit UnitNamePacket_t(std::wstring text = {}) : iol::Packet_t(Id), name(std::move(text)) {}
 
     std::wstring name;
 

@@ -11,7 +11,9 @@ namespace thr {
 
 std::wstring DescribeRemainingTime(std::chrono::milliseconds elapsed, double percent)
 {
-    // An estimate past 32 bits of milliseconds (some 49 days) is held there, not wrapped round to a short one.
+    // The estimate is kept as an unsigned count of milliseconds: taken as a signed 32-bit one, anything past some 24
+    // days would read as a negative time. One past 32 bits (some 49 days) is held there rather than wrapped round to
+    // a short one. Below those lengths the text is the same either way.
     constexpr double LongestEstimate = std::numeric_limits<std::uint32_t>::max();
     const auto spent = static_cast<double>(elapsed.count());
     const double remaining = percent > 0 ? std::min(spent / (percent / 100) - spent, LongestEstimate) : 0;
