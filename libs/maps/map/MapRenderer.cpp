@@ -402,7 +402,10 @@ bool MdbRenderer_t::DrawLine(const MapFeature_t& line, const MapContentIntf_t& m
         pen = GetCustomPen(line, *custom, pass, secondPass);
         customLabel = custom->label;
     } else if (line.colorIndex >= 0) {
-        // A line that carries its own colour: a thin pen of it, patterned by its kind.
+        // A line that carries its own colour: a thin pen of it, patterned by its kind. The maps keep a line's marine
+        // look in one place, its style attributes (colour index, pattern kind and tick kind), and nothing beside
+        // it: there is no separate marine record to read, nor a second colour and pattern, so every such line is
+        // drawn as a styled line, with the marks that its tick kind asks for.
         static constexpr gdi::DashKind dashes[] = {gdi::DashKind::Solid, gdi::DashKind::Dot, gdi::DashKind::DashDot,
                                                    gdi::DashKind::Dash};
         const auto color = DrawingColor(line.colorIndex);

@@ -857,6 +857,9 @@ MDB_status_type Measure(MDB_work_area_tag_type* w, std::uint32_t roadId, const s
     std::uint32_t best = 0xFFFFFFFF;
     for (std::uint32_t i = 0; i < road.segmentCount; ++i) {
         line->count = 0;
+        // Each segment through the road-segment reader rather than by its line reference: in a map with routing
+        // nodes the NET record's references name no lines of the map, and the segments come from the nodes.
+        // Without routing nodes the reader reads the reference and the line by it, as a direct read would.
         if (auto status = MDB_get_road_segment(w, &road, i, line, MDB_all_points))
             return status;
         for (std::uint32_t k = 0; k + 1 < line->count; ++k) {
