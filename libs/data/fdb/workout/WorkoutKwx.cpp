@@ -54,9 +54,9 @@ ko2::Workout_t Workout_t::ToKwx(IncludeSchedule_t& includeSchedule, ftx::Sport_t
 {
     ko2::Workout_t element;
     // Devices and older files give names longer than KWX holds, and refusing one would fail the whole export: the
-    // name is cut to what the schema allows. An empty one is still refused, and before the user is asked about dates.
-    // So is one of blanks: the schema drops white space from the ends of a name, and a reader would find it empty and
-    // refuse the whole file.
+    // name is cut to what the schema allows. An empty one is still refused, and before the user is asked about dates,
+    // so that nobody answers for an export that then fails. So is one of blanks: the schema drops white space from the
+    // ends of a name, and a reader would find it empty and refuse the whole file.
     const std::wstring name = xml::CutToLength(name_, kwx::common::MaxNameLength);
     element.name = ko2::RestrictedToken_t{glo::Trim(name).empty() ? std::wstring{} : name};
     element.notes = ToKwxNotes(notes_);

@@ -24,7 +24,10 @@ inline constexpr std::uint16_t RestingHeartRateAndTimeStamp = 113;
 inline constexpr std::uint16_t OptionalValues = 114;
 } // namespace profile_version
 
-/// A count, and that many items, each filled by `readItem`.
+/// A count, and that many items, each filled by `readItem`. The stream is checked after the count and after each
+/// item in every layout, boundary lists too: a list cut short would otherwise come back as zeros and be taken for
+/// zones, and a count that the bytes left cannot hold fails at once rather than growing a list item by item over
+/// reads that have failed.
 template <class T>
 std::vector<T> ReadList(doc::VersionedIstream_t& document, auto readItem)
 {

@@ -75,6 +75,8 @@ glo::AutoPtr_t<Target_t> MakeRange<TargetSpeed_t>(const fit::Message_t& step)
                                         ToSpeed(step.Get(field::CustomTargetHigh)));
 }
 
+/// A zone past the profile's last is refused, so that every target taken from a file can be stored and read back. A
+/// target value that the file leaves invalid names no zone, and the step's custom bounds, if any, are its target.
 template <class Target>
 glo::AutoPtr_t<Target_t> MakeZoneOrRange(const fit::Message_t& step)
 {
