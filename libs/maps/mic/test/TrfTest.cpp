@@ -452,6 +452,25 @@ TEST(MapInfos, BelongToTheLastMapWhoseRangeStartsAtOrBeforeThem)
               "Problem locating map id by binary search");
 }
 
+TEST(MapInfos, FindTheirHomeMapByTheOffsetWidthOfTheInfoSection)
+{
+    // Map records of 8 bytes in a file whose info section needs 1-byte offsets: the search for a home map reads
+    // the offsets in that width, so a damaged high byte does not move a range.
+    const std::uint32_t infoSize = 30;
+    Packer_t map;
+    for (const auto& [start, id] : {std::pair{0u, 1u}, std::pair{0x100u + 10, 2u}})
+        map.Put(start, 32).Put(id, 32);
+    Packer_t header;
+    header.Put(Header_t::Size, 16).Text("VELMOR TRF").Put(1, 16).Text("seven..").Put(10, 8).Put(8, 8);
+    header.Put(0, 32).Put(0, 32).Put(0, 32).Put(0, 32).Put(0, 16).Put(Header_t::Size, 32).Put(infoSize, 32);
+    header.Put(0, 32).Put(0, 16).Put(0, 32).Put(Header_t::Size + infoSize, 32).Put(8, 16).Put(map.bytes.size(), 32);
+    header.Put(0, 32);
+    const Source_t source{mpl::MakeMemorySource(
+        std::make_shared<const std::string>(header.bytes + std::string(infoSize, '\0') + map.bytes), 7)};
+    EXPECT_EQ(source.FindHomeMap(Header_t::Size + 9), 0u);
+    EXPECT_EQ(source.FindHomeMap(Header_t::Size + 15), 1u);
+}
+
 TEST(MapInfos, FallAwayWithTheirMapsAndLoseTheirIndexOnOneMap)
 {
     InfoTableRecord_t record;

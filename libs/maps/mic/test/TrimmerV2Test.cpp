@@ -210,6 +210,13 @@ TEST(SecondLayout, ThePointTableNamesItsOwnPrefixSubsectionWhateverTheInputNamed
     Put(written.bytes, PointFlags, Get(written.bytes, PointFlags, 4) | 0xE0, 4);
     const auto output = Trim(written.bytes, {Id(1), Id(3)});
     EXPECT_EQ(Get(output, PointFlags, 4) & 0xE0, 3u << 5) << "the third sub-section of the trimmed index";
+    // Points without string offsets store no prefixes; their table still names its sub-section, an empty one.
+    auto unnamed = written;
+    Put(unnamed.bytes, PointFlags, Get(unnamed.bytes, PointFlags, 4) & ~2u, 4);
+    const auto withoutNames = Trim(unnamed.bytes, {Id(1), Id(3)});
+    EXPECT_EQ(Get(withoutNames, PointFlags, 4) & 0xE0, 3u << 5);
+    ExpectSectionsApart(withoutNames);
+    EXPECT_EQ(Index_t{withoutNames}.directory->sections[11].count, Index_t{output}.directory->sections[11].count);
     Put(written.bytes, Get(written.bytes, 0x8D, 4), 2, 1); // a first type group of another type: no points
     EXPECT_EQ(Get(Trim(written.bytes, {Id(1), Id(3)}), PointFlags, 4) & 0xE0, 0u);
 }

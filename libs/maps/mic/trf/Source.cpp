@@ -94,6 +94,18 @@ struct HomeMapKey_t {
 
 } // namespace
 
+/// The start of map table record i's range as the home-map search reads it: the offset in the width that the
+/// info section's size needs, which is the width of a well-made file's offsets. A wider record of a damaged file
+/// then does not move the ranges apart from its other readers' by its high bytes; a narrower one is read no
+/// further than its own offset, never into its map id.
+std::uint32_t ReadRangeStart(const Source_t& source, std::uint32_t index)
+{
+    const std::uint16_t recordSize = source.GetHeader().GetMapRecordSize();
+    const std::uint32_t width =
+        std::min<std::uint32_t>(ByteWidth(source.GetHeader().GetInfoAreaSize()), recordSize - MapIdSize);
+    return LittleEndian(source.GetHandle().mapTableData + std::size_t{index} * recordSize, width);
+}
+
 std::uint32_t CompareMapRecord(void* context, std::int32_t index)
 {
     auto* key = static_cast<HomeMapKey_t*>(context);
@@ -104,9 +116,9 @@ std::uint32_t CompareMapRecord(void* context, std::int32_t index)
     }
     const std::uint64_t base = source.GetHeader().GetInfoAreaOffset();
     const auto i = static_cast<std::uint32_t>(index);
-    if (key->position < base + source.ReadMapInfoOffset(i))
+    if (key->position < base + ReadRangeStart(source, i))
         return 1;
-    if (i + 1 == source.GetMapCount() || key->position < base + source.ReadMapInfoOffset(i + 1))
+    if (i + 1 == source.GetMapCount() || key->position < base + ReadRangeStart(source, i + 1))
         return 0;
     return 2;
 }

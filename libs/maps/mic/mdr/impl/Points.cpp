@@ -530,10 +530,9 @@ void Work_t::WritePointsV2(std::uint32_t& o)
     ReportProgress(o);
     if (k == 0)
         return;
-    // Without prefixes (a sort table whose prefixes this pass cannot compare, or points without string offsets)
-    // no sub-section is added, as for every other table: an empty one would still be written and named in the
-    // flags, and give a search nothing to jump to.
-    if (!subsection.items.empty()) {
+    // The point table of the second layout names a sub-section whenever it holds points, one without prefixes
+    // too (a sort table whose prefixes this pass cannot compare, or points without string offsets).
+    {
         subsection.descriptor = MakePrefixDescriptor(static_cast<std::uint32_t>(kept11_.size()), 4, 4);
         subsections_.push_back(std::move(subsection));
         const auto position = static_cast<std::uint32_t>(subsections_.size());
