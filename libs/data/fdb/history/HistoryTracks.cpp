@@ -106,9 +106,11 @@ Course_t AbstractRun_t::MakeCourse(const std::wstring& name) const
 
 glo::AutoPtr_t<Course_t> History_t::MakeCourse(glo::Time_t runStart, ftx::Sport_t sport, const std::wstring& name) const
 {
-    const Runs_t& runs = runsBySport_.at(sport);
-    const auto run = runs.find(runStart);
-    if (run == runs.end())
+    const auto runs = runsBySport_.find(sport);
+    if (runs == runsBySport_.end())
+        return {};
+    const auto run = runs->second.find(runStart);
+    if (run == runs->second.end())
         return {};
 
     auto course = glo::MakeAuto<Course_t>(run->MakeCourse(name));
