@@ -28,6 +28,7 @@ void AppendLapTrack(FitnessTrack_t& track, const Lap_t& lap, const glo::Optional
     if (!lap.GetTrack())
         return;
 
+    // Only a lap that brings a track needs its start; one with neither adds nothing and is passed over.
     const glo::Time_t start = *lap.GetStartTime();
     bool isSeamless = previousLapEnd && start - *previousLapEnd <= MaxSeamlessGap;
     if (auto& log = win::DebugServer_t::Instance(); log.IsEnabled())
