@@ -59,6 +59,7 @@ double ToShownPace(double speed)
 
 Bands_t MakePercentBands(const UserProfileActivity_t& settings)
 {
+    // A maximum of 0 is none entered: bands divided by it would have no bounds.
     const std::uint8_t entered = settings.maximumHeartRate.GetOr(0);
     const double maximum = entered != 0 ? entered : AssumedMaximumHeartRate;
     return MakeBands(settings.heartRateZones, strings::HeartRatePercentBand,
@@ -74,7 +75,9 @@ bool Meets(const plt::ZoneBand_t& band, double lowest, double highest)
 /// which it meets.
 double ShareInZone(const plt::ZoneBand_t& band, double width, double lowest, double highest, bool holdsHigh)
 {
-    // Only a line that stays on one value can spend time on a bound; it counts in the band that begins there.
+    // Only a line that stays on one value can spend time on a bound; it counts in the band that begins there. Zones
+    // adjoin, so a bound is the high end of one band and the low end of the next: a line on it, counted in both,
+    // would make the zones' totals add up to more than the activity lasted.
     if (lowest == highest)
         return lowest < band.high || holdsHigh ? width : 0;
     return width * (std::min(highest, band.high) - std::max(lowest, band.low)) / (highest - lowest);

@@ -372,7 +372,8 @@ private:
 };
 
 /// TraceGrade for a profile whose metres at an input point `distanceAt` gives: the profile's kind is asked once
-/// rather than at every point.
+/// rather than at every point. A profile of a single point has no window to measure a grade over, and gets no grade
+/// rather than a line of no length at some made-up grade.
 Curve_t TraceGradeOver(const ElevationSmoother_t& profile, auto distanceAt)
 {
     const plt::DataPoints_t& points = profile.GetInput();
@@ -423,6 +424,7 @@ Curve_t TraceGrade(const ElevationSmoother_t& profile)
 void AddSplitPace(TrackCurves_t& curves, double splitLength)
 {
     const Curve_t& pace = curves.byDistance[GraphKind_t::Pace];
+    // A split of no length, or one that is no number, would never reach the end of the track.
     if (!pace.IsLine() || !(splitLength > 0) || curves.totalDistance / splitLength > MaxSplitCount)
         return;
 

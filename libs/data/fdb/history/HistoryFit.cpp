@@ -200,9 +200,10 @@ void CutAt(Span_t& span, glo::Time_t reach)
     }
 }
 
-/// Drops the laps of no length, except the last, and closes the gaps in the indexes. Each lap follows the one before
-/// it, the first the session's start, or begins at its own start time after a gap, up to the end of the last session.
-/// No lap reaches past `reach`.
+/// Drops the laps of no length, except the last, and closes the gaps in the indexes. The laps are laid out once for
+/// all the sessions of the file, so the report of their indexes is written once, not once a session. Each lap follows
+/// the one before it, the first the session's start, or begins at its own start time after a gap, up to the end of the
+/// last session. No lap reaches past `reach`.
 std::vector<Span_t> LayOutLaps(const std::vector<fit::Message_t>& laps, glo::Time_t origin, double timeOffset,
                                glo::Time_t last, glo::Time_t reach)
 {
@@ -238,6 +239,15 @@ glo::Time_t GetReach(const std::vector<Span_t>& sessions, const FitnessTrack_t& 
     return track.IsEmpty() ? end : std::max(end, track.GetLast().time);
 }
 
+/// Whether some session of the file takes laps: every run does, and every leg, but no transition. A session of
+/// transitions alone reads no lap, so a damaged one does not fail it.
+bool TakeLaps(FitActivityKind_t kind, const std::vector<Span_t>& sessions)
+{
+    return kind == FitActivityKind_t::SingleSport || std::ranges::any_of(sessions, [](const Span_t& session) {
+               return session.message.GetRaw(fit::session::Sport) != fit::Sport_t::Transition;
+           });
+}
+
 /// Builds the nodes of one file, which has at least one session.
 class FitDataConvertor_t {
 public:
@@ -252,7 +262,9 @@ public:
           track_(parser, timeOffset),
           sessions_(LayOutSessions(summary.sessions, start_)),
           reach_(GetReach(sessions_, track_)),
-          laps_(LayOutLaps(InTimeOrder(summary.laps, timeOffset), start_, timeOffset, sessions_.back().end, reach_))
+          laps_(TakeLaps(kind_, sessions_) ? LayOutLaps(InTimeOrder(summary.laps, timeOffset), start_, timeOffset,
+                                                        sessions_.back().end, reach_)
+                                           : std::vector<Span_t>{})
     {
     }
 
@@ -268,7 +280,8 @@ private:
     }
 
     /// A lap belongs to the run in which it starts; the last run takes all that are left. Were every lap of the file
-    /// given to every run, each would be counted once per run and the runs' laps would reach past their own ends.
+    /// given to every run, each would be counted once per run and the runs' laps would reach past their own ends. So
+    /// the laps of each run are numbered from 1 by their place in it, not by their place in the file.
     History_t MakeRuns() const
     {
         History_t history;
@@ -376,7 +389,8 @@ private:
         return {lap.message, lap.start, lap.end, track_, timeOffset_, parser_, lap.trackStart};
     }
 
-    /// A transition goes by its own start time, and only without one by its place in the row.
+    /// A transition goes by its own start time, and only without one by its place in the row: without any start time
+    /// it could not be kept among its session's transitions, which are ordered by it.
     MultisportTransition_t MakeTransition(Span_t session) const
     {
         if (!GetFitSessionStartTime(session.message, timeOffset_, log_))

@@ -28,6 +28,7 @@ void AppendLapTrack(FitnessTrack_t& track, const Lap_t& lap, const glo::Optional
     if (!lap.GetTrack())
         return;
 
+    // Only a lap that brings a track needs its start; one with neither adds nothing and is passed over.
     const glo::Time_t start = *lap.GetStartTime();
     bool isSeamless = previousLapEnd && start - *previousLapEnd <= MaxSeamlessGap;
     if (auto& log = win::DebugServer_t::Instance(); log.IsEnabled())
@@ -106,9 +107,11 @@ Course_t AbstractRun_t::MakeCourse(const std::wstring& name) const
 
 glo::AutoPtr_t<Course_t> History_t::MakeCourse(glo::Time_t runStart, ftx::Sport_t sport, const std::wstring& name) const
 {
-    const Runs_t& runs = runsBySport_.at(sport);
-    const auto run = runs.find(runStart);
-    if (run == runs.end())
+    const auto runs = runsBySport_.find(sport);
+    if (runs == runsBySport_.end())
+        return {};
+    const auto run = runs->second.find(runStart);
+    if (run == runs->second.end())
         return {};
 
     auto course = glo::MakeAuto<Course_t>(run->MakeCourse(name));

@@ -409,6 +409,17 @@ TEST(HistoryFromFit, HasNothingWithoutASessionAndRefusesADamagedSummary)
     FileBuilder_t timeless;
     timeless.Add(fit::testing::Message_t::Session, {{fit::testing::session::Sport, fit::Sport_t::Running}});
     EXPECT_THROW(Read(timeless), InvalidFitData_t);
+
+    // Laps are read for legs and runs alone: a session of nothing but a transition takes none, damaged or not.
+    FileBuilder_t transition;
+    AddActivity(transition, fit::ActivityType_t::AutoMultisport);
+    AddSession(transition, 0, 5'000, fit::Sport_t::Transition, 0);
+    transition.Add(fit::testing::Message_t::Lap, {{fit::testing::lap::MessageIndex, 0}});
+    const History_t history = Read(transition);
+    EXPECT_EQ(history.GetTransitions(At(0)).size(), 1U);
+    EXPECT_TRUE(history.LapsByLeg().empty());
+    AddSession(transition, 5, 5'000, fit::Sport_t::Running, 1);
+    EXPECT_THROW(Read(transition), InvalidFitData_t);
 }
 
 } // namespace

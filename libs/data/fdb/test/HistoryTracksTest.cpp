@@ -79,6 +79,8 @@ TEST(HistoryTracks, MakeACourseLapForLap)
     history.AddRunLap(At(0), MakeLap(0, 20));
     history.AddRunLap(At(0), MakeLap(20, 50));
     EXPECT_FALSE(history.MakeCourse(At(0), ftx::Sport_t::Running, L"Loop"));
+    // A database may hold a sport beyond those of the collection.
+    EXPECT_FALSE(history.MakeCourse(At(0), static_cast<ftx::Sport_t>(ftx::SportCount), L"Loop"));
 
     const auto course = history.MakeCourse(At(0), ftx::Sport_t::Biking, L"Loop");
     EXPECT_EQ(course->GetNotes(), L"Windy");

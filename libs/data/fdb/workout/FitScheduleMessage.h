@@ -11,7 +11,8 @@
 namespace fdb {
 
 /// The content of a device's schedule file: a message for each date of each workout, which it names by the file id
-/// of the workout's file.
+/// of the workout's file. It keeps the schedule messages alone: the file id that heads every schedule file is the same
+/// for all, so `ToFitFile` puts it first, and `Append` and `IsEmpty` need not step over it.
 class FitScheduleMessage_t {
 public:
     /// Throws `glo::OutOfRange_t` for a date before the devices' epoch.

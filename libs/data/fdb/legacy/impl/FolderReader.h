@@ -151,7 +151,8 @@ protected:
         return Result_t::Complete;
     }
 
-    /// Deeper folders, or weeks, are taken for damage.
+    /// Deeper folders, or weeks, are taken for damage: the reader recurses once for each, and a damaged file of a few
+    /// kilobytes could nest deep enough to exhaust the stack, while no user nests folders more than a few deep.
     static constexpr int MaxDepth = 64;
 
     const TreeReading_t& r_;

@@ -13,7 +13,8 @@ namespace {
 
 namespace common = kwx::common;
 
-/// The schemas put no bound on speeds and cadences.
+/// The schemas put no bound on speeds and cadences, and a double beyond the range of a float has no float to become:
+/// such a value is held as the largest float of its sign.
 float ToFloat(double value)
 {
     return static_cast<float>(
