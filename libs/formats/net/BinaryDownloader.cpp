@@ -120,6 +120,9 @@ public:
 private:
     int Fetch(const Url_t& url, const DownloadItem_t& item, const std::wstring& target)
     {
+        // An item is fetched as its URL says, over HTTPS where it names that scheme: what is fetched may be an
+        // installer that is run next, and one that an "https" URL names must not come over a line that anyone on
+        // the way can change.
         const Security_t security = url.scheme == Scheme_t::Https ? Security_t::Secure : Security_t::Plain;
         const auto request = GetSession(url).CreateBinaryHttpFile();
         request->SetAnswerLimit(item.maxSize);

@@ -78,10 +78,10 @@ bool TextHttpFile_t::AtEnd(const thr::CancelRequested_t& cancel)
     return position_ == fill_;
 }
 
-std::string TextHttpFile_t::ReadLine(const thr::CancelRequested_t& cancel)
+std::string TextHttpFile_t::ReadLine(const thr::CancelRequested_t& cancel, std::source_location where)
 {
     if (AtEnd(cancel))
-        throw HttpReadFailure_t{GetUrl(), L"The answer from " + GetUrl() + L" ended where a line was expected"};
+        throw HttpReadFailure_t{GetUrl(), L"The answer from " + GetUrl() + L" ended where a line was expected", where};
 
     std::string line;
     while (!AtEnd(cancel)) {

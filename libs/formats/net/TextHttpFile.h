@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <source_location>
 
 namespace net {
 
@@ -38,8 +39,10 @@ public:
                        const HttpHeaders_t& extraHeaders, const thr::CancelRequested_t& cancel);
 
     bool AtEnd(const thr::CancelRequested_t& cancel);
-    /// Without its end, which is "\n", "\r" or one of each. Raises `HttpReadFailure_t` when no line is left.
-    std::string ReadLine(const thr::CancelRequested_t& cancel);
+    /// Without its end, which is "\n", "\r" or one of each. Raises `HttpReadFailure_t` at the caller's place when
+    /// no line is left.
+    std::string ReadLine(const thr::CancelRequested_t& cancel,
+                         std::source_location where = std::source_location::current());
 
 private:
     void AddStandardHeaders() override;

@@ -193,6 +193,8 @@ ZHttpFile::~ZHttpFile() = default;
 void ZHttpFile::AddRequestHeader(std::wstring_view name, std::wstring_view value)
 {
     std::string header = glo::ToNarrow(name, glo::DefaultCodePage) + ": " + glo::ToNarrow(value, glo::DefaultCodePage);
+    // A line break would end the header there and make the rest a header, or a body, of the caller's text: what
+    // comes from a file or a server must not add lines to a request, so such a header is refused.
     if (header.find_first_of("\r\n") != std::string::npos)
         throw Exception_t{name};
     headers_.push_back(std::move(header));

@@ -1,6 +1,7 @@
 #include "net/ServerSession.h"
 
 #include "glo/PercentEncoding.h"
+#include "glo/testing/Thrown.h"
 #include "glo/win/DebugServer.h"
 #include "glo/win/Path.h"
 #include "glo/win/RegValue.h"
@@ -197,7 +198,10 @@ TEST_F(Session, MultipartBodyHasOnePart)
                         cancel_);
     EXPECT_EQ(file->GetStatusCode(), 201);
     EXPECT_EQ(file->ReadLine(cancel_), "stored");
-    EXPECT_THROW(file->ReadLine(cancel_), HttpReadFailure_t);
+    // A line that is not there is the caller's mistake, and names the caller's place.
+    const auto failure = glo::testing::Thrown<HttpReadFailure_t>([&] { file->ReadLine(cancel_); });
+    EXPECT_EQ(failure.GetLine(), __LINE__ - 1);
+    EXPECT_THAT(failure.GetSourcePath(), testing::EndsWith("ServerSessionTest.cpp"));
 
     EXPECT_EQ(server_.GetRequests().at(0).body, "--velmor.example_boundary_(:?+)\r\n"
                                                 "Content-Disposition: form-data; name=\"log\" ;filename=\"a.txt\"\r\n"

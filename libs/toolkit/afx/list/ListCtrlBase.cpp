@@ -61,9 +61,16 @@ void ListCtrlBase_t::AutoSizeColumns(AutoSize_t which)
     }
 }
 
+// A column is hidden when it has no width: Qt hides a column apart from its width, and one that is only 0 wide shows
+// as little, so it is offered and shown as a hidden one.
+bool ListCtrlBase_t::IsColumnShown(int column) const
+{
+    return !isColumnHidden(column) && columnWidth(column) > 0;
+}
+
 void ListCtrlBase_t::ShowColumn(int column)
 {
-    if (isColumnHidden(column))
+    if (!IsColumnShown(column))
         AutoSizeColumn(column);
 }
 
@@ -117,7 +124,7 @@ void ListCtrlBase_t::ShowColumnMenu(QPoint headerPoint)
             continue;
         QAction* item = menu.addAction(Text_t{EscapeMenuText(settings.title)});
         item->setCheckable(true);
-        item->setChecked(!isColumnHidden(column));
+        item->setChecked(IsColumnShown(column));
         item->setEnabled(settings.minimumWidth == 0);
         Connect(*item, &QAction::triggered, *this,
                 [this, column](bool shown) { shown ? ShowColumn(column) : HideColumn(column); });

@@ -27,6 +27,8 @@ public:
     /// With header settings, only ever the columns that asked for it, and those once.
     void AutoSizeColumns(AutoSize_t which = AutoSize_t::All);
 
+    /// Neither hidden nor 0 wide.
+    bool IsColumnShown(int column) const;
     void ShowColumn(int column);
     void HideColumn(int column);
 

@@ -133,6 +133,11 @@ TEST_F(ListCtrl, TheHeaderMenuShowsAHiddenColumnWideEnough)
     emit run.list.header()->customContextMenuRequested({5, 5});
     EXPECT_GT(run.list.columnWidth(1), run.list.fontMetrics().horizontalAdvance(text));
 
+    // A column that the program made 0 wide is as good as hidden, and is shown the same way.
+    run.list.setColumnWidth(1, 0);
+    run.list.ShowColumn(1);
+    EXPECT_GT(run.list.columnWidth(1), run.list.fontMetrics().horizontalAdvance(text));
+
     // Nor can the program hide a column that has a minimum width.
     run.list.HideColumn(0);
     EXPECT_FALSE(run.list.isColumnHidden(0));
