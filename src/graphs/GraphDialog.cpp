@@ -108,6 +108,8 @@ void RightAlignCombo_t::showPopup()
     QWidget& popup = *view()->window();
     const int right = mapToGlobal(QPoint{width(), 0}).x();
     int left = right - popup.width();
+    // A list wider than the room left of the combo would start off the screen, where its names could not be read;
+    // there it stops at the screen's edge instead.
     if (const QScreen* shown = screen())
         left = std::max(left, shown->availableGeometry().left());
     popup.move(left, popup.y());

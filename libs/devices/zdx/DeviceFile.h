@@ -5,7 +5,10 @@
 // Conventions of every query:
 // - A direction is 0 for files that go to the unit ("InputToUnit" or "InputOutput") and 1 for files that come
 //   from it ("OutputFromUnit" or "InputOutput"); any other number matches nothing.
-// - Data-type names and direction words match without regard to case; known file identifiers exactly.
+// - Data-type names and direction words match without regard to case; known file identifiers exactly. So do the
+//   file identifiers, folders, file names and part numbers that a query matches without case, and all of them
+//   whatever the user's language: they are the maker's words and the names of files on the unit, not the user's, and
+//   by a Turkish user's rules "FIT_TYPE_4" would not be "fit_type_4", nor "FITNESSHISTORY" "FitnessHistory".
 // - A device path is relative to the unit's root and uses "/": folder, "/", base name, ".", extension. It starts
 //   with "/" unless the folder holds a ":". A file whose folder, base name or extension could lead out of the
 //   root (a ".." part, a separator in a name) is left out, as if the description did not name it.

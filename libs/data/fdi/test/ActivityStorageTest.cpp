@@ -73,6 +73,24 @@ TEST_F(TrackStorageTest, NewPointIsAcceptedOnlyStrictlyInsideASegment)
     EXPECT_EQ(GetTimes(LoadTrack(track.row.id)), (Times_t{{0, 10}, {20, 25, 30}}));
 }
 
+TEST_F(TrackStorageTest, ALoadOfPointsLogsItsEndOnlyWhenItEnded)
+{
+    InProcessWithDebugLog([] {
+        Track_t track = MakeTrack(0, 10, 10);
+        SaveTrack(track);
+        LoadTrack(track.row.id);
+        GetConnection()->Execute("alter table TrackPoints rename to TrackPointsGone");
+        EXPECT_THROW(LoadTrack(track.row.id), std::exception);
+
+        const std::string log = ReadDebugLog();
+        const std::string end = "fdi::LoadTrackPoints: End Process Trackpoints: Elapsed Time ";
+        const auto first = log.find(end);
+        ASSERT_NE(first, std::string::npos);
+        EXPECT_THAT(log.substr(first), testing::MatchesRegex("[^\n]*Elapsed Time [0-9]+ ms\n(.|\n)*"));
+        EXPECT_EQ(log.find(end, first + 1), std::string::npos);
+    });
+}
+
 TEST_F(ActivityStorageTest, LoadsBackAsSavedAndUnchanged)
 {
     Activity_t run = MakeRun();

@@ -59,8 +59,15 @@ Track_t LoadTrack(Id_t trackId)
 // order that one pass over the points in time would, also when the spans of two segments interleave.
 void LoadTrackPoints(Track_t& track)
 {
-    const win::ScopedTrace_t trace{{}, "fdi::LoadTrackPoints: End Process Trackpoints: Elapsed Time "};
-    track.segments = SelectSegments(track.row.id, glo::Time_t{0}, glo::Time_t{glo::Time_t::MaxSeconds});
+    win::ScopedTrace_t trace{{}, "fdi::LoadTrackPoints: End Process Trackpoints: Elapsed Time "};
+    try {
+        track.segments = SelectSegments(track.row.id, glo::Time_t{0}, glo::Time_t{glo::Time_t::MaxSeconds});
+    } catch (...) {
+        // The end line tells of points that were all read; a read that failed on the way writes none.
+        trace.Dismiss();
+        throw;
+    }
+    trace.End();
     std::ranges::stable_sort(track.segments, std::less{},
                              [](const TrackSegment_t& segment) { return segment.points.at(0).pointTime; });
 }
