@@ -11,6 +11,7 @@
 // assertion.
 
 #include "ftx/Phase.h"
+#include "glo/Utf16Order.h"
 #include "thr/PhasedProgress.h"
 
 #include <set>
@@ -31,6 +32,17 @@ namespace fdx {
 
 using Progress_t = thr::PhasedProgress_t<ftx::Phase_t>;
 using Names_t = std::set<std::wstring>;
+/// Names of courses in the order of the courses, by their UTF-16 code units, which a selection of courses goes by.
+using CourseNames_t = std::set<std::wstring, glo::Utf16Less_t>;
+
+inline CourseNames_t InCourseOrder(const Names_t& names)
+{
+    return {names.begin(), names.end()};
+}
+inline Names_t AsNames(const CourseNames_t& names)
+{
+    return {names.begin(), names.end()};
+}
 
 class Device_t {
 public:

@@ -123,7 +123,7 @@ void CourseTransferDialog_t::RemoveNames(const std::vector<std::wstring>& names)
 
 void CourseTransferDialog_t::OnOK()
 {
-    result_ = library_.CopySelected(selected_);
+    result_ = library_.CopySelected(InCourseOrder(selected_));
     SelectionDialog_t::OnOK();
 }
 

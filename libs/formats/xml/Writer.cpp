@@ -8,8 +8,6 @@
 #include <xercesc/framework/XMLFormatter.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
-#include <algorithm>
-#include <cstdint>
 #include <exception>
 #include <string>
 #include <utility>
@@ -96,14 +94,6 @@ void Writer_t::Write(OStream_t& stream, const DomDocument_t& document) const
                 throw Exception_t{errors.GetText()};
         });
     });
-}
-
-bool SchemaLocations_t::Utf16Order_t::operator()(const std::wstring& left, const std::wstring& right) const
-{
-    // A surrogate pair begins with a unit from U+D800 to U+DBFF, so characters from U+E000 to U+FFFF sort after
-    // every character beyond U+FFFF; among themselves, both keep the order of their code points.
-    const auto rank = [](wchar_t c) -> std::int64_t { return c >= 0xE000 && c <= 0xFFFF ? c + 0x110000 : c; };
-    return std::ranges::lexicographical_compare(left, right, {}, rank, rank);
 }
 
 void SchemaLocations_t::Add(std::wstring_view namespaceUri, const std::wstring& location)

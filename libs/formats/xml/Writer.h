@@ -1,5 +1,6 @@
 #pragma once
 
+#include "glo/Utf16Order.h"
 #include "xml/Dom.h"
 #include "xml/OStream.h"
 
@@ -25,13 +26,8 @@ public:
     void WriteTo(DomElement_t element) const;
 
 private:
-    /// Orders namespaces by their UTF-16 code units, as the attribute has always listed them: a character beyond
-    /// U+FFFF comes before those from U+E000 to U+FFFF, where the code points of a wide string would put it after.
-    struct Utf16Order_t {
-        bool operator()(const std::wstring& left, const std::wstring& right) const;
-    };
-
-    std::map<std::wstring, std::wstring, Utf16Order_t> locations_;
+    /// By the UTF-16 code units of the namespaces, as the attribute has always listed them.
+    std::map<std::wstring, std::wstring, glo::Utf16Less_t> locations_;
 };
 
 } // namespace xml

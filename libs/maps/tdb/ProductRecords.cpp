@@ -1,8 +1,8 @@
 #include "tdb/ProductRecords.h"
 
-#include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "glo/Host.h"
+#include "glo/Utf16Order.h"
 #include "glo/bin/record.h"
 
 #include <algorithm>
@@ -74,9 +74,9 @@ CopyrightEntry_t CopyrightEntry_t::FromFlags(std::uint32_t flags, std::wstring t
     return entry;
 }
 
-bool Utf16Less_t::operator()(const CopyrightEntry_t& a, const CopyrightEntry_t& b) const
+bool CopyrightOrder_t::operator()(const CopyrightEntry_t& a, const CopyrightEntry_t& b) const
 {
-    return glo::ToUtf16(a.text) < glo::ToUtf16(b.text);
+    return glo::Utf16Less(a.text, b.text);
 }
 
 void Copyright_t::Read(bin::istream& stream)

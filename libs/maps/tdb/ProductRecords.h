@@ -32,15 +32,15 @@ struct CopyrightEntry_t {
     static CopyrightEntry_t FromFlags(std::uint32_t flags, std::wstring text);
 };
 
-/// Orders texts by their UTF-16 code units, as the copyright lists of products are sorted.
-struct Utf16Less_t {
+/// Orders the entries by the UTF-16 code units of their texts, as the copyright lists of products are sorted.
+struct CopyrightOrder_t {
     bool operator()(const CopyrightEntry_t& a, const CopyrightEntry_t& b) const;
 };
 
 /// The copyright texts of a product; texts are unique.
 class Copyright_t {
 public:
-    using Entries_t = std::set<CopyrightEntry_t, Utf16Less_t>;
+    using Entries_t = std::set<CopyrightEntry_t, CopyrightOrder_t>;
 
     /// Replaces the texts by those of the next record, which must be of type 'C' or 'D'.
     void Read(bin::istream& stream);

@@ -4,6 +4,7 @@
 #include "fdb/creator/Creator.h"
 #include "fdb/history/HistoryNode.h"
 #include "fdb/track/FitnessTrack.h"
+#include "glo/Utf16Order.h"
 #include "ko2/Forward.h"
 
 #include <cstdint>
@@ -37,7 +38,8 @@ public:
     /// By the code of each character of the names, so case matters and the language does not. The codes are those of
     /// whole characters, as wide strings hold them here and as the names' UTF-8 bytes order them: a character beyond
     /// U+FFFF sorts after those from U+E000 to U+FFFF, which UTF-16 units would put after it.
-    bool IsBefore(const HistoryNode_t& other) const override { return name_ < other.GetName(); }
+    /// By the UTF-16 code units of the names, the order in which units and files list courses.
+    bool IsBefore(const HistoryNode_t& other) const override { return glo::Utf16Less(name_, other.GetName()); }
 
     const Laps_t& GetLaps() const { return laps_; }
     void SetLaps(Laps_t laps);

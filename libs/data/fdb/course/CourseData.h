@@ -2,6 +2,7 @@
 
 #include "fdb/course/CourseEntry.h"
 #include "ftx/Phase.h"
+#include "glo/Utf16Order.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,7 +30,7 @@ class CourseData_t {
     struct ByName_t {
         using is_transparent = void;
 
-        bool operator()(const auto& a, const auto& b) const { return NameOf(a) < NameOf(b); }
+        bool operator()(const auto& a, const auto& b) const { return glo::Utf16Less(NameOf(a), NameOf(b)); }
 
         static std::wstring NameOf(const CourseEntry_t& entry) { return entry.GetCourse().GetName(); }
         static const std::wstring& NameOf(const std::wstring& name) { return name; }
@@ -37,7 +38,8 @@ class CourseData_t {
     using Entries_t = std::set<CourseEntry_t, ByName_t>;
 
 public:
-    using Names_t = std::set<std::wstring>;
+    /// In the order of the courses, as a selection takes them one by one.
+    using Names_t = std::set<std::wstring, glo::Utf16Less_t>;
     using Progress_t = thr::PhasedProgress_t<ftx::Phase_t>;
 
     Entries_t::const_iterator begin() const { return entries_.begin(); }

@@ -17,12 +17,12 @@ std::vector<const FitWorkoutData_t*> ListAll(const WorkoutData_t& workouts)
 
 } // namespace
 
-double DataSizeFunctor_t::CoursesPercent(const CourseData_t& courses, const Names_t& names) const
+double DataSizeFunctor_t::CoursesPercent(const CourseData_t& courses, const CourseNames_t& names) const
 {
     return MeasureCourses(courses.FindAll(names)).GetPercent();
 }
 
-std::uint64_t DataSizeFunctor_t::CoursesRoomLeft(const CourseData_t& courses, const Names_t& names) const
+std::uint64_t DataSizeFunctor_t::CoursesRoomLeft(const CourseData_t& courses, const CourseNames_t& names) const
 {
     return MeasureCourses(courses.FindAll(names)).GetRoomLeft();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "glo/NonCopyable.h"
+#include "glo/Utf16Order.h"
 
 #include <cstdint>
 #include <set>
@@ -33,14 +34,16 @@ struct SpaceBudget_t {
 class DataSizeFunctor_t : glo::NonCopyable_t {
 public:
     using Names_t = std::set<std::wstring>;
+    /// In the order of the courses themselves.
+    using CourseNames_t = std::set<std::wstring, glo::Utf16Less_t>;
 
     virtual ~DataSizeFunctor_t() = default;
 
     /// Whether it fits on top of those added.
     virtual bool CourseFits(const CourseEntry_t& course) const = 0;
     virtual void AddCourse(const CourseEntry_t& course) = 0;
-    double CoursesPercent(const CourseData_t& courses, const Names_t& names) const;
-    std::uint64_t CoursesRoomLeft(const CourseData_t& courses, const Names_t& names) const;
+    double CoursesPercent(const CourseData_t& courses, const CourseNames_t& names) const;
+    std::uint64_t CoursesRoomLeft(const CourseData_t& courses, const CourseNames_t& names) const;
 
     /// Whether it fits on top of those added.
     virtual bool WorkoutFits(const FitWorkoutData_t& workout) const = 0;

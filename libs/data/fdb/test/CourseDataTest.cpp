@@ -32,6 +32,24 @@ TEST(CourseData, KeepsTheFirstCourseOfANameAndPrefersTheExactName)
     EXPECT_THAT(courses.CopySelected({L"ZETA", L"missing"}).GetNames(), ElementsAre(L"Zeta"));
 }
 
+TEST(CourseData, KeepsNamesInTheOrderOfTheirUtf16CodeUnits)
+{
+    // A cyclist beyond U+FFFF is written with a unit below U+DC00, so it comes before a full-width A, U+FF21.
+    const std::wstring emoji = L"\U0001F6B4 ride";
+    const std::wstring fullWidth = L"\uFF21 loop";
+    const CourseData_t courses = MakeSampleCourses({fullWidth, emoji, L"z"});
+    std::vector<std::wstring> kept;
+    for (const CourseEntry_t& entry : courses)
+        kept.push_back(entry.GetCourse().GetName());
+    EXPECT_THAT(kept, ElementsAre(L"z", emoji, fullWidth));
+    EXPECT_THAT(courses.GetNames(), ElementsAre(L"z", emoji, fullWidth));
+    EXPECT_TRUE(courses.Find(emoji)->GetCourse().IsBefore(courses.Find(fullWidth)->GetCourse()));
+    EXPECT_FALSE(courses.Find(fullWidth)->GetCourse().IsBefore(courses.Find(emoji)->GetCourse()));
+
+    const ftx::CourseLimits_t twoCourses{2, 100, 100, 1000};
+    EXPECT_THAT(courses.SelectWithinLimits(twoCourses, courses.GetNames()), ElementsAre(L"z", emoji));
+}
+
 TEST(CourseData, FillsEachLimitExactly)
 {
     const CourseData_t courses = MakeSampleCourses({L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8", L"9"});

@@ -347,8 +347,8 @@ TEST_F(SameGraphData, OfRidesWithPausesGapsAndLevelStretchesInEitherSystem)
          589595065937658844U},
         {"a single point", MakeSparseRide(true, true, true, 1), ftx::Sport_t::Biking, 6826273161971955876U,
          17700506585987743202U},
-        {"three points", MakeSparseRide(true, true, false, 3), ftx::Sport_t::Biking, 2947624934594868029U,
-         7016723733477362464U},
+        {"three points", MakeSparseRide(true, true, false, 3), ftx::Sport_t::Biking, 16788686369975848880U,
+         12351631267942056515U},
         {"an altitude that is no number", MakeRideWithANonNumber(), ftx::Sport_t::Biking, 5265271648730201349U,
          15421485239141399475U},
     };

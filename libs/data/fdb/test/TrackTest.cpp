@@ -633,7 +633,7 @@ TEST(TrackStatistics, MeasureTheSameDistanceAloneAsWithTheElevationProfiles)
               std::bit_cast<std::uint64_t>(track.GetDistance()));
 }
 
-TEST(ElevationProfile, ASeriesOfNineOrFewerPointsIsSmoothedOverThree)
+TEST(ElevationProfile, IsLeftEmptyForASeriesOfNineOrFewerPoints)
 {
     const auto series = [](std::size_t count) {
         plt::DataPoints_t points;
@@ -641,16 +641,40 @@ TEST(ElevationProfile, ASeriesOfNineOrFewerPointsIsSmoothedOverThree)
             points.push_back({10.0 * static_cast<double>(i), 100.0 + static_cast<double>(i * i)});
         return points;
     };
-    const ElevationSmoother_t five{series(5)};
-    EXPECT_EQ(five.GetWindow(), 3u);
-    EXPECT_EQ(five.GetInput().size(), 5u);
-    EXPECT_FALSE(five.GetResult().empty());
-    EXPECT_DOUBLE_EQ(five.GetResult().front().y, (100.0 + 101 + 104) / 3);
+    const struct {
+        std::size_t points;
+        std::size_t window;
+        bool keptInput;
+        bool smoothed;
+    } cases[] = {
+        {0, 3, false, false}, {3, 3, false, false}, {5, 3, false, false}, {9, 3, false, false},
+        {10, 9, true, false}, {12, 9, true, false}, {13, 9, true, true},
+    };
+    for (const auto& each : cases) {
+        const ElevationSmoother_t smoother{series(each.points), std::vector<double>(each.points, 1.0)};
+        EXPECT_EQ(smoother.GetWindow(), each.window) << each.points << " points";
+        EXPECT_EQ(smoother.GetInput().empty(), !each.keptInput) << each.points << " points";
+        EXPECT_EQ(smoother.GetDistances().empty(), !each.keptInput) << each.points << " points";
+        EXPECT_EQ(smoother.GetResult().empty(), !each.smoothed) << each.points << " points";
+    }
 
-    EXPECT_TRUE(ElevationSmoother_t{series(3)}.GetResult().empty()) << "three points are too few for a window of 3";
-    const ElevationSmoother_t ten{series(10)};
-    EXPECT_EQ(ten.GetWindow(), 9u);
-    EXPECT_TRUE(ten.GetResult().empty()) << "ten points are too few for a window of 9";
+    // Five altitudes climbing 10 m a second make four steps: eight entries against distance and four against time,
+    // too few for a profile, so the track has neither an ascent nor a descent.
+    TrackSegment_t climb;
+    for (int second = 0; second < 5; ++second) {
+        TrackPoint_t point;
+        point.position = geo::Position_t::FromDegrees(45 + 0.0001 * second, 7);
+        point.altitude = 300 + 10 * second;
+        climb.Insert(glo::Time_t{1'000'000'000 + second}, point);
+    }
+    FitnessTrack_t track;
+    track.AppendSegment(std::move(climb));
+    EXPECT_TRUE(track.GetDistanceSmoother().GetInput().empty());
+    EXPECT_EQ(track.GetDistanceSmoother().GetWindow(), 3u);
+    EXPECT_TRUE(track.GetTimeSmoother().GetInput().empty());
+    EXPECT_TRUE(track.GetTimeSmoother().GetDistances().empty());
+    EXPECT_FALSE(track.GetTotalAscent());
+    EXPECT_FALSE(track.GetTotalDescent());
 }
 
 TEST(TrackRecord, DropsEmptySegmentsAndStopsAtTheFirstFailedRead)

@@ -9,13 +9,15 @@ namespace fdb {
 namespace {
 
 constexpr std::size_t SmoothingWindow = 9;
-constexpr std::size_t ShortSeriesWindow = 3;
+constexpr std::size_t EmptySmootherWindow = 3;
 
-/// A short series is averaged over fewer points, so that a track of a few altitudes still has a profile.
+/// A series of nine points or fewer gives an empty smoother, not one averaged over a narrower window: a track with so
+/// few altitudes has no smoothed profile, and so no ascent, descent or grade from it.
 plt::DataSmoother_t Smooth(plt::DataPoints_t series)
 {
-    const std::size_t window = series.size() > SmoothingWindow ? SmoothingWindow : ShortSeriesWindow;
-    return {std::move(series), window};
+    if (series.size() <= SmoothingWindow)
+        return {{}, EmptySmootherWindow};
+    return {std::move(series), SmoothingWindow};
 }
 
 /// Walks a track from one point with an altitude, the anchor, to the next.

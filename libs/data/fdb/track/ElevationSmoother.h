@@ -13,8 +13,8 @@ class FitnessTrack_t;
 /// The elevation of a track in metres, against distance or time, with the noise taken out.
 class ElevationSmoother_t : public plt::DataSmoother_t {
 public:
-    /// A series of nine points or fewer is averaged over three; one too short for that has no result. A series against
-    /// time comes with the metres covered at each of its points; one against distance has them as its x, and no list.
+    /// A series of nine points or fewer gives an empty smoother, with neither input nor result. A series against time
+    /// comes with the metres covered at each of its points; one against distance has them as its x, and no list.
     ElevationSmoother_t(plt::DataPoints_t series, std::vector<double> distances = {});
 
     /// The metres covered at an input point.

@@ -432,7 +432,7 @@ bool Gps_t::WorkoutFitsLimits(const fdb::WorkoutData_t& workouts, const thr::Can
 bool Gps_t::CourseFitsLimits(const fdb::CourseData_t& courses, const Names_t& names,
                              const thr::CancelRequested_t& cancel, Progress_t* progress)
 {
-    return courses.FitsLimits(GetCourseLimits(), names, cancel, progress);
+    return courses.FitsLimits(GetCourseLimits(), InCourseOrder(names), cancel, progress);
 }
 
 void Gps_t::SelectWorkoutsWithinLimits(fdb::WorkoutData_t& selection, const fdb::WorkoutData_t& library,
@@ -445,7 +445,7 @@ void Gps_t::SelectWorkoutsWithinLimits(fdb::WorkoutData_t& selection, const fdb:
 void Gps_t::SelectCoursesWithinLimits(const fdb::CourseData_t& courses, const Names_t& preferred, Names_t& selected,
                                       const thr::CancelRequested_t& /*cancel*/, Progress_t* /*progress*/)
 {
-    selected = courses.SelectWithinLimits(GetCourseLimits(), preferred);
+    selected = AsNames(courses.SelectWithinLimits(GetCourseLimits(), InCourseOrder(preferred)));
 }
 
 std::wstring Gps_t::DescribeWorkoutLimits(const fdb::WorkoutData_t& selection)
@@ -465,7 +465,7 @@ double Gps_t::WorkoutLimitValue(const fdb::WorkoutData_t& workouts, const Names_
 
 double Gps_t::CourseLimitValue(const fdb::CourseData_t& courses, const Names_t& names)
 {
-    return courses.GetLimitUsage(GetCourseLimits(), names);
+    return courses.GetLimitUsage(GetCourseLimits(), InCourseOrder(names));
 }
 
 glo::Optional_t<std::uint32_t> UsbGps_t::GetFitnessUnitId()

@@ -112,9 +112,10 @@ void VelmorMassStorage_t::SelectCoursesWithinLimits(const fdb::CourseData_t& cou
                                                     Progress_t* progress)
 {
     const auto measure = CreateCourseSizeFunctor();
-    selected = courses.SelectWithinSize(*measure, preferred, cancel, progress);
+    CourseNames_t chosen = courses.SelectWithinSize(*measure, InCourseOrder(preferred), cancel, progress);
     if (const auto& limits = GetCourseLimits())
-        selected = courses.SelectWithinLimits(*limits, selected);
+        chosen = courses.SelectWithinLimits(*limits, chosen);
+    selected = AsNames(chosen);
 }
 
 bool VelmorMassStorage_t::WorkoutFitsLimits(const fdb::WorkoutData_t& workouts, const thr::CancelRequested_t& cancel,
@@ -132,10 +133,11 @@ bool VelmorMassStorage_t::WorkoutFitsLimits(const fdb::WorkoutData_t& workouts, 
 bool VelmorMassStorage_t::CourseFitsLimits(const fdb::CourseData_t& courses, const Names_t& names,
                                            const thr::CancelRequested_t& cancel, Progress_t* progress)
 {
-    if (const auto& limits = GetCourseLimits(); limits && !courses.FitsLimits(*limits, names, cancel, progress))
+    const CourseNames_t ordered = InCourseOrder(names);
+    if (const auto& limits = GetCourseLimits(); limits && !courses.FitsLimits(*limits, ordered, cancel, progress))
         return false;
     const auto measure = CreateCourseSizeFunctor();
-    return courses.FitsSize(*measure, names, cancel, progress);
+    return courses.FitsSize(*measure, ordered, cancel, progress);
 }
 
 std::wstring VelmorMassStorage_t::DescribeWorkoutLimits(const fdb::WorkoutData_t& selection)
@@ -154,7 +156,7 @@ std::wstring VelmorMassStorage_t::DescribeCourseLimits(const fdb::CourseData_t& 
 {
     if (const auto& limits = GetCourseLimits())
         return fdx::DescribeCourseLimits(*limits);
-    const std::uint64_t room = CreateCourseSizeFunctor()->CoursesRoomLeft(courses, names);
+    const std::uint64_t room = CreateCourseSizeFunctor()->CoursesRoomLeft(courses, InCourseOrder(names));
     return win::ResourceString_t{strings::CourseSpace}.Format(win::FormatByteSize(room));
 }
 
@@ -168,8 +170,8 @@ double VelmorMassStorage_t::WorkoutLimitValue(const fdb::WorkoutData_t& workouts
 double VelmorMassStorage_t::CourseLimitValue(const fdb::CourseData_t& courses, const Names_t& names)
 {
     if (const auto& limits = GetCourseLimits())
-        return courses.GetLimitUsage(*limits, names);
-    return CreateCourseSizeFunctor()->CoursesPercent(courses, names);
+        return courses.GetLimitUsage(*limits, InCourseOrder(names));
+    return CreateCourseSizeFunctor()->CoursesPercent(courses, InCourseOrder(names));
 }
 
 } // namespace fdx

@@ -174,7 +174,7 @@ TEST_F(RoomAndLimits, StatedLimitsHoldEvenWhereThereIsRoom)
     for (const char* name : {"A", "B", "C"})
         courses.Insert(Course(name));
     EXPECT_TRUE(unit.CourseFitsLimits(courses, {L"A", L"B"}, NoCancel, nullptr));
-    EXPECT_FALSE(unit.CourseFitsLimits(courses, courses.GetNames(), NoCancel, nullptr));
+    EXPECT_FALSE(unit.CourseFitsLimits(courses, AsNames(courses.GetNames()), NoCancel, nullptr));
     EXPECT_EQ(unit.CourseLimitValue(courses, {L"A"}), 50);
     EXPECT_THAT(unit.DescribeCourseLimits(courses, {}), HasSubstr(L"Select up to 2 courses below"));
 }
@@ -188,10 +188,10 @@ TEST_F(RoomAndLimits, TheSizeSelectionComesBeforeTheLimits)
     courses.Insert(Course("Small", 40));
     courses.Insert(Course("Tiny", 5));
     Names_t selected;
-    unit.SelectCoursesWithinLimits(courses, courses.GetNames(), selected, NoCancel, nullptr);
+    unit.SelectCoursesWithinLimits(courses, AsNames(courses.GetNames()), selected, NoCancel, nullptr);
     EXPECT_THAT(selected, ElementsAre(L"Big", L"Small")) << "room for all three, the limit for two";
     unit.freeSpace = 100;
-    unit.SelectCoursesWithinLimits(courses, courses.GetNames(), selected, NoCancel, nullptr);
+    unit.SelectCoursesWithinLimits(courses, AsNames(courses.GetNames()), selected, NoCancel, nullptr);
     EXPECT_THAT(selected, ElementsAre(L"Small", L"Tiny"));
 }
 
@@ -204,12 +204,12 @@ TEST_F(RoomAndLimits, AFitCourseFitsInTheRoomOfTheFileThatItReplaces)
     const std::wstring target = unit.GetFitFileTarget(course.GetFitFiles().front());
     ASSERT_FALSE(target.empty());
     unit.freeSpace = course.GetFitSize() - 499;
-    EXPECT_FALSE(unit.CourseFitsLimits(courses, courses.GetNames(), NoCancel, nullptr));
+    EXPECT_FALSE(unit.CourseFitsLimits(courses, AsNames(courses.GetNames()), NoCancel, nullptr));
     std::filesystem::create_directories(std::filesystem::path{win::ToSystemPath(target)}.parent_path());
     win::WriteFileSafely(target, std::string(500, 'o'));
-    EXPECT_TRUE(unit.CourseFitsLimits(courses, courses.GetNames(), NoCancel, nullptr));
+    EXPECT_TRUE(unit.CourseFitsLimits(courses, AsNames(courses.GetNames()), NoCancel, nullptr));
     unit.freeSpace = course.GetFitSize() - 500;
-    EXPECT_FALSE(unit.CourseFitsLimits(courses, courses.GetNames(), NoCancel, nullptr));
+    EXPECT_FALSE(unit.CourseFitsLimits(courses, AsNames(courses.GetNames()), NoCancel, nullptr));
 }
 
 TEST(FitnessDescription, CountsTheFitTypesFromFitBinaryOnAndMatchesNamesInAnyCase)

@@ -109,7 +109,7 @@ TEST_F(Send, ACourseWhoseFileWouldReplaceOneSentBeforeIsNamedAsNotSent)
     EXPECT_EQ(CountFiles(folder_ / "Velmor" / "Courses"), 2u);
     fdb::CourseData_t received;
     device.ReceiveCourses(received, cancel_, nullptr);
-    EXPECT_EQ(received.GetNames(), (std::set<std::wstring>{L"Hill", L"Ride 1"})) << "the first keeps its file";
+    EXPECT_EQ(received.GetNames(), (CourseNames_t{L"Hill", L"Ride 1"})) << "the first keeps its file";
 }
 
 TEST_F(Send, WorkoutsComeBackWithTheDatesOfTheSchedulesFile)

@@ -278,9 +278,9 @@ struct FitnessXfer_t::CourseKind_t {
     static bool Fits(FitnessXfer_t& xfer, const Collection_t& library, const thr::CancelRequested_t& cancel,
                      Progress_t* progress)
     {
-        return xfer.device_.CourseFitsLimits(library, library.GetNames(), cancel, progress);
+        return xfer.device_.CourseFitsLimits(library, AsNames(library.GetNames()), cancel, progress);
     }
-    static Names_t GetNames(const Collection_t& library) { return library.GetNames(); }
+    static Names_t GetNames(const Collection_t& library) { return AsNames(library.GetNames()); }
     static bool Choose(FitnessXfer_t& xfer, Collection_t& library, Names_t& remembered, std::wstring&)
     {
         Collection_t chosen;
@@ -288,7 +288,7 @@ struct FitnessXfer_t::CourseKind_t {
             !xfer.selection_->SelectCourses(*xfer.courses_, xfer.device_, library, remembered, chosen))
             return false;
         library = std::move(chosen);
-        remembered = library.GetNames();
+        remembered = AsNames(library.GetNames());
         return true;
     }
     static void Send(FitnessXfer_t& xfer, const Collection_t& library, const thr::CancelRequested_t& cancel,

@@ -317,7 +317,7 @@ TEST(CourseSelection, ShowsTheShareOfTheRoomInRedAbove100PercentAndAllowsOkOnlyW
         Click(window, "ok");
     });
     ASSERT_EQ(dialog.DoModal(), afx::DialogResult_t::Ok);
-    EXPECT_EQ(dialog.GetResult().GetNames(), (Names_t{L"Hill", L"Loop"}));
+    EXPECT_EQ(dialog.GetResult().GetNames(), (CourseNames_t{L"Hill", L"Loop"}));
 }
 
 } // namespace

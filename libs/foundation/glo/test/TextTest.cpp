@@ -3,6 +3,7 @@
 #include "glo/Char.h"
 #include "glo/Encoding.h"
 #include "glo/NoCase.h"
+#include "glo/Utf16Order.h"
 #include "glo/Uuid.h"
 #include "glo/win/Error.h"
 #include "glo/win/ResourceString.h"
@@ -61,6 +62,19 @@ TEST(Encoding, InvalidSequencesAreReplacedOrRefused)
     EXPECT_EQ(FromUtf16(u"a long name of a folder, \xDBFF\xDFFF, \xDC00\xD800"),
               L"a long name of a folder, \U0010FFFF, \uFFFD\uFFFD");
     EXPECT_EQ(FromUtf16(u"Run 12-31/2026 6:20:17 PM, Zürich"), L"Run 12-31/2026 6:20:17 PM, Zürich");
+}
+
+TEST(Encoding, OrdersTextByItsUtf16CodeUnits)
+{
+    // A character beyond U+FFFF against those from U+E000 up, around them and at the ends of the range, and prefixes.
+    const std::wstring texts[] = {L"",        L"a",       L"ab",         L"a\U0001F6B4", L"a\uFF21", L"a\uE000",
+                                  L"a\uD7FF", L"a\uFFFF", L"\U00010000", L"\U0010FFFF",  L"\uFFFF",  L"b"};
+    for (const std::wstring& a : texts) {
+        for (const std::wstring& b : texts)
+            EXPECT_EQ(Utf16Less(a, b), ToUtf16(a) < ToUtf16(b)) << ToUtf8(a) << " against " << ToUtf8(b);
+    }
+    EXPECT_TRUE(Utf16Less(L"\U0001F6B4", L"\uFF21"));
+    EXPECT_FALSE(Utf16Less(L"\uFF21", L"\U0001F6B4"));
 }
 
 TEST(NoCase, FollowsTheCollationOfTheLocale)
