@@ -2,6 +2,7 @@
 
 #include "glo/Assert.h"
 #include "glo/NoCase.h"
+#include "glo/win/FileSystem.h"
 #include "glo/win/SafeFile.h"
 #include "net/Url.h"
 #include "upd/Exceptions.h"
@@ -130,7 +131,9 @@ void UnitFirmwareUpdate_t::Save(const std::wstring& path) const
 glo::Optional_t<updunit3::Response_t> LoadSavedUnitResponse(std::wstring_view partNumber,
                                                             const std::wstring& updateFilePath)
 {
-    if (!IsOwnRegularFile(updateFilePath))
+    // As the program's own saved answer, any regular file is read, through a link too: it is only read, and the
+    // files that it names are checked when they are downloaded.
+    if (!win::IsRegularFile(updateFilePath))
         return {};
     xml::WildcardPtr_t root;
     root.Read(xml::IFileStream_t{updateFilePath, updunit3::CreateRegistry()});

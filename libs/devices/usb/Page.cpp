@@ -328,6 +328,7 @@ bool Page_t::IsErased(const std::uint8_t* page) const
 
 bool Page_t::IsMarkedPageZero(const std::uint8_t* page) const
 {
+    // A page shorter than the marker cannot hold it, and is not read past its end.
     return pageNumber_ == 0 && pageSize_ >= PageZeroMarker.size() &&
            std::memcmp(page, PageZeroMarker.data(), PageZeroMarker.size()) == 0;
 }
@@ -368,6 +369,7 @@ std::uint32_t Page_t::PutData(const std::uint8_t* source, std::uint32_t length, 
                               std::uint8_t* slot)
 {
     endOfInput_ = true;
+    // An offset past the page takes nothing, rather than a count wrapped round to more than the slot holds.
     const std::uint32_t taken = std::min(length, pageSize_ - std::min(offset, pageSize_));
     if (taken == 0)
         return 0;
@@ -394,6 +396,7 @@ std::uint32_t Page_t::DecodeTo(std::uint8_t* destination, std::uint32_t length, 
                                std::uint8_t* slot)
 {
     Check(slot);
+    // As in `PutData`, an offset past the page gives nothing.
     const std::uint32_t count = std::min(length, pageSize_ - std::min(offset, pageSize_));
     std::memcpy(destination, slot + offset, count);
     ++pageNumber_;

@@ -27,8 +27,11 @@ void MobilePcDeviceFinder_t::Find(Devices_t& devices, tui::MessageBoxIntf_t&)
 
 DevicePtr_t MobilePcDeviceFinder_t::CreateDevice(const std::wstring& name, const std::wstring& descriptionPath)
 {
-    return DevicePtr_t{new VelmorMassStorage_t{name, descriptionPath, VelmorDeviceFileFactory_t{},
-                                               glo::MakeAuto<VMPDTransfer_t>(name)}};
+    // The transfer names the unit in what the user is told, such as a lack of room, by the name that the device
+    // shows: its description's display name, and the folder's name only where the description gives none.
+    const VelmorDeviceFileFactory_t factory;
+    const std::wstring shown = factory.Read(descriptionPath)->GetDisplayName().GetOr(name);
+    return DevicePtr_t{new VelmorMassStorage_t{name, descriptionPath, factory, glo::MakeAuto<VMPDTransfer_t>(shown)}};
 }
 
 } // namespace zdx

@@ -201,6 +201,24 @@ TEST_F(UnitCheck, DownloadsTheFileWhoseDigestMatchesAndItsLicence)
     EXPECT_EQ(saved->updates[0].changeDescription->Get(), L"Faster fixes and a+b");
 }
 
+TEST_F(UnitCheck, ASavedAnswerIsReadThroughALinkToIt)
+{
+    const std::wstring digest =
+        win::CreateMD5Sum(win::FromFilesystemPath(support::WriteFile(support::MakeFolder() / "f", "firmware")));
+    Offer({MakeUnitResponse(L"006-B1234-00",
+                            {MakeUnitUpdate(14, 3, 5, L"https://velmor.example/units/main.rgn", digest)})});
+    Check(L"006-B1234-00", {3, 4, 9, 9});
+    ASSERT_THAT(reports_.heard, ElementsAre("Unit"));
+    const std::filesystem::path saved = win::ToFilesystemPath(reports_.files.at(1));
+    const std::filesystem::path elsewhere = support::MakeFolder() / "Saved.udr";
+    std::filesystem::rename(saved, elsewhere);
+    std::filesystem::create_symlink(elsewhere, saved);
+
+    Offer({MakeUnitResponse(L"006-B1234-00", {})});
+    Check(L"006-B1234-00", {3, 4, 0, 0});
+    EXPECT_THAT(reports_.heard, ElementsAre("Unit")) << "the saved answer stands in for the service";
+}
+
 TEST_F(UnitCheck, AFileWithTheWrongDigestFailsTheDownload)
 {
     Offer({MakeUnitResponse(L"006-B7777-00", {MakeUnitUpdate(14, 3, 5, L"https://velmor.example/units/main.rgn",

@@ -1,10 +1,12 @@
 #include "zdx_massstorage/VMPDTransfer.h"
 
 #include "devicexml/testing/Samples.h"
+#include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
 #include "zdx/readers/VelmorDeviceFile.h"
+#include "zdx_massstorage/MobilePcFinder.h"
 #include "zdx_massstorage/testing/UserDataUnits.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +77,21 @@ TEST(VMPDTransfer, WaitsForTheProgramsFileUntilItIsWrittenOrACancel)
     cancel.RequestCancel();
     EXPECT_THROW(transfer.FileExists(file + L".none", cancel, true), glo::Terminate_t);
     EXPECT_EQ(transfer.GetFullPath(file), file);
+}
+
+TEST(VMPDTransfer, TheLaptopProgramsDeviceIsToldByTheNameOfItsDescription)
+{
+    const std::wstring root = win::FromSystemPath((support::MakeFolder() / "Roamdesk").native());
+    const std::string description = testing::DescriptionOf({testing::DataType(
+        "GPSData",
+        {testing::DescribedFile("http://www.topografix.com/GPX/1/1",
+                                "<Path>" + glo::ToUtf8(root) + "/Velmor</Path><FileExtension>gpx</FileExtension>",
+                                "InputToUnit")})});
+    const DevicePtr_t device =
+        MobilePcDeviceFinder_t{}.CreateDevice(L"Roamdesk", devicexml::testing::WriteUnit(root, description));
+    auto& laptop = dynamic_cast<VelmorMassStorage_t&>(*device);
+    ASSERT_NE(laptop.GetDescription(), L"Roamdesk");
+    EXPECT_EQ(laptop.GetTransfer().GetLocationName(), laptop.GetDescription());
 }
 
 } // namespace
