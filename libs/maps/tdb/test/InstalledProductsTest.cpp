@@ -57,6 +57,35 @@ void ExpectProductIn(const InstalledProduct_t& record, const std::wstring& produ
     EXPECT_EQ(record.baseMapPath, product + L"Base/");
 }
 
+/// The files that the mapping application's keys point at, in a folder of their own.
+struct ApplicationFiles_t {
+    fs::path folder;
+    std::wstring tdb;
+    std::wstring base;
+};
+
+/// A tile file of `product` and an empty base map.
+ApplicationFiles_t WriteApplicationFiles(std::uint32_t product)
+{
+    const fs::path folder = support::MakeFolder();
+    return {folder, Wide(support::WriteFile(folder / "b.tdb", Header(product, "B"))),
+            Wide(support::WriteFile(folder / "base.img", ""))};
+}
+
+/// The keys of the machine, where the mapping application lists what it installed.
+win::RegKey_t MachineKey()
+{
+    return {win::MakerUserKey(), L"Machine", win::RegKey_t::Access_t::Create};
+}
+
+/// A family key of the mapping application's, with its id as it stores it: two raw bytes, not a number.
+win::RegKey_t AddFamily(const win::RegKey_t& machine, std::wstring_view name, std::uint16_t id)
+{
+    const win::RegKey_t family{machine, L"Ostrel\\Families\\" + std::wstring{name}, win::RegKey_t::Access_t::Create};
+    family.WriteRaw(L"ID", win::RegType_t::Binary, glo::ByteView_t{reinterpret_cast<const std::uint8_t*>(&id), 2});
+    return family;
+}
+
 /// A bundle folder of the user's, with nothing else to scan.
 struct Bundles : ::testing::Test {
     fs::path folder = support::MakeFolder();
@@ -176,17 +205,12 @@ TEST_F(Bundles, TheFirstFolderOfAFamilyWinsAndShortcutsAreFollowed)
 TEST_F(Bundles, BundleFamiliesHideThoseOfTheMappingApplication)
 {
     support::WriteFile(folder / "A.zmap/info_v2.xml", InfoV2("2", "M", "a.tdb"));
-    const fs::path files = support::MakeFolder();
-    const std::wstring tdb = Wide(support::WriteFile(files / "b.tdb", Header(0x00020005, "B")));
-    const std::wstring base = Wide(support::WriteFile(files / "base.img", ""));
+    const auto [files, tdb, base] = WriteApplicationFiles(0x00020005);
     const std::wstring other = Wide(support::WriteFile(files / "c.tdb", Header(0x00090001, "C")));
 
-    const win::RegKey_t machine{win::MakerUserKey(), L"Machine", win::RegKey_t::Access_t::Create};
+    const win::RegKey_t machine = MachineKey();
     const auto product = [&](std::wstring_view path, const std::wstring& file, std::uint16_t id) {
-        const win::RegKey_t family{machine, L"Ostrel\\Families\\" + std::wstring{path},
-                                   win::RegKey_t::Access_t::Create};
-        family.WriteRaw(L"ID", win::RegType_t::Binary, glo::ByteView_t{reinterpret_cast<const std::uint8_t*>(&id), 2});
-        win::RegKey_t sub{family, L"1", win::RegKey_t::Access_t::Create};
+        win::RegKey_t sub{AddFamily(machine, path, id), L"1", win::RegKey_t::Access_t::Create};
         sub.WriteString(L"TDB", file);
         sub.WriteString(L"Bmap", base);
         sub.WriteString(L"Loc", Wide(files));
@@ -211,13 +235,9 @@ TEST_F(Bundles, BundleFamiliesHideThoseOfTheMappingApplication)
 
 TEST_F(Bundles, ASecondProductOfTheSameNumberIsReadTooAndCanDropItsFamily)
 {
-    const fs::path files = support::MakeFolder();
-    const std::wstring tdb = Wide(support::WriteFile(files / "b.tdb", Header(0x00030001, "B")));
-    const std::wstring base = Wide(support::WriteFile(files / "base.img", ""));
-    const win::RegKey_t machine{win::MakerUserKey(), L"Machine", win::RegKey_t::Access_t::Create};
-    const std::uint16_t id = 3;
-    const win::RegKey_t family{machine, L"Ostrel\\Families\\Ferries", win::RegKey_t::Access_t::Create};
-    family.WriteRaw(L"ID", win::RegType_t::Binary, glo::ByteView_t{reinterpret_cast<const std::uint8_t*>(&id), 2});
+    const auto [files, tdb, base] = WriteApplicationFiles(0x00030001);
+    const win::RegKey_t machine = MachineKey();
+    const win::RegKey_t family = AddFamily(machine, L"Ferries", 3);
     for (const std::wstring name : {L"1", L"1 old"}) {
         const win::RegKey_t sub{family, name, win::RegKey_t::Access_t::Create};
         sub.WriteString(L"TDB", tdb);
@@ -233,16 +253,11 @@ TEST_F(Bundles, ASecondProductOfTheSameNumberIsReadTooAndCanDropItsFamily)
 
 TEST_F(Bundles, OfTwoFamiliesOfOneIdTheSameWinsInEveryLanguage)
 {
-    const fs::path files = support::MakeFolder();
-    const std::wstring tdb = Wide(support::WriteFile(files / "b.tdb", Header(0x00030001, "B")));
-    const std::wstring base = Wide(support::WriteFile(files / "base.img", ""));
-    const win::RegKey_t machine{win::MakerUserKey(), L"Machine", win::RegKey_t::Access_t::Create};
-    const std::uint16_t id = 3;
+    const auto [files, tdb, base] = WriteApplicationFiles(0x00030001);
+    const win::RegKey_t machine = MachineKey();
     // Turkish takes "I" for the capital of a dotless "i", which comes before "i" there.
     for (const std::wstring name : {L"Iz", L"ia"}) {
-        const win::RegKey_t family{machine, L"Ostrel\\Families\\" + name, win::RegKey_t::Access_t::Create};
-        family.WriteRaw(L"ID", win::RegType_t::Binary, glo::ByteView_t{reinterpret_cast<const std::uint8_t*>(&id), 2});
-        const win::RegKey_t sub{family, L"1", win::RegKey_t::Access_t::Create};
+        const win::RegKey_t sub{AddFamily(machine, name, 3), L"1", win::RegKey_t::Access_t::Create};
         sub.WriteString(L"TDB", tdb);
         sub.WriteString(L"Bmap", base);
         sub.WriteString(L"Loc", Wide(files));
