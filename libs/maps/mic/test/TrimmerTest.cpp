@@ -114,6 +114,38 @@ TEST(Trimmer, StopsWhenTheCallbackAsksAndLeavesTheFileEmpty)
     EXPECT_EQ(std::filesystem::file_size(path), 0u);
 }
 
+TEST(Trimmer, ReportsAfterEverySectionAndStopsWhereAStandingPercentageIsAskedToStop)
+{
+    // The first layout places 34 sections and steps, each followed by a report, besides those of the copies.
+    std::vector<int> seen;
+    auto note = [](std::uint8_t percent, void* context) {
+        static_cast<std::vector<int>*>(context)->push_back(percent);
+        return true;
+    };
+    Trim(mapfixture::WriteMdr(Family(3)).bytes, {0x70001}, note, &seen);
+    EXPECT_GE(seen.size(), 34u);
+    EXPECT_NE(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+
+    // A stop asked for in a report whose percentage did not move ends the run there.
+    struct Stop_t {
+        int last = -1;
+        int calls = 0;
+    } stop;
+    auto stopOnRepeat = [](std::uint8_t percent, void* context) {
+        auto& s = *static_cast<Stop_t*>(context);
+        ++s.calls;
+        const bool repeated = percent == s.last;
+        s.last = percent;
+        return !repeated;
+    };
+    Index_t index{mapfixture::WriteMdr(Family(3)).bytes};
+    const auto path = support::MakeFolder() / "00000007.MDR";
+    EXPECT_THROW(trimmer_t{*index.directory}.Run(win::FromSystemPath(path.native()), {0x70001}, stopOnRepeat, &stop),
+                 Abort_t);
+    EXPECT_LT(stop.calls, static_cast<int>(seen.size()));
+    EXPECT_EQ(std::filesystem::file_size(path), 0u);
+}
+
 TEST(Trimmer, ReportsProgressUpToAHundredPercent)
 {
     std::vector<int> seen;

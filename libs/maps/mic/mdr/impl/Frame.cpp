@@ -313,7 +313,7 @@ std::uint32_t Work_t::CopyInputToOutput(std::uint32_t from, std::uint32_t count,
         ReadInput(from + done, piece, n);
         WriteOutput(to + done, piece, n);
         done += n;
-        ReportProgress(to + done);
+        ReportProgressOnChange(to + done);
     }
     return done;
 }
@@ -335,12 +335,21 @@ void Work_t::ReportProgress(std::uint32_t bytes)
     if (!callback_)
         return;
     const std::uint32_t percent = ProgressPercent(bytes);
-    // The callers move a progress bar: a percentage already told is not told again, after a section either.
-    if (percent == lastPercent_)
-        return;
     lastPercent_ = percent;
+    // Told every time, also when the percentage stands: the callback is where the caller asks to stop, and a stop
+    // asked for at a section's end must end the run there.
     if (!callback_(static_cast<std::uint8_t>(percent), context_))
         throw Abort_t{};
+}
+
+void Work_t::ReportProgressOnChange(std::uint32_t bytes)
+{
+    if (!callback_)
+        return;
+    // Inside a copy or a pass a report comes with every record or piece; only a new percentage is worth a call.
+    if (ProgressPercent(bytes) == lastPercent_)
+        return;
+    ReportProgress(bytes);
 }
 
 std::uint32_t Work_t::TrimMapList(std::uint32_t offset, bool counting)

@@ -200,7 +200,7 @@ std::uint32_t Work_t::TrimPoints(std::uint32_t offset)
             if (k == 0 || Compare(key, subsection.items.back().prefix) != 0)
                 subsection.items.push_back({key, static_cast<std::uint32_t>(k) + 1});
         }
-        ReportProgress(at + outSize);
+        ReportProgressOnChange(at + outSize);
     }
     const std::uint32_t written = static_cast<std::uint32_t>(kept11_.size()) * outSize;
     if (!subsection.items.empty()) {
@@ -386,7 +386,7 @@ void Work_t::TrimPointTypeIndex(std::uint32_t offset, std::uint32_t* mdr10, std:
                 fmt::format("The point type group {} with subtype {} has no type key", runs[run].type, subtype)};
         keptTypes_.insert(key);
         keyPairs_[i] = {static_cast<std::uint16_t>((key[0] * 256u + key[1]) * 32u + key[2]), value};
-        ReportProgress(at10 + written10);
+        ReportProgressOnChange(at10 + written10);
     }
     Assert(kept10.size() == k);
     *mdr10 = written10;
@@ -427,7 +427,7 @@ void Work_t::WritePointKeyIndex(std::uint32_t offset, std::uint32_t* mdr18, std:
         written18 += 2 + w18;
     }
     *mdr18 = written18;
-    ReportProgress(offset + written + written18);
+    ReportProgressOnChange(offset + written + written18);
 }
 
 void Work_t::WritePointsV2(std::uint32_t& o)
@@ -522,7 +522,7 @@ void Work_t::WritePointsV2(std::uint32_t& o)
         previousType = pointType;
         previousName = name;
         ++k;
-        ReportProgress(o + k * outSize);
+        ReportProgressOnChange(o + k * outSize);
     }
     const std::uint32_t written = k * outSize;
     out_.SetLength(11, written);

@@ -270,7 +270,7 @@ std::uint32_t Work_t::WritePrefixIndex(std::uint32_t offset)
             WriteOutput(offset + written, prefix.data(), prefixLength);
             WriteNumber(offset + written + prefixLength, item.value, valueWidth);
             written += prefixLength + valueWidth;
-            ReportProgress(offset + written);
+            ReportProgressOnChange(offset + written);
         }
     }
     return written;

@@ -379,7 +379,7 @@ std::uint32_t Work_t::TrimStreets(std::uint32_t offset, int kind)
         // ahead of the section's length, and the progress would fall back when the section is placed. It holds
         // where the widths pass left it until the bytes catch up.
         if (i % 2 == 1)
-            ReportProgress(std::max(progress, offset + written));
+            ReportProgressOnChange(std::max(progress, offset + written));
     }
     if (!subsection.items.empty()) {
         subsection.descriptor = MakePrefixDescriptor(static_cast<std::uint32_t>(kept.size()), 4, 4);
@@ -430,7 +430,7 @@ std::uint32_t Work_t::MeasurePartialNames(const std::vector<std::uint32_t>& kept
         forms.second.insert(StreetText(record, Suffix));
         if (i % 2 == 1) {
             *progress += 8;
-            ReportProgress(*progress);
+            ReportProgressOnChange(*progress);
         }
     }
     close();
@@ -550,7 +550,7 @@ std::uint32_t Work_t::TrimCities(std::uint32_t offset)
         }
         previous = names;
         pending.push_back(city);
-        ReportProgress(offset + written);
+        ReportProgressOnChange(offset + written);
     }
     flush(None);
     if (!subsection.items.empty()) {

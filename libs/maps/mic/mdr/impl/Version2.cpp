@@ -497,7 +497,7 @@ std::uint32_t Work_t::WritePrefixSubsection(std::uint32_t offset, const Subsecti
             WriteOutput(offset + written, prefix.data(), a);
             WriteNumber(offset + written + a, subsection.items[item].value, b);
             written += a + b;
-            ReportProgress(offset + written);
+            ReportProgressOnChange(offset + written);
         }
     }
     if (item != subsection.items.size() || written != prefixTotal_ + codeBytes + 4)

@@ -138,7 +138,10 @@ public:
     std::uint32_t CopyInputToOutput(std::uint32_t from, std::uint32_t count, std::uint32_t to);
     std::uint32_t ReadNumber(std::uint32_t offset, std::uint32_t width);
     std::uint32_t ProgressPercent(std::uint32_t bytes) const;
+    /// Calls the progress callback with the percentage of `bytes`; throws `Abort_t` when it asks to stop.
     void ReportProgress(std::uint32_t bytes);
+    /// The same, but only when the percentage differs from the one last told: for reports inside copies and loops.
+    void ReportProgressOnChange(std::uint32_t bytes);
 
     // Map list and reference lists
     std::uint32_t TrimMapList(std::uint32_t offset, bool counting);
