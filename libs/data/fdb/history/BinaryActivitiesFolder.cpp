@@ -19,6 +19,8 @@ std::size_t BinaryActivitiesFolder_t::CountItems() const
 
 void BinaryActivitiesFolder_t::ClearActivities()
 {
+    // Emptied whether or not HasActivities: a collection that holds no activity can still hold laps, legs or
+    // transitions whose activity is missing, and a cleared tree keeps none of them out of sight.
     activities_.Clear();
     for (const auto& subfolder : subfolders_)
         subfolder->ClearActivities();

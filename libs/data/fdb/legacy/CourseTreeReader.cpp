@@ -94,6 +94,7 @@ private:
             points.insert(std::move(point));
             const std::uint32_t children = r_.ReadCount();
             r_.Trace("ReadCoursepoints: TempNum Children: ", children);
+            // A count that could not be read is refused as well: what it holds then is no count of this file's.
             if (!r_.IsUsable() || children != 0) {
                 r_.Trace("ReadCoursePoints: Problem reading in TempNum Children after coursepoint");
                 r_.Refuse(fmt::format(L"Course point {}: children", i), fmt::format(L"{}, expected none", children));

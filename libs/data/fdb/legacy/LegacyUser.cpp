@@ -166,6 +166,8 @@ glo::AutoPtr_t<Input_t> LegacyUser_t::OpenUserProfile() const
 
 void LegacyUserExplorer_t::Explore()
 {
+    // The folder's whole last name, extension and all, as its subfolders' records have theirs: a folder called
+    // "Korrimo.old" is named so in "Unknown User Account(...)", and one whose name starts with a dot is explored too.
     const win::SplitPath_t split{folder_};
     if (const std::wstring own = split.GetFileName() + split.GetExtension(); !own.empty()) {
         LegacyUser_t user{.folderPath = folder_, .folderName = own};

@@ -648,6 +648,12 @@ TEST(Documents, WorkoutFilesOfEachFormatAreSavedAsKwxV2WithOneQuestionEach)
         EXPECT_EQ(back.GetChildren()[0].CountItems(), library.GetChildren()[0].CountItems());
     }
 
+    // A folder at the path is there, but reads as no file of workouts; a path with nothing at it is not there.
+    const WorkoutDocument_t folder{OutputPath("")};
+    EXPECT_TRUE(folder.Exists() && !folder.ReadOk() && !folder.HasDatabase());
+    const WorkoutDocument_t missing{OutputPath("none.kwx")};
+    EXPECT_FALSE(missing.Exists() || missing.ReadOk());
+
     // A save that fails shows its text when it is given one, and reaches the caller when it is not.
     fdb::WorkoutFolder_t empty;
     for (fdb::WorkoutFolder_t sport :

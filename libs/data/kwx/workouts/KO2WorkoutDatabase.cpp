@@ -88,6 +88,8 @@ void KO2WorkoutDatabase_t::ReadWorkouts(fdb::WorkoutData_t& workouts, fdb::Inclu
     workouts.Clear();
     if (!root_->workouts)
         return;
+    // Each entry takes the dates that its element has. Its sport token always has a sport: the element's sport type
+    // refuses any other token as it is read or built, so no workout here needs filing under Other for want of one.
     for (const ko2::Workout_t& element : root_->workouts->workouts)
         workouts.Insert(fdb::FitWorkoutData_t{element});
 }

@@ -14,7 +14,9 @@
 
 namespace kwx {
 
-WorkoutDocument_t::WorkoutDocument_t(const std::wstring& path) : exists_(win::IsFile(path))
+// As for every document: a folder at the path counts as there and then fails to read, and the path is looked up by its
+// exact name, not as a pattern.
+WorkoutDocument_t::WorkoutDocument_t(const std::wstring& path) : exists_(win::IsFile(path) || win::IsDirectory(path))
 {
     xml::IFileStream_t stream{path};
     readOk_ = exists_ && TryReading("Exception reading KWX stream", [&] { ReadDatabase(stream); });

@@ -19,7 +19,8 @@ constexpr glo::TimeSpan_t MidnightToNoon{12 * glo::SecondsPerHour};
 constexpr glo::TimeSpan_t OneWeek{7 * glo::SecondsPerDay};
 
 /// Only to what the file's activity list holds: a run without laps or a session left unfinished is not written, and
-/// a reference to it would lead nowhere.
+/// a reference to it would lead nowhere. Every node has its start time here, a session too: the model's collections
+/// are ordered by it and cannot hold a node without one, so there is no such run to report nor session to skip.
 void AddReferences(References_t& references, const auto& nodes, const auto& written)
 {
     for (const fdb::HistoryNode_t& node : nodes) {

@@ -34,6 +34,9 @@ Bytes_t EncodeRecords(std::span<const Message_t> messages)
     Bytes_t records;
     const Message_t* previous = nullptr;
     for (const Message_t& message : messages) {
+        // The definition written for the message says how many bytes its data holds; data of any other length would
+        // shift every record after it, and the file would still carry a good CRC. Producers build their data from the
+        // profile, so a mismatch is a fault of the program, not of input.
         glo::Assert(message.data.size() == GetMessageSize(message.number));
         if (!previous || previous->number != message.number)
             AppendAll(records, MakeDefinitionRecord(message.number));

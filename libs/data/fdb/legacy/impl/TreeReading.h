@@ -2,7 +2,9 @@
 
 #include "fdb/Exception.h"
 #include "fdb/stream/Record.h"
+#include "glo/Encoding.h"
 #include "glo/Exception.h"
+#include "glo/NumberText.h"
 #include "glo/doc/VersionedStream.h"
 #include "glo/win/DebugServer.h"
 #include "thr/CancelRequested.h"
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 // What the readers of the three old tree files share. A tree is a sequence of nodes: a type byte, the node's record
 // and, for the kinds that have children, a 32-bit count and the children. Folder-level reads return a result; those
@@ -68,7 +71,14 @@ public:
     template <class... Parts>
     void Trace(const Parts&... parts) const
     {
-        (log_ << ... << parts) << '\n';
+        // The line goes to the log as one item: the log begins a new line, with its time, after any item that holds a
+        // line feed, so the pieces of a line that begins with one would each get a time of their own.
+        if (!log_.IsEnabled())
+            return;
+        std::string line;
+        (AppendTo(line, parts), ...);
+        line += '\n';
+        log_ << std::string_view{line};
     }
 
     void ThrowIfBad(std::source_location where = std::source_location::current()) const { CheckStream(input_, where); }
@@ -105,6 +115,19 @@ public:
     }
 
 private:
+    template <class Part>
+    static void AppendTo(std::string& line, const Part& part)
+    {
+        if constexpr (std::is_convertible_v<const Part&, std::wstring_view>)
+            line += glo::ToUtf8(std::wstring_view{part});
+        else if constexpr (std::is_convertible_v<const Part&, std::string_view>)
+            line += std::string_view{part};
+        else if constexpr (std::is_same_v<Part, char>)
+            line += part;
+        else
+            line += glo::ToString(part);
+    }
+
     doc::VersionedIstream_t& input_;
     const thr::CancelRequested_t& cancel_;
     thr::Progress_t* progress_;

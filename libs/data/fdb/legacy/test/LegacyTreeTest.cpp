@@ -429,6 +429,34 @@ TEST(LegacyTreeReading, ACancelAfterALapATransitionOrACoursePointTracesItsChildN
     });
 }
 
+TEST(LegacyTreeReading, AFolderKeptInPartIsTracedInWholeLines)
+{
+    struct DebugOn_t {
+        DebugOn_t() { win::ApplicationSettingsKey().WriteRaw(Name, win::RegType_t::Binary, glo::Bytes_t{1}); }
+        ~DebugOn_t() { win::ApplicationSettingsKey().DeleteValue(Name); }
+        const std::wstring_view Name = win::Registry_t::ShowDebugName;
+    } const debugOn;
+    support::InFreshProcess([] {
+        // The second course of Sub claims a child for its point: Sub and Courses are kept for the first.
+        TreeWriter_t file{CourseTreeId, 114};
+        file.Folder(L"Courses", 1).Folder(L"Sub", 2).Course(L"A", {0});
+        Course_t{L"B", {}, {}, L"", Creator_t{}}.Write(file.Document());
+        file.Count(1);
+        CoursePoint_t{At(0), geo::Position_t{}, {}, L"X", CoursePoint_t::PointType_t{}}.Write(file.Document());
+        file.Count(1);
+        BinaryCoursesFolder_t courses;
+        EXPECT_EQ(ReadTree(file.Bytes(), courses), LegacyReadResult_t::Problem);
+        ASSERT_EQ(courses.GetSubfolders().size(), 1u);
+
+        // Each such line follows an empty one and carries no time of its own, in the middle or at its end.
+        const std::string log = support::ReadFile(win::ToFilesystemPath(win::DebugServer_t::MakeFilePath({})));
+        for (const char* place : {"ReadFolder", "ReadChildNodes", "ReadDB"})
+            EXPECT_THAT(log, HasSubstr(std::string{": \n"} + place +
+                                       ": Already added some courses, so will add completed part of folder to "
+                                       "output\n"));
+    });
+}
+
 TEST(LegacyTreeReading, ARefusalNamesTheFieldWhatWasFoundAndTheOffset)
 {
     bin::stringstream stream{glo::Bytes_t{7, 0, 0}};
