@@ -263,7 +263,6 @@ std::unique_ptr<TrackRecord_t> Device_t::GetTrackDescription(std::uint32_t index
 
 bool Device_t::GetTrackPoints(std::uint32_t track, std::uint32_t first, std::vector<TrackPointRecord_t>& points)
 {
-    glo::Assert(!points.empty());
     glo::Bytes_t request(12);
     PutU32(&request[0], track);
     PutU32(&request[4], first);
