@@ -81,6 +81,9 @@ std::uint16_t CountPdbRecords(std::uint64_t imageSize)
 
 void ImgToPdb(const std::wstring& imagePath, const std::wstring& pdbPath, const std::wstring& name)
 {
+    // The image is opened before anything is written, and the database is written aside and put in place only
+    // when whole: a missing or shrinking image must not leave a cut database that would be queued for the handheld.
+    // Only the bytes that the first record counts are copied, so the slices always agree with it.
     fil::File_t image{imagePath, fil::File_t::Mode_t::Read};
     const std::uint32_t imageSize = glo::NumericCast<std::uint32_t>(win::GetFileSize(imagePath));
     const std::uint16_t count = CountPdbRecords(imageSize);

@@ -149,6 +149,7 @@ bool WriteWaypoint(const NalveWaypoint_t& waypoint)
 std::size_t InvokeRemote(const std::wstring& library, const std::wstring& function, const glo::Bytes_t& input,
                          glo::Bytes_t& answer)
 {
+    // Without the remote interface of the system no session can have started, which is what the caller is told.
     RemoteApiIntf_t* api = GetRemoteApi();
     if (!api)
         throw InitializationError_t{};
@@ -180,6 +181,7 @@ void OutputStream_t::Open(const std::wstring& library, const std::wstring& funct
     if (!api)
         throw InitializationError_t{};
     std::unique_ptr<RemoteStreamIntf_t> stream;
+    // A call that reports success without giving a stream has opened nothing to write to.
     if (const Result_t result = api->InvokeStream(library, function, request, stream); Failed(result) || !stream)
         throw Error_t{result, L"\nCalling '" + function + L"' on '" + library + L"'"};
     stream_ = std::move(stream);
@@ -217,6 +219,7 @@ Device_t::~Device_t() = default;
 void Device_t::Start()
 {
     const ioa::ProductData_t product = GetUnitInfo();
+    // Both versions name the unit once; a list without a name leaves the connection's name as it was.
     if (!product.descriptions.empty())
         GetConnection().SetName(product.descriptions.front());
     if (GetApiVersion() != Version110)
@@ -263,7 +266,6 @@ std::unique_ptr<TrackRecord_t> Device_t::GetTrackDescription(std::uint32_t index
 
 bool Device_t::GetTrackPoints(std::uint32_t track, std::uint32_t first, std::vector<TrackPointRecord_t>& points)
 {
-    glo::Assert(!points.empty());
     glo::Bytes_t request(12);
     PutU32(&request[0], track);
     PutU32(&request[4], first);

@@ -46,6 +46,8 @@ void NalveWaypointBlock_t<Size_, D110_>::FromStore(const zgb::WaypointId_t& key,
     iog::MapWaypoint_t packet = MakePacket(D110_);
     packet.FromDatabaseWaypoint(key, waypoint);
     glo::Bytes_t encoded = Encode(packet);
+    // The texts at their limits fit the block only at one byte a character; in a code page of several bytes a
+    // character they are shortened, the last first, rather than the record cut off inside a text.
     if (encoded.size() > Size) {
         ShortenToFit(packet, Size);
         encoded = Encode(packet);

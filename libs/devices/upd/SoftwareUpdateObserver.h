@@ -26,7 +26,8 @@ public:
 };
 
 /// Calls each observer in turn. An observer may add or remove observers, itself included, while it is called: that
-/// holds once the round is over, additions first. A round must not start another.
+/// holds once the round is over, additions first. A round must not start another. Nothing turns rounds off, so
+/// there is no switch for it: every round runs.
 class SoftwareUpdateBroadcaster_t {
 public:
     void AddObserver(SoftwareUpdateObserver_t* observer);

@@ -36,6 +36,8 @@ private:
 
     void UpdateReady() override { Refresh(); }
     void PhaseChanged(net::Phase_t) override { Refresh(); }
+    // A failed check changes no phase, so without this the dialog would go on showing a download that has stopped;
+    // the refresh tells the failure instead.
     void CheckFailed() override { Refresh(); }
     void ProgressChanged(int percent, const std::wstring& text) override;
 

@@ -67,7 +67,8 @@ public:
         } catch (const usb::DataCardUnknown_t& failure) {
             Tell(win::ResourceString_t{card::strings::UnknownCard}.GetText() + failure.GetMessage());
         } catch (const usb::EzUsbDeviceError_t& failure) {
-            // Aborted pipes mean that the transfer was stopped, and the dialog has gone already.
+            // The codes are the system's: ECANCELED where the pipes were aborted, which means that the transfer was
+            // stopped and the dialog has gone already, and ENOENT where no programmer has the name.
             if (failure.GetCode() == ECANCELED)
                 return;
             if (failure.GetCode() == ENOENT)
@@ -78,7 +79,8 @@ public:
             Tell(win::ResourceString_t{card::strings::CardCannotBeRead}.GetText());
         } catch (const glo::Terminate_t&) {
         } catch (const dio::Exception_t& failure) {
-            // The dialog cannot be reached: it has ended, and no window may be opened from this thread.
+            // The dialog cannot be reached: it has ended, and no window may be opened from this thread, so the
+            // failure goes to the log, unless the stop of the dialog's close explains it.
             if (!stop.Wait(std::chrono::milliseconds{0}))
                 err::LogNonfatalException(failure);
         } catch (...) {
@@ -131,6 +133,8 @@ private:
             } catch (const dsk::BadStream_t&) {
             }
         }
+        // The questions come once the card is let go: they may wait on the user for any time, the programmer is
+        // not held meanwhile, and nothing was changed on the card that a closing would have to keep.
         if (preProgrammed) {
             for (const auto& question : {userdata::strings::EraseMapData, userdata::strings::EraseMapDataCaution})
                 if (messages_.Show(win::ResourceString_t{question}.GetText(), win::Buttons_t::YesNoDefaultNo,

@@ -92,6 +92,7 @@ PpdSettingsPage_t::~PpdSettingsPage_t()
 glo::Optional_t<ppd::NalveStorageLocation_t> PpdSettingsPage_t::GetSelectedLocation() const
 {
     const ppd::StorageLocations_t& locations = list_->GetLocations();
+    // A page whose dialog has gone with the window that held it has no row that could be selected.
     if (locations.empty() || !GetDialog())
         return {};
     const glo::Optional_t<std::size_t> index = dialog_->GetSelectedIndex();

@@ -72,12 +72,15 @@ void PpdExchange_t::SendTracks(zgb::Database_t& store)
         total += 1 + static_cast<std::uint64_t>(std::max(track.pointCount, 0));
     if (total == 0)
         return;
+    // The total is summed in 64 bits, so that a store of more than 2^32 points shows a full bar, not a wrapped one.
     progress_.SetPhase(ioa::Phase_t::Tracks, static_cast<std::uint32_t>(std::min<std::uint64_t>(total, UINT32_MAX)));
     for (auto& [key, stored] : store.GetTracks()) {
         CheckCancel();
         zgb::Track_t track = stored;
         ppd::TrackRecord_t description;
         description.FromStore(key, track);
+        // A handheld that gives no answer leaves the handle at 255, so the track is skipped as one that it made
+        // no track for.
         std::uint32_t handle = PpdNoTrack;
         if (!device_.PutTrack(description, handle) || handle == PpdNoTrack) {
             incomplete_ = true;
@@ -156,6 +159,7 @@ void PpdExchange_t::ReceiveTracks(zgb::Database_t& store)
         descriptions.push_back(record ? *record : ppd::TrackRecord_t{});
         total += descriptions.back().GetPointCount();
     }
+    // Summed in 64 bits as on the way out: more than 2^32 points show a full bar.
     progress_.SetPhase(ioa::Phase_t::Tracks, static_cast<std::uint32_t>(std::min<std::uint64_t>(total, UINT32_MAX)));
     for (std::uint32_t index = 0; index < count; ++index) {
         const std::uint32_t points = descriptions[index].GetPointCount();

@@ -24,8 +24,8 @@
 #include "zgb/Database.h"
 
 #include <array>
+#include <chrono>
 #include <memory>
-#include <thread>
 
 namespace zdx {
 
@@ -61,7 +61,8 @@ public:
             End();
         } catch (const glo::Terminate_t&) {
         } catch (const dio::Exception_t& failure) {
-            // The dialog cannot be reached: it has ended, and no window may be opened from this thread.
+            // The dialog cannot be reached: it has ended, and no window may be opened from this thread, so the
+            // failure goes to the log, unless the stop of the dialog's close explains it.
             if (!stop.Wait(std::chrono::milliseconds{0}))
                 err::LogNonfatalException(failure);
         } catch (const ppd::Exception_t& failure) {
@@ -106,8 +107,8 @@ private:
         auto progress = std::make_shared<PpdProgress_t>();
         glo::Optional_t<PpdProgressThread_t> shown;
         shown.Emplace(progress, receiving ? TransferKind_t::Receive : TransferKind_t::Send, window_, stop);
-        std::this_thread::yield();
         thr::AbortSignaledFunctor_t cancel{stop};
+        // A unit that gives no description is named with an empty text rather than read past its list.
         const std::wstring name = product.descriptions.empty() ? std::wstring{} : product.descriptions.front();
         dialog_.SetTitle(win::ResourceString_t{receiving ? strings::ReceivingFrom : strings::SendingTo}.Format(name));
         PpdExchange_t exchange{*device, *progress, cancel};

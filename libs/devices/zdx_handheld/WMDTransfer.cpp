@@ -185,6 +185,8 @@ void WMDTransfer_t::Receive(const std::wstring& fullPath, const std::wstring& lo
         const auto size = glo::NumericCast<std::uint32_t>(file.GetSize());
         // The reading of the copied file that follows counts the last two steps, so that the bar ends full.
         progress.SetPhase(phase, size + 2);
+        // A local write that falls short raises the local file's own error, which names it, and is told as trouble
+        // of the computer's file like the other local failures.
         fil::File_t local{localPath, fil::File_t::Mode_t::Write};
         std::vector<std::uint8_t> buffer(ReadBlock);
         for (std::uint32_t read = file.Read(buffer.data(), ReadBlock); read > 0;

@@ -161,6 +161,7 @@ WindowsMobileLocationList_t::~WindowsMobileLocationList_t()
 
 glo::Optional_t<WindowsMobileLocation_t> WindowsMobileLocationList_t::GetSelectedLocation() const
 {
+    // A page that has gone with the window that held it has no row that could be selected.
     if (locations_.empty() || !GetPage())
         return {};
     const glo::Optional_t<std::size_t> index = page_->GetSelectedIndex();
@@ -221,6 +222,8 @@ bool WindowsMobileDevice_t::HasSettingsPanelFor(int capability)
 SettingsPanel_t& WindowsMobileDevice_t::GetSettingsPanel(const std::set<int>& capabilities, QWidget* parent)
 {
     glo::Assert(HasSettingsPanel(capabilities));
+    // The page is a child of the dialog that asked for it and goes with that dialog; a later dialog gets a new list,
+    // which looks at the handheld's locations afresh.
     if (!locations_ || !locations_->GetPage()) {
         const std::vector<std::wstring> maps{names::Img2, names::Img1, names::Img};
         std::vector<std::wstring> candidates;

@@ -72,7 +72,8 @@ public:
             End();
         } catch (const glo::Terminate_t&) {
         } catch (const dio::Exception_t& failure) {
-            // The dialog cannot be reached: it has ended, and no window may be opened from this thread.
+            // The dialog cannot be reached: it has ended, and no window may be opened from this thread, so the
+            // failure goes to the log, unless the stop of the dialog's close explains it.
             if (!stop.Wait(std::chrono::milliseconds{0}))
                 err::LogNonfatalException(failure);
         } catch (...) {
@@ -89,6 +90,7 @@ private:
     void Transfer(const thr::CancelRequested_t& cancel, PalmProgress_t& progress)
     {
         glo::Assert(args_.store != nullptr);
+        // No scratch file is made before the estimate: nothing would ever read or write it.
         const bool keepRouting = DeviceSettings_t::Instance().routeCalcData.Get();
         std::uint64_t estimate = 0;
         try {
@@ -97,6 +99,8 @@ private:
             Tell(win::ResourceString_t{mic::strings::MapSetAbove4Gb}.Format(win::VersionInfo_t::Get().GetProductName()),
                  win::Icon_t::Warning);
         }
+        // Paths here have no drive letter: the image's folder stands for the disk, both in the free-space checks
+        // and in the messages and the image builder's destination name.
         const std::wstring folder = win::SplitPath_t{args_.imagePath}.GetFolder();
         const std::uint64_t free = win::GetFreeDiskSpaceOfPath(args_.imagePath);
         // A disk with 4 GiB or more free has room for any image, which is smaller than that.

@@ -61,7 +61,9 @@ auto Guard(Call_t call)
     } catch (const sym::FileBusy_t&) {
         throw MSTORTroubleCommunicating_t{win::ResourceString_t{symbian::strings::ExitPhoneProgram}.GetText()};
     } catch (const sym::Exception_t& failure) {
-        // The user is told the trouble alone, as always; the library's call and result are for the log.
+        // The library's refusals carry no words for the user, who is told the trouble alone; the call and the
+        // result that the message names are for the log. A file of the computer that the library cannot read or
+        // write is one of its refusals too.
         throw MSTORTroubleCommunicating_t{DetailForTheLog, failure.GetMessage()};
     } catch (const glo::ExitThread_t&) {
         // The library stopped the copy at the caller's request.
@@ -124,7 +126,8 @@ glo::Optional_t<std::uint64_t> SymbianTransfer_t::GetAvailableSpace(const std::w
     try {
         std::uint64_t available = Api().GetFreeSpace(serialNumber_);
         if (devicePathOrPattern.find_first_of(L"*?") == std::wstring::npos) {
-            // The file that a write replaces counts as room.
+            // The file that a write replaces counts as room, as the room of every file transfer does (Transfer.h):
+            // the map sends compare an image with this room alone.
             if (const auto size = Api().GetFileSize(serialNumber_, GetFullPath(devicePathOrPattern)))
                 available += *size;
         }
@@ -226,6 +229,7 @@ void SymbianTransfer_t::FinishFile(fil::FileIntf_t& source, const std::wstring& 
         const auto disk = glo::MakeSmart<dsk::Disk_t>(
             glo::SmartPtr_t<dsk::Media_t>{new dsk::FileMedia_t{image.GetPath(), dsk::FileMedia_t::Mode_t::Read}},
             ImageCacheBlocks);
+        // An image without partitions holds no map-set file, as one without the entry.
         if (disk->GetPartitionCount() == 0)
             return;
         bool found = false;

@@ -139,6 +139,17 @@ TEST(PocketPcDevice, KeepsTheSensesOfTheApplicationsAnswers)
     EXPECT_FALSE(device->PutWaypoint(*device->CreateWaypoint()));
 }
 
+TEST(PocketPcDevice, AsksForTrackPointsOnlyAsManyAsItsVectorHolds)
+{
+    SimulatedHandheld_t handheld;
+    handheld.tracks.push_back({});
+    auto device = CreateDevice();
+    // A request for no points is a request like any other, and its empty answer fits it.
+    std::vector<TrackPointRecord_t> none;
+    EXPECT_TRUE(device->GetTrackPoints(0, 0, none));
+    EXPECT_TRUE(none.empty());
+}
+
 TEST(PocketPcFiles, MakesEachFolderOfAPathInOrder)
 {
     SimulatedHandheld_t handheld;
