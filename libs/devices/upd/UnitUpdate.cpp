@@ -138,6 +138,9 @@ glo::Optional_t<updunit3::Response_t> LoadSavedUnitResponse(std::wstring_view pa
     xml::WildcardPtr_t root;
     root.Read(xml::IFileStream_t{updateFilePath, updunit3::CreateRegistry()});
     const auto* responses = root.Find<updunit3::Responses_t>();
+    // A part number is a name that programs read: whether a saved update is found must not depend on the user's
+    // language (in Turkish, "I" and "i" are not one letter in two cases). A document without a Response has none to
+    // give.
     if (!responses || responses->responses.empty() ||
         !glo::EqualsIgnoringCase(responses->responses.front().requestedPartNumber.Get(), partNumber))
         return {};
@@ -147,6 +150,7 @@ glo::Optional_t<updunit3::Response_t> LoadSavedUnitResponse(std::wstring_view pa
 glo::Optional_t<std::wstring> GetUnitFileLocalName(std::wstring_view partNumber, const std::wstring& updateFilePath)
 {
     const auto response = LoadSavedUnitResponse(partNumber, updateFilePath);
+    // A saved answer without an Update names no unit file.
     if (!response || response->updates.empty())
         return {};
     return std::wstring{partNumber} + GetUrlExtension(response->updates.front().updateFile.location);
