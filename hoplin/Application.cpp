@@ -124,6 +124,10 @@ int RunLauncher(UnitSourceIntf_t& source)
     if (!LoadLanguageFile())
         return EXIT_FAILURE;
     InstallErrorReport();
+    // The instance check, the main dialog and its run all lie inside the guard, so a failure of any of them, the
+    // dialog's first look for units too, is reported. The dialog is a local of the guarded part: by the time a report
+    // shows, the unwinding has closed it and taken its tray icon away, which is where closing the main window would
+    // have left the program.
     try {
         win::InstallStructuredExceptionTranslator();
         return RunGuardedPart(source);

@@ -117,7 +117,8 @@ void Launcher_t::OnOpen()
     try {
         RemoveUnitsWithoutTask();
     } catch (const win::RegException_t&) {
-        // Settings that cannot be read give no unit a task.
+        // Settings that cannot be read give no unit a task: the user sees the no-unit layout, where a fatal report
+        // would end the launcher for one malformed task.
         units_.clear();
     }
     if (UpdateDialog(true))
@@ -179,6 +180,7 @@ void Launcher_t::ShowSeveralUnits()
 
 bool Launcher_t::FillTaskList(std::uint32_t unitId)
 {
+    // A unit that went between the choice and this call has no tasks to list.
     const auto unit = units_.find(unitId);
     const std::vector<std::wstring> tasks =
         unit == units_.end() ? std::vector<std::wstring>{} : MatchingTasks(ApplicationProtocols(unit->second));
@@ -221,6 +223,7 @@ void Launcher_t::OnUnitChosen(std::uint32_t unitId)
     try {
         FillTaskList(selectedUnit_);
     } catch (const win::RegException_t&) {
+        // A malformed task of the chosen unit leaves its list empty rather than ending the launcher with a report.
         view_.ShowTasks({}, -1);
     }
 }
@@ -233,6 +236,7 @@ void Launcher_t::OnTaskChosen(int index)
 void Launcher_t::LaunchSelectedTask()
 {
     const std::wstring task = view_.GetSelectedTask();
+    // An empty list has no task to start, and the window stays for the user to see so.
     if (task.empty())
         return;
     LaunchApplication(task);

@@ -140,6 +140,8 @@ void MainDialog_t::Start()
         launcher_.OnOpen();
 }
 
+// Built once rather than at every right click: its items and texts never change, and the toolkit's tray shows a menu
+// that it is given beforehand, not one made when the button goes down.
 void MainDialog_t::FillTrayMenu()
 {
     trayMenu_.setObjectName("trayMenu");
@@ -242,6 +244,7 @@ void MainDialog_t::ShowTasks(const std::vector<std::wstring>& tasks, int selecte
     tasks_.clear();
     for (const std::wstring& task : tasks)
         tasks_.addItem(afx::Text_t{task});
+    // An index past the list selects nothing, as it would in a list box.
     if (selected >= 0 && selected < tasks_.count())
         tasks_.setCurrentRow(selected);
     tasks_.setUpdatesEnabled(true);

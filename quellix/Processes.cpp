@@ -20,6 +20,8 @@ bool EqualNoCase(std::string_view a, std::string_view b)
     return std::ranges::equal(a, b, {}, fold, fold);
 }
 
+/// Programs here are files without the ".exe" of the names that installers give: "Hoplin.exe" stops "Hoplin", and a
+/// file that still carries the ending is the same program.
 std::string_view WithoutExe(std::string_view name)
 {
     if (name.size() > ExeSuffix.size() && EqualNoCase(name.substr(name.size() - ExeSuffix.size()), ExeSuffix))
@@ -70,6 +72,7 @@ std::string ReadExecutable(pid_t pid)
     if (length <= 0 || length == static_cast<ssize_t>(sizeof target))
         return {};
     std::string_view executable{target, static_cast<std::size_t>(length)};
+    // A program whose file an installation has already replaced still runs, and the system adds this to its name.
     if (executable.ends_with(DeletedSuffix))
         executable.remove_suffix(DeletedSuffix.size());
     if (const std::size_t slash = executable.rfind('/'); slash != std::string_view::npos)

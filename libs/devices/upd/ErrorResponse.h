@@ -18,7 +18,8 @@ enum class ErrorKind_t : std::uint8_t {
     Unknown,
 };
 
-/// A failed check, on its way from the checker's thread to the user.
+/// A failed check, on its way from the checker's thread to the user. It crosses threads as a copy in the call's
+/// parcel (thr/Proxy.h), so it has no byte form of its own to write and read.
 struct ErrorResponse_t {
     ErrorResponse_t() = default;
     ErrorResponse_t(ErrorKind_t kind, std::string sourcePath, std::uint16_t line, std::wstring detail)

@@ -24,7 +24,9 @@ namespace {
 constexpr std::wstring_view FolderName = L"Velmor Software Updates";
 constexpr mode_t PrivateMode = S_IRWXU;
 
-/// A folder of this user's, that nobody else can enter; one that another made is refused.
+/// A folder of this user's, that nobody else can enter; one that another made is refused, since an installer is
+/// started from it and must not be one that another user put there. Only the last level is made: the temporary folder
+/// above it exists already.
 std::wstring ClaimFolder(const std::wstring& folder)
 {
     const std::string path = glo::ToUtf8(folder);
@@ -71,6 +73,8 @@ std::wstring GetDownloadPath(std::wstring_view name)
     return GetDownloadFolder() + std::wstring{name};
 }
 
+// The two application paths are worked out at each call rather than kept: the text is the same every time, and the
+// folder, which the user's cleaning of temporary files may take away while the program runs, is made again.
 std::wstring GetApplicationInstallerPath()
 {
     return GetDownloadPath(win::VersionInfo_t::Get().GetProductName() + L".exe");
@@ -143,6 +147,7 @@ bool IsOwnRegularFile(std::wstring_view path)
     return ::lstat(glo::ToUtf8(path).c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid();
 }
 
+// There is no shell verb to open a file with here; the installer is run as a program, which needs its execute bit.
 bool StartInstaller(const std::wstring& path)
 {
     struct stat status {};

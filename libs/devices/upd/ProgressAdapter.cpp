@@ -22,10 +22,13 @@ void ProgressAdapter_t::OnChanged()
 {
     if (GetChangeEvent().Wait(0ms))
         manager_.OnProgressPhase(GetPhase());
-    // Only a download can tell how far it has come.
+    // Only a download can tell how far it has come: a check has no total, and a percentage of it would end the
+    // download dialog's running bar with "0% complete" before anything is downloaded.
     if (GetPhase() != net::Phase_t::Downloading)
         return;
 
+    // The interval runs from the last report only, not from the making of the adapter: a download that begins
+    // within it after the first check and then stalls would otherwise show no percentage at all.
     const int percent = GetPercentRounded();
     const auto now = std::chrono::steady_clock::now();
     if (percent < 100 && lastReport_ && now - *lastReport_ < interval_)

@@ -21,6 +21,7 @@ private:
 
     SoftwareUpdateManager_t& manager_;
     std::chrono::milliseconds interval_;
+    /// Of the last percentage; none before the first, which is reported at once.
     glo::Optional_t<std::chrono::steady_clock::time_point> lastReport_;
 };
 

@@ -27,11 +27,24 @@ constexpr std::array<std::wstring_view, 4> Annotations{L"(Fennick)", L"(for Fenn
 /// A change text arrives form-encoded. Blanks are restored before the escapes are undone, so that an escaped plus
 /// stays a plus; and a text read back from a saved file was decoded before it was saved, so it is taken as it
 /// stands: decoding it again would turn its plus signs into blanks and its percent signs into other characters.
+bool HasBrokenEscape(std::wstring_view text)
+{
+    const auto hex = [](wchar_t c) {
+        return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F');
+    };
+    for (std::size_t at = text.find(L'%'); at != std::wstring_view::npos; at = text.find(L'%', at + 1)) {
+        if (at + 2 >= text.size() || !hex(text[at + 1]) || !hex(text[at + 2]))
+            return true;
+    }
+    return false;
+}
+
+/// A text with an escape that cannot be decoded was not form-encoded, and is kept as it came.
 glo::Optional_t<std::wstring> Decode(const glo::Optional_t<updunit3::NonEmptyString_t>& text, bool decoded)
 {
     if (!text)
         return {};
-    if (decoded)
+    if (decoded || HasBrokenEscape(text->Get()))
         return text->Get();
     return net::DecodeText(text->Get());
 }
@@ -60,12 +73,14 @@ UnitProduct_t::UnitProduct_t(std::wstring description, std::wstring transferType
     glo::Assert(updunit3::TransferType_t::Allows(this->transferType));
 }
 
-UnitUpdateEntry_t::UnitUpdateEntry_t(const updunit3::Update_t& element)
+UnitUpdateEntry_t::UnitUpdateEntry_t(const updunit3::Update_t& element, bool decoded)
     : regionId{static_cast<std::uint8_t>(element.requestedRegionId)},
       versionMajor{element.version.versionMajor},
       versionMinor{element.version.versionMinor},
       buildType{ReleaseType},
       additionalInfo{element.additionalInfo},
+      changeDescription{Decode(element.changeDescription, decoded)},
+      notes{Decode(element.notes, decoded)},
       size{element.updateFile.size},
       md5Sum{element.updateFile.md5Sum},
       location{element.updateFile.location},
@@ -103,9 +118,7 @@ UnitFirmwareUpdate_t::UnitFirmwareUpdate_t(const updunit3::Response_t& response,
     licenseLocation_ = response.licenseLocation;
     additionalInfo_ = response.additionalInfo;
     for (const updunit3::Update_t& element : response.updates) {
-        UnitUpdateEntry_t& entry = entries_.emplace_back(element);
-        entry.changeDescription = Decode(element.changeDescription, decoded);
-        entry.notes = Decode(element.notes, decoded);
+        const UnitUpdateEntry_t& entry = entries_.emplace_back(element, decoded);
         totalSize_ += entry.size;
         if (entry.regionId == MainRegion)
             versionText_ = entry.GetVersionText();
@@ -138,6 +151,9 @@ glo::Optional_t<updunit3::Response_t> LoadSavedUnitResponse(std::wstring_view pa
     xml::WildcardPtr_t root;
     root.Read(xml::IFileStream_t{updateFilePath, updunit3::CreateRegistry()});
     const auto* responses = root.Find<updunit3::Responses_t>();
+    // A part number is a name that programs read: whether a saved update is found must not depend on the user's
+    // language (in Turkish, "I" and "i" are not one letter in two cases). A document without a Response has none to
+    // give.
     if (!responses || responses->responses.empty() ||
         !glo::EqualsIgnoringCase(responses->responses.front().requestedPartNumber.Get(), partNumber))
         return {};
@@ -147,6 +163,7 @@ glo::Optional_t<updunit3::Response_t> LoadSavedUnitResponse(std::wstring_view pa
 glo::Optional_t<std::wstring> GetUnitFileLocalName(std::wstring_view partNumber, const std::wstring& updateFilePath)
 {
     const auto response = LoadSavedUnitResponse(partNumber, updateFilePath);
+    // A saved answer without an Update names no unit file.
     if (!response || response->updates.empty())
         return {};
     return std::wstring{partNumber} + GetUrlExtension(response->updates.front().updateFile.location);

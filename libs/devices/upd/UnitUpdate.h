@@ -22,7 +22,9 @@ struct UnitProduct_t {
 
 /// One file on offer, for one memory region of the unit.
 struct UnitUpdateEntry_t {
-    explicit UnitUpdateEntry_t(const updunit3::Update_t& element);
+    /// The change text and notes are taken as form fields and decoded, unless `decoded` says that they have been
+    /// already.
+    explicit UnitUpdateEntry_t(const updunit3::Update_t& element, bool decoded = false);
     /// Raises `glo::OutOfRange_t` for an empty description.
     updunit3::Update_t ToElement() const;
 

@@ -68,6 +68,8 @@ bool RunCheckForUpdatesCommand(SoftwareUpdateManager_t& manager, QWidget* owner)
 
 bool ConfirmExitDuringDownload(SoftwareUpdateManager_t& manager, QWidget* owner)
 {
+    // With one of the update dialogs open no second can be, and the main window is closed only by the system then
+    // (its input goes to the modal dialog): the close is not held up by a question that cannot be shown.
     if (manager.GetPhase() != net::Phase_t::Downloading || dialogOpen)
         return true;
     const OpenDialog_t open;

@@ -141,6 +141,7 @@ void SoftwareUpdateChecker_t::Guard(const std::function<void()>& check)
     } catch (const net::InvalidResponse_t& failure) {
         report(FromException(ErrorKind_t::InvalidResponse, failure));
     } catch (const net::AnswerTooLarge_t& failure) {
+        // An answer cut off at its size limit is as unusable as one that cannot be read.
         report(FromException(ErrorKind_t::InvalidResponse, failure));
     } catch (const net::InsufficientDownloadDriveSpace_t& failure) {
         report(FromException(ErrorKind_t::NoDiskSpace, failure));

@@ -73,6 +73,16 @@ TEST(UnitUpdate, DigestsAResponseAndSavesItWithoutDecodingItAgain)
     EXPECT_THAT([&] { UnitFirmwareUpdate_t(MakeUnitResponse(L"006-B9999-00", {}), Products); },
                 ::testing::ThrowsMessage<InvalidResponse_t>(::testing::HasSubstr("\"006-B9999-00\", which no unit")));
     EXPECT_EQ((UnitUpdateEntry_t{MakeUnitUpdate(14, 2, 140)}.GetVersionText()), L"2.140");
+    // An entry made on its own carries its change text too; one that cannot be decoded stays as it came.
+    EXPECT_EQ(UnitUpdateEntry_t{MakeUnitUpdate(14, 2, 140)}.changeDescription, L"Faster fixes and a+b");
+    for (const std::wstring text : {L"a%zz+b", L"100%+more", L"%4"}) {
+        updunit3::Update_t element = MakeUnitUpdate(14, 2, 140);
+        element.changeDescription = updunit3::NonEmptyString_t{text};
+        element.notes = updunit3::NonEmptyString_t{text};
+        const UnitUpdateEntry_t entry{element};
+        EXPECT_EQ(entry.changeDescription, text);
+        EXPECT_EQ(entry.notes, text);
+    }
 }
 
 TEST(UnitUpdate, CutsEveryAnnotationAndRefusesToSaveADescriptionLeftEmpty)
