@@ -3,6 +3,7 @@
 #include "glo/Assert.h"
 
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 namespace fdi {
@@ -14,10 +15,12 @@ namespace {
 /// otherwise be converted with an undefined result.
 class ValueReader_t {
 public:
+    /// A value outside what the zone holds, at either end, is out of range like a missing one. For a speed that
+    /// is also an infinity, which is what a stored number far beyond the float range reads as.
     template <class T, class Stored>
     T Read(const glo::Optional_t<Stored>& column)
     {
-        if (column && *column <= std::numeric_limits<T>::max())
+        if (column && Holds<T>(*column))
             return static_cast<T>(*column);
         isIncomplete_ = true;
         return 0;
@@ -26,6 +29,15 @@ public:
     bool IsIncomplete() const { return isIncomplete_; }
 
 private:
+    template <class T, class Stored>
+    static bool Holds(Stored value)
+    {
+        if constexpr (std::is_floating_point_v<Stored>)
+            return value >= std::numeric_limits<T>::lowest() && value <= std::numeric_limits<T>::max();
+        else
+            return std::in_range<T>(value);
+    }
+
     bool isIncomplete_ = false;
 };
 

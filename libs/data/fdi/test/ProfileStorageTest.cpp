@@ -7,6 +7,9 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <utility>
+
 namespace fdi {
 namespace {
 
@@ -104,6 +107,17 @@ TEST(ProfileZone, MissingOrOversizedValuesReadAsZeroAndMarkItIncomplete)
     EXPECT_FALSE(isIncomplete(ZoneType_t::Power));
     EXPECT_TRUE(isIncomplete(ZoneType_t::Speed));
     EXPECT_TRUE(isIncomplete(ZoneType_t::MetRate));
+
+    // A speed beyond either end of the float range (as a stored double far out of it reads) is no speed.
+    constexpr float Infinity = std::numeric_limits<float>::infinity();
+    for (const auto& [low, high] : {std::pair{-Infinity, 5.0F}, std::pair{5.0F, Infinity}}) {
+        const auto speed =
+            MakeProfileActivityZone({.profileActivityZoneType = ZoneType_t::Speed, .lowFloat = low, .highFloat = high});
+        EXPECT_TRUE(speed->isIncomplete) << low << " " << high;
+        const auto row = speed->MakeRow(0);
+        EXPECT_EQ(*row.lowFloat, low == -Infinity ? 0.0F : low);
+        EXPECT_EQ(*row.highFloat, high == Infinity ? 0.0F : high);
+    }
 }
 
 TEST(Profile, HoldsOneActivityForEachSportCategory)

@@ -10,6 +10,10 @@
 namespace kwx {
 namespace {
 
+// The whole list and the one-session form read a session alike except for how they number its transitions, so both
+// go through ReadSession rather than through separate passes for the first and the next sports. Every leg has a start
+// time: its node takes it from its first lap, and an activity without laps fails in that node's constructor, so no
+// leg needs to be skipped for lacking one.
 enum class Numbering_t { ByTransition, ByLeg };
 
 void ReadLeg(fdb::History_t& history, glo::Time_t sessionStart, const ko2::Activity_t& element)
