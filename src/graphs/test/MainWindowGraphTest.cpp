@@ -8,10 +8,10 @@
 #include "fds/nodes/Node.h"
 #include "fds/users/NewUser.h"
 #include "glo/Encoding.h"
+#include "glo/testing/DebugLog.h"
 #include "glo/win/DebugServer.h"
 #include "glo/win/Path.h"
 #include "glo/win/RegKey.h"
-#include "glo/win/Registry.h"
 #include "graphs/ComparePicker.h"
 #include "graphs/ComparisonGraphDialog.h"
 #include "graphs/GraphCommands.h"
@@ -27,7 +27,6 @@
 #include "shell/list/ListView.h"
 #include "shell/testing/MainWindow.h"
 #include "shell/trees/AbstractTree.h"
-#include "support/FreshProcess.h"
 #include "support/Sandbox.h"
 
 #include <QApplication>
@@ -162,10 +161,7 @@ TEST_F(GraphsInMainWindow, AFolderHasNoGraph)
 
 TEST_F(GraphsInMainWindow, TheDebugLogTimesEachStepOfShowingTheSelectedItemsGraph)
 {
-    // The log reads its switch once, at its first use, which in this process has passed.
-    const win::RegKey_t settings = win::ApplicationSettingsKey();
-    settings.WriteRaw(win::Registry_t::ShowDebugName, win::RegType_t::Binary, glo::Bytes_t{1});
-    support::InFreshProcess([this] {
+    glo::testing::InProcessWithDebugLog([this] {
         SelectLast(fds::NodeType_t::Activity);
         const std::string name = glo::ToUtf8(Tree().GetSelectedNode()->GetNode()->GetName());
         const std::string log =
@@ -184,7 +180,6 @@ TEST_F(GraphsInMainWindow, TheDebugLogTimesEachStepOfShowingTheSelectedItemsGrap
                                                   "ko:: End ko::GraphView_t::Update\\(\\): Elapsed Time: [0-9]+ms\n"
                                                   "ko:: End ko::GraphView_t::OnUpdate: Elapsed Time: [0-9]+ms\n"));
     });
-    settings.DeleteValue(win::Registry_t::ShowDebugName);
 }
 
 TEST_F(GraphsInMainWindow, ACourseShowsItsGraphWithoutZonesWhileTheHiddenHistoryPaneKeepsItsRide)

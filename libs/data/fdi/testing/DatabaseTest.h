@@ -1,11 +1,8 @@
 #pragma once
 
 #include "fdi/activity/Activity.h"
-#include "glo/Bytes.h"
-#include "glo/win/RegKey.h"
-#include "glo/win/Registry.h"
+#include "glo/testing/DebugLog.h"
 #include "sql/DatabaseIntf.h"
-#include "support/FreshProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -32,17 +29,7 @@ protected:
     static Id_t FileActivity(Activity_t activity, Id_t folderId);
 
     /// Runs `body` in a new process of this test, whose debug log is on from its start; `ReadDebugLog` reads it there.
-    /// Defined here, so that a program without the test main, such as a benchmark, links the fixture without it.
-    static void InProcessWithDebugLog(const std::function<void()>& body)
-    {
-        // The log reads the switch once, at its first use: in this process that has passed.
-        struct Switch_t {
-            Switch_t() { win::ApplicationSettingsKey().WriteRaw(Name, win::RegType_t::Binary, glo::Bytes_t{1}); }
-            ~Switch_t() { win::ApplicationSettingsKey().DeleteValue(Name); }
-            const std::wstring_view Name = win::Registry_t::ShowDebugName;
-        } const debugOn;
-        support::InFreshProcess(body);
-    }
+    static void InProcessWithDebugLog(const std::function<void()>& body) { glo::testing::InProcessWithDebugLog(body); }
     static std::string ReadDebugLog();
 
     /// Every row of every table, with its row id: of the current account, or of another file's connection.

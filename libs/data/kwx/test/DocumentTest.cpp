@@ -9,6 +9,7 @@
 #include "fdb_records/RunWorkout.h"
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
+#include "glo/testing/DebugLog.h"
 #include "glo/win/DebugServer.h"
 #include "glo/win/MessageBox.h"
 #include "glo/win/Path.h"
@@ -25,7 +26,6 @@
 #include "kwx/write/Writers.h"
 #include "kwx_registry/testing/Samples.h"
 #include "support/Environment.h"
-#include "support/FreshProcess.h"
 #include "support/Sandbox.h"
 #include "xml/Exception.h"
 #include "xml/testing/Texts.h"
@@ -753,12 +753,7 @@ TEST(Documents, TheModelWritesEachWorkoutAndCourseAsAFileOfItsOwn)
 TEST(Documents, AFileThatDoesNotReadLeavesFourLinesInTheDebugLogAndAMissingOneNone)
 {
     // The log reads its switch once, at its first use, so the reading runs in a process of its own.
-    struct DebugOn_t {
-        DebugOn_t() { win::ApplicationSettingsKey().WriteRaw(Name, win::RegType_t::Binary, glo::Bytes_t{1}); }
-        ~DebugOn_t() { win::ApplicationSettingsKey().DeleteValue(Name); }
-        const std::wstring_view Name = win::Registry_t::ShowDebugName;
-    } const debugOn;
-    support::InFreshProcess([] {
+    glo::testing::InProcessWithDebugLog([] {
         const std::wstring log = win::DebugServer_t::MakeFilePath({});
         const auto logged = [&] {
             const std::filesystem::path file = win::ToFilesystemPath(log);

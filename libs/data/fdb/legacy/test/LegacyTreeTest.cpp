@@ -16,13 +16,13 @@
 #include "fdb_records/RunWorkout.h"
 #include "glo/bin/stringstream.h"
 #include "glo/doc/FileHeader.h"
+#include "glo/testing/DebugLog.h"
 #include "glo/win/DebugServer.h"
 #include "glo/win/Path.h"
 #include "glo/win/RegKey.h"
 #include "glo/win/Registry.h"
 #include "glo/win/Resource.h"
 #include "support/Environment.h"
-#include "support/FreshProcess.h"
 #include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
 
@@ -371,12 +371,7 @@ TEST(LegacyWorkouts, TheBuiltInLibraryIsReadWhole)
 TEST(LegacyTreeReading, ACancelAfterALapATransitionOrACoursePointTracesItsChildNumber)
 {
     // The log reads its switch once, at its first use, so the reading runs in a process of its own.
-    struct DebugOn_t {
-        DebugOn_t() { win::ApplicationSettingsKey().WriteRaw(Name, win::RegType_t::Binary, glo::Bytes_t{1}); }
-        ~DebugOn_t() { win::ApplicationSettingsKey().DeleteValue(Name); }
-        const std::wstring_view Name = win::Registry_t::ShowDebugName;
-    } const debugOn;
-    support::InFreshProcess([] {
+    glo::testing::InProcessWithDebugLog([] {
         ASSERT_TRUE(win::DebugServer_t::Instance().IsEnabled());
         const auto traced = [] {
             return support::WithoutLineTimes(
@@ -431,12 +426,8 @@ TEST(LegacyTreeReading, ACancelAfterALapATransitionOrACoursePointTracesItsChildN
 
 TEST(LegacyTreeReading, AFolderKeptInPartIsTracedInWholeLines)
 {
-    struct DebugOn_t {
-        DebugOn_t() { win::ApplicationSettingsKey().WriteRaw(Name, win::RegType_t::Binary, glo::Bytes_t{1}); }
-        ~DebugOn_t() { win::ApplicationSettingsKey().DeleteValue(Name); }
-        const std::wstring_view Name = win::Registry_t::ShowDebugName;
-    } const debugOn;
-    support::InFreshProcess([] {
+    // The log reads its switch once, at its first use, so the reading runs in a process of its own.
+    glo::testing::InProcessWithDebugLog([] {
         // The second course of Sub claims a child for its point: Sub and Courses are kept for the first.
         TreeWriter_t file{CourseTreeId, 114};
         file.Folder(L"Courses", 1).Folder(L"Sub", 2).Course(L"A", {0});
