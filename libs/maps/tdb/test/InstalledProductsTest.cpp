@@ -81,7 +81,7 @@ win::RegKey_t MachineKey()
 /// A family key of the mapping application's, with its id as it stores it: two raw bytes, not a number.
 win::RegKey_t AddFamily(const win::RegKey_t& machine, std::wstring_view name, std::uint16_t id)
 {
-    const win::RegKey_t family{machine, L"Ostrel\\Families\\" + std::wstring{name}, win::RegKey_t::Access_t::Create};
+    win::RegKey_t family{machine, L"Ostrel\\Families\\" + std::wstring{name}, win::RegKey_t::Access_t::Create};
     family.WriteRaw(L"ID", win::RegType_t::Binary, glo::ByteView_t{reinterpret_cast<const std::uint8_t*>(&id), 2});
     return family;
 }
