@@ -53,6 +53,18 @@ Step_t Repeat(int repetitions, std::vector<Step_t> steps)
     return repeat;
 }
 
+/// Rounds of work, each followed by its rest.
+Step_t Rounds(int count, Step_t work, Step_t rest)
+{
+    return Repeat(count, {std::move(work), std::move(rest)});
+}
+
+/// A warm-up, the main part and a cool-down: the form of every example of more than one step but the circuit.
+std::vector<Step_t> WarmUpMainCoolDown(Step_t warmUp, Step_t main, Step_t coolDown)
+{
+    return {std::move(warmUp), std::move(main), std::move(coolDown)};
+}
+
 struct Workout_t {
     const wchar_t* name;
     const wchar_t* notes;
@@ -74,25 +86,23 @@ std::vector<Folder_t> ExampleFolders()
         {L"Running",
          {
              {L"Easy Run", L"Thirty minutes at a pace that lets you talk.", {Run(Time, 1800, HeartRateZone, 2)}},
-             {L"Tempo Run",
-              L"Warm up, twenty minutes comfortably hard, cool down.",
-              {Run(Time, 600, HeartRateZone, 2, L"Warm up"), Run(Time, 1200, HeartRateZone, 4, L"Tempo"),
-               Run(Time, 600, HeartRateZone, 1, L"Cool down")}},
-             {L"5 x 1 km",
-              L"Five fast kilometres with two minutes' rest after each.",
-              {Run(Distance, 2000, HeartRateZone, 2, L"Warm up"),
-               Repeat(5, {Run(Distance, 1000, SpeedZone, 7, L"Fast"), Rest(Time, 120, L"Rest")}),
-               Run(LapKey, 0, Nothing, 0, L"Cool down")}},
+             {L"Tempo Run", L"Warm up, twenty minutes comfortably hard, cool down.",
+              WarmUpMainCoolDown(Run(Time, 600, HeartRateZone, 2, L"Warm up"),
+                                 Run(Time, 1200, HeartRateZone, 4, L"Tempo"),
+                                 Run(Time, 600, HeartRateZone, 1, L"Cool down"))},
+             {L"5 x 1 km", L"Five fast kilometres with two minutes' rest after each.",
+              WarmUpMainCoolDown(Run(Distance, 2000, HeartRateZone, 2, L"Warm up"),
+                                 Rounds(5, Run(Distance, 1000, SpeedZone, 7, L"Fast"), Rest(Time, 120, L"Rest")),
+                                 Run(LapKey, 0, Nothing, 0, L"Cool down"))},
              {L"Long Run", L"Ninety minutes, steady.", {Run(Time, 5400, HeartRateZone, 2)}},
          }},
         {L"Biking",
          {
              {L"Recovery Ride", L"An hour of easy spinning.", {Run(Time, 3600, HeartRateZone, 1)}},
-             {L"Hill Repeats",
-              L"Six hard climbs of three minutes, rolling back down in between.",
-              {Run(Time, 900, HeartRateZone, 2, L"Warm up"),
-               Repeat(6, {Run(Time, 180, HeartRateZone, 5, L"Climb"), Rest(Time, 240, L"Descend")}),
-               Run(Time, 600, HeartRateZone, 1, L"Cool down")}},
+             {L"Hill Repeats", L"Six hard climbs of three minutes, rolling back down in between.",
+              WarmUpMainCoolDown(Run(Time, 900, HeartRateZone, 2, L"Warm up"),
+                                 Rounds(6, Run(Time, 180, HeartRateZone, 5, L"Climb"), Rest(Time, 240, L"Descend")),
+                                 Run(Time, 600, HeartRateZone, 1, L"Cool down"))},
              {L"40 km Steady", L"Forty kilometres at an even effort.", {Run(Distance, 40000, HeartRateZone, 3)}},
          }},
         {L"Other",
@@ -100,7 +110,7 @@ std::vector<Folder_t> ExampleFolders()
              {L"Brisk Walk", L"Forty-five minutes of walking.", {Run(Time, 2700, HeartRateZone, 2)}},
              {L"Circuit",
               L"Ten rounds of one minute on, thirty seconds off.",
-              {Repeat(10, {Run(Time, 60, HeartRateZone, 4, L"Work"), Rest(Time, 30, L"Rest")})}},
+              {Rounds(10, Run(Time, 60, HeartRateZone, 4, L"Work"), Rest(Time, 30, L"Rest"))}},
          }},
     };
 }
