@@ -20,6 +20,8 @@ MDB_status_type ReadRgn(MDB_work_area_tag_type* w, std::uint64_t offset, void* b
 {
     if (!w->region.file)
         return MDB_error;
+    // The file hooks read what there is and leave the rest of the buffer as zeros; an attribute that the end of the
+    // subfile cuts is damage, and fails here rather than giving a value made partly of those zeros.
     if (offset + length > FileSize(w->region.file) - std::min<std::uint64_t>(w->region.base, FileSize(w->region.file)))
         return MDB_error;
     return ReadAt(w->region.file, w->region.base, offset, buffer, length);

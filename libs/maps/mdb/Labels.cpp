@@ -738,6 +738,7 @@ MDB_status_type MDB_read_exit_label_ref(MDB_work_area_tag_type* w, std::uint32_t
 MDB_status_type MDB_get_feature_label(MDB_work_area_tag_type* w, void* feature, std::uint8_t kind, void* buffer,
                                       std::uint32_t size, std::uint32_t flags)
 {
+    // A buffer without room for the terminator cannot hold even an empty text.
     if (!buffer || size == 0)
         return MDB_no_room;
     // The buffer is cleared on every way out but the quick one below, which writes all of it.
@@ -885,6 +886,8 @@ MDB_status_type MDB_get_feature_label(MDB_work_area_tag_type* w, void* feature, 
             work = large.data();
         }
         work[0] = 0;
+        // Always read narrow, an extra part too: the text is finished in its code page and converted to UTF-16
+        // once, at the end. A part read as UTF-16 would be converted a second time there.
         if (status == MDB_ok && !noText && reference != MDB_none)
             status = MDB_read_label(w, reference, work, room, flags | MDB_label_narrow, nullptr);
         // An extra part begins with its class byte, which may be 0.
@@ -948,6 +951,8 @@ MDB_status_type MDB_get_feature_label(MDB_work_area_tag_type* w, void* feature, 
         mpl::CapitalizeLabel(codePage, text.data());
         text.pop_back();
     }
+    // The text is never UTF-16 here: labels are read narrow and the host gives type names in its ANSI code page,
+    // so the letter may always be appended.
     if ((flags & MDB_label_route_direction) && kind == MDB_line_label) {
         auto* line = static_cast<const MDB_feature_type*>(feature);
         std::vector<char> room(text.begin(), text.end());

@@ -114,6 +114,8 @@ MDB_status_type MDB_open_gmp(MDB_file_type* file, const char* mapName, const cha
                              mpl::MapsDatabaseIntf_t* database, std::uint32_t* offset)
 {
     *offset = 0;
+    // Without a maps database there is nothing to ask or open from, and without a name nothing to open: a bad
+    // argument, not a crash.
     if (!database || !mapName || !extension)
         return MDB_error;
     if (!database->KeepsContainers())

@@ -788,6 +788,8 @@ std::int8_t MDB_collate_compare(const MDB_sort_type* sort, const char* a, const 
     for (std::uint32_t level = 0; level <= strength && level < levels; ++level)
         if (const auto r = MDB_collation_type{sort, level}.MDB_srt_compare_level(a, b, n))
             return r;
+    // Strength counts levels from 0, so strength `levels - 1` already compares every level of the description;
+    // only a strength past it asks for the bytes too, which then order texts that all levels call equal.
     return strength >= levels ? ByteCompare(a, b, n) : 0;
 }
 

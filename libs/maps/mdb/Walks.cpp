@@ -846,8 +846,10 @@ MDB_status_type MDB_next_point_in_window(MDB_work_area_tag_type* w, MDB_point_ty
     const bool extendedAllowed = w->tree.extended.flags & 4;
     const auto& overview = w->tree.overviews[MDB_points];
     // A map whose point overview lists no classic types goes straight to its extended points at the walk's start,
-    // but only when its flags allow an extended pass, the same test as at the end of the classic pass: a map that
-    // allows none never reads its extended points, and its walk ends with nothing found after the classic pass.
+    // but only when its flags allow an extended pass, the same test as at the end of the classic pass. Without that
+    // bit the extended-subdivision records hold no offsets of extended points, so a pass would skip every
+    // subdivision and find nothing: the walk ends with 3 all the same, without reading the records (and failing on a
+    // damaged one) for points that cannot be there.
     if (!(walk & ExtendedPass) && !SubdivisionOf(walk) && overview.offset && overview.count == 0 && extendedAllowed) {
         MDB_reset_subdivision_walk(w);
         walk = ExtendedPass;
