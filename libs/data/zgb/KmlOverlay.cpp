@@ -146,6 +146,9 @@ void KmlLatLonBox_t::Read(ReadContext_t& context)
     if (version < FirstDerivedCornersVersion) {
         if (!context.IsGood())
             return;
+        // Edges from a file that give a corner beyond a pole are a bad record like any other: refused with the
+        // store's own error, which its readers catch, rather than with a range error that would end the receive
+        // that reads the file.
         try {
             read.ComputeCorners();
         } catch (const glo::OutOfRange_t&) {
@@ -344,6 +347,7 @@ void KmlGroundOverlay_t::Read(ReadContext_t& context)
     ReadOptional(context, read.altitudeMode);
     ReadOptional(context, read.latLonBox, [&](KmlLatLonBox_t& value) { value.Read(context); });
     stream >> read.imageState_ >> read.relative_ >> read.remote_ >> read.imageWidth_ >> read.imageHeight_;
+    // Read unsigned: the 32 bits of an image between 2 and 4 GiB are its size, not a size below zero.
     read.imageFileSize_ = stream.Get<std::uint32_t>();
     if (!context.IsGood())
         return;

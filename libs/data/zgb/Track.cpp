@@ -638,7 +638,8 @@ enum class Walk_t {
     Done,
     /// The values of a point could not be read.
     Bad,
-    /// The polylines ran out, or the first gave no point: the form gives no points.
+    /// The polylines ran out, or the first gave no point: the form gives no points. A first polyline without
+    /// positions leaves no last point for the next chunk to begin with, so the walk stops there.
     Short,
 };
 
@@ -704,13 +705,16 @@ Walk_t MakeChunks(const std::vector<BoxedPolyline_t>& polylines, std::uint32_t c
                   std::list<TrackChunk_t>& chunks)
 {
     chunks.emplace_back();
-    // Each point is made in its place in the chunk; after a failure the caller drops the chunks.
+    // Each point is made in its place in the chunk; one whose values could not be read is taken out again, so that
+    // the chunks hold the points read before it.
     const auto take = [&](const std::vector<geo::Position_t>& positions, std::size_t first, std::size_t end) {
         std::vector<TrackPoint_t>& points = chunks.back().points;
         points.reserve(points.size() + (end - first));
         for (std::size_t i = first; i < end; ++i)
-            if (!cursor.Read(points.emplace_back(positions[i])))
+            if (!cursor.Read(points.emplace_back(positions[i]))) {
+                points.pop_back();
                 return false;
+            }
         return true;
     };
     return WalkPoints(polylines, count, take, [&] { BeginChunk(chunks); });
@@ -742,9 +746,12 @@ std::int32_t ReadTrackChunks(ReadContext_t& context, const std::vector<BoxedPoly
     chunks.emplace_back();
     const auto take = [&](const std::vector<geo::Position_t>& positions, std::size_t first, std::size_t end) {
         for (std::size_t i = first; i < end; ++i) {
-            chunks.back().points.emplace_back(positions[i]).Read(context);
-            if (!context.IsGood())
+            std::vector<TrackPoint_t>& points = chunks.back().points;
+            points.emplace_back(positions[i]).Read(context);
+            if (!context.IsGood()) {
+                points.pop_back();
                 return false;
+            }
         }
         return true;
     };

@@ -151,7 +151,8 @@ void ZjxOverlayData_t::Read(ReadContext_t& context)
         read.levels[static_cast<std::uint32_t>(level.value)] = level;
     }
     const auto setCount = stream.Get<std::uint32_t>();
-    if (!RequireCount(context, setCount, 37))
+    // The smallest tile set has an empty box and no bytes: eight 32-bit values and the box's flag.
+    if (!RequireCount(context, setCount, 33))
         return;
     for (std::uint32_t i = 0; i < setCount && context.IsGood(); ++i) {
         ZjxTileSetDescription_t set;

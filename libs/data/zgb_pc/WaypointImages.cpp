@@ -108,7 +108,7 @@ glo::SmartPtr_t<gdi::DynamicImageListItem_t> WaypointImages_t::GetImage(Symbol_t
 
 bool WaypointImages_t::IsCustomSymbolLoaded(int n) const
 {
-    glo::Assert(n >= 0 && n < CustomSymbolCount);
+    glo::Assert(n < CustomSymbolCount);
     return custom_.contains(FirstCustomSymbol + n);
 }
 

@@ -24,7 +24,7 @@ public:
     /// The symbol's own for 0 to 248, the user's picture for 500 to 563, and otherwise that of symbol 18.
     std::size_t GetImageIndex(Symbol_t symbol) const;
     glo::SmartPtr_t<gdi::DynamicImageListItem_t> GetImage(Symbol_t symbol) const;
-    /// Whether symbol 500 + n has a picture; asserts n below 64.
+    /// Whether symbol 500 + n has a picture; asserts n below 64. A negative n names no custom symbol and has none.
     bool IsCustomSymbolLoaded(int n) const;
 
 private:

@@ -330,6 +330,39 @@ TEST(ZjxTest, TileStateFollowsTheCountsAndThePrefixGoesThroughACopy)
     EXPECT_EQ(win::GetFileSize(one), 1u);
 }
 
+TEST(ZjxTest, TileSetsWithEmptyBoundsAndNoBytesAreRead)
+{
+    // Each tile set in its smallest form: an empty box and no bytes, 33 bytes in all.
+    const auto record = [](std::uint16_t version, std::uint32_t sets) {
+        bin::stringstream out;
+        out << std::uint32_t{0};
+        for (int i = 0; i < 5; ++i)
+            out << std::string_view{""};
+        out << std::int16_t{0} << true << std::uint32_t{0} << sets;
+        for (std::uint32_t key = 0; key < sets; ++key)
+            out << std::uint32_t{1} << key << true << std::uint32_t{2} << std::uint32_t{0} << std::uint32_t{3}
+                << std::uint32_t{4} << std::uint32_t{5} << std::uint32_t{0};
+        out << true << false; // state flag, time
+        if (version >= 131)
+            out << true << false << std::int32_t{2} << false << false << false << std::int32_t{4} << false
+                << std::int32_t{0} << std::int32_t{0} << std::int32_t{0} << false << std::int32_t{15};
+        return out.GetBytes();
+    };
+    for (const auto& [version, sets] : {std::pair<std::uint16_t, std::uint32_t>{130, 1}, {144, 1}, {144, 12}}) {
+        bin::stringstream stream{record(version, sets)};
+        doc::FileHeader_t header = GetStoreFileHeader();
+        header.dataVersion = version;
+        ReadContext_t context{stream, header};
+        stream.SetCodePage(glo::Utf8CodePage);
+        ZjxOverlayData_t overlay;
+        overlay.Read(context);
+        EXPECT_TRUE(context.IsGood()) << version << " " << sets;
+        ASSERT_EQ(overlay.tileSets.size(), sets) << version;
+        EXPECT_FALSE(overlay.tileSets.at(0).time) << "a time of 0 is none";
+        EXPECT_TRUE(overlay.tileSets.at(0).bytes.empty());
+    }
+}
+
 TEST(OverlayImageTest, AnImagePastFourGiBKeepsItsWholeSize)
 {
     // A picture of a few bytes followed by a hole, so that the file passes 4 GiB but takes no room.

@@ -1,6 +1,10 @@
 #include "zgb/Track.h"
 #include "geo/Geodesy.h"
 #include "glo/Exception.h"
+#include "glo/bin/memstream.h"
+#include "glo/bin/stringstream.h"
+#include "zgb/Database.h"
+#include "zgb/ReadContext.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +130,31 @@ TEST(TrackTest, RebuiltChunksSkipEmptyPolylines)
     ASSERT_EQ(chunks.size(), 2u);
     EXPECT_EQ(chunks.front().points.size(), 2u);
     EXPECT_EQ(chunks.back().points.front().latitude, 2);
+}
+
+TEST(TrackTest, PointDataThatFailsKeepsOnlyThePointsReadBeforeIt)
+{
+    std::vector<BoxedPolyline_t> polylines(1);
+    for (std::int32_t i = 1; i <= 3; ++i)
+        polylines[0].polyline.Add(geo::Position_t{i, i});
+    // Three points promised; the first has its values, the second is cut off inside its time.
+    bin::stringstream out;
+    out << std::uint32_t{3} << false << false << false << false << false << false << false << false;
+    out << false << true << std::uint8_t{1};
+    doc::FileHeader_t header = GetStoreFileHeader();
+    header.dataVersion = 144;
+    for (const bool inMemory : {true, false}) {
+        bin::imemstream file{out.GetBytes()};
+        bin::stringstream memory{out.GetBytes()};
+        bin::istream& stream = inMemory ? static_cast<bin::istream&>(memory) : file;
+        ReadContext_t context{stream, header};
+        std::list<TrackChunk_t> chunks;
+        EXPECT_EQ(ReadTrackChunks(context, polylines, chunks), 0) << inMemory;
+        EXPECT_FALSE(context.IsGood()) << inMemory;
+        ASSERT_EQ(chunks.size(), 1u) << inMemory;
+        EXPECT_EQ(chunks.front().points.size(), 1u) << inMemory;
+        EXPECT_EQ(chunks.front().GetStats().count, 1) << inMemory;
+    }
 }
 
 } // namespace

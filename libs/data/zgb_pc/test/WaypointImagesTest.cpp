@@ -36,6 +36,7 @@ TEST(WaypointImagesTest, TheUsersPicturesBecomeCustomSymbols)
     EXPECT_GE(images.GetImageIndex(Symbol_t{507}), 249u);
     EXPECT_EQ(images.GetCount(), 252u);
     EXPECT_FALSE(images.GetCell(141).IsEmpty());
+    EXPECT_FALSE(images.IsCustomSymbolLoaded(-1));
     EXPECT_THROW(images.IsCustomSymbolLoaded(64), glo::Assert_t);
 }
 
