@@ -100,6 +100,8 @@ bool IsWordBreak(char character)
     return IsWordBreak(Widen(character));
 }
 
+// Each character is mapped by itself, a NUL too, and the text keeps its length: cutting it at its first NUL would
+// lose the rest without a word.
 std::wstring ToUpper(std::wstring_view text, LocaleId_t locale)
 {
     const bool keepsDot = KeepsDotOfI(locale);

@@ -57,6 +57,9 @@ std::wstring DescribeFields(const std::tm& fields, TimeSpan_t utcOffset)
 
 Time_t::Time_t() : Time_t(GetClockSeconds()) {}
 
+// The fields are ints rather than unsigned 16-bit numbers: a field below its range carries back as one above it
+// carries on (day 0 is the last day of the month before, day -1 the one before that), where an unsigned field would
+// wrap to a year far beyond the range.
 Time_t::Time_t(int year, int month, int day, int hour, int minute, int second, TimeSpan_t utcOffset)
     : Time_t(FromFields(impl::MakeTm(year, month, day, hour, minute, second), utcOffset))
 {

@@ -9,8 +9,8 @@
 
 namespace thr {
 
-/// The time still needed, in words, if the work goes on at the pace it had so far. None at 0 percent. A count of
-/// minutes is raised by one ("2 minute(s)" for 60 seconds), and 59 minutes become the next hour.
+/// The time still needed, in words, if the work goes on at the pace it had so far, in whole seconds as
+/// `glo::TimeSpan_t::Describe` tells them (a minute begun counts whole). None at 0 percent.
 std::wstring DescribeRemainingTime(std::chrono::milliseconds elapsed, double percent);
 
 /// The progress of an operation that passes through phases, each counted from zero.

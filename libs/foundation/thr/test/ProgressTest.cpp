@@ -42,18 +42,21 @@ TEST(Progress, NewPhaseStartsFromZeroAndSignalsOnce)
 
 TEST(Progress, RemainingTimeFollowsThePaceSoFar)
 {
-    EXPECT_EQ(DescribeRemainingTime(60s, 25), L"4 minute(s)") << "180 s, and one more for a minute begun";
+    EXPECT_EQ(DescribeRemainingTime(60s, 25), L"3 minute(s)") << "180 s";
     EXPECT_EQ(DescribeRemainingTime(60s, 0), L"0 second(s)");
     const struct {
         std::chrono::milliseconds remaining;
         const wchar_t* text;
     } cases[] = {
         {59s, L"59 second(s)"},
-        {60s, L"2 minute(s)"},
+        {60s, L"1 minute(s)"},
+        {61s, L"2 minute(s)"},
         {150s, L"3 minute(s)"},
-        {3540s, L"1 hour(s), 0 minute(s)"},
+        {3540s, L"59 minute(s)"},
+        {3541s, L"1 hour(s), 0 minute(s)"},
         {3600s, L"1 hour(s), 0 minute(s)"},
-        {3660s, L"1 hour(s), 2 minute(s)"},
+        {3660s, L"1 hour(s), 1 minute(s)"},
+        {3661s, L"1 hour(s), 2 minute(s)"},
         // Past 2^32 ms the estimate stays at its longest rather than wrapping round to some 247 hours.
         {std::chrono::hours{24 * 60}, L"1193 hour(s), 3 minute(s)"},
     };
