@@ -32,6 +32,8 @@ bool ReachesOut(const ifaddrs& link)
 
 } // namespace
 
+// The desktop has no offline switch of its own to ask, nor a state of a configured connection: a link other than
+// the loopback that is up and has an address stands for both.
 bool IsInternetConnected()
 {
     ifaddrs* links = nullptr;

@@ -11,7 +11,9 @@ namespace {
 constexpr std::wstring_view FileScheme = L"file://";
 constexpr std::wstring_view SchemeEnd = L"://";
 
-/// Characters beyond ASCII are not bytes of the code page, and pass as they are.
+/// Characters beyond ASCII are not bytes of the code page, and pass as they are: the document's reader has already
+/// made them characters, and cutting one to its low byte to read that byte again would make "ü" in a UTF-8 document
+/// a broken byte and lose the file.
 std::wstring Unescape(std::wstring_view text, glo::CodePage_t codePage)
 {
     std::wstring result;
@@ -48,6 +50,8 @@ std::wstring UriToPath(std::wstring_view uri, int codePage)
 
 std::wstring PathToUri(std::wstring_view path)
 {
+    // The scheme is kept as the characters it is, not cut to their low bytes: a scheme is ASCII, and a character
+    // beyond it cut so would turn into another one.
     const std::size_t schemeEnd = path.find(SchemeEnd);
     const std::wstring scheme{path.substr(0, schemeEnd == std::wstring_view::npos ? 0 : schemeEnd + SchemeEnd.size())};
     return scheme + glo::FromUtf8(glo::PercentEncode(glo::ToUtf8(path.substr(scheme.size())), "-./:?@[]#_~"));

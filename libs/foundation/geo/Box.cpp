@@ -94,6 +94,8 @@ Box_t::Box_t(const BoxWithAlt_t& box)
 
 Box_t::Box_t(const Circle_t& circle) : Box_t{FromCenter(circle.center, circle.radius, circle.radius)} {}
 
+// The box made is never empty: there is no earlier box here whose emptiness to keep, and every caller asks for the
+// area round a point.
 Box_t Box_t::FromCenter(const Position_t& center, std::uint32_t halfHeight, std::uint32_t halfWidth)
 {
     const std::int64_t latitude = center.GetLatitude();

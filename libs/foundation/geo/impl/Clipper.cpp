@@ -286,6 +286,8 @@ void Sweep_t::PassCrossings(std::vector<Crossing_t> crossings)
     };
     for (auto next = crossings.begin(); next != crossings.end(); ++next) {
         // Where three edges meet in a point, rounding may have sorted a crossing ahead of those that lead up to it.
+        // Swapping edges that are not neighbours would tear the order of the active edges apart, so only a crossing
+        // between neighbours is taken; those that never come to be between neighbours are left out.
         const auto ready = std::find_if(next, crossings.end(), isBetweenNeighbours);
         if (ready == crossings.end())
             return;

@@ -28,6 +28,8 @@ bool IsFinite(const Vertex_t& vertex)
 
 void EdgeTable_t::AddContour(const Contour_t& contour, Operands_t operand)
 {
+    // A contour with an infinite or undefined coordinate has no area to speak of, and a NaN height would break the
+    // strict order that sorting the scan lines and placing the edges rely on, so it takes no part.
     if (!std::ranges::all_of(contour.vertices, IsFinite))
         return;
     const std::vector<Vertex_t> corners = GetCorners(contour.vertices);

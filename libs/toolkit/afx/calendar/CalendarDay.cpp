@@ -75,6 +75,8 @@ void CalendarDay_t::List_t::mousePressEvent(QMouseEvent* event)
     QListWidget::mousePressEvent(event);
 }
 
+// A double click of the left button, which is what opens an entry on the desktop; one of the right button is a
+// click of the context menu's button and opens nothing.
 void CalendarDay_t::List_t::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
