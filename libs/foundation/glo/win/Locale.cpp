@@ -217,6 +217,9 @@ std::wstring FromLocalNumber(std::wstring text)
     return text;
 }
 
+// Answered as wide text, not narrowed to the plain-text code page: every caller shows or compares it as wide text,
+// and a narrowing would turn a sign outside that code page (an Arabic decimal sign, a narrow no-break space) into a
+// question mark.
 std::wstring GetLocaleInfo(glo::LocaleId_t locale, LocaleItem_t item)
 {
     const QLocale formats = ToQLocale(locale);
