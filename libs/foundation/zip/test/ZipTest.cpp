@@ -25,7 +25,9 @@ namespace {
 namespace fs = std::filesystem;
 using support::ReadFile;
 using support::WriteFile;
+using testing::Each;
 using testing::ElementsAre;
+using testing::Gt;
 using testing::HasSubstr;
 using testing::ThrowsMessage;
 
@@ -70,13 +72,18 @@ struct Monitor_t : ProgressMonitorIntf_t {
     {
         log.push_back(std::to_string(entries) + "/" + std::to_string(total));
     }
-    void OnBytes(std::int32_t count) override { bytes += count; }
+    void OnBytes(std::int32_t count) override
+    {
+        bytes += count;
+        blocks.push_back(count);
+    }
     void OnEntryDone() override { --entriesLeft; }
     void OnFinished() override { log.push_back("finished"); }
     void OnFailed() override { log.push_back("failed"); }
 
     int entriesLeft = -1;
     int bytes = 0;
+    std::vector<int> blocks;
     std::vector<std::string> log;
 };
 
@@ -122,6 +129,19 @@ TEST_F(Zip, FilesComeBackWithTheirFoldersNamesAndTimes)
     EXPECT_EQ(ReadFile(out_ / "doc.kml"), large);
     EXPECT_EQ(GetWriteTime(out_ / "doc.kml"), SummerDayInBerlin);
     EXPECT_EQ(ReadFile(out_ / "files/карта.png"), "image");
+}
+
+TEST_F(Zip, ProgressHearsOfEachBlockCopiedAndOfNoEmptyOne)
+{
+    zip_.AddFile(Source("doc.kml", std::string(20000, 'x')));
+    zip_.Create();
+    EXPECT_THAT(monitor_.blocks, Each(Gt(0)));
+    EXPECT_EQ(monitor_.bytes, 20000);
+
+    monitor_.blocks.clear();
+    unzip_.SetProgressMonitor(&monitor_);
+    Extract();
+    EXPECT_THAT(monitor_.blocks, ElementsAre(8192, 8192, 3616));
 }
 
 TEST_F(Zip, NothingOutsideTheFolderIsTouched)
