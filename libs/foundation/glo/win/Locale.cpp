@@ -285,6 +285,7 @@ std::vector<std::wstring> GetWeekdayNames()
     return names;
 }
 
+// Wide texts, as the controls that show and parse times take them, for the same reason as `GetLocaleInfo`.
 TimeFormat_t::TimeFormat_t() : separator(GetTimeSeparator({}))
 {
     Picture_t tokens = GetTimePicture({}, TimeFormatFlags::Default);
