@@ -1,3 +1,4 @@
+#include "glo/win/Error.h"
 #include "glo/win/Folders.h"
 #include "glo/win/Path.h"
 #include "glo/win/SafeFile.h"
@@ -5,6 +6,7 @@
 #include "glo/win/testing/Uncommitted.h"
 #include "support/Environment.h"
 #include "support/Sandbox.h"
+#include "zip/Checksum.h"
 #include "zip/DosTime.h"
 #include "zip/Exception.h"
 #include "zip/UnzipFile.h"
@@ -327,6 +329,21 @@ TEST_F(Zip, AWriterKilledAtAnyOfItsStepsLeavesNothingInAFolderNotOursThatTheNext
         FAIL() << "this process may not trace its children, which the check of every step needs";
     UnzipFile_t{win::FromFilesystemPath(exports / "acts.kwx")}.ExtractTo(win::FromFilesystemPath(out_));
     EXPECT_EQ(ReadFile(out_ / "doc.kml"), std::string(40000, 'x'));
+}
+
+TEST_F(Zip, AFileIsDescribedByItsCrcAndItsLocalTime)
+{
+    const std::wstring hello = Source("hello", "hello");
+    SetFileTimesFromDos(hello, SummerDay);
+    EXPECT_EQ(Crc32OfFile(hello), 0x3610A686u);
+    EXPECT_EQ(Crc32OfFile(Source("empty", "")), 0u);
+    EXPECT_EQ(Crc32OfFile(Source("large", std::string(40000, 'x'))), 0x73CA5D47u);
+
+    const FileTimeInfo_t info = GetFileTimeInfo(hello);
+    EXPECT_EQ(info.dosDateTime, SummerDay);
+    EXPECT_EQ(info.localTime.tm_hour, 14);
+    EXPECT_THROW(GetFileTimeInfo(hello + L"-gone"), InvalidFileException_t);
+    EXPECT_THROW(Crc32OfFile(hello + L"-gone"), win::FileError_t);
 }
 
 TEST(DosTime, EarlierTimesBecomeTheStartOf1980)
