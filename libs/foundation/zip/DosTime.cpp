@@ -1,6 +1,8 @@
 #include "zip/DosTime.h"
 
+#include "glo/win/FoundFile.h"
 #include "glo/win/Path.h"
+#include "zip/Exception.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -34,6 +36,15 @@ std::uint32_t ToDosDateTime(const std::tm& localTime)
         return Month.Pack(1) | Day.Pack(1);
     return Year.Pack(localTime.tm_year - FirstYear) | Month.Pack(localTime.tm_mon + 1) | Day.Pack(localTime.tm_mday) |
            Hour.Pack(localTime.tm_hour) | Minute.Pack(localTime.tm_min) | DoubleSecond.Pack(localTime.tm_sec / 2);
+}
+
+FileTimeInfo_t GetFileTimeInfo(std::wstring_view path)
+{
+    const win::FoundFile_t found{path};
+    if (!found.IsFound())
+        throw InvalidFileException_t{std::wstring{path}};
+    const std::tm local = found.GetLastWriteTime().ToLocalTm();
+    return {local, ToDosDateTime(local)};
 }
 
 std::time_t FromDosDateTime(std::uint32_t dosDateTime)

@@ -10,6 +10,15 @@ namespace zip {
 /// Earlier times become the start of 1980.
 std::uint32_t ToDosDateTime(const std::tm& localTime);
 
+/// When a file was last written, as local time and in the MS-DOS form.
+struct FileTimeInfo_t {
+    std::tm localTime;
+    std::uint32_t dosDateTime;
+};
+
+/// Throws `InvalidFileException_t` when there is no such file.
+FileTimeInfo_t GetFileTimeInfo(std::wstring_view path);
+
 /// The local time that the form stands for.
 std::time_t FromDosDateTime(std::uint32_t dosDateTime);
 

@@ -76,7 +76,7 @@ bool ZipFile_t::Write()
         // has them turned.
         archive.Add(source.path, {win::WithTrailingSlash(win::ToForwardSlashes(source.folder)) +
                                       win::SplitPath_t{source.path}.GetFullName(),
-                                  ToDosDateTime(found.GetLastWriteTime().ToLocalTm()), found.GetSize()});
+                                  GetFileTimeInfo(source.path).dosDateTime, found.GetSize()});
     }
     const bool whole = archive.Write(*monitor_) && !cancelled;
     file.Commit();

@@ -31,6 +31,9 @@ public:
 
     DebugServer_t& operator<<(std::string_view text);
     DebugServer_t& operator<<(std::wstring_view text);
+    /// A single character is written as a text of one: a line feed given so ends the line like one inside a
+    /// text, and the next line gets its time. Our writers end their lines with '\n' as often as with "\n", and a
+    /// line without its time could not be read beside the others.
     DebugServer_t& operator<<(char character) { return *this << std::string_view{&character, 1}; }
 
     template <class Number>

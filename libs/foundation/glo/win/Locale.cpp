@@ -217,6 +217,9 @@ std::wstring FromLocalNumber(std::wstring text)
     return text;
 }
 
+// Answered as wide text, not narrowed to the plain-text code page: every caller shows or compares it as wide text,
+// and a narrowing would turn a sign outside that code page (an Arabic decimal sign, a narrow no-break space) into a
+// question mark.
 std::wstring GetLocaleInfo(glo::LocaleId_t locale, LocaleItem_t item)
 {
     const QLocale formats = ToQLocale(locale);
@@ -282,6 +285,7 @@ std::vector<std::wstring> GetWeekdayNames()
     return names;
 }
 
+// Wide texts, as the controls that show and parse times take them, for the same reason as `GetLocaleInfo`.
 TimeFormat_t::TimeFormat_t() : separator(GetTimeSeparator({}))
 {
     Picture_t tokens = GetTimePicture({}, TimeFormatFlags::Default);

@@ -27,6 +27,10 @@ struct FaultName_t {
     std::string_view name;
 };
 
+// The system's own kinds of fault, each by the signal and cause that report it here. A guard page, an invalid
+// handle, a non-continuable exception, an invalid disposition, a denormal operand and a float stack check have no
+// signal of their own on this system, so they have no row; an access violation and a stack overflow are told apart
+// from the faulting address (`DescribeKind`), and any other signal, an abort among them, is named by its number.
 constexpr FaultName_t FaultNames[] = {
     {SIGBUS, BUS_ADRALN, "Data type misalignment"},
     {SIGBUS, AnyCause, "In page error"},

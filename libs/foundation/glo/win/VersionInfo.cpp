@@ -19,6 +19,8 @@ constexpr std::wstring_view Release = L"Release";
 
 VersionInfo_t& GetInstalled()
 {
+    // The program's file on this system carries no version resource to read the record from, so the record is built
+    // into the program: the build gives the version numbers, the compiler the build date and time.
     // Never destroyed: dumps and logs need it to the very end of the process.
     static auto& installed = *new VersionInfo_t{{
         .productName = L"Korrimo",

@@ -28,7 +28,9 @@
 namespace zip::impl {
 namespace {
 
-constexpr std::size_t ReadBlockSize = 16384;
+/// Entries are read out of an archive in blocks of this size, and the monitor hears of each. The blocks in which a
+/// file is packed are the library's: it asks for as much as it wants at a time, and the monitor hears of what it got.
+constexpr std::size_t ReadBlockSize = 8192;
 /// The end record of an archive of no entries, which the library does not write: an empty directory at offset 0.
 constexpr std::array<std::uint8_t, 22> EmptyArchive{'P', 'K', 5, 6};
 
@@ -106,7 +108,8 @@ zip_int64_t Answer(FileSource_t& source, void* data, zip_uint64_t length, zip_so
         return 0;
     case ZIP_SOURCE_READ: {
         const std::size_t count = source.file->Read(data, length);
-        if (source.monitor)
+        // The library asks once more at the end of the file; nothing was copied then, so nothing is told.
+        if (source.monitor && count > 0)
             source.monitor->OnBytes(static_cast<std::int32_t>(count));
         return static_cast<zip_int64_t>(count);
     }

@@ -1,3 +1,4 @@
+#include "glo/win/Error.h"
 #include "glo/win/Folders.h"
 #include "glo/win/Path.h"
 #include "glo/win/SafeFile.h"
@@ -5,6 +6,7 @@
 #include "glo/win/testing/Uncommitted.h"
 #include "support/Environment.h"
 #include "support/Sandbox.h"
+#include "zip/Checksum.h"
 #include "zip/DosTime.h"
 #include "zip/Exception.h"
 #include "zip/UnzipFile.h"
@@ -25,7 +27,9 @@ namespace {
 namespace fs = std::filesystem;
 using support::ReadFile;
 using support::WriteFile;
+using testing::Each;
 using testing::ElementsAre;
+using testing::Gt;
 using testing::HasSubstr;
 using testing::ThrowsMessage;
 
@@ -70,13 +74,18 @@ struct Monitor_t : ProgressMonitorIntf_t {
     {
         log.push_back(std::to_string(entries) + "/" + std::to_string(total));
     }
-    void OnBytes(std::int32_t count) override { bytes += count; }
+    void OnBytes(std::int32_t count) override
+    {
+        bytes += count;
+        blocks.push_back(count);
+    }
     void OnEntryDone() override { --entriesLeft; }
     void OnFinished() override { log.push_back("finished"); }
     void OnFailed() override { log.push_back("failed"); }
 
     int entriesLeft = -1;
     int bytes = 0;
+    std::vector<int> blocks;
     std::vector<std::string> log;
 };
 
@@ -122,6 +131,19 @@ TEST_F(Zip, FilesComeBackWithTheirFoldersNamesAndTimes)
     EXPECT_EQ(ReadFile(out_ / "doc.kml"), large);
     EXPECT_EQ(GetWriteTime(out_ / "doc.kml"), SummerDayInBerlin);
     EXPECT_EQ(ReadFile(out_ / "files/карта.png"), "image");
+}
+
+TEST_F(Zip, ProgressHearsOfEachBlockCopiedAndOfNoEmptyOne)
+{
+    zip_.AddFile(Source("doc.kml", std::string(20000, 'x')));
+    zip_.Create();
+    EXPECT_THAT(monitor_.blocks, Each(Gt(0)));
+    EXPECT_EQ(monitor_.bytes, 20000);
+
+    monitor_.blocks.clear();
+    unzip_.SetProgressMonitor(&monitor_);
+    Extract();
+    EXPECT_THAT(monitor_.blocks, ElementsAre(8192, 8192, 3616));
 }
 
 TEST_F(Zip, NothingOutsideTheFolderIsTouched)
@@ -307,6 +329,21 @@ TEST_F(Zip, AWriterKilledAtAnyOfItsStepsLeavesNothingInAFolderNotOursThatTheNext
         FAIL() << "this process may not trace its children, which the check of every step needs";
     UnzipFile_t{win::FromFilesystemPath(exports / "acts.kwx")}.ExtractTo(win::FromFilesystemPath(out_));
     EXPECT_EQ(ReadFile(out_ / "doc.kml"), std::string(40000, 'x'));
+}
+
+TEST_F(Zip, AFileIsDescribedByItsCrcAndItsLocalTime)
+{
+    const std::wstring hello = Source("hello", "hello");
+    SetFileTimesFromDos(hello, SummerDay);
+    EXPECT_EQ(Crc32OfFile(hello), 0x3610A686u);
+    EXPECT_EQ(Crc32OfFile(Source("empty", "")), 0u);
+    EXPECT_EQ(Crc32OfFile(Source("large", std::string(40000, 'x'))), 0x73CA5D47u);
+
+    const FileTimeInfo_t info = GetFileTimeInfo(hello);
+    EXPECT_EQ(info.dosDateTime, SummerDay);
+    EXPECT_EQ(info.localTime.tm_hour, 14);
+    EXPECT_THROW(GetFileTimeInfo(hello + L"-gone"), InvalidFileException_t);
+    EXPECT_THROW(Crc32OfFile(hello + L"-gone"), win::FileError_t);
 }
 
 TEST(DosTime, EarlierTimesBecomeTheStartOf1980)
