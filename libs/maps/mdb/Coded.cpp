@@ -58,7 +58,9 @@ MDB_status_type MDB_parse_code_table(const std::uint8_t* bytes, std::uint32_t si
     t->searchCount = bytes[p + 2];
     t->symbolBits = bytes[p + 3];
     p += 4;
-    // A table without search entries is whole only when its lookup table hits every code directly.
+    // A table without search entries is whole only when its lookup table hits every code directly. Symbols of no
+    // bits carry nothing: their text would stay empty however much input it consumed, so such a table is refused
+    // with those whose symbols are wider than the 32 bits a symbol is handed out in.
     if (t->longest < 1 || t->longest > 32 || t->symbolBits < 1 || t->symbolBits > 32 ||
         (t->searchCount == 0 && t->lookupBits == 0))
         return MDB_error;

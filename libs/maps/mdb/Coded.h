@@ -75,7 +75,8 @@ std::uint32_t MDB_write_bits(MDB_bit_writer_type* writer, std::uint32_t value, s
 
 /// Decodes a coded byte string: `length` > 0 asks for exactly that many bytes, < 0 for at most -length bytes up
 /// to and including the first zero byte. With `window` and `windowBits`, a string cut across blocks resumes: the
-/// bits left over are handed back for the next block. Returns the bytes written.
+/// bits left over are handed back for the next block. Returns the bytes written. The table comes parsed, as the
+/// symbol decoder takes it: a cached table is then only prepared, not parsed again, for each string.
 std::uint32_t MDB_decode_code_text(std::uint8_t* out, std::int32_t length, const MDB_code_table_type* table,
                                    const std::uint8_t* input, std::uint32_t inputLength, std::uint32_t* window,
                                    std::uint32_t* windowBits, std::uint32_t* consumed);

@@ -151,16 +151,13 @@ void MDB_clip_rect_to_radius(MDB_rect_type* rectangle, const scposn_type* point,
                              std::int32_t radius)
 {
     // The window only ever narrows: its own edges stay where they lie inside the radius's box, so a search that
-    // clips to its best distance never reaches past the window its caller gave. The latitudes are bounded in any
-    // case; a radius too wide for a box of longitudes (or a factor of a latitude past a pole) leaves the
-    // longitudes as they are.
+    // clips to its best distance never reaches past the window its caller gave. A radius too wide for a box of
+    // longitudes (or a factor of a latitude past a pole) leaves the window as it is, its latitudes too.
+    if (std::int64_t{radius} >= ((std::int64_t{0x3FFFFFFF} * factor) >> 31) || factor <= 0)
+        return;
     const auto south =
         static_cast<std::int32_t>(std::max<std::int64_t>(std::int64_t{point->lat} - radius, -0x40000000));
     const auto north = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{point->lat} + radius, 0x40000000));
-    rectangle->south = std::max(rectangle->south, south);
-    rectangle->north = std::min(rectangle->north, north);
-    if (std::int64_t{radius} >= ((std::int64_t{0x3FFFFFFF} * factor) >> 31) || factor <= 0)
-        return;
     const std::int32_t half = MDB_div_q31(radius, factor);
     const MDB_rect_type box{north, static_cast<std::int32_t>(static_cast<std::uint32_t>(point->lon) + half), south,
                             static_cast<std::int32_t>(static_cast<std::uint32_t>(point->lon) - half)};

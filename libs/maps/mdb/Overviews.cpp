@@ -239,7 +239,8 @@ std::uint32_t MDB_level_has_wanted_types(MDB_work_area_tag_type* w, const mpl::C
         }
         return 0;
     }
-    // An entry's type beyond 16 bits is never among the present types.
+    // The filter hands out its entries itself, each as its type and subtype mask, so no reader of one entry is
+    // needed here. An entry's type beyond 16 bits is never among the present types.
     for (const auto& [type, mask] : filter->Entries()) {
         std::uint32_t index = 0;
         if (type <= 0xFFFF &&

@@ -310,6 +310,8 @@ MDB_status_type MDB_next_subdivision(MDB_work_area_tag_type* w, std::uint8_t lev
             if (parent == MDB_level_count) {
                 if (position != 0)
                     return MDB_not_found;
+                // The coarsest level is numbered first, so its first subdivision is 1; a damaged tree that numbers
+                // it otherwise is still walked within the level's own numbers.
                 candidate = w->tree.firstSubdivision[level];
             } else {
                 for (;;) {

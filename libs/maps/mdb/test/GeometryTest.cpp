@@ -85,11 +85,14 @@ TEST(Geometry, CrossingsAndRectangles)
     MDB_rect_type strip{10, 1000, -20, -1000};
     MDB_clip_rect_to_radius(&strip, &centre, One, 100);
     EXPECT_EQ(strip, (MDB_rect_type{10, 100, -20, -100}));
-    // Near a pole a radius too wide for a box of longitudes still bounds the latitudes.
+    // Near a pole a radius too wide for a box of longitudes leaves the whole window, its latitudes too.
     const scposn_type polar{0x3FFFFF00, 0};
     MDB_rect_type cap{0x40000000, 1000, -0x40000000, -1000};
     MDB_clip_rect_to_radius(&cap, &polar, MDB_cos(polar.lat), 1000);
-    EXPECT_EQ(cap, (MDB_rect_type{0x40000000, 1000, 0x3FFFFF00 - 1000, -1000}));
+    EXPECT_EQ(cap, (MDB_rect_type{0x40000000, 1000, -0x40000000, -1000}));
+    MDB_rect_type band{0x30000000, 100, -0x30000000, -100};
+    MDB_clip_rect_to_radius(&band, &centre, One / 1000, 0x10000000);
+    EXPECT_EQ(band, (MDB_rect_type{0x30000000, 100, -0x30000000, -100}));
 
     MDB_rect_type across{10, static_cast<std::int32_t>(0x80000100u), -10, 0x7FFFFF00};
     const scposn_type meridian{0, static_cast<std::int32_t>(0x80000000u)};
