@@ -128,7 +128,6 @@ void HistoryDialog_t::OnInitDialog()
     maximumSpeed_.SetValue(0.0F);
     distanceUnit_.SetText(Distance().GetMajorUnitLabel());
     speedUnit_.SetText(Speed().GetMajorUnitLabel());
-    distance_.setFocus();
 }
 
 void HistoryDialog_t::OnStartTimeChange()

@@ -44,6 +44,9 @@ std::vector<fdb::HeartRateZone_t> InitialZones(const fdb::UserProfileActivity_t&
         zones = activity.heartRateZones.GetZones();
     else
         std::ranges::copy(fdb::DefaultSportValues(sport).heartRateZones, std::back_inserter(zones));
+    // The page shows and stores five zones. Zones past the fifth, as a unit's sport file can bring, are dropped here
+    // rather than kept unseen: the maximum is checked against the top of the last zone, and a top that no row shows
+    // would refuse a maximum that the user could not put right on the page.
     zones.resize(HeartRateZonesPage_t::ZoneCount);
     return zones;
 }

@@ -20,6 +20,8 @@ std::vector<fdb::SpeedZone_t> InitialZones(const fdb::UserProfileActivity_t& act
         zones = activity.speedZones.GetZones();
     else
         std::ranges::copy(fdb::DefaultSportValues(sport).speedZones, std::back_inserter(zones));
+    // The page shows ten zones, and confirming it stores what its rows show: zones past the tenth, as a unit's sport
+    // file can bring, would be lost then anyway.
     zones.resize(SpeedZonesPage_t::ZoneCount);
     return zones;
 }

@@ -164,7 +164,8 @@ bool UserProfileDialog_t::ValidateRestingHeartRate()
     if (message.empty()) {
         profile_.GetActivities().SetRestingHeartRate(resting);
     } else {
-        // The value that was accepted last comes back.
+        // The value that was accepted last comes back. Without one the field was empty when it was last accepted, so
+        // emptying it takes back what was typed since, as an undo of the typing would.
         if (const auto stored = profile_.GetActivities().GetRestingHeartRate())
             restingHeartRate_.SetValue(*stored);
         else

@@ -131,6 +131,9 @@ TEST_F(ItemsTest, ANewActivityNeedsATimeOrADistance)
     script
         .Then([](QWidget& window) {
             afx::testing::SavePicture(window, "new-activity");
+            // The start comes first, and the dialog opens on it.
+            ASSERT_TRUE(window.focusWidget());
+            EXPECT_EQ(window.focusWidget()->objectName(), "date");
             EXPECT_EQ(TextOf(window, "distance"), L"0.00");
             EXPECT_EQ(Find<QTimeEdit>(window, "totalTime").text(), "00:00:00");
             EXPECT_EQ(Find<QComboBox>(window, "sport").currentText(), "Running");
