@@ -66,7 +66,9 @@ int istream::Peek()
 
 istream& istream::Skip(std::size_t count)
 {
-    if (count > 0 && Require(1))
+    // A skip is cut at the end of the data: at the end it moves nothing and is no failure, as a skip from just
+    // before the end is none.
+    if (count > 0 && *this)
         SetReadPosition(position_ + std::min(count, Available()));
     return *this;
 }

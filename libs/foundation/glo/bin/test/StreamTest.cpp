@@ -60,6 +60,22 @@ TEST(Stream, AShortReadFailsChangesNothingAndSticks)
     EXPECT_FALSE(stream.SeekG(0).Require(UINT64_MAX / 2 + 1, 2));
 }
 
+TEST(Stream, ASkipStopsAtTheEndWithoutFailing)
+{
+    const win::testing::TestFolder_t folder;
+    ofstream out{folder.Path("three")};
+    out << 'a' << 'b' << 'c';
+    ASSERT_TRUE(out.Close());
+    stringstream memory{Bytes_t{'a', 'b', 'c'}};
+    ifstream file{folder.Path("three")};
+    for (istream* stream : {static_cast<istream*>(&memory), static_cast<istream*>(&file)}) {
+        EXPECT_TRUE(stream->Skip(10) && stream->IsEnd());
+        EXPECT_EQ(stream->TellG(), 3);
+        EXPECT_TRUE(stream->Skip(1) && stream->Skip(0));
+        EXPECT_EQ(stream->TellG(), 3);
+    }
+}
+
 TEST(Stream, WideTextNeedsACodePage)
 {
     stringstream stream;
