@@ -147,8 +147,9 @@ void Document_t<Root>::Load(const xml::IStream_t& stream)
     const xml::Reader_t reader{stream, schemas};
     const xml::DomElement_t element = reader.GetDocumentElement();
     xml::WildcardPtr_t root = BuildRoot<Root>(element, stream.GetName());
-    if (const auto codePage = reader.GetEncodingCodePage())
-        codePage_ = *codePage;
+    // A file without a declaration is UTF-8; one whose encoding has no code page here is taken as UTF-8 too, rather
+    // than keeping the code page of whatever file was loaded before.
+    codePage_ = reader.GetEncodingCodePage().GetOr(glo::Utf8CodePage);
     root_ = std::move(root);
 }
 

@@ -23,6 +23,7 @@ NewUserStartupDialog_t::NewUserStartupDialog_t(QWidget* owner)
 void NewUserStartupDialog_t::OnInitDialog()
 {
     newAccount_.setChecked(true);
+    // The ticked button of the group takes the keys, as the first stop of a dialog does when it opens.
     newAccount_.setFocus();
 }
 

@@ -505,6 +505,19 @@ TEST(GpxFactory, OnlyTheNamespaceTellsTheVersion)
     EXPECT_FALSE(loaded.IsEmpty()) << "the document read before stays";
 }
 
+TEST(GpxFactory, ALoadedDocumentTakesTheEncodingItDeclaresAndUtf8WithoutOne)
+{
+    const std::string body = "<wpt lat=\"1\" lon=\"1\"><name>x</name></wpt>";
+    const std::string gpx = R"(<gpx xmlns="http://www.topografix.com/GPX/1/1" version="1.1" creator="hand">)";
+    Document11_t document;
+    document.Load(xml::IFileStream_t{
+        win::FromFilesystemPath(WriteGpx(body, R"(<?xml version="1.0" encoding="ISO-8859-1"?>)" + gpx))});
+    EXPECT_EQ(document.GetCodePage(), 1252);
+    // A file without a declaration is UTF-8, whatever the file loaded before declared.
+    document.Load(xml::IFileStream_t{win::FromFilesystemPath(WriteGpx(body, gpx))});
+    EXPECT_EQ(document.GetCodePage(), glo::Utf8CodePage);
+}
+
 TEST(GpxFactory, InvalidCharactersAreDroppedInTheDeclaredEncoding)
 {
     const auto tempFiles = [] {

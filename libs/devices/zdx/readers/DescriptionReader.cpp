@@ -115,7 +115,8 @@ template <class Tag>
 void DescriptionReader_t<Tag>::Read(xml::FactoryRegistry_t registry)
 {
     xml::IFileStream_t stream{path_, std::move(registry)};
-    // What the program does not know is written back as it was when the display name is changed.
+    // The file is the unit's own: what the program does not know, such as an extension of a schema it has not
+    // registered, is written back as it was when the display name is changed, rather than lost from the unit.
     stream.KeepUnknownElements();
     document_.Read(stream);
     codePage_ = document_.GetCodePage().GetOr(glo::Utf8CodePage);

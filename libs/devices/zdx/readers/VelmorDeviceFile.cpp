@@ -37,6 +37,8 @@ void ReadWithFallback(Read read, const xml::FactoryRegistry_t& withExtensions, x
     }
 }
 
+/// Only the version's own root element describes a unit: another root that validates is refused, where taking it
+/// for the device would fail an assertion over what a unit wrote.
 template <class Root>
 void RequireRoot(const xml::WildcardPtr_t& root)
 {
