@@ -28,20 +28,20 @@ namespace {
 
 constexpr std::wstring_view InvalidCharacter = L"invalid character";
 
-/// Every message begins with the file's name: a transfer reads several files of a unit, and the user who is told that
-/// one cannot be read must learn which.
-[[noreturn]] void ThrowInvalid(const std::wstring& name, const std::wstring& message)
+/// The message is the error's own text: a parse error names the file and line itself, and each transfer that reads a
+/// unit's files names the unit's file around it (the file read here is often a local copy of it).
+[[noreturn]] void ThrowInvalid(const std::wstring& message)
 {
-    throw InvalidGpxFile_t{name + L": " + message};
+    throw InvalidGpxFile_t{message};
 }
 
 template <class Root>
-xml::WildcardPtr_t BuildRoot(xml::DomElement_t element, const std::wstring& name)
+xml::WildcardPtr_t BuildRoot(xml::DomElement_t element)
 {
     try {
         return Root::Create(element, GetFactories());
     } catch (const xml::Exception_t& error) {
-        ThrowInvalid(name, error.GetMessage());
+        ThrowInvalid(error.GetMessage());
     }
 }
 
@@ -127,9 +127,9 @@ DocumentPtr_t ParseValidated(const xml::IStream_t& stream)
     const xml::DomElement_t element = reader.GetDocumentElement();
     const std::wstring ns = element.GetNamespaceURI();
     if (ns == Gpx10Namespace)
-        return std::make_unique<Document10_t>(BuildRoot<gpx10::Gpx_t>(element, stream.GetName()));
+        return std::make_unique<Document10_t>(BuildRoot<gpx10::Gpx_t>(element));
     if (ns == Gpx11Namespace)
-        return std::make_unique<Document11_t>(BuildRoot<gpx11::Gpx_t>(element, stream.GetName()));
+        return std::make_unique<Document11_t>(BuildRoot<gpx11::Gpx_t>(element));
     return {};
 }
 
@@ -143,10 +143,10 @@ void Document_t<Root>::Load(const xml::IStream_t& stream)
     // The namespace is looked at before validating: the version's schema knows no root of another namespace, so
     // validation would refuse such a document with its own words and never say which namespace was expected.
     if (xml::ReadRootNamespace(stream) != ns)
-        ThrowInvalid(stream.GetName(), L"Missing Namespace. Expected " + std::wstring{ns});
+        ThrowInvalid(L"Missing Namespace. Expected " + std::wstring{ns});
     const xml::Reader_t reader{stream, schemas};
     const xml::DomElement_t element = reader.GetDocumentElement();
-    xml::WildcardPtr_t root = BuildRoot<Root>(element, stream.GetName());
+    xml::WildcardPtr_t root = BuildRoot<Root>(element);
     // A file without a declaration is UTF-8; one whose encoding has no code page here is taken as UTF-8 too, rather
     // than keeping the code page of whatever file was loaded before.
     codePage_ = reader.GetEncodingCodePage().GetOr(glo::Utf8CodePage);
@@ -192,9 +192,9 @@ std::uint64_t DocumentFactory::GetLargestFileBytes()
 DocumentPtr_t DocumentFactory::Open(const std::wstring& path)
 {
     if (const std::uint64_t size = win::GetFileSize(path); size > GetLargestFileBytes())
-        ThrowInvalid(path, L"the file of " + std::to_wstring(size) + L" bytes is larger than the " +
-                               std::to_wstring(GetLargestFileBytes()) +
-                               L" bytes that this computer can read into the waypoints, routes and tracks");
+        ThrowInvalid(L"the file of " + std::to_wstring(size) + L" bytes is larger than the " +
+                     std::to_wstring(GetLargestFileBytes()) +
+                     L" bytes that this computer can read into the waypoints, routes and tracks");
     const auto parse = [&](const std::wstring& file) -> DocumentPtr_t {
         const xml::IFileStream_t stream{file};
         DocumentPtr_t document = ParseValidated(stream);
@@ -206,12 +206,12 @@ DocumentPtr_t DocumentFactory::Open(const std::wstring& path)
         return parse(path);
     } catch (const xml::ParseException_t& first) {
         if (first.GetMessage().find(InvalidCharacter) == std::wstring::npos)
-            ThrowInvalid(path, first.GetMessage());
+            ThrowInvalid(first.GetMessage());
         glo::Bytes_t bytes;
         try {
             bytes = win::ReadWholeFile(path);
         } catch (const glo::Exception_t&) {
-            ThrowInvalid(path, first.GetMessage());
+            ThrowInvalid(first.GetMessage());
         }
         const win::SmartTempFile_t copy{L"gpxex"};
         win::WriteFileSafely(copy.GetPath(), WithoutInvalidCharacters(glo::AsText(bytes)));
@@ -224,7 +224,7 @@ DocumentPtr_t DocumentFactory::Open(const std::wstring& path)
         try {
             return parse(copy.GetPath());
         } catch (const xml::ParseException_t& second) {
-            ThrowInvalid(path, naming(second.GetMessage()));
+            ThrowInvalid(naming(second.GetMessage()));
         } catch (const InvalidGpxFile_t& second) {
             throw InvalidGpxFile_t{naming(second.GetMessage())};
         }

@@ -568,8 +568,7 @@ TEST(GpxFactory, AFileOfZerosIsRefusedWithWhatWasFound)
             DocumentFactory::Open(win::FromFilesystemPath(zeros));
             ADD_FAILURE() << "no error";
         } catch (const InvalidGpxFile_t& error) {
-            EXPECT_EQ(error.GetMessage(), win::FromFilesystemPath(zeros) + L": Fatal Error: \nFile Path: " +
-                                              win::FromFilesystemPath(zeros) +
+            EXPECT_EQ(error.GetMessage(), L"Fatal Error: \nFile Path: " + win::FromFilesystemPath(zeros) +
                                               L", line: 1, char: 1\nMessage: invalid document structure");
         }
     }
@@ -587,8 +586,7 @@ TEST(GpxFactory, AFileLargerThanTheComputerCanHoldAsADocumentIsRefusedBeforeItIs
         DocumentFactory::Open(win::FromFilesystemPath(large));
         ADD_FAILURE() << "no error";
     } catch (const InvalidGpxFile_t& error) {
-        EXPECT_EQ(error.GetMessage(), win::FromFilesystemPath(large) + L": the file of " +
-                                          std::to_wstring(largest + 1) + L" bytes is larger than the " +
+        EXPECT_EQ(error.GetMessage(), L"the file of " + std::to_wstring(largest + 1) + L" bytes is larger than the " +
                                           std::to_wstring(largest) +
                                           L" bytes that this computer can read into the waypoints, routes and tracks");
     }
@@ -733,8 +731,7 @@ TEST(Gpx10Writing, AStoreWritesAValidGpx10File)
         other.Load(xml::IStringStream_t{written});
         FAIL();
     } catch (const InvalidGpxFile_t& error) {
-        EXPECT_NE(error.GetMessage().find(L"Missing Namespace. Expected http://www.topografix.com/GPX/1/1"),
-                  std::wstring::npos);
+        EXPECT_EQ(error.GetMessage(), L"Missing Namespace. Expected http://www.topografix.com/GPX/1/1");
     }
     EXPECT_TRUE(other.IsEmpty());
 }
