@@ -37,7 +37,7 @@ public:
     DebugServer_t& operator<<(char character) { return *this << std::string_view{&character, 1}; }
 
     template <class Number>
-        requires std::integral<Number> || std::floating_point<Number>
+        requires std::integral<Number>
     DebugServer_t& operator<<(Number number)
     {
         return enabled_ ? *this << glo::ToString(number) : *this;
