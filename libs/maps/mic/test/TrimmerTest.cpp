@@ -992,6 +992,25 @@ TEST(Trimmer, ReportsTheKeyIndexOfManyPointsAsItGoes)
         << start << " to " << end;
 }
 
+TEST(Trimmer, RefusesAMapsPointBeyondThePointTableAsDamage)
+{
+    auto input = mapfixture::WriteMdr(Family(2, 3)).bytes;
+    impl::Header_t header;
+    std::copy_n(input.begin(), impl::HeaderSize, header.bytes.begin());
+    // The first point of the second map's list names a record past the table's last.
+    const std::uint32_t block = Get(input, header.Offset(1) + header.RecordSize(1) + 4, 4);
+    const std::uint32_t list = block + Get(input, block + 2, 4);
+    Put(input, list, header.Count(11) + 1, 1);
+    try {
+        Trim(input, {0x70002});
+        FAIL();
+    } catch (const Assert_t&) {
+        FAIL() << "damage in the file, not a fault of the trimmer";
+    } catch (const Exception_t& error) {
+        EXPECT_NE(std::string_view{error.what()}.find("section 11"), std::string_view::npos) << error.what();
+    }
+}
+
 TEST(TrimmerCodes, BitFieldsArePatchedInPlaceAtAnyWidth)
 {
     Index_t index{mapfixture::WriteMdr(Family(1)).bytes};

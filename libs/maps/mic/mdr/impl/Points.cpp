@@ -188,10 +188,8 @@ std::uint32_t Work_t::TrimPoints(std::uint32_t offset)
     // Points without string offsets have no name to take a prefix from: they add no sub-section.
     const bool prefixes = !sortSwitch_ && (in_.Flags(11) & 2);
     for (std::size_t k = 0; k < kept11_.size(); ++k) {
+        // A number beyond the table is damage of the file, which the rewriter refuses.
         const std::uint32_t n = kept11_[k];
-        if (n < 1 || n > in_.Count(11))
-            throw Assert_t{
-                fmt::format("A map's reference list names point {} of section 11, which holds {}", n, in_.Count(11))};
         std::uint32_t label = 0;
         const std::uint32_t at = offset + static_cast<std::uint32_t>(k) * outSize;
         const std::uint32_t string = points.Rewrite(n, static_cast<std::uint32_t>(k) + 1, at, &label);
