@@ -971,6 +971,46 @@ TEST(Trimmer, ListsTheKeptPointsByTypeWithoutEmptiedTypesAndByTypeKeyEndingInThe
     EXPECT_EQ(header.Flags(18), 4u);
 }
 
+TEST(Trimmer, ReportsTheKeyIndexOfManyPointsAsItGoes)
+{
+    const auto input = WithTypeIndex(mapfixture::WriteMdr(Family(2, 3000)).bytes);
+    std::vector<int> seen;
+    auto note = [](std::uint8_t percent, void* context) {
+        static_cast<std::vector<int>*>(context)->push_back(percent);
+        return true;
+    };
+    const std::string output = Trim(input, {0x70002}, note, &seen);
+    Index_t index{input};
+    const std::uint32_t tenths = trimmer_t{*index.directory}.EstimateSize({0x70002}) / 10;
+    impl::Header_t header;
+    std::copy_n(output.begin(), impl::HeaderSize, header.bytes.begin());
+    const auto percent = [&](std::uint32_t bytes) { return static_cast<int>(bytes / 10 * 100 / tenths); };
+    const int start = percent(header.Offset(19));
+    const int end = percent(header.Offset(19) + header.Length(19));
+    ASSERT_GT(end - start, 1) << "the key index spans several percent";
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](int p) { return p > start && p < end; }))
+        << start << " to " << end;
+}
+
+TEST(Trimmer, RefusesAMapsPointBeyondThePointTableAsDamage)
+{
+    auto input = mapfixture::WriteMdr(Family(2, 3)).bytes;
+    impl::Header_t header;
+    std::copy_n(input.begin(), impl::HeaderSize, header.bytes.begin());
+    // The first point of the second map's list names a record past the table's last.
+    const std::uint32_t block = Get(input, header.Offset(1) + header.RecordSize(1) + 4, 4);
+    const std::uint32_t list = block + Get(input, block + 2, 4);
+    Put(input, list, header.Count(11) + 1, 1);
+    try {
+        Trim(input, {0x70002});
+        FAIL();
+    } catch (const Assert_t&) {
+        FAIL() << "damage in the file, not a fault of the trimmer";
+    } catch (const Exception_t& error) {
+        EXPECT_NE(std::string_view{error.what()}.find("section 11"), std::string_view::npos) << error.what();
+    }
+}
+
 TEST(TrimmerCodes, BitFieldsArePatchedInPlaceAtAnyWidth)
 {
     Index_t index{mapfixture::WriteMdr(Family(1)).bytes};

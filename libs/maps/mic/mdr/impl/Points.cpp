@@ -188,10 +188,8 @@ std::uint32_t Work_t::TrimPoints(std::uint32_t offset)
     // Points without string offsets have no name to take a prefix from: they add no sub-section.
     const bool prefixes = !sortSwitch_ && (in_.Flags(11) & 2);
     for (std::size_t k = 0; k < kept11_.size(); ++k) {
+        // A number beyond the table is damage of the file, which the rewriter refuses.
         const std::uint32_t n = kept11_[k];
-        if (n < 1 || n > in_.Count(11))
-            throw Assert_t{
-                fmt::format("A map's reference list names point {} of section 11, which holds {}", n, in_.Count(11))};
         std::uint32_t label = 0;
         const std::uint32_t at = offset + static_cast<std::uint32_t>(k) * outSize;
         const std::uint32_t string = points.Rewrite(n, static_cast<std::uint32_t>(k) + 1, at, &label);
@@ -409,11 +407,15 @@ void Work_t::WritePointKeyIndex(std::uint32_t offset, std::uint32_t* mdr18, std:
     const std::uint32_t w19 = (out_.Flags(19) & 3) + 1;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> notes;
     std::uint32_t written = 0;
+    // Both lists go out in blocks of at most 1024 bytes, each followed by a report when the percentage moved.
+    const std::size_t block19 = 1024 / w19;
     for (std::size_t i = 0; i < keyPairs_.size(); ++i) {
         WriteNumber(offset + written, keyPairs_[i].second, w19);
         written += w19;
         if (i == 0 || keyPairs_[i].first != keyPairs_[i - 1].first)
             notes.emplace_back(keyPairs_[i].first, static_cast<std::uint32_t>(i) + 1);
+        if ((i + 1) % block19 == 0)
+            ReportProgressOnChange(offset + written);
     }
     if (!keyPairs_.empty())
         notes.emplace_back(0xFFFF, static_cast<std::uint32_t>(keyPairs_.size()) + 1);
@@ -421,10 +423,13 @@ void Work_t::WritePointKeyIndex(std::uint32_t offset, std::uint32_t* mdr18, std:
     const std::uint32_t w18 = (out_.Flags(18) & 3) + 1;
     Assert(notes.empty() || 2 + w18 == out_.RecordSize(18));
     std::uint32_t written18 = 0;
-    for (const auto& [key, position] : notes) {
-        WriteNumber(offset + written + written18, key, 2);
-        WriteNumber(offset + written + written18 + 2, position, w18);
+    const std::size_t block18 = 1024 / (2 + w18);
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        WriteNumber(offset + written + written18, notes[i].first, 2);
+        WriteNumber(offset + written + written18 + 2, notes[i].second, w18);
         written18 += 2 + w18;
+        if ((i + 1) % block18 == 0)
+            ReportProgressOnChange(offset + written + written18);
     }
     *mdr18 = written18;
     ReportProgressOnChange(offset + written + written18);
