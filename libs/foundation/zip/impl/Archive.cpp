@@ -93,6 +93,9 @@ void ZipOpenNewFileInZip(zipFile archive, std::wstring_view name, const FileTime
     // page. A file too large for the short records gets the 64-bit ones. An encrypted entry is marked so by its flag,
     // as the library marks one that it encrypts itself, and it gets neither password nor CRC.
     const unsigned long flags = (IsAscii(name) ? 0 : Utf8NameFlag) | (raw ? EncryptedFlag : 0);
+    // zlib refuses another level only once the library has begun the entry, whose memory it then never frees.
+    Check(level >= Z_DEFAULT_COMPRESSION && level <= Z_BEST_COMPRESSION,
+          L"The compression of an entry cannot begin at its level");
     const int result =
         zipOpenNewFileInZip4_64(archive, glo::ToUtf8(name).c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
                                 level == 0 ? StoredMethod : Z_DEFLATED, level, raw ? 1 : 0, WindowBits, MemoryLevel,
