@@ -16,6 +16,6 @@ find_package(XercesC REQUIRED MODULE)                                       # Xe
 find_package(ZLIB REQUIRED)                                                 # ZLIB::ZLIB
 pkg_check_modules(Agg REQUIRED IMPORTED_TARGET libagg)                      # PkgConfig::Agg
 pkg_check_modules(Exiv2 REQUIRED IMPORTED_TARGET exiv2)                     # PkgConfig::Exiv2
-pkg_check_modules(Libzip REQUIRED IMPORTED_TARGET libzip)                   # PkgConfig::Libzip
+pkg_check_modules(Minizip REQUIRED IMPORTED_TARGET minizip)                 # PkgConfig::Minizip
 pkg_check_modules(Udev REQUIRED IMPORTED_TARGET libudev)                    # PkgConfig::Udev
 pkg_check_modules(Usb REQUIRED IMPORTED_TARGET libusb-1.0)                  # PkgConfig::Usb

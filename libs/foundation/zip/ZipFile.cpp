@@ -4,7 +4,6 @@
 #include "glo/win/FoundFile.h"
 #include "glo/win/Path.h"
 #include "glo/win/SafeFile.h"
-#include "zip/DosTime.h"
 #include "zip/Exception.h"
 #include "zip/impl/Archive.h"
 
@@ -61,24 +60,28 @@ void ZipFile_t::CheckArchivePath() const
 bool ZipFile_t::Write()
 {
     win::SafeFile_t file{path_};
-    impl::ArchiveWriter_t archive{file.GetPath(), level_, password_};
-    // A cancel is asked before each source is looked at, so that a source gone after the cancel is no failure.
-    bool cancelled = false;
-    for (const Source_t& source : sources_) {
-        if (monitor_->IsCancelled()) {
-            cancelled = true;
-            break;
+    bool whole = true;
+    {
+        impl::ArchiveWriter_t archive{file.GetPath(), level_, password_};
+        for (const Source_t& source : sources_) {
+            // A cancel is asked before each source is looked at, so that a source gone after the cancel is no
+            // failure. The archive then holds the entries written so far.
+            if (monitor_->IsCancelled()) {
+                whole = false;
+                break;
+            }
+            const win::FoundFile_t found{source.path};
+            if (!found.IsFound())
+                throw Exception_t{source.path};
+            // The format separates the folders of a name with forward slashes only, so a folder given with
+            // backslashes has them turned.
+            archive.Add(source.path, found.GetSize(),
+                        win::WithTrailingSlash(win::ToForwardSlashes(source.folder)) +
+                            win::SplitPath_t{source.path}.GetFullName(),
+                        *monitor_);
         }
-        const win::FoundFile_t found{source.path};
-        if (!found.IsFound())
-            throw Exception_t{source.path};
-        // The format separates the folders of a name with forward slashes only, so a folder given with backslashes
-        // has them turned.
-        archive.Add(source.path, {win::WithTrailingSlash(win::ToForwardSlashes(source.folder)) +
-                                      win::SplitPath_t{source.path}.GetFullName(),
-                                  GetFileTimeInfo(source.path).dosDateTime, found.GetSize()});
+        archive.Close();
     }
-    const bool whole = archive.Write(*monitor_) && !cancelled;
     file.Commit();
     return whole;
 }

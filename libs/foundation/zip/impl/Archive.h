@@ -6,15 +6,14 @@
 
 #include <cstdint>
 #include <functional>
-#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
-/// The calls of libzip, which compresses, encrypts and checks the entries. Each failure of the archive raises
-/// `InvalidZipFileFormatException_t`; an empty password means none. The library itself works out each entry's CRC,
-/// and the check byte of an encrypted one from the entry's time, as it reads the file: no pass of our own over a
-/// file is made for them.
+/// The calls of minizip, which writes and reads the archive's records and compresses the entries. Each failure of a
+/// call raises `InvalidZipFileFormatException_t`. Its message says what could not be done and, when reading, in which
+/// entry, rather than nothing: the debug log and the user then learn whether the archive is damaged or the password
+/// wrong. An empty password means none. Passwords and ASCII names go to the library in the user's code page, other
+/// names in UTF-8, and paths as the system takes them.
 namespace zip::impl {
 
 using BlockSink_t = std::function<void(glo::ByteView_t)>;
@@ -25,34 +24,25 @@ struct Entry_t {
     std::uint64_t size = 0;
 };
 
-/// Makes an archive of files. Nothing is written before `Write`.
+/// Makes an archive of files, entry by entry, at a path where any file is replaced.
 class ArchiveWriter_t : glo::NonCopyable_t {
 public:
-    /// A level of `ZipFile_t`: -1, the library's own, 0, stored as it is, or 1 to 9.
-    ArchiveWriter_t(std::wstring path, int level, std::wstring_view password);
+    /// A level of `ZipFile_t`: -1, zlib's own, 0, stored as it is, or 1 to 9.
+    ArchiveWriter_t(std::wstring_view path, int level, std::wstring_view password);
+    /// Closes an archive that `Close` did not, as it stands.
+    ~ArchiveWriter_t();
 
-    /// The entry's name is that in the archive, its size and time are those of the file.
-    void Add(std::wstring file, Entry_t entry);
+    /// Packs the file as the entry of that name, with the file's time, telling the monitor of the entry and of each
+    /// block read. A file that cannot be read raises its `win::FileError_t`, or `InvalidFileException_t` when gone.
+    void Add(const std::wstring& file, std::uint64_t size, std::wstring_view name, ProgressMonitorIntf_t& monitor);
 
-    /// Writes the archive at the path, telling the monitor of each entry as its file is read. Asked before each
-    /// entry, the monitor's cancel leaves a valid archive of the entries before it; false then. A file that cannot be
-    /// read raises its `win::FileError_t`.
-    bool Write(ProgressMonitorIntf_t& monitor);
+    /// Writes the archive's directory and closes the file.
+    void Close();
 
 private:
-    struct Source_t {
-        std::wstring file;
-        Entry_t entry;
-    };
-
-    /// Gives the count of entries written, fewer than given when the monitor cancelled.
-    std::size_t WriteEntries(std::span<const Source_t> sources, ProgressMonitorIntf_t* monitor);
-    void WriteEmpty() const;
-
-    std::wstring path_;
+    void* archive_;
     int level_;
     std::string password_;
-    std::vector<Source_t> sources_;
 };
 
 /// Goes through an archive's entries in the order of its directory.

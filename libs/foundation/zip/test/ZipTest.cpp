@@ -37,8 +37,9 @@ using testing::ThrowsMessage;
 constexpr std::uint32_t SummerDay = 0x3AEF73C5;
 constexpr std::time_t SummerDayInBerlin = 1247661010;
 
-/// An archive of stored entries that each hold "hello", built without the library.
-std::string MakeArchive(const std::vector<std::string>& names)
+/// An archive of stored entries that each hold "hello", built without the library. A name outside ASCII is marked as
+/// UTF-8, as an archive made here marks it, unless it is in the code page of the computer that made the archive.
+std::string MakeArchive(const std::vector<std::string>& names, bool utf8 = true)
 {
     const auto number = [](std::size_t value, std::size_t size) {
         return std::string(reinterpret_cast<char*>(&value), size);
@@ -47,11 +48,9 @@ std::string MakeArchive(const std::vector<std::string>& names)
     std::string entries;
     std::string directory;
     for (const std::string& name : names) {
-        // A name outside ASCII is marked as UTF-8, as an archive made here marks it; unmarked, it would be read in the
-        // user's code page.
         constexpr std::size_t Utf8Name = 0x0800;
         const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return (c & 0x80) == 0; });
-        const std::string header = number(10, 2) + number(ascii ? 0 : Utf8Name, 4) + number(SummerDay, 4) +
+        const std::string header = number(10, 2) + number(ascii || !utf8 ? 0 : Utf8Name, 4) + number(SummerDay, 4) +
                                    number(CrcOfHello, 4) + number(5, 4) + number(5, 4) + number(name.size(), 2) +
                                    number(0, 2);
         directory += "PK\1\2" + number(10, 2) + header + std::string(10, '\0') + number(entries.size(), 4) + name;
@@ -59,6 +58,39 @@ std::string MakeArchive(const std::vector<std::string>& names)
     }
     return entries + directory + "PK\5\6" + number(0, 4) + number(names.size(), 2) + number(names.size(), 2) +
            number(directory.size(), 4) + number(entries.size(), 4) + number(0, 2);
+}
+
+/// An entry's record in an archive's directory.
+struct Record_t {
+    std::uint32_t flags;
+    std::uint32_t method;
+    std::uint32_t dosDateTime;
+    std::string name;
+
+    bool operator==(const Record_t&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const Record_t& record)
+    {
+        return out << std::hex << record.flags << " " << record.method << " " << record.dosDateTime << " "
+                   << record.name;
+    }
+};
+
+std::vector<Record_t> ReadDirectory(const std::string& archive)
+{
+    const auto number = [&](std::size_t at, std::size_t size) {
+        std::uint32_t value = 0;
+        archive.copy(reinterpret_cast<char*>(&value), size, at);
+        return value;
+    };
+    std::vector<Record_t> records;
+    const std::size_t end = archive.rfind("PK\5\6");
+    for (std::size_t at = number(end + 16, 4); archive.compare(at, 4, "PK\1\2") == 0;) {
+        const std::size_t nameSize = number(at + 28, 2);
+        records.push_back(
+            {number(at + 8, 2), number(at + 10, 2), number(at + 12, 4), archive.substr(at + 46, nameSize)});
+        at += 46 + nameSize + number(at + 30, 2) + number(at + 32, 2);
+    }
+    return records;
 }
 
 std::time_t GetWriteTime(const fs::path& path)
@@ -133,6 +165,62 @@ TEST_F(Zip, FilesComeBackWithTheirFoldersNamesAndTimes)
     EXPECT_EQ(ReadFile(out_ / "files/карта.png"), "image");
 }
 
+TEST_F(Zip, EntriesAreNamedDatedFlaggedAndCompressedAsAsked)
+{
+    const std::string content(1000, 'x');
+    const std::wstring document = Source("doc.kml", content);
+    const std::wstring image = Source("карта.png", "image");
+    SetFileTimesFromDos(document, SummerDay);
+    SetFileTimesFromDos(image, SummerDay);
+    constexpr std::uint32_t Stored = 0;
+    constexpr std::uint32_t Deflated = 8;
+    constexpr std::uint32_t Encrypted = 0x0001;
+    constexpr std::uint32_t Utf8Name = 0x0800;
+    const struct {
+        int level;
+        const wchar_t* password;
+        std::uint32_t method;
+        std::uint32_t flags;
+    } cases[] = {
+        {ZipFile_t::StoreOnly, L"", Stored, 0},
+        {ZipFile_t::DefaultLevel, L"", Deflated, 0},
+        {ZipFile_t::StoreOnly, L"right", Stored, Encrypted},
+        {ZipFile_t::DefaultLevel, L"right", Deflated, Encrypted},
+    };
+    for (const auto& [level, password, method, flags] : cases) {
+        ZipFile_t zip{win::FromFilesystemPath(archive_)};
+        zip.SetOverwrite(true);
+        zip.SetCompressionLevel(level);
+        zip.SetPassword(password);
+        zip.AddFile(document);
+        zip.AddFile(image, L"files");
+        zip.Create();
+        const std::string bytes = ReadFile(archive_);
+        EXPECT_THAT(ReadDirectory(bytes), ElementsAre(Record_t{flags, method, SummerDay, "doc.kml"},
+                                                      Record_t{flags | Utf8Name, method, SummerDay, "files/карта.png"}))
+            << level << (*password ? " with a password" : "");
+        EXPECT_EQ(bytes.find(content) != std::string::npos, level == ZipFile_t::StoreOnly && !*password);
+
+        unzip_.SetPassword(password);
+        fs::remove_all(out_);
+        fs::create_directory(out_);
+        Extract();
+        EXPECT_EQ(ReadFile(out_ / "doc.kml"), content);
+        EXPECT_EQ(ReadFile(out_ / "files/карта.png"), "image");
+    }
+}
+
+TEST_F(Zip, NamesComeWholeAndInTheirCodePage)
+{
+    // Longer than the 260 bytes of a Windows path, and a name that the computer which made the archive wrote in its
+    // own code page, unmarked.
+    const std::string deep = std::string(100, 'a') + "/" + std::string(100, 'b') + "/" + std::string(100, 'c') + ".png";
+    WriteFile(archive_, MakeArchive({deep, "caf\xE9.txt"}, false));
+    Extract();
+    EXPECT_EQ(ReadFile(out_ / deep), "hello");
+    EXPECT_EQ(ReadFile(out_ / "café.txt"), "hello");
+}
+
 TEST_F(Zip, ProgressHearsOfEachBlockCopiedAndOfNoEmptyOne)
 {
     zip_.AddFile(Source("doc.kml", std::string(20000, 'x')));
@@ -192,7 +280,8 @@ TEST_F(Zip, DamagedArchiveWritesNothingAndSaysWhatWasWrong)
     std::string flipped = MakeArchive({"a", "b"});
     flipped[flipped.rfind("hello")] ^= 1;
     std::string longer = MakeArchive({"a", "b"});
-    // The first entry's own header and its record in the directory give 4 bytes, of which its data holds 5.
+    // The first entry's own header and its record in the directory give 4 bytes, of which its data holds 5: the
+    // 4 that are read are not the content that the CRC is of.
     longer[22] = longer[72 + 24] = 4;
     const struct {
         std::string bytes;
@@ -200,7 +289,8 @@ TEST_F(Zip, DamagedArchiveWritesNothingAndSaysWhatWasWrong)
     } cases[] = {
         {flipped, "has 5 bytes and the CRC 0x0B708F36, its header gives 5 bytes and 0x3610A686: it is damaged, or the "
                   "password is wrong: entry 2, \"b\""},
-        {longer, "runs past the 4 bytes that its header gives: entry 1, \"a\""},
+        {longer, "has 4 bytes and the CRC 0x1C8600E3, its header gives 4 bytes and 0x3610A686: it is damaged, or the "
+                 "password is wrong: entry 1, \"a\""},
         {flipped.substr(0, 50), "no zip archive's directory"},
         {std::string{}, "no zip archive's directory"},
     };
@@ -346,8 +436,21 @@ TEST_F(Zip, AFileIsDescribedByItsCrcAndItsLocalTime)
     EXPECT_THROW(Crc32OfFile(hello + L"-gone"), win::FileError_t);
 }
 
-TEST(DosTime, EarlierTimesBecomeTheStartOf1980)
+TEST(DosTime, DatesCountFrom1980AndEarlierTimesBecomeItsStart)
 {
+    const auto at = [](int year, int month, int day, int hour, int minute, int second) {
+        std::tm time{};
+        time.tm_year = year - 1900;
+        time.tm_mon = month - 1;
+        time.tm_mday = day;
+        time.tm_hour = hour;
+        time.tm_min = minute;
+        time.tm_sec = second;
+        return time;
+    };
+    EXPECT_EQ(ToDosDateTime(at(1980, 1, 1, 0, 0, 0)), 33u << 16);
+    EXPECT_EQ(ToDosDateTime(at(2009, 7, 15, 14, 30, 11)), SummerDay);
+    EXPECT_EQ(ToDosDateTime(at(1979, 12, 31, 23, 59, 59)), 33u << 16);
     EXPECT_EQ(ToDosDateTime(std::tm{}), 33u << 16);
 }
 
