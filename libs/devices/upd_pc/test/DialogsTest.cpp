@@ -111,14 +111,15 @@ TEST_F(Dialogs, CheckingNowTellsWhatWasFoundOrWhatWentWrong)
                                            L"request via the Internet.  Check your connection status and try again.");
 }
 
-TEST_F(Dialogs, ACheckThatCannotReachTheServiceNamesItsAddressWithOneButton)
+TEST_F(Dialogs, ACheckThatCannotReachTheServiceNamesItsAddressInAnOkCancelBox)
 {
     // No host is set, so the maker's own is asked, which does not answer here.
     service_.GetServer().Answer("/", {{.fault = net::LoopbackServer_t::Response_t::Fault_t::HangUp}});
     ModalScript_t script;
     script.ThenClick("checkNow")
         .Then<QMessageBox>([](QMessageBox& box) {
-            EXPECT_EQ(box.buttons().size(), 1);
+            EXPECT_EQ(box.buttons().size(), 2);
+            EXPECT_NE(box.button(QMessageBox::Cancel), nullptr);
             SavePicture(box, "update-unreachable");
             box.button(QMessageBox::Ok)->click();
         })
