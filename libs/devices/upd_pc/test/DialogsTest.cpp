@@ -307,7 +307,8 @@ TEST_F(Dialogs, ACheckWatchedToItsEndThatFindsNothingSaysSo)
         WaitUntil([&] { return !manager_.IsChecking(); });
         EXPECT_EQ(TextOf(dialog, "heading"), L"No software updates are available at this time.");
         EXPECT_EQ(TextOf(dialog, "ok"), L"Close");
-        EXPECT_FALSE(Find(dialog, "other").isVisible());
+        EXPECT_TRUE(Find(dialog, "other").isVisible());
+        EXPECT_FALSE(Find(dialog, "other").isEnabled());
         SavePicture(dialog, "update-nothing-found");
         Click(dialog, "ok");
     });
