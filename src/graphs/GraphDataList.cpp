@@ -311,6 +311,8 @@ glo::AutoPtr_t<MultiLineGraphWindow_t> GraphDataList_t::CreateGraphWindow(const 
 
 void GraphDataList_t::FillLegend(QTreeWidget& list) const
 {
+    // The legend always shows the pictures of the two line colours, the only ones that its one caller hands it, so
+    // they are not a parameter; a QTreeWidget always has a header, whose columns are all sized below.
     list.clear();
     for (std::size_t index = 0; index < entries_.size(); ++index) {
         auto* row = new QTreeWidgetItem{&list};

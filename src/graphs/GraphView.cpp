@@ -75,6 +75,7 @@ void GraphView_t::Update()
         sport = fds::GetSportCategory(node);
         motionSport = GetMotionSport(node, selected->GetView().totals);
         win::ScopedTrace_t naming{"Start Graph Label\n", {}, " ms\n", log};
+        // The trees label a node with its name (AbstractTree_t::GetNodeLabel), whichever layout is on show.
         label = node.GetName();
         // The debug log is UTF-8 throughout, the label included.
         if (log.IsEnabled())

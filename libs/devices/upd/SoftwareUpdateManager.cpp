@@ -1,6 +1,7 @@
 #include "upd/SoftwareUpdateManager.h"
 
 #include "glo/Assert.h"
+#include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "glo/Nonfatal.h"
 #include "glo/Text.h"
@@ -232,6 +233,8 @@ void SoftwareUpdateManager_t::OnUpdateAvailable(const std::wstring& updateFilePa
 {
     if (updateFilePath.empty())
         return;
+    // A file that cannot be read is no update found, and the reason is logged. Reading fails with this system's own
+    // exceptions; anything else, as running out of memory, is no fault of the file and passes on.
     try {
         requestor_.LoadSavedUpdate(updateFilePath);
     } catch (const glo::Exception_t&) {
@@ -288,12 +291,14 @@ void SoftwareUpdateManager_t::OnCheckFailed(const ErrorResponse_t& error)
 {
     EndCheck();
     requestor_.LastError() = error;
-    win::DebugServer_t& log = GetDebugLog();
-    log << "\nError Processing Software Update.  Type: " << static_cast<unsigned>(error.kind)
-        << "\nFilename: " << error.sourcePath << "\tLine Number: " << static_cast<unsigned>(error.line);
+    // The record is one item of the log: each item begins its line with the time, so items written piece by piece
+    // would put it between a label and its value. It ends its last line, which the next record or run starts after.
+    std::string record =
+        "\nError Processing Software Update.  Type: " + std::to_string(static_cast<unsigned>(error.kind)) +
+        "\nFilename: " + error.sourcePath + "\tLine Number: " + std::to_string(static_cast<unsigned>(error.line));
     if (!error.detail.empty())
-        log << "\nError Details: " << error.detail;
-    log << "\n";
+        record += "\nError Details: " + glo::ToUtf8(error.detail);
+    GetDebugLog() << record + "\n";
     const bool told = IsUserCheck();
     automatic_.Reset();
     percent_.Reset();

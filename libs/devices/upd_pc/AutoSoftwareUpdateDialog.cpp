@@ -166,8 +166,8 @@ void AutoSoftwareUpdateDialog_t::OfferDownload()
 
 void AutoSoftwareUpdateDialog_t::Tell(const std::wstring& text)
 {
-    // The answer changes nothing, so the box offers no choice: a Cancel beside OK would suggest one.
-    win::ShowMessageBox(text, win::Buttons_t::Ok);
+    // Either button only closes the box: the answer changes nothing.
+    win::ShowMessageBox(text, win::Buttons_t::OkCancel);
 }
 
 } // namespace upd

@@ -102,10 +102,10 @@ void SoftwareUpdateDownloadDialog_t::Refresh()
         progress_.ShowControl(tui::controls::Status, true);
         ShowChanges(changes_, manager_.GetChangeDescription());
     } else if (phase == net::Phase_t::NoUpdate) {
-        // Nothing is left to cancel or to put off: the second button goes, and only "Close" remains.
+        // Nothing is left to cancel or to put off: the second button stays in its place, disabled, beside "Close".
         progress_.StopIndefinite();
         progress_.HideProgressBar();
-        other_.hide();
+        other_.setEnabled(false);
         SetHeading(win::ResourceString_t{strings::NoUpdates}.GetText());
         progress_.ShowControl(tui::controls::Status, false);
         afx::SetText(ok, strings::Close);

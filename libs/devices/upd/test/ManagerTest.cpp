@@ -2,6 +2,8 @@
 
 #include "glo/Clock.h"
 #include "glo/Encoding.h"
+#include "glo/testing/DebugLog.h"
+#include "glo/win/DebugServer.h"
 #include "glo/win/FileSystem.h"
 #include "glo/win/Path.h"
 #include "net/testing/LoopbackConnection.h"
@@ -292,6 +294,21 @@ TEST_F(Manager, AStartRemovesWhatKilledDownloadsLeftAndNothingElse)
     std::filesystem::remove_all(folder);
     RemoveUnfinishedDownloads();
     EXPECT_FALSE(std::filesystem::exists(folder)) << "made by a start that found nothing to remove";
+}
+
+TEST_F(Manager, AFailureIsLoggedAsOneRecordWithTheTimeOnlyAtTheStartOfItsLines)
+{
+    service_.Answer({.status = 500});
+    glo::testing::InProcessWithDebugLog([this] {
+        manager_->StartManualCheck(true);
+        AwaitEnd();
+        const std::string log =
+            support::ReadFile(win::ToFilesystemPath(win::DebugServer_t::MakeFilePath(L"SoftwareUpdateDebug.txt")));
+        EXPECT_THAT(log, ::testing::ContainsRegex("\nError Processing Software Update\\.  Type: [0-9]+\n"
+                                                  "Filename: [^\n]*\tLine Number: [0-9]+\n"
+                                                  "Error Details: Http Error: 500\n"))
+            << log;
+    });
 }
 
 TEST_F(Manager, AServiceThatCannotBeReachedIsAFailureNotTheAbsenceOfUpdates)

@@ -111,14 +111,15 @@ TEST_F(Dialogs, CheckingNowTellsWhatWasFoundOrWhatWentWrong)
                                            L"request via the Internet.  Check your connection status and try again.");
 }
 
-TEST_F(Dialogs, ACheckThatCannotReachTheServiceNamesItsAddressWithOneButton)
+TEST_F(Dialogs, ACheckThatCannotReachTheServiceNamesItsAddressInAnOkCancelBox)
 {
     // No host is set, so the maker's own is asked, which does not answer here.
     service_.GetServer().Answer("/", {{.fault = net::LoopbackServer_t::Response_t::Fault_t::HangUp}});
     ModalScript_t script;
     script.ThenClick("checkNow")
         .Then<QMessageBox>([](QMessageBox& box) {
-            EXPECT_EQ(box.buttons().size(), 1);
+            EXPECT_EQ(box.buttons().size(), 2);
+            EXPECT_NE(box.button(QMessageBox::Cancel), nullptr);
             SavePicture(box, "update-unreachable");
             box.button(QMessageBox::Ok)->click();
         })
@@ -306,7 +307,8 @@ TEST_F(Dialogs, ACheckWatchedToItsEndThatFindsNothingSaysSo)
         WaitUntil([&] { return !manager_.IsChecking(); });
         EXPECT_EQ(TextOf(dialog, "heading"), L"No software updates are available at this time.");
         EXPECT_EQ(TextOf(dialog, "ok"), L"Close");
-        EXPECT_FALSE(Find(dialog, "other").isVisible());
+        EXPECT_TRUE(Find(dialog, "other").isVisible());
+        EXPECT_FALSE(Find(dialog, "other").isEnabled());
         SavePicture(dialog, "update-nothing-found");
         Click(dialog, "ok");
     });
