@@ -3,7 +3,6 @@
 #include "glo/win/Error.h"
 
 #include <array>
-#include <cstring>
 #include <string>
 #include <utility>
 
@@ -11,10 +10,12 @@ namespace spo {
 
 namespace {
 
-/// The code is the system's error number, so the text names it as such and gives the system's own words for it.
+/// The code is the system's error number, not a code of another system's, so the text names it as such. The system's
+/// words for it are the English ones, whatever the locale, and end in a line break, as the messages of other system
+/// calls do.
 std::wstring DescribeCode(int code)
 {
-    return L"System Error Code: " + std::to_wstring(code) + L"\n" + win::FromSystemText(std::strerror(code));
+    return L"System Error Code: " + std::to_wstring(code) + L"\n" + win::FormatSystemMessage(code);
 }
 
 std::wstring DescribeErrors(std::uint32_t errors)

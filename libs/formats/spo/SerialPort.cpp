@@ -101,7 +101,7 @@ SerialPort_t::SerialPort_t(std::wstring_view portName, const LineSettings_t& set
     if (const int other = impl::FindOtherOpener(path)) {
         Close();
         CommFileError_t busy{EBUSY};
-        busy.AppendMessage(L"\nThe port is open in process " + std::to_wstring(other) + L".");
+        busy.AppendMessage(L"The port is open in process " + std::to_wstring(other) + L".");
         throw busy;
     }
     // A pseudo-terminal of an older kernel may refuse the exclusive mode; the lock and the look above still hold.

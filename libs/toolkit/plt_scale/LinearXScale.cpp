@@ -12,7 +12,8 @@ namespace {
 /// How far the last label reaches past its tick: there is no room to centre it.
 constexpr float LastLabelOverhang = 4;
 
-/// Pixels between neighbouring labels, without which two times would read as one.
+/// Pixels between neighbouring labels, without which two times would read as one. The box that the renderer measures
+/// is the text's own, with no room around it, so labels whose boxes only just miss each other would touch.
 constexpr float LabelSpacing = 2;
 
 bool IsLeftOf(const gdi::RectF& a, const gdi::RectF& b)

@@ -184,6 +184,8 @@ std::vector<double> LinearYScaleSlave_t::MakeTicks() const
 {
     const Range_t& view = GetViewRange();
     const std::size_t count = master_.Size();
+    // A master without two ticks (its own series hold no values yet) has no intervals to match, and a view of no
+    // finite span has no step; rather than dividing by no intervals, the slave has no ticks then and is not drawn.
     if (count < 2 || !std::isfinite(view.Span()))
         return {};
     // No two neighbouring multiples of a step lie on both sides of zero.

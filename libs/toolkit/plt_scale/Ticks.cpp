@@ -65,6 +65,9 @@ std::vector<double> MakeRoundedTicks(const Range_t& range, double step)
     return ticks;
 }
 
+/// Only the multiples of the step that lie inside the range go between its ends. A range narrower than its step can
+/// have its first multiple above its maximum, and drawing that one between the ends would put a tick outside the axis
+/// and the ticks out of order. A multiple within the tolerance of an end gives way to the end itself.
 std::vector<double> MakeExactEndTicks(const Range_t& range, double step)
 {
     if (!CanStepThrough(range, step))

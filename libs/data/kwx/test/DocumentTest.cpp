@@ -582,18 +582,17 @@ TEST(Documents, CourseLapsAndNotesReadAsTheModelKeepsThem)
     EXPECT_EQ(FirstLapOf(history, ftx::Sport_t::Running).GetFatCalories(), 40);
 }
 
-TEST(Documents, AWeekNoteStaysWithAnActivityOfItsFirstMorning)
+/// Whether a week of 2009-03-02 keeps its notes in a file beside a run at this time, with the clocks of this zone.
+bool WeekNoteIsWritten(const char* zone, glo::Time_t run)
 {
-    const support::ScopedTimeZone_t berlin{"Europe/Berlin"};
-    // Monday 06:00 in Berlin, before noon UTC on that day.
-    const glo::Time_t morning{2009, 3, 2, 5, 0, 0};
+    const support::ScopedTimeZone_t scoped{zone};
     fdb::History_t history;
-    history.AddRun(ftx::Sport_t::Running, fdb::Run_t{morning, {}, fdb::RunWorkout_t{}, fdb::Creator_t{}});
+    history.AddRun(ftx::Sport_t::Running, fdb::Run_t{run, {}, fdb::RunWorkout_t{}, fdb::Creator_t{}});
     ftx::Lap_t lap;
-    lap.startTime = morning;
+    lap.startTime = run;
     lap.totalTime = glo::TimeSpan_t{60};
-    history.AddRunLap(morning, fdb::Lap_t{lap, 1});
-    fdb::Week_t week{morning};
+    history.AddRunLap(run, fdb::Lap_t{lap, 1});
+    fdb::Week_t week{glo::Time_t{2009, 3, 2, 12, 0, 0}};
     week.SetNotes(L"Monday note");
     fdb::BinaryActivitiesFolder_t root;
     root.AddActivities(std::move(history));
@@ -601,7 +600,30 @@ TEST(Documents, AWeekNoteStaysWithAnActivityOfItsFirstMorning)
 
     const std::wstring path = OutputPath("week.kwx");
     WriteHistoryFile(path, root);
-    EXPECT_THAT(support::ReadFile(win::ToFilesystemPath(path)), HasSubstr("Monday note"));
+    return support::ReadFile(win::ToFilesystemPath(path)).find("Monday note") != std::string::npos;
+}
+
+TEST(Documents, AWeekNoteStaysWithAnActivityOfItsDaysInUtcOrInTheLocalZone)
+{
+    const struct {
+        const char* zone;
+        glo::Time_t run;
+        bool written;
+    } cases[] = {
+        // Monday 00:30 in Berlin, while UTC still has the Sunday.
+        {"Europe/Berlin", {2009, 3, 1, 23, 30, 0}, true},
+        // The first and the last second of the week's days in UTC, the last one being the next week's first.
+        {"UTC", {2009, 3, 2, 0, 0, 0}, true},
+        {"UTC", {2009, 3, 9, 0, 0, 0}, true},
+        {"UTC", {2009, 3, 1, 23, 59, 59}, false},
+        // West of UTC the week's first day in UTC begins on the local Sunday evening; the last local Sunday ends on
+        // the UTC Monday.
+        {"America/New_York", {2009, 3, 2, 0, 0, 1}, true},
+        {"America/New_York", {2009, 3, 9, 4, 0, 0}, true},
+        {"America/New_York", {2009, 2, 28, 12, 0, 0}, false},
+    };
+    for (const auto& [zone, run, written] : cases)
+        EXPECT_EQ(WeekNoteIsWritten(zone, run), written) << zone << " " << run.GetSeconds();
 }
 
 TEST(Documents, WorkoutFilesOfEachFormatAreSavedAsKwxV2WithOneQuestionEach)

@@ -44,17 +44,21 @@ References_t MakeReferences(const fdb::History_t& history, const SessionIndex_t&
     return references;
 }
 
-/// The span runs from the local midnight that begins the week to 12:00 UTC seven days on, both included. A span that
-/// began only at the stored 12:00 UTC would miss an activity of the week's first morning, and the week's notes would
-/// then be left out of the file. The end is the latest that the week's last local day reaches in any zone, so that an
-/// activity of a Sunday evening west of UTC keeps them too; where the day ends sooner, the span also takes in a few
-/// hours of the following week, and the worst that does is to write notes that a stricter end would have lost.
+/// The span runs from the midnight that begins the week's first day, in UTC or in the local zone, whichever comes
+/// first, to 12:00 UTC seven days on, both included. A span that began only at the stored 12:00 UTC would miss an
+/// activity of the week's first morning, and the week's notes would then be left out of the file; one that began only
+/// at UTC midnight would miss it east of UTC, and one that began only at local midnight would drop, west of UTC, an
+/// activity of the first UTC hours that a file of the week has always been kept for. The end is the latest that the
+/// week's last local day reaches in any zone, so that an activity of a Sunday evening west of UTC keeps them too;
+/// where the day ends sooner, the span also takes in a few hours of the following week, and the worst that does is to
+/// write notes that a stricter end would have lost.
 bool WeekHasReference(const fdb::Week_t& week, const References_t& references)
 {
     const glo::Time_t noonUtc = week.GetWeekStart();
     std::tm midnight = noonUtc.ToUtcTm();
     midnight.tm_hour = 0;
-    const glo::TimeSpan_t earliest = -(MidnightToNoon + glo::Time_t::GetLocalUtcOffsetAt(midnight));
+    const glo::TimeSpan_t localOffset = glo::Time_t::GetLocalUtcOffsetAt(midnight);
+    const glo::TimeSpan_t earliest = -(MidnightToNoon + std::max(localOffset, glo::TimeSpan_t{}));
     return std::ranges::any_of(references, [&](const ko2::ActivityReference_t& reference) {
         const glo::TimeSpan_t sinceNoon = reference.id - noonUtc;
         return sinceNoon >= earliest && sinceNoon <= OneWeek;

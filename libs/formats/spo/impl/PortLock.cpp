@@ -28,7 +28,7 @@ bool IsAlive(int pid)
 [[noreturn]] void ThrowHeld(int pid, std::wstring_view how)
 {
     CommFileError_t busy{EBUSY};
-    busy.AppendMessage(L"\nThe port is " + std::wstring{how} + L" process " + std::to_wstring(pid) + L".");
+    busy.AppendMessage(L"The port is " + std::wstring{how} + L" process " + std::to_wstring(pid) + L".");
     throw busy;
 }
 

@@ -135,13 +135,13 @@ TEST(SerialPort, TakesAnyRateAndFailsForAMissingPort)
     }
 }
 
-TEST(SerialPort, TellsTheSystemsTextInTheLocalesLanguageAndEncoding)
+TEST(SerialPort, TellsTheSystemsTextInEnglishWhateverTheLocale)
 {
     const std::string before = std::setlocale(LC_ALL, nullptr);
-    for (const char* locale : {"de_DE.UTF-8", "de_DE.ISO-8859-1"}) {
-        ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr) << locale;
-        EXPECT_EQ(CommFileError_t{EINVAL}.GetMessage(), L"System Error Code: 22\nDas Argument ist ung\u00FCltig")
-            << locale;
+    for (const char* locale : {"C", "de_DE.UTF-8", "de_DE.ISO-8859-1", "tr_TR.UTF-8"}) {
+        if (std::setlocale(LC_ALL, locale) == nullptr)
+            continue;
+        EXPECT_EQ(CommFileError_t{EINVAL}.GetMessage(), L"System Error Code: 22\nInvalid argument\n") << locale;
     }
     std::setlocale(LC_ALL, before.c_str());
 }

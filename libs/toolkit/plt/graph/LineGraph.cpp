@@ -21,6 +21,8 @@ LineGraph_t::LineGraph_t(const LineGraphSettings_t& settings, std::vector<ZoneBa
         if (const ScaleIntf_t* yScale = i == LeftLine ? &GetYScale() : slot.extraScale.Get())
             slot.projector = &AddLine(settings.lines[i], *line.xSeries, *line.ySeries, *yScale, settings.smooth);
     }
+    // The left line's series are read for the value under the cursor, and its scale lays out the grid: a graph built
+    // without them would only fail later, when it is drawn or read, far from the caller that left them out.
     glo::Assert(slots_[LeftLine].projector != nullptr);
 }
 

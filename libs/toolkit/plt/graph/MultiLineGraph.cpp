@@ -14,6 +14,8 @@ MultiLineGraph_t::MultiLineGraph_t(const MultiLineGraphSettings_t& settings, std
     glo::Assert(!lines.empty());
     SetZoneBackground(settings.background, std::move(zones));
     for (const Line_t& line : lines) {
+        // A line is drawn and read through both of its series; one that lacks either is the caller's fault, caught
+        // here rather than when the graph is first painted.
         glo::Assert(line.xSeries != nullptr && line.ySeries != nullptr);
         const ProjectorIntf_t& projector =
             AddLine(line.settings, *line.xSeries, *line.ySeries, GetYScale(), settings.smooth);
