@@ -10,12 +10,11 @@ namespace spo {
 
 namespace {
 
-/// The code is the system's error number, not a code of another system's, so the text names it as such. The system's
-/// words for it are the English ones, whatever the locale, and end in a line break, as the messages of other system
-/// calls do.
+/// Worded as every system error of the program is (the code is this system's error number): the code, a line break
+/// and the system's English words for it, whatever the locale, which end in a line break of their own.
 std::wstring DescribeCode(int code)
 {
-    return L"System Error Code: " + std::to_wstring(code) + L"\n" + win::FormatSystemMessage(code);
+    return L"Windows Error Code: " + std::to_wstring(code) + L"\n" + win::FormatSystemMessage(code);
 }
 
 std::wstring DescribeErrors(std::uint32_t errors)

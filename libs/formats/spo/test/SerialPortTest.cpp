@@ -141,7 +141,7 @@ TEST(SerialPort, TellsTheSystemsTextInEnglishWhateverTheLocale)
     for (const char* locale : {"C", "de_DE.UTF-8", "de_DE.ISO-8859-1", "tr_TR.UTF-8"}) {
         if (std::setlocale(LC_ALL, locale) == nullptr)
             continue;
-        EXPECT_EQ(CommFileError_t{EINVAL}.GetMessage(), L"System Error Code: 22\nInvalid argument\n") << locale;
+        EXPECT_EQ(CommFileError_t{EINVAL}.GetMessage(), L"Windows Error Code: 22\nInvalid argument\n") << locale;
     }
     std::setlocale(LC_ALL, before.c_str());
 }
