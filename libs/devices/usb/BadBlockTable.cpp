@@ -123,6 +123,9 @@ bool BadBlockTable_t::Search()
 
 void BadBlockTable_t::EraseBlock(std::uint32_t block)
 {
+    // Block 0 and the parking block lie on chip 0 of every card that has more blocks to a chip than the parking
+    // block's number; on a card of smaller chips the block is erased on the chip that holds it, where an erase on
+    // chip 0 would name an address past that chip's end.
     const std::uint64_t address = std::uint64_t{block} * geometry_.GetBlockBytes();
     const std::uint64_t chip = address / geometry_.GetChipBytes();
     device_.EraseBlocks(static_cast<std::uint8_t>(chip), geometry_.eraseBytes,

@@ -84,7 +84,8 @@ public:
             if (!stop.Wait(std::chrono::milliseconds{0}))
                 err::LogNonfatalException(failure);
         } catch (...) {
-            // Nothing may leave the worker thread: any other failure is told in flight and the dialog ends.
+            // Nothing may leave the worker thread: any other failure is told in flight and the dialog ends. No
+            // window is made on this thread, so also a failure of the system is reported on the dialog's thread.
             ReportFailureInFlight(window_);
             End();
         }

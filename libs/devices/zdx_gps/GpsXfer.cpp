@@ -249,6 +249,8 @@ private:
             upload();
             return;
         }
+        // The chosen rate is checked where the map upload takes it, not when the run starts: the serial unit is
+        // known by its link only once the link is open, and every other transfer runs at the starting rate.
         glo::Assert(args_.baudRate.IsPresent());
         SendAtMapUploadRate(
             *serial, channel.GetProtocols(), *args_.baudRate, cancel,

@@ -36,6 +36,8 @@ SettingsPanel_t& SerialGps_t::GetSettingsPanel(const std::set<int>& capabilities
     glo::Assert(HasSettingsPanel(capabilities));
     if (panel_ && panel_->GetWidget())
         return *panel_;
+    // The panel's widget is a child of the dialog that asked for it and goes when that dialog closes; a panel
+    // kept past it would show nothing, so a later dialog gets a new one, at the rate chosen last.
     panel_.reset();
     panel_ = MakeSettingsPanel(BaudRatePanels(), parent, std::vector<std::wstring>(BaudRates.begin(), BaudRates.end()),
                                DeviceSettings_t::Instance().serialBaudRate.Get());

@@ -206,11 +206,8 @@ private:
     void ShowProgress()
     {
         // The phase is read once and first, so that the line follows the phase that was read: a count read just as
-        // the transfer sets its final phase cannot show as a percentage in the slow phase's place. The final phase
-        // shows no count; its completion follows.
+        // the transfer sets its final phase cannot show as a percentage in the slow phase's place.
         const DevicePhase_t phase = progress_->GetPhase();
-        if (phase == member_.finalPhase)
-            return;
         const int percent = progress_->GetPercentRounded();
         dialog_.SetPosition(percent);
         std::wstring text;

@@ -199,6 +199,49 @@ TEST(ProgressThread, ASlowPhaseThatEndsAsItsCountIsReadStillShowsNoPercentage)
     EXPECT_TRUE(transfer.failures->empty());
 }
 
+/// A transfer that reaches its final phase while the thread waits: the first reading of the phase finds it running,
+/// every later one finished.
+class FinishedWhileWaiting_t : public WatchedProgressIntf_t {
+public:
+    FinishedWhileWaiting_t() { change_.Set(); }
+
+    DevicePhase_t GetPhase() const override
+    {
+        return readings_++ == 0 ? DevicePhase_t{ioa::Phase_t::Waypoints} : DevicePhase_t{ioa::Phase_t::Finished};
+    }
+    int GetPercentRounded() const override
+    {
+        ++percentReadings;
+        return 0;
+    }
+    std::wstring GetRemainingTimeText() const override { return L""; }
+    const win::Event_t& GetChangeEvent() const override { return change_; }
+
+    mutable std::atomic<int> percentReadings = 0;
+
+private:
+    win::Event_t change_;
+    mutable std::atomic<int> readings_ = 0;
+};
+
+TEST(ProgressThread, TheFinalPhaseShowsItsCountOnceBeforeTheCompletion)
+{
+    const auto progress = std::make_shared<FinishedWhileWaiting_t>();
+    Transfer_t transfer{[&](Window_t window, Stop_t stop) {
+        const ProgressThread_t shown{GpsProgressThread_t::Member, progress, TransferKind_t::Receive, window, stop};
+        shown.WaitUntilEnded();
+    }};
+    ModalScript_t script;
+    script.Then([&](QWidget& dialog) {
+        WaitUntil([&] { return TextOf(dialog, "cancel") == L"OK" && !Find(dialog, "progress").isVisible(); });
+        EXPECT_EQ(TextOf(dialog, tui::controls::Detail), L"");
+        Click(dialog, "cancel");
+    });
+    EXPECT_EQ(transfer.DoModal(), DialogResult_t::Ok);
+    EXPECT_EQ(progress->percentReadings, 1) << "the bar and the bottom line are written once in the final phase";
+    EXPECT_TRUE(transfer.failures->empty());
+}
+
 TEST(ProgressThread, APalmSendTakesAbortAwayWhileItQueuesAndAsksForAHotSyncAtTheEnd)
 {
     using Phase_t = PalmProgressThread_t::Phase_t;
