@@ -18,6 +18,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <type_traits>
 
 namespace kwx {
 namespace {
@@ -77,6 +78,19 @@ TEST(Roots, TheNamespaceDecidesTheClass)
     EXPECT_TRUE(ReadSample("HistoryDatabasev1").Is<hd1::HistoryDatabase_t>());
     EXPECT_TRUE(ReadSample("UserProfilev1").Is<up1::ProfileData_t>());
     EXPECT_FALSE(ReadSample("UserProfilev2").Copy<up1::ProfileData_t>());
+}
+
+TEST(Roots, TheWorkoutDatabaseStepsAreTypesOfTheirOwn)
+{
+    // Neither family's holders take the other's elements, so a step of one schema cannot be written into the other.
+    EXPECT_FALSE((std::is_constructible_v<wd1::ZonePtr_t, ko1::PredefinedSpeedZone_t>));
+    EXPECT_FALSE((std::is_constructible_v<ko1::ZonePtr_t, wd1::PredefinedSpeedZone_t>));
+    EXPECT_FALSE((std::is_constructible_v<wd1::DurationPtr_t, ko1::Time_t>));
+    EXPECT_FALSE((std::is_constructible_v<wd1::HeartRateValuePtr_t, ko1::HeartRateAsPercentOfMax_t>));
+    EXPECT_FALSE((std::is_constructible_v<wd1::TargetPtr_t, ko1::Speed_t>));
+    EXPECT_FALSE((std::is_constructible_v<ko1::TargetPtr_t, wd1::None_t>));
+    EXPECT_FALSE((std::is_constructible_v<wd1::TargetPtr_t, ko1::Cadence_t>));
+    EXPECT_TRUE((std::is_constructible_v<wd1::TargetPtr_t, wd1::HeartRate_t>));
 }
 
 TEST(Roots, AnActivityReadsIntoItsMembers)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 namespace fdb {
@@ -23,7 +24,11 @@ float ToFloat(double value)
 
 HRType_t GetHeartRateType(const auto& heartRate)
 {
-    return heartRate.template Is<common::HeartRateAsPercentOfMax_t>() ? HRType_t::PercentMax : HRType_t::BeatsPerMinute;
+    // The workout database's heart rates are types of their own, built on those of KWX.
+    return heartRate.Visit([]<class T>(const T&) {
+        return std::is_base_of_v<common::HeartRateAsPercentOfMax_t, T> ? HRType_t::PercentMax
+                                                                       : HRType_t::BeatsPerMinute;
+    });
 }
 
 /// The number in a heart rate or a power, whatever its unit.
