@@ -17,9 +17,10 @@ std::wstring DescribeRemainingTime(std::chrono::milliseconds elapsed, double per
     constexpr double LongestEstimate = std::numeric_limits<std::uint32_t>::max();
     const auto spent = static_cast<double>(elapsed.count());
     const double remaining = percent > 0 ? std::min(spent / (percent / 100) - spent, LongestEstimate) : 0;
-    // Written as every other duration of the program is: a partial minute counts as the next whole one and an
-    // exact minute stays as it is, so that 60 s read "1 minute(s)" and 61 s "2 minute(s)"; a remaining time is
-    // not raised by a further minute of its own.
+    // The duration's own long description of the whole seconds, as every duration of the program is written: a
+    // partial minute counts as the next whole one and an exact minute stays, so that 60 s read "1 minute(s)" and
+    // 61 s "2 minute(s)". The transfer dialogs show this object's text; their own account of it, which adds a
+    // minute to an exact one as well, is not followed, since one progress object serves every dialog.
     return glo::TimeSpan_t{std::floor(remaining / 1000)}.Describe();
 }
 
