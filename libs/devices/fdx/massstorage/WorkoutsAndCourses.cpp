@@ -83,6 +83,8 @@ std::set<std::wstring> SendFitItems(const VelmorMassStorage_t& unit, const Items
             written.insert(targets[index]);
         }
         sent(item);
+        // A cancel asked for while the item's files were written ends the send before the item counts as sent.
+        thr::ThrowIfCancelled(cancel);
         if (progress)
             progress->Advance(1);
     }
