@@ -78,6 +78,8 @@ void VelmorMassStorage_t::ReceiveKwxWorkouts(fdb::WorkoutData_t& workouts, const
                                              Progress_t* progress)
 {
     workouts.Clear();
+    // Listed in one call, as the history is: a cancel requested meanwhile is seen after the first file, and
+    // empties the collection as well.
     const std::vector<std::wstring> paths = FindKwxFiles(KwxData_t::Workouts, zdx::FromUnit);
     if (progress)
         progress->SetPhase(ftx::Phase_t::ReceivingWorkouts, static_cast<std::uint32_t>(paths.size()));
@@ -105,6 +107,8 @@ void VelmorMassStorage_t::ReceiveKwxCourses(fdb::CourseData_t& courses, const th
                                             Progress_t* progress)
 {
     courses.Clear();
+    // Listed in one call, as the history is: a cancel requested meanwhile is seen after the first file, and
+    // empties the collection as well.
     const std::vector<std::wstring> paths = FindKwxFiles(KwxData_t::Courses, zdx::FromUnit);
     if (progress)
         progress->SetPhase(ftx::Phase_t::ReceivingCourses, static_cast<std::uint32_t>(paths.size()));

@@ -122,6 +122,8 @@ void VelmorMassStorage_t::SendUserProfile(const fdb::UserProfileData_t& profile,
     if (progress)
         progress->SetPhase(ftx::Phase_t::SendingUserProfile, 1);
     const std::wstring location = GetKwxFileLocation(KwxData_t::UserProfile, zdx::ToUnit);
+    // Without a place on the unit the file would be written into the working folder of this program and the send
+    // reported as done.
     if (location.empty())
         throw zdx::MSTORTroubleCommunicating_t{L"The unit names no place for its user profile"};
     try {
@@ -148,10 +150,12 @@ void VelmorMassStorage_t::SendActivityGoals(const fdb::ActivityGoals_t& goals, c
     // As for the profile: a cancelled transfer writes no goals.
     thr::ThrowIfCancelled(cancel);
     const std::wstring location = GetKwxFileLocation(KwxData_t::ActivityGoals, zdx::ToUnit);
+    // As for the profile: no place on the unit is trouble with it, not goals written into the working folder.
     if (location.empty())
         throw zdx::MSTORTroubleCommunicating_t{L"The unit names no place for its activity goals"};
     try {
         win::CreateDirectories(win::SplitPath_t{location}.GetFolder());
+        // A goals file that the unit or its user made read-only would otherwise refuse every later send of goals.
         win::ClearReadOnly(location);
         kwx::ActivityGoalsDocument_t{}.Save(goals, location);
     } catch (const glo::OutOfRange_t& failure) {

@@ -3,7 +3,6 @@
 #include "fdb/course/CourseData.h"
 #include "fdb/workout/collection/WorkoutData.h"
 #include "fdx/Exception.h"
-#include "glo/Optional.h"
 #include "glo/win/DebugServer.h"
 #include "glo/win/ScopedTrace.h"
 #include "thr/CancelRequested.h"
@@ -84,6 +83,8 @@ std::set<std::wstring> SendFitItems(const VelmorMassStorage_t& unit, const Items
             written.insert(targets[index]);
         }
         sent(item);
+        // A cancel asked for while the item's files were written ends the send before the item counts as sent.
+        thr::ThrowIfCancelled(cancel);
         if (progress)
             progress->Advance(1);
     }
@@ -128,19 +129,22 @@ void VelmorMassStorage_t::SendCourses(const fdb::CourseData_t& library, const th
     const bool fit = HasAny(*this, Kind::FitCapabilities);
     if (!fit && !HasAny(*this, Kind::KwxCapabilities))
         return;
-    // Only the KWX send is traced. Its end line is written also when the send fails, so that the log shows how
-    // long it ran before it stopped.
-    glo::Optional_t<win::ScopedTrace_t> trace;
-    if (!fit)
-        trace.Emplace("Send KWX Courses started\n", "End KWX Courses complete: elapsed time: ");
     // As for workouts: the stated limits, then the room, passing over a course that does not fit.
     const fdb::CourseData_t within = GetCourseLimits() ? library.CopyWithinLimits(*GetCourseLimits()) : library;
-    const fdb::CourseData_t courses = within.CopyWithinSize(*CreateCourseSizeFunctor(), cancel, progress);
     if (!fit) {
-        SendKwxFiles(Kind::Kwx, Kind::Phase, KwxItems<Kind>(courses), cancel, progress);
-        trace->End();
+        // Only the KWX send is traced, from its selection by size to its last file. A send that fails or is
+        // cancelled writes no end line: the log tells of its failure otherwise, and not as complete.
+        win::ScopedTrace_t trace{"Send KWX Courses started\n", "End KWX Courses complete: elapsed time: "};
+        try {
+            const fdb::CourseData_t courses = within.CopyWithinSize(*CreateCourseSizeFunctor(), cancel, progress);
+            SendKwxFiles(Kind::Kwx, Kind::Phase, KwxItems<Kind>(courses), cancel, progress);
+        } catch (...) {
+            trace.Dismiss();
+            throw;
+        }
         return;
     }
+    const fdb::CourseData_t courses = within.CopyWithinSize(*CreateCourseSizeFunctor(), cancel, progress);
     std::set<std::wstring> unsent = SendFitItems<Kind>(
         *this, courses, courses.size(), [](const fdb::CourseEntry_t&) {}, cancel, progress);
     if (!unsent.empty())

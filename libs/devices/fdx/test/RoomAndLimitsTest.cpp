@@ -11,9 +11,13 @@
 #include "fit/testing/DeviceFiles.h"
 #include "glo/Clock.h"
 #include "glo/Encoding.h"
+#include "glo/Exception.h"
 #include "glo/Optional.h"
+#include "glo/win/DebugServer.h"
 #include "glo/win/Path.h"
 #include "glo/win/SafeFile.h"
+#include "support/Environment.h"
+#include "support/FreshProcess.h"
 #include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
 #include "tui/MessageBox.h"
@@ -177,6 +181,31 @@ TEST_F(RoomAndLimits, StatedLimitsHoldEvenWhereThereIsRoom)
     EXPECT_FALSE(unit.CourseFitsLimits(courses, AsNames(courses.GetNames()), NoCancel, nullptr));
     EXPECT_EQ(unit.CourseLimitValue(courses, {L"A"}), 50);
     EXPECT_THAT(unit.DescribeCourseLimits(courses, {}), HasSubstr(L"Select up to 2 courses below"));
+}
+
+TEST_F(RoomAndLimits, TheTraceOfAKwxCourseSendEndsOnlyWhenTheSendIsDone)
+{
+    support::InFreshProcess([this] {
+        // The log reads its setting once in a process.
+        const auto config = support::MakeFolder();
+        support::WriteFile(config / "Velmor/settings.conf", "[Software\\Velmor\\Korrimo\\Settings]\nShowDebug=hex:01");
+        const support::ScopedVariable_t home{"XDG_CONFIG_HOME", config};
+        UnitWithRoom_t& unit = MakeUnit(KwxUnit());
+        fdb::CourseData_t courses;
+        courses.Insert(Course("Hill"));
+        thr::CancelRequestedFunctor_t cancelled;
+        cancelled.RequestCancel();
+        EXPECT_THROW(unit.SendCourses(courses, cancelled, nullptr), glo::Terminate_t);
+        win::DebugServer_t::Log(L"Cancelled the course send\n");
+        unit.SendCourses(courses, NoCancel, nullptr);
+    });
+    const std::string log = support::ReadFile(win::ToFilesystemPath(win::DebugServer_t::MakeFilePath({})));
+    const auto cancelledAt = log.find("Cancelled the course send");
+    ASSERT_NE(cancelledAt, std::string::npos) << "the log is on";
+    const auto ended = log.find("End KWX Courses complete: elapsed time: ");
+    EXPECT_GT(ended, cancelledAt) << "only the send that was done is told as complete:\n" << log;
+    EXPECT_LT(log.find("Send KWX Courses started"), cancelledAt);
+    EXPECT_NE(ended, std::string::npos);
 }
 
 TEST_F(RoomAndLimits, TheSizeSelectionComesBeforeTheLimits)

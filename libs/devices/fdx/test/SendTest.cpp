@@ -9,6 +9,7 @@
 #include "fit/MessageParser.h"
 #include "fit/testing/DeviceFiles.h"
 #include "glo/Clock.h"
+#include "glo/Exception.h"
 #include "glo/bin/memstream.h"
 #include "glo/win/DebugServer.h"
 #include "glo/win/Path.h"
@@ -69,6 +70,30 @@ TEST_F(Send, WritesWorkoutsWithTheirScheduleAndCoursesIntoTheFoldersOfTheirTypes
     EXPECT_EQ(CountFiles(folder_ / "Velmor" / "Courses"), 1u);
     for (const auto& entry : std::filesystem::recursive_directory_iterator{folder_ / "Velmor"})
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << "nothing half-written";
+}
+
+/// Asks for a cancel once the unit holds a workout file, as a user does who cancels while the files are written.
+class CancelOnceWritten_t : public thr::CancelRequestedFunctor_t {
+public:
+    explicit CancelOnceWritten_t(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    bool IsCancelRequested() const override { return CountFiles(folder_) > 0; }
+
+private:
+    std::filesystem::path folder_;
+};
+
+TEST_F(Send, ACancelWhileAWorkoutIsWrittenEndsTheSendBeforeItCounts)
+{
+    VelmorMassStorage_t device = MakeDevice();
+    fdb::WorkoutData_t workouts;
+    workouts.Insert(MakeWorkout("Hills"));
+    workouts.Insert(MakeWorkout("Tempo"));
+    const CancelOnceWritten_t cancel{folder_ / "Velmor" / "Workouts"};
+    Progress_t progress;
+    EXPECT_THROW(device.SendWorkouts(workouts, cancel, &progress), glo::Terminate_t);
+    EXPECT_EQ(progress.GetPhase(), ftx::Phase_t::SendingWorkouts);
+    EXPECT_EQ(progress.GetCurrent(), 0u) << "the workout whose file was written is not counted as sent";
+    EXPECT_EQ(CountFiles(folder_ / "Velmor" / "Workouts"), 1u) << "what was written stays";
 }
 
 TEST_F(Send, LeavesOutAWorkoutWhoseFileWouldReplaceOneSentBefore)
