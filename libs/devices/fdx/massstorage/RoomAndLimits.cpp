@@ -58,7 +58,9 @@ std::uint64_t VelmorMassStorage_t::GetKwxCapacity(KwxData_t kind) const
         throw glo::CommunicationsError_t{L"The unit's description names no location for this kind of data to the unit"};
     // The room counts the files that a send deletes, and so the same ones as the send takes: every file of the
     // extension in the folder (".kwx" where the description gives none), but not those of the other kinds that the
-    // send spares.
+    // send spares. A folder that cannot be listed is no error here: it counts no files that a send replaces, so the
+    // room is the free space alone, never more than the send may use, and a unit whose folder cannot be read fails
+    // the send when its files are written, with that error.
     std::wstring extension = win::SplitPath_t{location}.GetExtension();
     if (extension.empty())
         extension = L".kwx";
