@@ -95,6 +95,8 @@ void DeviceDialog_t::DisableControls()
 
 void DeviceDialog_t::UpdateEnabling()
 {
+    // Also when the owner switches the choice on: a list without an entry has nothing to open, so it stays off
+    // until a search fills it.
     list_.setEnabled(!disabled_ && list_.count() > 0);
 }
 
