@@ -39,6 +39,8 @@ void Drives_t::List(const Map_t& removable)
                 continue;
             }
             const std::wstring path = GetDescriptionPath(root);
+            // No path is made where the medium's folder leads off the drive through a link: the drive is then read
+            // as one without a description, and nothing outside the medium is taken for its description.
             if (path.empty() || !win::IsFile(path)) {
                 undescribed_.emplace(root, name);
                 continue;

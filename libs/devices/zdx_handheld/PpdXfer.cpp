@@ -88,7 +88,9 @@ public:
                 End();
             }
         } catch (...) {
-            // Nothing may leave the worker thread: any failure is told in flight and the dialog ends.
+            // Nothing may leave the worker thread: any failure is told in flight and the dialog ends. A system
+            // error too goes to the dialog's thread through the proxy rather than into a report opened here, since
+            // no window may be opened from this thread.
             ReportFailureInFlight(window_);
             End();
         }
@@ -172,6 +174,7 @@ private:
         try {
             messages_.Show(text, win::Buttons_t::Ok, icon);
         } catch (const dio::Exception_t&) {
+            // The dialog is gone: there is nothing left to end.
             return;
         }
         End();

@@ -266,6 +266,8 @@ std::uint64_t WindowsMobileMedia_t::GetSize()
 void WindowsMobileMedia_t::Write(const void* data, std::uint32_t count)
 {
     glo::Assert(!readOnly_);
+    // A write that the handheld takes only in part would leave a hole in the image that the disk takes for
+    // written, so it fails as the remote file's own error.
     if (file_.Write(static_cast<const std::uint8_t*>(data), count) < count)
         throw ppd::FileError_t{L"Short write to " + path_};
 }

@@ -11,6 +11,7 @@
 #include "zdx/SettingsPanel.h"
 #include "zdx_pc/Strings.h"
 
+#include <QKeyEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -41,6 +42,7 @@ DeviceDialog_t::DeviceDialog_t(std::set<int> required, glo::Optional_t<std::uint
     label_.setBuddy(&list_);
 
     afx::OnClick(find_, [this] { OnFindDevice(); });
+    find_.installEventFilter(this);
     afx::OnChoose(list_, [this] { OnDeviceSelected(); });
 }
 
@@ -57,6 +59,20 @@ void DeviceDialog_t::OnInitDialog()
         searchedOnce_ = true;
     });
     timer->start(FirstSearchDelayMilliseconds);
+}
+
+// Enter presses the focused Find Device only on its own: held with Ctrl or Shift it starts no search.
+bool DeviceDialog_t::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &find_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))) {
+            event->ignore();
+            return true;
+        }
+    }
+    return EmbeddedDialog_t::eventFilter(watched, event);
 }
 
 void DeviceDialog_t::AddListener(DeviceDialogListener_t& listener)
@@ -95,6 +111,8 @@ void DeviceDialog_t::DisableControls()
 
 void DeviceDialog_t::UpdateEnabling()
 {
+    // Also when the owner switches the choice on: a list without an entry has nothing to open, so it stays off
+    // until a search fills it.
     list_.setEnabled(!disabled_ && list_.count() > 0);
 }
 

@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QPointer>
+#include <QVBoxLayout>
 
 namespace zdx {
 namespace {
@@ -238,6 +240,26 @@ TEST_F(Chooser, FindDeviceWaitsForTheFirstSearchUnlessTheOwnerSwitchesTheChoiceO
     EXPECT_FALSE(afx::testing::Find<QComboBox>(switchedOff, "devices").isEnabled());
     switchedOff.EnableControls();
     EXPECT_TRUE(afx::testing::Find<QWidget>(switchedOff, "findDevice").isEnabled());
+}
+
+TEST_F(Chooser, EnterOnFindDeviceSearchesOnlyWithoutCtrlOrShift)
+{
+    QDialog owner;
+    auto* dialog = new TestDialog_t{{CapReceiveHistory}};
+    (new QVBoxLayout{&owner})->addWidget(dialog);
+    dialog->Create();
+    owner.show();
+    afx::testing::WaitUntil([&] { return !dialog->firstSearches.empty(); });
+    auto& find = afx::testing::Find<QWidget>(*dialog, "findDevice");
+    for (const Qt::KeyboardModifiers held :
+         {Qt::KeyboardModifiers{Qt::ControlModifier}, Qt::KeyboardModifiers{Qt::ShiftModifier}}) {
+        find.setFocus();
+        afx::testing::PressKey(find, Qt::Key_Return, held);
+        EXPECT_EQ(dialog->firstSearches.size(), 1u) << "modifiers " << held.toInt();
+    }
+    find.setFocus();
+    afx::testing::PressKey(find, Qt::Key_Return);
+    EXPECT_EQ(dialog->firstSearches, (std::vector<bool>{true, false}));
 }
 
 } // namespace
