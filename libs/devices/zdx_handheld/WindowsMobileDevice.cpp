@@ -273,8 +273,8 @@ glo::Optional_t<std::uint64_t> WindowsMobileDevice_t::FindMapCapacity() const
     return glo::Optional_t<std::uint64_t>{*location->GetFreeSpace() + location->GetUsedSpace()};
 }
 
-// Every unit answers the room for map images as a plain count of bytes, so a handheld with no chosen location or none
-// of known free space answers no room, which the map dialogs take as they would an empty answer: nothing fits.
+// Every unit answers the room for map images as a plain count of bytes, which has no empty answer, so a handheld
+// with no chosen location, or none of known free space, answers 0: no room that a map image could be sure of.
 std::uint64_t WindowsMobileDevice_t::GetMapCapacity()
 {
     return FindMapCapacity().GetOr(0);
