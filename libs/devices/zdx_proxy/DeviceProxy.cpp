@@ -40,8 +40,9 @@ std::wstring DeviceProxy_t::GetDescription() const
     return WithStatus(statusPath_, [](const ps1::PdaStatus_t& status) {
         if (status.displayName)
             return *status.displayName;
-        // The file's schema makes the description a token, whose blanks the validating reader collapses: one
-        // that begins with " Software" has lost its first blank by now, and so is not cut but kept whole.
+        // The file's schema makes the display name and the description tokens, whose blanks the validating reader
+        // collapses: both come without blanks at their ends and with runs of blanks made one, so that "Route  Software"
+        // gives "Route", and one that begins with " Software" has lost its first blank by now and is kept whole.
         const std::wstring& product = status.productData.productDescription;
         return product.substr(0, product.find(L" Software"));
     });

@@ -16,7 +16,9 @@ public:
     explicit DeviceProxy_t(std::wstring statusPath);
 
     /// The name that the user gave the handheld, else its product description up to " Software". Raises
-    /// glo::CommunicationsError_t when the file cannot be read.
+    /// glo::CommunicationsError_t when the file cannot be read. Returned as a copy, and the capabilities below are
+    /// each proxy's own: a text or set shared by every proxy would change under a caller that still holds it when
+    /// another proxy or thread asks next, and no caller needs to see that.
     std::wstring GetDescription() const override;
     /// The unit id and 10, which only such handhelds have: nothing can be sent to or received from them here.
     const std::set<int>& GetCapabilities() const override { return capabilities_; }

@@ -51,6 +51,9 @@ std::wstring GetUserDataFolder()
     return base + L"/UserData/";
 }
 
+// The Guid goes to and from the setting as UTF-8 rather than through the plain-text code page: the Guids that the
+// program makes are ASCII either way, and one that a file brought from elsewhere holds outside ASCII then still
+// matches its account at the next start instead of coming back with question marks.
 glo::Optional_t<std::string> GetLastDatabaseUsed()
 {
     // An empty value, which earlier versions wrote for none, names no account either.

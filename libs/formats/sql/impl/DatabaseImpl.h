@@ -27,6 +27,8 @@ public:
     const std::wstring& GetPath() const { return path_; }
     /// The handle; the first call opens the file.
     sqlite3* Open();
+    /// Raises SqlException_t for any result but SQLite's OK and DONE. Those two mean the same to every caller, so
+    /// which one came back is not handed on.
     void ExecuteScript(const std::string& script);
 
     /// A statement of `sqlText` that no query holds, or a new one.

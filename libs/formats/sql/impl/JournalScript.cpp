@@ -116,6 +116,8 @@ std::string CreateTriggerOnly(const std::string& table, std::string_view suffix,
             ? fmt::format("insert into JournalEntries ( PageId, Sql ) select PageId, {} from temp.JournalControl;",
                           reverse)
             : fmt::format("insert into JournalEntries_vw ( Sql ) values ( {} );", reverse);
+    // The table is named in the file's own schema: unqualified, a temporary table of the same name would take the
+    // trigger instead.
     return fmt::format("CREATE TEMP TRIGGER if not exists {} AFTER {} ON main.{} {}BEGIN {} END;\n",
                        Identifier(table + std::string{suffix}), event, Identifier(table), condition, body);
 }
