@@ -137,7 +137,9 @@ void WriteTrackpoint(ByteWriter_t& out, const DescriptorTable_t& table, const Tr
     impl::WriteRecord(out, table, point, impl::EncodedTexts_t{point});
 }
 
-/// The header and the footer around a list that `writeList` appends, into the file.
+/// The header and the footer around a list that `writeList` appends, into the file. The file is made whole in
+/// memory, its checksum taken over those bytes, and written at once: the records are all built before, so a failure
+/// leaves the file empty rather than a header without its footer, and a reader refuses either.
 template <class WriteList>
 void WriteFile(fil::FileIntf_t& file, FileKind_t kind, WriteList writeList)
 {

@@ -195,6 +195,8 @@ void RemovableMedia_t::SendGeotaggedPhotos(zgb::Database_t& store, const thr::Ca
 {
     progress.SetPhase(TransferPhase, 0);
     for (const auto& [key, waypoint] : store.GetWaypoints()) {
+        // A waypoint of the photo kind can come without links, from a file or after an edit of its links: it names
+        // no photo to copy.
         if (key.GetType() != zgb::WaypointType_t::Photo || waypoint.GetLinks().empty())
             continue;
         const std::wstring& photo = waypoint.GetLinks().front();

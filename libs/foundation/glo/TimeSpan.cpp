@@ -108,6 +108,8 @@ std::wstring TimeSpan_t::Describe(Wording_t wording) const
     if (seconds < SecondsPerMinute)
         return choose(strings::Seconds, strings::SecondsShort).Format(ToWString(seconds));
 
+    // A partial minute counts as a whole one, so that a remaining time is never told short; an exact count of
+    // minutes is not raised, or one minute left would read as two, and 59 minutes as an hour.
     const std::int64_t minutes = (seconds + SecondsPerMinute - 1) / SecondsPerMinute;
     if (minutes < MinutesPerHour)
         return choose(strings::Minutes, strings::MinutesShort).Format(ToWString(minutes));
