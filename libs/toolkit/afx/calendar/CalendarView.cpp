@@ -44,6 +44,9 @@ QDate MoveWithinTime(QDate firstDay, qint64 weeks)
     return firstDay.addDays(std::clamp(weeks, earliest, latest) * Week);
 }
 
+/// In the palette's light grey and its line colour rather than fixed grey and black, so that the margins follow a dark
+/// theme as the days do. Only the right and bottom edges are drawn: each box meets the next one on a single line, as
+/// the days below them do.
 void PaintBox(QPainter& painter, const QRect& box, const QPalette& palette, QPalette::ColorRole background)
 {
     painter.fillRect(box, palette.brush(background));
