@@ -78,7 +78,9 @@ CalendarView_t::CalendarView_t(QWidget* parent) : Guarded_t(parent)
     for (int cell = 0; cell < CellCount; ++cell)
         days_.push_back(std::make_unique<CalendarDay_t>(*this));
 
-    // The thumb rests in the middle and returns there, since the calendar has no natural ends.
+    // The thumb rests in the middle and returns there, since the calendar has no natural ends. It counts in weeks, the
+    // step of every move, rather than in the seconds of the shown days: a drag reaches the same three weeks each way,
+    // and a position needs no rounding to a week.
     scrollBar_.setObjectName("weeks");
     scrollBar_.setRange(-DragReachWeeks, DragReachWeeks);
     scrollBar_.setPageStep(1);
