@@ -5,6 +5,7 @@
 #include "glo/Exception.h"
 #include "glo/LeadingNumber.h"
 #include "glo/NumberText.h"
+#include "glo/win/CodePage.h"
 #include "glo/win/Locale.h"
 #include "mat/Strings.h"
 
@@ -87,10 +88,12 @@ std::string UnitConverter_t::FormatWithSymbols(double base, bool fixed, Decimals
 {
     if (ShowsInMajorUnit(base)) {
         const double major = BaseToMajor(base);
-        return glo::ToUtf8(FormatPlainNumber(major, fixed, decimals.GetOr(NeedsOneDecimal(major) ? 1 : 0))) + ' ' +
-               majorSymbol_;
+        return glo::ToNarrow(FormatPlainNumber(major, fixed, decimals.GetOr(NeedsOneDecimal(major) ? 1 : 0)),
+                             win::GetAsciiCodePage()) +
+               ' ' + majorSymbol_;
     }
-    return glo::ToUtf8(FormatPlainNumber(BaseToMinor(base), fixed, decimals.GetOr(0))) + ' ' + minorSymbol_;
+    return glo::ToNarrow(FormatPlainNumber(BaseToMinor(base), fixed, decimals.GetOr(0)), win::GetAsciiCodePage()) +
+           ' ' + minorSymbol_;
 }
 
 double UnitConverter_t::ParseMajor(const std::wstring& text) const

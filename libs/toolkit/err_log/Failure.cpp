@@ -2,6 +2,7 @@
 
 #include "glo/Char.h"
 #include "glo/Encoding.h"
+#include "glo/win/CodePage.h"
 #include "glo/win/Error.h"
 #include "glo/win/Path.h"
 
@@ -47,7 +48,7 @@ Failure_t Failure_t::At(std::source_location where) const
 
 std::wstring MakeSourceFileName(std::string_view sourcePath)
 {
-    return glo::ToUpper(win::SplitPath_t{glo::ToWide(sourcePath, glo::DefaultCodePage)}.GetFullName());
+    return glo::ToUpper(win::SplitPath_t{glo::ToWide(sourcePath, win::GetUserAnsiCodePage())}.GetFullName());
 }
 
 } // namespace err

@@ -41,9 +41,12 @@ std::wstring DescribeArchitecture()
 /// The mark says that the system is a 64-bit one, whatever this program was built as, so that support can tell the
 /// two kinds of installation apart. Linux has no service packs: the distribution and kernel release in the
 /// description stand in for one, and no blank is added for a service pack, as the token it is stored in would drop it.
+/// The system does not change while the program runs, so it is asked once.
 std::wstring DescribeOperatingSystem()
 {
-    return win::GetOsVersionInfo().description + (GetMachine().ends_with("64") ? L" (64-bit)" : L"");
+    static const std::wstring description =
+        win::GetOsVersionInfo().description + (GetMachine().ends_with("64") ? L" (64-bit)" : L"");
+    return description;
 }
 
 std::wstring DescribeProcessor()

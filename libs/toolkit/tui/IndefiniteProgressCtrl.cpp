@@ -39,11 +39,14 @@ void IndefiniteProgressCtrl_t::timerEvent(QTimerEvent* event)
     if (!running_)
         return;
     offset_ = (offset_ + 1) % StripePeriod;
+    // Qt draws the bar with the window's next frame; a repaint at once would only draw it twice in one frame.
     update();
 }
 
 // In a rounded frame like the one that the style gives the ordinary bar at the same place, so that switching the bars
-// keeps the outline; the palette, which has no colour of a scroll bar, gives the groove its base colour.
+// keeps the outline; the palette, which has no colour of a scroll bar, gives the groove its base colour. The colours
+// are taken from the palette at each painting, so that the bar follows a change to a dark palette as the rest of the
+// window does.
 void IndefiniteProgressCtrl_t::paintEvent(QPaintEvent*)
 {
     QPainterPath outline;

@@ -27,6 +27,8 @@ std::uint32_t GetPhysicalMemoryKilobytes()
     struct sysinfo system {};
     sysinfo(&system);
     const std::uint64_t kilobytes = std::uint64_t{system.totalram} * system.mem_unit / 1024;
+    // Beyond 4 TiB the figure stays at the largest that the 32 bits of a report hold, rather than wrapping to a
+    // small one that would mislead whoever reads the report.
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(kilobytes, UINT32_MAX));
 }
 

@@ -43,6 +43,8 @@ void CalendarDay_t::SetDate(glo::Time_t noon)
     update();
 }
 
+// The list has no frame of its own, which would box each day in twice with its neighbour's; one line on the right and
+// at the bottom parts the days instead.
 void CalendarDay_t::paintEvent(QPaintEvent*)
 {
     QPainter painter{this};

@@ -44,6 +44,9 @@ QDate MoveWithinTime(QDate firstDay, qint64 weeks)
     return firstDay.addDays(std::clamp(weeks, earliest, latest) * Week);
 }
 
+/// In the palette's light grey and its line colour rather than fixed grey and black, so that the margins follow a dark
+/// theme as the days do. Only the right and bottom edges are drawn: each box meets the next one on a single line, as
+/// the days below them do.
 void PaintBox(QPainter& painter, const QRect& box, const QPalette& palette, QPalette::ColorRole background)
 {
     painter.fillRect(box, palette.brush(background));
@@ -75,7 +78,9 @@ CalendarView_t::CalendarView_t(QWidget* parent) : Guarded_t(parent)
     for (int cell = 0; cell < CellCount; ++cell)
         days_.push_back(std::make_unique<CalendarDay_t>(*this));
 
-    // The thumb rests in the middle and returns there, since the calendar has no natural ends.
+    // The thumb rests in the middle and returns there, since the calendar has no natural ends. It counts in weeks, the
+    // step of every move, rather than in the seconds of the shown days: a drag reaches the same three weeks each way,
+    // and a position needs no rounding to a week.
     scrollBar_.setObjectName("weeks");
     scrollBar_.setRange(-DragReachWeeks, DragReachWeeks);
     scrollBar_.setPageStep(1);

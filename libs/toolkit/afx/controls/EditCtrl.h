@@ -50,6 +50,8 @@ public:
 
     /// The number, rounded as the field would show it and brought within the limits. What follows the number is
     /// ignored, and the integer kinds take hexadecimal after "0x". Throws EmptyInput_t or glo::InvalidInput_t.
+    /// The limits apply here too because a dialog may read the field before the focus has left it (Enter presses
+    /// OK while the caret is still in the field), and a value outside them would then be stored as typed.
     template <FieldNumber T>
     T GetValue() const;
 

@@ -49,6 +49,8 @@ void EditCtrlMB_t::OnChange()
     TellLimit();
 }
 
+// Characters that do not fit are dropped as they are typed or pasted; without a word the field would seem to ignore
+// the keys, or to have lost part of a paste.
 void EditCtrlMB_t::TellLimit()
 {
     QToolTip::showText(mapToGlobal(QPoint{0, height()}),

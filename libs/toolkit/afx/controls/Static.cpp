@@ -65,6 +65,8 @@ HyperLink_t::HyperLink_t(const char* name) : Static_t(name)
     SetUnderline(true);
 }
 
+// The link takes the palette's colour for links, so that it looks like one in a light or a dark palette alike; an
+// owner that wants another colour sets it afterwards.
 void HyperLink_t::SetLink(const Text_t& text, const std::wstring& target)
 {
     target_ = target;
