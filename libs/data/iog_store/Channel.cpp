@@ -228,7 +228,8 @@ void Channel_t::ReceiveWaypointList(std::uint16_t protocol, zgb::Database_t& sto
                 progress.Advance(1);
                 record->ToDatabaseWaypoint(item.name, item.key, item.waypoint);
             } catch (const WaypointLocked_t&) {
-                // A waypoint that the unit keeps locked is not the user's to take: it is left out, and counted.
+                // A waypoint that the unit keeps locked is not the user's to take: it is left out, and counted,
+                // rather than ending the receive of every other waypoint, as a route's locked points are under A200.
                 ++lockedCount_;
                 continue;
             }

@@ -338,6 +338,7 @@ void LegacyWaypoint_t::FromDatabaseWaypoint(const zgb::WaypointId_t& key, const 
     case Kind_t::D107:
     case Kind_t::D403:
         symbol.code = ToUnit(GetSymbol103Table(), storeSymbol, 0);
+        // The display table of these types holds the same rows as that of D109, which serves them both.
         display = ToUnit(GetDisplay109Table(), storeDisplay, 0);
         if (kind_ == Kind_t::D107)
             colour = ToUnit(GetColor107Table(), 0, 0);
@@ -450,6 +451,7 @@ void LegacyWaypoint_t::ToDatabaseWaypoint(std::string& name, zgb::WaypointId_t& 
     case Kind_t::D107:
     case Kind_t::D403:
         waypoint.symbol = zgb::Symbol_t{GetSymbol103Table().FindStore(symbol.code).GetOr(18)};
+        // The same rows as these types' own display table, as above.
         waypoint.displayMode = static_cast<zgb::DisplayMode_t>(GetDisplay109Table().FindStore(display).GetOr(1));
         break;
     default:

@@ -122,8 +122,8 @@ void TrackPointRecord_t::WriteTo(iol::FrameStream_t& stream) const
         stream << altitude << heartRate;
         break;
     case Kind_t::D304:
-        // The fields packed, 23 bytes, with no pad byte after the sensor; reading takes a record with one too.
-        stream << altitude << distance << heartRate << cadence << sensor;
+        // The record is 24 bytes: a pad byte, written 0, follows the sensor. Reading passes over it.
+        stream << altitude << distance << heartRate << cadence << sensor << std::uint8_t{0};
         break;
     }
 }

@@ -123,6 +123,7 @@ void MapWaypoint_t::FromDatabaseWaypoint(const zgb::WaypointId_t& key, const zgb
         colour = ToUnit(GetColor110Table(), 0, 0);
     else
         colour = ToUnit(GetColor109Table(), 0, 31);
+    // One display table serves D108, D109 and D110 alike: their rows are the same.
     display = ToUnit(GetDisplay109Table(), static_cast<std::int32_t>(waypoint.displayMode), 0);
     symbol.code = *GetSymbol102Table().FindUnit(static_cast<std::int32_t>(waypoint.symbol));
     subclassValue = kind_ == Kind_t::D108 ? (waypoint.subclassLow & 0xFF) : waypoint.subclassLow;
@@ -171,8 +172,10 @@ void MapWaypoint_t::ToDatabaseWaypoint(std::string& name, zgb::WaypointId_t& key
                                 L"The unit's waypoint has the class " + std::to_wstring(unitClass) +
                                     L", which no type stands for"};
     key.SetType(static_cast<zgb::WaypointType_t::Type_t>(*type));
-    // Reading refuses a display without a row, so only a value set by hand misses; it shows symbol and name, the
-    // store's default, rather than stopping the transfer.
+    // D108 and D110 read their display through this table too: the display tables of the three types hold the
+    // same rows. Reading refuses a display without a row, so only a value set by hand misses; it shows symbol and
+    // name, the store's default, rather than stopping the transfer. Likewise reading has already replaced a symbol
+    // without a row by unit symbol 18, which is store symbol 18; a code set by hand that misses becomes the same.
     waypoint.displayMode = static_cast<zgb::DisplayMode_t>(GetDisplay109Table().FindStore(display).GetOr(1));
     waypoint.symbol = zgb::Symbol_t{GetSymbol102Table().FindStore(symbol.code).GetOr(18)};
     waypoint.subclassLow = subclassValue;

@@ -75,6 +75,8 @@ std::vector<CodeTable_t::Row_t> Type108Rows()
 
 } // namespace
 
+// Each table is built on its first use rather than at start-up: a function's static is made once, and safely for
+// every thread, so the tables read the same from any thread without a lock, and none is built before it is needed.
 const CodeTable_t& GetSymbol102Table()
 {
     static const CodeTable_t table = MakeSymbol102Table();

@@ -80,7 +80,7 @@ std::uint32_t MatchBaudRate(std::uint32_t value)
 SerialLink_t::SerialLink_t(thr::CancelRequested_t& cancel, std::wstring_view portName, std::uint32_t baudRate)
     : iol::Link_t(cancel), port_(portName, spo::LineSettings_t{.baudRate = baudRate}), portName_(portName)
 {
-    block_.reserve(MaxBlock);
+    block_.reserve(MaxBlock + 1);
 }
 
 SerialLink_t::~SerialLink_t() = default;
@@ -155,11 +155,10 @@ void SerialLink_t::Feed(std::uint8_t byte)
         state_ = 2;
         break;
     }
-    // A block longer than any that a unit may send is noise: it is dropped, and the hunt begins again.
-    if (block_.size() >= MaxBlock) {
-        state_ = 0;
+    // A block one byte longer than any that a unit may send already fails its check at DLE ETX and draws its NAK;
+    // the bytes beyond that are not kept, so that a line of noise cannot grow the block without end.
+    if (block_.size() > MaxBlock)
         return;
-    }
     block_.push_back(byte);
 }
 

@@ -218,5 +218,13 @@ TEST(TrackTypes, AReceivedTrackIsStoredByTheRuleOfItsProtocol)
     EXPECT_TRUE(store.GetTracks().contains(zgb::TrackId_t{zgb::KeyName_t{L"Walk"}}));
 }
 
+TEST(TrackTypes, PointsHaveTheSizeOfTheirLayout)
+{
+    using Kind_t = TrackPointRecord_t::Kind_t;
+    for (const auto& [kind, size] : std::vector<std::pair<Kind_t, std::size_t>>{
+             {Kind_t::D300, 13}, {Kind_t::D301, 21}, {Kind_t::D302, 25}, {Kind_t::D303, 17}, {Kind_t::D304, 24}})
+        EXPECT_EQ(TrackPointRecord_t{kind}.Encode().GetData().size(), size) << static_cast<int>(kind);
+}
+
 } // namespace
 } // namespace iog

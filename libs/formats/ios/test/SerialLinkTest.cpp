@@ -134,11 +134,8 @@ TEST(SerialLink, NaksABadBlockAndAcceptsTheRepeat)
 TEST(SerialLink, DropsNoiseAndAShortBlockDrawsANak)
 {
     Fixture_t f;
-    // A DLE with a stranger after it ends a block silently; a block longer than any is noise.
+    // A DLE with a stranger after it ends a block silently.
     Bytes noise{0x10, 0x22, 0x01, 0x10, 0x55};
-    noise.push_back(0x10);
-    noise.push_back(0x30);
-    noise.insert(noise.end(), 300, 0x41);
     f.line.Write(noise);
     Bytes shortBlock{0x10, 0x22, 0x04, 1, 2, 3, static_cast<std::uint8_t>(-(0x22 + 4 + 6)), 0x10, 0x03};
     f.line.Write(shortBlock);
@@ -148,6 +145,24 @@ TEST(SerialLink, DropsNoiseAndAShortBlockDrawsANak)
         f.line.Read(8);
     }};
     EXPECT_EQ(f.link.ReceiveFrame(1000).GetData(), Bytes{9});
+}
+
+TEST(SerialLink, ABlockLongerThanAnyDrawsANakForItsId)
+{
+    Fixture_t f;
+    // 259 bytes from the id to the checksum, one more than the largest block; far longer runs are kept no longer.
+    for (const std::size_t data : {256u, 5000u}) {
+        Bytes wire{0x10, 0x30, 0xFF};
+        wire.insert(wire.end(), data, 0x41);
+        wire.insert(wire.end(), {0x00, 0x10, 0x03});
+        f.line.Write(wire);
+        std::jthread unit{[&] {
+            EXPECT_EQ(f.line.Read(7), Line_t::Block(21, {0x30}));
+            f.line.Write(Line_t::Block(0x30, {9}));
+            f.line.Read(8);
+        }};
+        EXPECT_EQ(f.link.ReceiveFrame(1000).GetData(), Bytes{9});
+    }
 }
 
 TEST(SerialLink, ALargePacketNeedsTheUnitsLeaveAndGoesInSegments)
