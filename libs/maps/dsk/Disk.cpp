@@ -147,7 +147,12 @@ std::uint32_t Disk_t::GetFreeSectors() const
     std::uint64_t used = 0;
     for (const PartitionDescriptor_t& partition : first_.partitions)
         used += partition.sectorCount;
-    const std::uint32_t all = first_.header.geometry.GetSectors();
+    // Another writer's geometry may hold more sectors than a partition table can name (below 2^23), or even more
+    // than 32 bits count: only the sectors that a table can name are free, or a partition appended there could not
+    // be read back.
+    const auto& geometry = first_.header.geometry;
+    const std::uint64_t all = std::min<std::uint64_t>(
+        std::uint64_t{geometry.sectorsPerTrack} * geometry.heads * geometry.cylinders, MaxImageSectors);
     // The partitions of a damaged table may claim more than the geometry holds: then nothing is free, rather than
     // a count that wrapped round to almost the whole 32 bits.
     return used >= all ? 0 : static_cast<std::uint32_t>(all - used);

@@ -3,6 +3,7 @@
 #include "dsk/Errors.h"
 #include "dsk/File.h"
 #include "dsk/FileBuffer.h"
+#include "dsk/Image.h"
 #include "dsk/MemoryMedia.h"
 
 #include "glo/Exception.h"
@@ -167,6 +168,26 @@ TEST(Partitions, ShrinkAndAddAPartitionWithoutLosingFiles)
     EXPECT_EQ(ReadAll(disk->GetPartition(0).GetRootDirectory()), expected);
     EXPECT_EQ(disk->GetPartition(1).GetDescription(), L"USERDATA");
     EXPECT_EQ(ReadAll(disk->GetPartition(1).GetRootDirectory()), (Files_t{{L"USER.DAT", Pattern(3000, 11)}}));
+}
+
+TEST(Partitions, FindNoFreeSpaceBeyondTheSectorsThatATableCanName)
+{
+    // Another writer's geometry may give more sectors than the largest image, even more than 32 bits count: a
+    // partition appended there would start or end at a sector that no table may name.
+    const glo::Bytes_t image = MakeImage({}, 0, 1 << 20)->GetBytes();
+    for (const Geometry_t geometry : {Geometry_t{63, 255, 1024}, Geometry_t{255, 65535, 65535}}) {
+        glo::Bytes_t bytes = image;
+        Sector_t sector;
+        std::copy_n(bytes.begin(), sector.size(), sector.begin());
+        FirstImageSector_t first = ParseFirstSector(sector);
+        first.header.geometry = geometry;
+        first.bootRecord.heads = geometry.heads;
+        first.bootRecord.sectorsPerTrack = geometry.sectorsPerTrack;
+        sector = BuildFirstSector(first);
+        std::copy(sector.begin(), sector.end(), bytes.begin());
+        const auto disk = Open(bytes);
+        EXPECT_EQ(disk->GetFreeSectors(), MaxImageSectors - first.partitions[0].sectorCount) << geometry.heads;
+    }
 }
 
 /// A medium whose writes fail once it is told so.

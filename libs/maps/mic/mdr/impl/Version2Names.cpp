@@ -64,6 +64,9 @@ void Work_t::WriteIndexV2(std::uint32_t offset, bool states, std::uint32_t* name
     bloom_filter_t filter{StateFilterBits};
     const auto& keptNames = states ? keptStateNames_ : keptCountryNames_;
     const auto entryCount = static_cast<std::uint32_t>(entries_.size());
+    // Widths follow the map engine's rule, 1 byte also for 0, as every width of the trimmer does: the start of a
+    // state's cities is then exactly as wide as the records of its city list, which readers take it by, and an
+    // entry whose street prefix table lies at offset 0 still has its byte, which its flags say.
     const std::uint32_t w1 = ByteWidth(static_cast<std::uint32_t>(keptNames.size()));
     const std::uint32_t w2 = ByteWidth(std::max(static_cast<std::uint32_t>(keptLevelStreets_.size()), entryCount));
     const std::uint32_t size42 = in_.U32(0x278);
@@ -388,6 +391,8 @@ std::uint32_t Work_t::WriteCitiesV2(std::uint32_t offset, std::uint32_t* citiesB
         city.lists = record.canonical ? static_cast<std::uint32_t>(lists.size()) : record.canonicalIndex;
         if (record.canonical && hasList) {
             const std::uint32_t end = listEnds[n];
+            // Kept records before the city's own start belong to no kept list (the lists of the cities before it
+            // end where it starts), so the walk begins at the start rather than wherever the last walk stopped.
             while (listCursor < kept20_.size() && kept20_[listCursor] < record.linkA)
                 ++listCursor;
             bool any = false;
