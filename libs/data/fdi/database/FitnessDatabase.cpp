@@ -49,6 +49,9 @@ void FitnessDatabase_t::ForgetMaintenance()
 std::wstring FitnessDatabase_t::GetDatabasePath()
 {
     std::wstring path = GetDatabaseInfo()->path;
+    // The engine makes a missing file but not a missing folder, and on a first start, or once the user has pointed
+    // the data folder somewhere new, there is none yet: without it the first connection would fail instead of
+    // creating the database.
     win::CreateParentDirectories(path);
     return path;
 }

@@ -20,6 +20,8 @@ std::string GetItemSql(SectionType_t section)
 
 void Fill(Folder_t& folder, FolderWalk_t& walk)
 {
+    // The schema holds an activity's start and a course's or a workout's name NOT NULL, so every item read here has
+    // its time or its name and is not checked for one.
     folder.items = walk.ReadItems(folder.folderId, [](const sql::Query_t& row) {
         return Item_t{row.GetInt64("ItemId"), row.GetOptionalTime("ItemTime"), row.GetOptionalWString("ItemName")};
     });
