@@ -16,7 +16,7 @@ template <class Zone>
 ZonesCheck_t CheckOrder(std::span<const Zone> zones)
 {
     glo::Assert(!zones.empty());
-    const bool rises = std::ranges::is_sorted(zones, {}, &Zone::low) && zones.back().low <= zones.back().high;
+    const bool rises = std::ranges::is_sorted(zones, {}, &Zone::low) && !(zones.back().high < zones.back().low);
     return rises ? ZonesCheck_t::Passed : ZonesCheck_t::Overlap;
 }
 

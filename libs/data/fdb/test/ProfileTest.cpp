@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,9 @@ TEST(ProfileChecks, ZonesNeedRisingLowsAndALastZoneThatEndsAboveItsStart)
     const std::vector<SpeedZone_t> overlapping{{1, 2, L"A"}, {1.5F, 3, L"B"}, {3, 3, L""}};
     EXPECT_EQ(CheckSpeedZones(overlapping), ZonesCheck_t::Passed);
     EXPECT_EQ(CheckSpeedZones(std::vector<SpeedZone_t>{{1, 2, L""}, {3, 2.5F, L""}}), ZonesCheck_t::Overlap);
+    // Only a high below the low fails: bounds that do not compare, such as a speed that is no number, do not.
+    const float none = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(CheckSpeedZones(std::vector<SpeedZone_t>{{1, 2, L""}, {3, none, L""}}), ZonesCheck_t::Passed);
     EXPECT_EQ(CheckPowerZones(std::vector<PowerZone_t>{{50, 110}, {110, 150}, {100, 200}}), ZonesCheck_t::Overlap);
     EXPECT_EQ(PowerZonesErrorText(std::vector<PowerZone_t>{{50, 110}, {150, 140}}), L"Power zones cannot overlap.");
 

@@ -16,6 +16,9 @@ void SaveWorkoutFile(const std::wstring& path, const Workout_t& workout, ftx::Sp
     workouts.Add(workout, hasOwnFolder ? sport : ftx::Sport_t::Other);
     WorkoutFolder_t library;
     workouts.SplitBySport(library);
+    // Without a text to show, a file that cannot be made or written raises rather than being dropped in silence:
+    // a workout sent to a device would otherwise go as a file that is missing or cut, and the sending go on as if
+    // whole.
     kwx::WorkoutDocument_t{}.Save(library, path, includeSchedule);
 }
 

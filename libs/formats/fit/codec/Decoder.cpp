@@ -243,6 +243,8 @@ void DecoderState_t::AddField(BaseType_t type)
     RetainedField_t field{
         .recordOffset = definition.recordSize,
         .reversedElementSize = definition.isBigEndian && HasByteOrder(type) ? GetTraits(type).size : std::uint8_t{0},
+        // A timestamp of fewer than four bytes is not a time: its missing bytes would stay invalid and make one far
+        // in the future, from which every compressed timestamp after it would count. The running time stays.
         .isTimestamp = fieldNumber_ == TimestampFieldNumber && fieldSize_ >= TimestampSize,
     };
     definition.recordSize += fieldSize_;

@@ -238,6 +238,8 @@ void FileDialog_t::OnTypeChange(QFileDialog& dialog, const QString& nameFilter)
     }
 }
 
+// The folder dialog shows the path of the folder in its own field as the user moves, so it needs no status line of the
+// chosen path; and a path here has no length that the dialog cannot take, so the initial folder is not held to one.
 std::wstring BrowseForFolder(QWidget* owner, const std::wstring& initialFolder, const Text_t& title)
 {
     QFileDialog dialog{owner ? owner : GetFrontWindow(), title, Text_t{initialFolder}};

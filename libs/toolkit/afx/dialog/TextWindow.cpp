@@ -36,6 +36,8 @@ std::wstring TextWindow_t::ReadTextFile() const
 {
     const std::wstring path = win::ResolvePath(*path_);
     QFile file{Text_t{path}};
+    // A folder of that name, or a file that this user may not read, is a link that cannot be opened as well: the
+    // reader says so rather than stopping the program.
     if (!win::IsRegularFile(path) || !file.open(QIODevice::ReadOnly | QIODevice::Text))
         return win::ResourceString_t{strings::CannotOpenLink}.Format(*path_);
     // Read as text, the file's lines end in "\n" whether it wrote "\r\n" or "\n": the text box here breaks its lines at

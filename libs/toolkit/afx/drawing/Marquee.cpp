@@ -44,7 +44,11 @@ void Marquee_t::Paint(QPainter& painter) const
 {
     if (!active_)
         return;
-    const QRect inside = GetRect().toRect();
+    // A point between pixels belongs to the pixel that holds it: the corners are cut to whole pixels, not rounded.
+    const QRectF rect = GetRect();
+    const auto whole = [](double value) { return static_cast<int>(value); };
+    const QRect inside{QPoint{whole(rect.left()), whole(rect.top())},
+                       QPoint{whole(rect.right()) - 1, whole(rect.bottom()) - 1}};
     const QRect outside = inside.adjusted(-thickness_, -thickness_, thickness_, thickness_);
 
     // Black and white together show on any background.

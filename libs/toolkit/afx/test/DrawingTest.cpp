@@ -119,6 +119,16 @@ TEST(Marquee, FramesTheDragFromOutsideAndStaysInTheWindow)
     EXPECT_NE(image.pixelColor(1, 40), Qt::red);
     EXPECT_EQ(image.pixelColor(2, 40), Qt::red);
     EXPECT_EQ(image.pixelColor(52, 40), Qt::red);
+
+    // A point between pixels, as a scaled screen gives, counts from the pixel that holds it.
+    marquee.Begin({10.7, 20.6});
+    marquee.MoveTo({40.6, 50.7});
+    image.fill(Qt::red);
+    marquee.Paint(painter);
+    EXPECT_NE(image.pixelColor(8, 35), Qt::red);
+    EXPECT_EQ(image.pixelColor(10, 35), Qt::red);
+    EXPECT_NE(image.pixelColor(41, 35), Qt::red);
+    EXPECT_EQ(image.pixelColor(42, 35), Qt::red);
 }
 
 } // namespace

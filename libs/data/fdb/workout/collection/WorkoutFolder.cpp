@@ -37,6 +37,9 @@ std::size_t WorkoutFolder_t::CountItems() const
     return count;
 }
 
+// Each call makes its folder afresh rather than keeping one for the process: every caller takes a copy to fill in
+// any case, an empty folder costs no more to make than to copy, and its name is read from the language file that the
+// program loaded at its start, before any caller, so it is the same text each time.
 WorkoutFolder_t RunningWorkoutFolder()
 {
     return WorkoutFolder_t{win::ResourceString_t{strings::RunningWorkouts}.GetText()};

@@ -38,7 +38,11 @@ Value GetLevel(const auto& holder)
     return holder.Visit([](const auto& element) -> Value { return element.value; });
 }
 
-/// The visitor of the duration elements of every schema.
+/// The visitor of the duration elements of every schema. The bindings hold an abstract element as a holder of the
+/// classes that its schema allows, so this one visitor, with the one of the targets below, takes the elements of the
+/// three schemas by their classes: these two are the duration and target factories of the XML forms. A class that a
+/// schema lacks, a cadence target of the workout database for one, cannot reach them, and an element of no known
+/// class is refused by the binding when it is read, so neither needs a case for "any other".
 struct DurationReader_t {
     using Result_t = glo::AutoPtr_t<Duration_t>;
 
