@@ -67,6 +67,9 @@ void AddFolderWeeks(sql::DatabaseIntf_t& connection, int adjustment)
         // could not be read back, and every list of the weeks would fail on it.
         if (nextStart - 1 > glo::Time_t::MaxSeconds)
             break;
+        // A week ends one second before the next one begins rather than 604799 seconds of wall clock after its own
+        // start: where the clock goes back at midnight the week's last local hour comes twice, and its last second
+        // read as the earlier of the two would leave an hour in no week.
         insert->Bind({{"@FolderWeekId", weekId}, {"@FromDate", start}, {"@ToDate", nextStart - 1}});
         insert->Execute();
         start = nextStart;

@@ -144,7 +144,8 @@ glo::Optional_t<T> Largest(std::span<const Totals_t> parts, Field_t<T> field)
 
 /// Weighted over the parts that have the value, not over all the time: a lap recorded without a heart-rate belt
 /// would otherwise pull the activity's average down as if the heart had stopped, 150 and nothing making 75. It is
-/// also the rule of GetTotalsAggregateList, so that an activity and its week agree.
+/// also the rule of GetTotalsAggregateList, so that an activity and its week agree. By that rule a part whose average
+/// is 0 counts as one without it, its time left out as well: a device reports 0 where it measured nothing.
 template <class T>
 glo::Optional_t<T> WeightedAverage(std::span<const Totals_t> parts, Field_t<T> field)
 {

@@ -13,7 +13,8 @@ namespace fdi {
 /// The totals of the points from `start` to `end`, both included, leaving out those marked deleted.
 ///
 /// The time is that of the interval; the gaps between its track segments are pauses. Averages are plain means
-/// of the samples that are not 0, rounded to the nearest whole number.
+/// of the samples that are not 0 (but for AveragePowerZeroInc, which counts them), rounded to the nearest whole
+/// number.
 Totals_t ComputeIntervalTotals(const Track_t& track, glo::Time_t start, glo::Time_t end);
 
 /// The totals of the track between two laps that follow each other within a second or two: those of

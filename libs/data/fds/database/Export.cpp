@@ -1,5 +1,6 @@
 #include "fds/Database.h"
 
+#include "fdb/history/History.h"
 #include "fdi/activity/ActivityLoading.h"
 #include "fdi/course/CourseQueries.h"
 #include "fdi/workout/WorkoutQueries.h"
@@ -8,6 +9,8 @@
 #include "glo/win/DebugServer.h"
 #include "glo/win/ScopedTrace.h"
 #include "glo/win/StopWatch.h"
+
+#include <utility>
 
 namespace fds {
 namespace {
@@ -73,9 +76,14 @@ ActivityFolderExportData_t Database_t::GetActivityFolderExportData(const Node_t&
     case Activity:
     case MultisportSession:
         return GetActivityExportData(node.GetId());
-    case MultisportActivity:
-        // The id is that of a segment: the leg goes out alone, as a single-sport activity.
-        return WithHistory(GetFitnessData(node));
+    case MultisportActivity: {
+        // The id is that of a segment: the leg goes out alone, as a single-sport activity. A leg that is gone gives
+        // no folder, as an activity that is gone does.
+        fdb::History_t leg = GetFitnessData(node);
+        if (leg.IsEmpty())
+            return {};
+        return WithHistory(std::move(leg));
+    }
     case Week:
         log << "Trying to EXPORT Week Node w/ Row Id " << node.GetId() << "...\n";
         return {};

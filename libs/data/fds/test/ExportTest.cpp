@@ -81,6 +81,9 @@ TEST_F(ExportTest, ALegIsExportedAloneAndAWeekNotAtAll)
     EXPECT_TRUE(history.Sessions().empty());
     ASSERT_EQ(history.RunsBySport().at(ftx::Sport_t::Biking).size(), 1U);
     EXPECT_EQ(history.RunsBySport().at(ftx::Sport_t::Biking).begin()->GetStartTime(), sample::At(5360));
+    fdi::GetConnection()->Execute("delete from ActivitySegments where ActivitySegmentId = @Id",
+                                  {{"@Id", (*ride)->GetId()}});
+    EXPECT_FALSE(Store().GetActivityFolderExportData(**ride).folder) << "a leg that is gone gives no folder";
 
     const auto myActivities = Store().GetNode(MyActivities, NodeType_t::Folder);
     const auto week = *std::prev(Store().GetChildren(*myActivities).end());
