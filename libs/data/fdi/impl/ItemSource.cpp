@@ -10,6 +10,10 @@ namespace {
 
 using Item_t = glo::AutoPtr_t<FolderItem_t>;
 
+// The readers of one row for each kind of item. Each is used only through its source below, whose List steps over
+// every row and whose Find steps onto the first, so a reader never steps the query itself and needs no flag that
+// says whether the caller already has.
+
 Item_t ReadFolderItemFolder(const sql::Query_t& row)
 {
     // By position, in the order of the select of `Folders`: a tree of many imported files reads a row for each, and

@@ -11,7 +11,8 @@
 
 namespace fdi {
 
-/// A workout with its steps and the dates on which it is planned.
+/// A workout with its steps and the dates on which it is planned. Its row is held by value, so a workout always has
+/// one and there is no missing row to refuse.
 struct Workout_t : WorkoutStepContainerIntf_t {
     explicit Workout_t(WorkoutData_t workoutRow) : row(std::move(workoutRow)) {}
 

@@ -34,7 +34,8 @@ protected:
     WorkoutStep_t(WorkoutStepType_t stepType, std::uint8_t position) : type(stepType), sortOrder(position) {}
 };
 
-/// Holds steps in order: a workout, or a repeat within one.
+/// Holds steps in order: a workout, or a repeat within one. The list is a member, present from construction, so
+/// neither operation can meet a missing list. No one deletes a workout or a step through this class.
 class WorkoutStepContainerIntf_t {
 public:
     void AddStep(glo::AutoPtr_t<WorkoutStep_t> step) { steps_.push_back(std::move(step)); }

@@ -11,7 +11,8 @@
 namespace fds {
 namespace {
 
-/// The training values of an activity, which go into its row.
+/// The training values of an activity, which go into its row. This and MakeActivity below serve only the two
+/// conversions of this file, so they stay out of the class; no converter fills SourceWorkoutId or SourceCourseId.
 struct TrainingInfo_t {
     glo::Optional_t<fdi::TrainingType_t> trainingType;
     glo::Optional_t<std::uint32_t> quickWorkoutTime;
@@ -150,6 +151,7 @@ fdi::Activity_t ConvertFdbToFdi_t::ConvertMultisportSession(const fdb::Multispor
                                                             const LegLaps_t& legLaps,
                                                             const glo::Optional_t<fdb::FitnessTrack_t>& track)
 {
+    // The laps of every leg, moved in leg order to the end of one list; the legs' own lists stay empty.
     std::vector<fdi::ActivityLap_t> allLaps;
     for (const auto& [legStart, laps] : legLaps) {
         for (fdi::ActivityLap_t& lap : ConvertLaps(laps))
