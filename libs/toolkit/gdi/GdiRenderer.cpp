@@ -72,6 +72,8 @@ void GdiRenderer_t::SetAuxiliaryFlag(bool on)
     glo::Assert(!on);
 }
 
+// The quality of the font description is left as it is, here and in SetLogFont: Qt smooths every text, so the
+// quality would change nothing that is drawn. What changes is how the text marks the image.
 void GdiRenderer_t::SetTextAntiAlias()
 {
     surface_->StartKeying();

@@ -25,7 +25,8 @@ struct RenderSlot_t {
 
 /// The surfaces on which billboard pictures are painted with the software renderer before they become textures:
 /// one for each thread that paints, so that worker threads never share one and need no lock for it. A thread's
-/// surface lives until the thread or the context ends.
+/// surface lives until the thread or the context ends: a thread that has ended has no more use for it, and would
+/// otherwise hold a quarter of a megabyte or more until the program exits, for every worker that ever painted.
 ///
 /// The area that `CopyImage` and `GetPixels` read is the requested size, with each side grown to the next power of
 /// two when textures need such sides. Surfaces are not cleared between drawings.

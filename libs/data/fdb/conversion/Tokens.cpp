@@ -6,6 +6,7 @@
 #include "ftx/Sport.h"
 #include "ftx/Trackpoint.h"
 #include "ftx/UserProfile.h"
+#include "glo/Assert.h"
 
 #include <type_traits>
 
@@ -105,19 +106,33 @@ const TokenTable_t<Enum>& TokenTable()
     return table;
 }
 
+// Both lookups check here rather than in the table, so that a failure names this file.
+
+template <class Enum>
+const std::wstring& ToToken(Enum value)
+{
+    const TokenTable_t<Enum>& table = TokenTable<Enum>();
+    const auto row = table.FindByA(value);
+    glo::Assert(row != table.end());
+    return row->second;
+}
+
 template <class Enum>
 const Enum& FromToken(const std::wstring& token)
 {
     const TokenTable_t<Enum>& table = TokenTable<Enum>();
+    const auto row = table.FindByB(token);
     // A sport token comes from files of any origin; the text names it, since the import keeps the text as the reason
     // a file was not taken.
-    if (std::is_same_v<Enum, ftx::Sport_t> && table.FindByB(token) == table.end())
+    if (std::is_same_v<Enum, ftx::Sport_t> && row == table.end())
         throw UnknownSportType_t{L"Unknown sport \"" + token + L"\""};
-    return table.GetA(token);
+    glo::Assert(row != table.end());
+    return row->first;
 }
 
 #define FDB_INSTANTIATE_TOKENS(Enum)                                                                                   \
     template const TokenTable_t<Enum>& TokenTable<Enum>();                                                             \
+    template const std::wstring& ToToken<Enum>(Enum);                                                                  \
     template const Enum& FromToken<Enum>(const std::wstring&)
 
 FDB_INSTANTIATE_TOKENS(ftx::Intensity_t);

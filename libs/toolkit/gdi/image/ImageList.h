@@ -10,6 +10,9 @@
 namespace gdi {
 
 /// A fixed set of small pictures from the program's resources. Once built, any thread may read it.
+///
+/// Lists and trees are Qt's, which take icons rather than a list of bitmaps of the system's: each picture keeps its
+/// cell instead, from which those controls make their icons, so there is no handle of a system image list to ask for.
 class ImageList_t {
 public:
     /// Throws as LoadImageResource.

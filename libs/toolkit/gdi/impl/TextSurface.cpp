@@ -96,6 +96,8 @@ const QFont& TextSurface_t::GetQtFont()
     return fonts_.Get(font_, [this] { return MakeFont(font_); });
 }
 
+// Rounded outward rather than cut to whole pixels: under a transform the text and images land at fractional places
+// and their smoothed edges reach into the pixels that the box only partly covers, which must be marked as well.
 QRect TextSurface_t::PixelsUnder(const QRectF& rect) const
 {
     return (transform_.mapRect(rect) & view_.rect()).toAlignedRect();
