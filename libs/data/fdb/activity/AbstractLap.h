@@ -40,7 +40,7 @@ public:
     const glo::Optional_t<FitnessTrack_t>& GetTrack() const override { return track_; }
     void SetTrack(glo::Optional_t<FitnessTrack_t> track) override { track_ = std::move(track); }
 
-    /// Its place in the activity, from 1.
+    /// Its place in the activity, from 1. A lap's index and its number are one value, so this one setter serves both.
     std::int32_t GetLapNumber() const { return lapNumber_; }
     void SetLapNumber(std::int32_t number) { lapNumber_ = number; }
 

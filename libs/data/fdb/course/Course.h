@@ -35,10 +35,8 @@ public:
 
     std::wstring GetName() const override { return name_; }
     void SetName(const std::wstring& name) override { name_ = name; }
-    /// By the code of each character of the names, so case matters and the language does not. The codes are those of
-    /// whole characters, as wide strings hold them here and as the names' UTF-8 bytes order them: a character beyond
-    /// U+FFFF sorts after those from U+E000 to U+FFFF, which UTF-16 units would put after it.
-    /// By the UTF-16 code units of the names, the order in which units and files list courses.
+    /// By the UTF-16 code units of the names, the order in which units and files list courses: case matters and the
+    /// language does not, and a character beyond U+FFFF sorts before those from U+E000 to U+FFFF.
     bool IsBefore(const HistoryNode_t& other) const override { return glo::Utf16Less(name_, other.GetName()); }
 
     const Laps_t& GetLaps() const { return laps_; }

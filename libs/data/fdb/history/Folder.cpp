@@ -30,6 +30,8 @@ void Folder_t::Read(doc::VersionedIstream_t& document)
 {
     BeginRead(document);
     Folder_t read;
+    // The record keeps a kind byte, of which only whether it is 0 means anything: 0 is a folder of the user's, any
+    // other value a root. So it is held as that answer, and written back as 1.
     ReadFields(document, read.name_, read.notes_, read.isRoot_);
     CheckStream(document);
     *this = std::move(read);

@@ -24,10 +24,13 @@ void ReadCourseFolder(fdb::BinaryCoursesFolder_t& tree, const ko2::CourseFolder_
 {
     tree.SetFolder(ReadFolder(element));
 
-    fdb::CourseData_t courses;
-    for (const ko2::NameKeyReference_t& reference : element.courseNameRefs)
-        ReadCourse(courses, index.Get(reference.id));
-    tree.AddCourses(std::move(courses));
+    // Each course goes into the folder as soon as it is read, so that one which cannot be read leaves the folder
+    // with those before it.
+    for (const ko2::NameKeyReference_t& reference : element.courseNameRefs) {
+        fdb::CourseData_t course;
+        ReadCourse(course, index.Get(reference.id));
+        tree.AddCourses(std::move(course));
+    }
 
     for (const ko2::CourseFolder_t& subfolder : element.folders) {
         fdb::BinaryCoursesFolder_t subtree;

@@ -373,6 +373,23 @@ TEST(Documents, ACourseFolderTreeReadsTheCoursesThatItNamesIntoEachFolderThatNam
     EXPECT_TRUE(root.GetSubfolders()[2]->GetCourses().size() == 0 && root.GetSubfolders()[2]->GetSubfolders().empty());
 }
 
+TEST(Documents, ACourseThatCannotBeReadLeavesItsFolderWithTheCoursesNamedBeforeIt)
+{
+    const std::string lap = "<Lap><TotalTimeSeconds>5e9</TotalTimeSeconds><DistanceMeters>0</DistanceMeters>"
+                            "<Intensity>Active</Intensity></Lap>";
+    const std::string text =
+        DatabaseText("<Folders><Courses><CourseFolder Name='Library'><CourseNameRef><Id>Lake</Id></CourseNameRef>"
+                     "<CourseNameRef><Id>Hill</Id></CourseNameRef></CourseFolder></Courses></Folders><Courses>"
+                     "<Course><Name>Lake</Name></Course><Course><Name>Hill</Name>" +
+                     lap + "</Course></Courses>");
+    const KorrimoDatabaseDocument_t document{MakeFile(text)};
+    ASSERT_TRUE(document.GetRoot()) << "not valid";
+    fdb::BinaryCoursesFolder_t root;
+    EXPECT_THROW(document.ReadCourseLibrary(root), glo::OutOfRange_t);
+    ASSERT_EQ(root.GetCourses().size(), 1U);
+    EXPECT_EQ(root.GetCourses().begin()->GetCourse().GetName(), L"Lake");
+}
+
 /// The lap of a walk up a hill, a point each second and ten metres, with what `damage` gives in place of the altitude
 /// and the distance of some points; an empty text leaves the element out.
 fdb::Lap_t ReadHillLap(const std::function<std::pair<std::string, std::string>(int)>& damage)
