@@ -149,6 +149,9 @@ glo::Optional_t<NearestSearch_t> Window_t::BuildSearchContext(const geo::Positio
         }
         return entry;
     };
+    // The product's list of maps serves as the index of its maps: the detail maps whose bounds hold the position
+    // are searched, in the list's order. The base map is taken once, after them, under the rule for adding it;
+    // taken among them as well, it would be searched twice and every one of its candidates offered twice.
     for (const auto& data : mpl::GetProductMaps(product.GetProductId())) {
         if (data.isBaseMap) {
             base = data;

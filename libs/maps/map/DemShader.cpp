@@ -122,7 +122,10 @@ void DemShader_t::WriteBand(const DemBand_t& band)
             const int y0 = (band.firstRow + row) * cellHeight_ + originY_;
             for (int y = std::max(y0, 0); y < std::min(y0 + cellHeight_, image_.GetHeight()); ++y)
                 for (int x = std::max(x0, 0); x < std::min(x0 + cellWidth_, image_.GetWidth()); ++x) {
-                    if (clip_ && !clip_->Contains({static_cast<float>(x), static_cast<float>(y)}))
+                    // A pixel belongs to the region by its centre: a region counts its right and lower edges as
+                    // inside, and tested at its corner a pixel would fall one column and one row off the map's
+                    // outline, which leaves its first row and column unshaded and shades one past its last.
+                    if (clip_ && !clip_->Contains({static_cast<float>(x) + 0.5F, static_cast<float>(y) + 0.5F}))
                         continue;
                     image_.PixelAt(x, y) = std::uint32_t{alpha} << 24;
                 }

@@ -810,7 +810,8 @@ void UnifiedMapRenderer_t::ShadeMaps(std::span<const std::shared_ptr<const MapCo
     // as steep as the first map's level says: the view's own bits pass 24 close in, where the divisor turns
     // negative and every slope faces away from the light.
     // The elevation grid reaches past the edges of the maps: shade only where they lie, so that no band of relief
-    // darkens the plain background beyond them.
+    // darkens the plain background beyond them. The grid spans the whole screen rather than the rectangle around
+    // the maps' part of it, so that each sample is taken under the pixel it shades; the clip keeps it to the maps.
     shader_.Shade(
         screen, context_.projector.GetMapBox(), drawn.front()->GetResolutionBits(),
         [&](const geo::Box_t& box, std::int32_t columns, std::int32_t rows,

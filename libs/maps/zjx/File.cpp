@@ -85,9 +85,9 @@ glo::SmartPtr_t<TileInfo_t> ReadTileInfo(bin::istream& in)
 
 /// Gives the level numbers, smallest first, to the records in their order, as far as both reach.
 template <class Records>
-std::map<std::uint32_t, LevelInfo_t> MatchLevels(Records& records, const std::set<std::uint32_t>& numbers)
+std::map<std::int32_t, LevelInfo_t> MatchLevels(Records& records, const std::set<std::int32_t>& numbers)
 {
-    std::map<std::uint32_t, LevelInfo_t> matched;
+    std::map<std::int32_t, LevelInfo_t> matched;
     auto number = numbers.begin();
     for (auto record = records.begin(); record != records.end() && number != numbers.end(); ++record, ++number) {
         record->levelNumber = *number;

@@ -33,7 +33,7 @@ struct LevelInfo_t {
     std::uint32_t tableOffset = 0;
     std::uint32_t scale = 0;
     double resolution = 0;
-    std::uint32_t levelNumber = 0;
+    std::int32_t levelNumber = 0;
     std::int32_t value = 0;
     std::wstring text;
 };
@@ -42,7 +42,7 @@ struct LevelDescription_t {
     std::wstring first;
     std::wstring second;
     std::wstring third;
-    std::uint32_t levelNumber = 0;
+    std::int32_t levelNumber = 0;
 };
 
 class TileInfo_t : public glo::RefCounter_t {
@@ -56,15 +56,15 @@ public:
 
 struct SupplementalInfo_t {
     std::wstring identifier;
-    std::set<std::uint32_t> levelNumbers;
+    std::set<std::int32_t> levelNumbers;
     std::wstring first;
     std::wstring second;
     std::wstring third;
     std::uint16_t value16 = 0;
-    std::map<std::uint32_t, LevelDescription_t> levelDescriptions;
+    std::map<std::int32_t, LevelDescription_t> levelDescriptions;
     std::int32_t value32 = 2;
     std::list<glo::SmartPtr_t<TileInfo_t>> tileInfos;
-    std::map<std::uint32_t, LevelInfo_t> supplementaryLevels;
+    std::map<std::int32_t, LevelInfo_t> supplementaryLevels;
 };
 
 struct TileRecord_t {
@@ -77,7 +77,7 @@ struct TileRecord_t {
 
 class Tile_t : public glo::RefCounter_t {
 public:
-    Tile_t(const std::wstring& name, const TileRecord_t& record, std::uint32_t levelNumber,
+    Tile_t(const std::wstring& name, const TileRecord_t& record, std::int32_t levelNumber,
            const glo::SmartPtr_t<TileInfo_t>& info)
         : name_(name), record_(record), levelNumber_(levelNumber), info_(info)
     {
@@ -85,14 +85,14 @@ public:
 
     const std::wstring& GetName() const { return name_; }
     const TileRecord_t& GetRecord() const { return record_; }
-    std::uint32_t GetLevelNumber() const { return levelNumber_; }
+    std::int32_t GetLevelNumber() const { return levelNumber_; }
     /// Empty for a tile that the file gives no tile info.
     const glo::SmartPtr_t<TileInfo_t>& GetInfo() const { return info_; }
 
 private:
     std::wstring name_;
     TileRecord_t record_;
-    std::uint32_t levelNumber_;
+    std::int32_t levelNumber_;
     glo::SmartPtr_t<TileInfo_t> info_;
 };
 
@@ -134,9 +134,9 @@ public:
 
     const Header_t& GetHeader() const { return header_; }
     const SupplementalInfo_t& GetSupplementalInfo() const { return info_; }
-    const std::map<std::uint32_t, LevelInfo_t>& GetLevels() const { return levels_; }
-    const std::map<std::uint32_t, LevelTiles_t>& GetLevelTiles() const { return levelTiles_; }
-    std::map<std::uint32_t, LevelTiles_t>& GetLevelTiles() { return levelTiles_; }
+    const std::map<std::int32_t, LevelInfo_t>& GetLevels() const { return levels_; }
+    const std::map<std::int32_t, LevelTiles_t>& GetLevelTiles() const { return levelTiles_; }
+    std::map<std::int32_t, LevelTiles_t>& GetLevelTiles() { return levelTiles_; }
     const std::wstring& GetPath() const { return path_; }
 
 private:
@@ -146,8 +146,8 @@ private:
 
     Header_t header_;
     SupplementalInfo_t info_;
-    std::map<std::uint32_t, LevelInfo_t> levels_;
-    std::map<std::uint32_t, LevelTiles_t> levelTiles_;
+    std::map<std::int32_t, LevelInfo_t> levels_;
+    std::map<std::int32_t, LevelTiles_t> levelTiles_;
     std::wstring path_;
     std::uint32_t firstFreeKey_ = 0;
 };

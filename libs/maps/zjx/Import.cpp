@@ -104,8 +104,9 @@ glo::Optional_t<zgb::ZjxOverlayDataId_t> LoadFileIntoDatabase(const std::wstring
 
         std::map<std::uint32_t, zgb::ZjxLevelDescription_t> levels;
         for (const auto& [number, description] : info.levelDescriptions)
-            levels.emplace(number, zgb::ZjxLevelDescription_t{description.first, description.second, description.third,
-                                                              static_cast<std::int32_t>(description.levelNumber)});
+            levels.emplace(static_cast<std::uint32_t>(number),
+                           zgb::ZjxLevelDescription_t{description.first, description.second, description.third,
+                                                      description.levelNumber});
         const zgb::ZjxOverlayData_t overlay(copy, info.identifier, info.first, info.second, info.third,
                                             static_cast<std::int16_t>(info.value16), header.bounds, levels, {},
                                             info.value32, false, counts.all, counts.present, counts.failed, false,

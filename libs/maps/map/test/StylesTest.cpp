@@ -457,6 +457,21 @@ TEST(ReliefShadeTest, SamplesFillTheirCellsAndMissingOnesStayClear)
     EXPECT_EQ(image.PixelAt(0, 0), 12u << 24);
     EXPECT_EQ(image.PixelAt(1, 1), 12u << 24);
     EXPECT_EQ(image.PixelAt(2, 0), 0u);
+
+    // A pixel is in the clip region by its centre: a region from 0 to 3 takes the first three columns of every row.
+    const std::vector<std::int32_t> ground(4 * 2 * 3, 0);
+    shader.Resize(4, 2, 1);
+    shader.Shade(
+        {0, 0, 4, 2}, geo::Box_t::World(), 24,
+        [&](const geo::Box_t&, std::int32_t, std::int32_t, const std::function<void(const DemBand_t&)>& band) {
+            band({0, 0, 4, 2, 256, ground});
+            return true;
+        },
+        geo::ScreenRegion_t{geo::ScreenRect_t{0, 0, 3, 2}});
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(image.PixelAt(x, y), x < 3 ? 12u << 24 : 0u) << x << "," << y;
+
     shader.Resize(0, 5, 1);
     EXPECT_EQ(shader.GetImage().GetWidth(), 4) << "a canvas of width 0 leaves the image";
 }

@@ -71,6 +71,19 @@ TEST(FileTest, LevelsTakeTheirNumbersInOrderAndTilesWithoutInfoTakeTheFreeKeys)
     EXPECT_FALSE(level5.at(5)->GetInfo());
 }
 
+TEST(FileTest, LevelNumbersAreSignedSoThatANegativeOneIsTheSmallest)
+{
+    Spec_t spec = ThreeLevels();
+    spec.descriptionNumbers = {2, -1, 0};
+    File_t file;
+    file.Load(WriteFile(spec));
+    ASSERT_EQ(file.GetLevels().size(), 3u);
+    EXPECT_EQ(file.GetLevels().at(-1).scale, 100u);
+    EXPECT_EQ(file.GetLevels().at(0).scale, 200u);
+    EXPECT_EQ(file.GetLevels().at(2).scale, 300u);
+    EXPECT_EQ(file.GetLevelTiles().begin()->first, -1) << "the tiles of the smallest level are read first";
+}
+
 TEST(FileTest, TheEndMarkerIsRequiredFromVersionThree)
 {
     Spec_t spec = ThreeLevels();

@@ -21,7 +21,7 @@ struct Spec_t {
     std::string identifier = "lake";
     /// In the order of the level table; the descriptions go in the order of `descriptionOrder` when it is given.
     std::vector<Level_t> levels;
-    std::vector<std::uint32_t> descriptionNumbers;
+    std::vector<std::int32_t> descriptionNumbers;
     /// Tile keys and states of the tile infos.
     std::vector<std::pair<std::int32_t, std::int32_t>> tileInfos;
     bool blockAfterLevels = false;
@@ -82,13 +82,13 @@ inline std::string Write(const Spec_t& spec)
     out.append("\x05\x00", 2);
     if (spec.supplementalVersion >= 2)
         text("third");
-    const std::vector<std::uint32_t>& numbers = spec.descriptionNumbers;
+    const std::vector<std::int32_t>& numbers = spec.descriptionNumbers;
     u32(static_cast<std::uint32_t>(numbers.size()));
-    for (const std::uint32_t number : numbers) {
+    for (const std::int32_t number : numbers) {
         text("a");
         text("b");
         text("c");
-        u32(number);
+        u32(static_cast<std::uint32_t>(number));
     }
     if (spec.supplementalVersion >= 8) {
         u32(9);
