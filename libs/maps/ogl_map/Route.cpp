@@ -65,6 +65,8 @@ void Route_t::BuildSectionFromRoute(const MapMesh_t& terrain, const Scale_t& vie
                                     const glo::Optional_t<double>& startDistance,
                                     const glo::Optional_t<double>& endDistance)
 {
+    // The old section goes first: a route whose waypoints cannot be found shows no section rather than a stale one.
+    sectionLines_.clear();
     geo::Polyline_t section;
     map::BuildRouteSectionPolyline(first, last, resolver, startDistance, endDistance, section);
     BuildSection(terrain, view, section);

@@ -41,6 +41,8 @@ bool IsEmpty(const auto& element)
     return element.folders.empty() && ReferencesOf(element).empty();
 }
 
+/// A history folder and a multisport folder are read alike: they differ only in the list that their references
+/// name, runs or sessions, so one template reads both, the folder's references before its weeks and subfolders.
 Tree_t ReadTree(const auto& element, const auto& index)
 {
     Tree_t tree;

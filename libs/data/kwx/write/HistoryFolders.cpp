@@ -65,6 +65,8 @@ bool WeekHasReference(const fdb::Week_t& week, const References_t& references)
     });
 }
 
+/// The same for a history folder and a multisport folder, which differ only in the list that their references go to.
+/// The references come first, since a week is written only when one of them falls within it.
 template <class Element>
 void Fill(Element& element, const fdb::BinaryActivitiesFolder_t& tree, const auto& written)
 {

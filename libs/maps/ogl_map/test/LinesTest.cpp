@@ -8,6 +8,7 @@
 #include "ogl_map/PolylineDrawing.h"
 #include "ogl_map/Route.h"
 #include "ogl_map/Track.h"
+#include "zgb/Errors.h"
 #include "zgb/Route.h"
 #include "zgb/Track.h"
 
@@ -191,6 +192,29 @@ TEST_F(LinesTest, ASectionIsDrawnOverTheLineInOrange)
     EXPECT_EQ(track.GetSectionLine().GetLineMesh().GetVertexCount(), 0U);
     Route_t route(zgb::RouteId_t(zgb::KeyName_t(L"Ridge")), Data(false, Across(30)), WidestLine);
     EXPECT_THROW(route.BuildSection(*view_.terrain, *view_.scale), glo::Assert_t);
+}
+
+// A route whose waypoints the store no longer has.
+class NoWaypoints_t : public zgb::RoutePointPositionIntf_t {
+public:
+    const geo::Position_t& GetPosition(const zgb::WaypointId_t&) const override
+    {
+        throw zgb::KeyNotFound_t{L"Waypoint: A does not exist."};
+    }
+};
+
+TEST_F(LinesTest, ARouteSectionThatCannotBeMadeLeavesNoOldSection)
+{
+    Route_t route(zgb::RouteId_t(zgb::KeyName_t(L"Ridge")), Data(false, Across(30)), WidestLine);
+    route.BuildSection(*view_.terrain, *view_.scale, Across(30));
+    ASSERT_EQ(route.GetSectionLines().size(), 1U);
+    zgb::Route_t stored;
+    stored.AppendWaypoint(zgb::RouteWaypoint_t{zgb::WaypointId_t{zgb::KeyName_t{L"A"}, 0}, zgb::Path_t{}},
+                          zgb::Path_t{});
+    EXPECT_THROW(route.BuildSectionFromRoute(*view_.terrain, *view_.scale, stored.begin(), stored.end(),
+                                             NoWaypoints_t{}, {}, {}),
+                 zgb::KeyNotFound_t);
+    EXPECT_TRUE(route.GetSectionLines().empty());
 }
 
 TEST(LineDisplayDataTest, TracksAndRoutesGiveTheirLinesAndColours)
