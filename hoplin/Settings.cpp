@@ -61,7 +61,9 @@ void ScanTasks(const ProtocolSet_t& unitProtocols, Matched matched)
     }
 }
 
-/// The name of the key's first value. A key without values is as bad as a missing one.
+/// The name of the key's first value. A key without values is as bad as a missing one: it is what an installer wrote,
+/// not a fault of the launcher, so it fails as a registry error, which the launch tells the user as a task that cannot
+/// start, rather than as a failed assertion, which would end the launcher.
 std::wstring FirstValueName(const win::RegKey_t& key)
 {
     if (key.GetValueCount() == 0)

@@ -121,6 +121,8 @@ bool KillProcess(const ProcessListIntf_t& processes, std::string_view programFil
             return true;
         if (target.WaitForEnd(std::chrono::milliseconds{0}))
             return true;
+        // Here a process ended by another cannot be given an exit code of 0: it ends by the signal, which is the
+        // forced end that the system has.
         if (!target.Signal(SIGKILL))
             return false;
         target.WaitForEnd(ForcedEndWait);
@@ -157,9 +159,12 @@ unsigned TouchMapProducts(QuellixHandle installation, const std::string& folder)
         LogFormatted(installation, "Error reading file in '%s' ", folder);
         return 0;
     }
+    // A folder listing comes in no order of its own; by name, the lines of the log come the same way every time.
     std::ranges::sort(names);
     for (const std::string& name : names) {
+        // The path is never cut, as only the log line is: a cut path would name another file.
         const std::string path = folder + name;
+        // A pipe or device that bears such a name is opened without blocking, so that the action never waits on it.
         const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         const bool touched = fd >= 0 && !IsReadOnly(fd) && futimens(fd, nullptr) == 0;
         if (fd >= 0)

@@ -34,6 +34,9 @@ bool DeviceDialog_t::IsDeviceAcceptable(zdx::Device_t& device)
     return include_.contains(unitId) || !exclude_.contains(unitId);
 }
 
+// When the only units found are left out because the account has them already, the base's text would blame their
+// capabilities, which is plainly wrong: the user is told instead which unit it is and how to add another. Any
+// other empty list keeps the base's text.
 std::wstring DeviceDialog_t::ExplainEmptyList(int found)
 {
     std::wstring names;

@@ -61,8 +61,9 @@ void FitnessXferDialog_t::Work(const dio::UIAccessPoint_t& window, const win::Ev
         });
     };
     try {
-        // The database's journaling is switched off by the stores, only while they write what came from the unit,
-        // so that other work on the database keeps its journal while the unit is being read.
+        // The database's journaling is off for as long as this runs: the command that opens the dialog switches it
+        // off around the whole dialog and restores it when the dialog has gone, and the stores do the same around
+        // each write, so the worker sets nothing of its own.
         const thr::AbortSignaledFunctor_t cancel{stop};
         FTXProgressAdapter_t adapter{progress};
         tui::ProxyMessageBox_t messageBox{window};

@@ -164,6 +164,21 @@ void ReadGpxOfUnit(thr::Progress_t& progress, const std::wstring& path, const It
     }
 }
 
+/// Runs a step of the card: a failure of the system in it is one of the card. The steps on the computer alone (the
+/// image and the user data built into scratch files, the store) raise their own errors, which are reported as
+/// failures of the program rather than told as a card that cannot be reached.
+template <class Step>
+void OnCard(Step step)
+{
+    try {
+        step();
+    } catch (const RemovableMediaDeviceError_t&) {
+        throw;
+    } catch (const win::Error_t& failure) {
+        throw RemovableMediaDeviceError_t{failure};
+    }
+}
+
 template <class Work>
 void RunWithProgress(const ProgressMember_t& member, Direction_t direction, DevicePhase_t finalPhase,
                      DevicePhase_t startPhase, const dio::UIAccessPoint_t& window, const win::Event_t& stop, Work work)
@@ -339,6 +354,10 @@ void SendToCard(const RemovableMediaXferArgs_t& args, tui::MessageBoxIntf_t& mes
                 throw RemovableMediaDeviceError_t{ENOENT};
             } catch (const fil::FileError_t&) {
                 throw RemovableMediaDeviceError_t{EIO};
+            } catch (const RemovableMediaDeviceError_t&) {
+                throw;
+            } catch (const win::Error_t& failure) {
+                throw RemovableMediaDeviceError_t{failure};
             }
             if (preProgrammed) {
                 for (const auto& question : {userdata::strings::EraseMapData, userdata::strings::EraseMapDataCaution}) {
@@ -369,7 +388,7 @@ void SendToCard(const RemovableMediaXferArgs_t& args, tui::MessageBoxIntf_t& mes
         if (room) {
             const std::wstring gpx = card.GetFullPath(UserDataGpxPath);
             if (!gpx.empty() && win::IsFile(gpx))
-                *room += win::GetFileSize(gpx);
+                OnCard([&] { *room += win::GetFileSize(gpx); });
         }
         const win::SmartTempFile_t adm{L"adm"};
         WriteAdmFile(messageBox, cancel, store, args.kinds, args.root, room, adm.GetPath());
@@ -395,7 +414,10 @@ void ReceiveFromCard(const RemovableMediaXferArgs_t& args, tui::MessageBoxIntf_t
     zgb::Database_t& store = *args.store;
     store.Clear();
     if (args.kinds.contains(Maps)) {
-        if (const std::wstring image = card.GetFullPath(MapImagePath); !image.empty() && win::IsFile(image)) {
+        OnCard([&] {
+            const std::wstring image = card.GetFullPath(MapImagePath);
+            if (image.empty() || !win::IsFile(image))
+                return;
             // The search for the map-set file and its copy are one call of the card, so the phase begins before
             // it; an image without the file goes on to the user data at once.
             const win::SmartTempFile_t local{L"opk"};
@@ -415,17 +437,22 @@ void ReceiveFromCard(const RemovableMediaXferArgs_t& args, tui::MessageBoxIntf_t
             } catch (const MSTORTroubleCommunicating_t&) {
                 throw RemovableMediaDeviceError_t{EIO};
             }
-        }
+        });
     }
     if (HasUserDataKinds(args.kinds)) {
-        if (const std::wstring chosen = ChooseUserDataFile(card); !chosen.empty()) {
+        // The map set and the user data are read off the card through scratch copies; a failure of the system while
+        // either is read, its copy included, is told as one of the card.
+        OnCard([&] {
+            const std::wstring chosen = ChooseUserDataFile(card);
+            if (chosen.empty())
+                return;
             const win::SmartTempFile_t local{L"tmp"};
             CopyFromRemovableMedia(card, chosen, local.GetPath(), progress, cancel);
             if (chosen == UserDataGpxPath)
                 ReadGpxOfUnit(progress, local.GetPath(), args.kinds, store, card.GetFullPath(chosen));
             else
                 ReadAdmKeepingWhatWasRead(messageBox, progress, cancel, local.GetPath(), args.kinds, store);
-        }
+        });
     }
     store.EndTransaction();
     ThrowIfNothingReceived(store, args.kinds, messageBox);
@@ -451,16 +478,10 @@ void RunRemovableMediaXfer(const RemovableMediaXferArgs_t& args, const dio::UIAc
                     window, stop,
                     [&](tui::MessageBoxIntf_t& messageBox, const thr::CancelRequested_t& cancel,
                         thr::PhasedProgress_t<DevicePhase_t>& progress) {
-                        try {
-                            if (args.direction == ToUnit)
-                                SendToCard(args, messageBox, cancel, progress);
-                            else
-                                ReceiveFromCard(args, messageBox, cancel, progress);
-                        } catch (const win::Error_t& failure) {
-                            if (dynamic_cast<const RemovableMediaDeviceError_t*>(&failure))
-                                throw;
-                            throw RemovableMediaDeviceError_t{failure};
-                        }
+                        if (args.direction == ToUnit)
+                            SendToCard(args, messageBox, cancel, progress);
+                        else
+                            ReceiveFromCard(args, messageBox, cancel, progress);
                     });
 }
 

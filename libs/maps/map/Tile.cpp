@@ -363,6 +363,9 @@ void TileDescriptor_t::Read(bin::istream& stream)
     key.detail = stream.Get<std::int32_t>();
     key.variant = stream.Get<std::int32_t>();
     key.styles = styles;
+    // A record cut short changes no field at all, not even those read before the cut: the fields are read into a
+    // key of their own and taken over together, so that a descriptor is never left half of one file and half of
+    // what it held. The caller drops it either way, by the failed stream.
     if (!stream)
         return;
     *this = TileDescriptor_t{key, geo::Box_t{geo::Position_t{north, east}, geo::Position_t{south, west}},

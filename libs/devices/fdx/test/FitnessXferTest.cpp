@@ -67,6 +67,7 @@ public:
 
     void SendWorkouts(const fdb::WorkoutData_t& workouts, const thr::CancelRequested_t&, Progress_t*) override
     {
+        Fail(failSend);
         sentWorkouts += static_cast<int>(workouts.GetCount());
         if (refuse.empty())
             return;
@@ -80,16 +81,19 @@ public:
 
     void SendCourses(const fdb::CourseData_t&, const thr::CancelRequested_t&, Progress_t*) override
     {
+        Fail(failSend);
         if (!unsent.empty())
             throw UnsentCourses_t{unsent};
     }
 
     bool WorkoutFitsLimits(const fdb::WorkoutData_t&, const thr::CancelRequested_t&, Progress_t*) override
     {
+        Fail(failMeasure);
         return workoutsFit;
     }
     bool CourseFitsLimits(const fdb::CourseData_t&, const Names_t&, const thr::CancelRequested_t&, Progress_t*) override
     {
+        Fail(failMeasure);
         return true;
     }
 
@@ -101,6 +105,8 @@ public:
     bool failHistory = false;
     bool failWorkouts = false;
     bool failCourses = false;
+    bool failMeasure = false;
+    bool failSend = false;
 
 private:
     static void Fail(bool fail)
@@ -333,6 +339,38 @@ TEST(FitnessXfer, ACancelStoresNothing)
     FitnessXfer_t transfer{device, Direction_t::FromUnit, &stores, &stores.workoutStore, &stores.courseStore, stores};
     EXPECT_THROW(transfer.Run(cancel, nullptr), glo::Terminate_t);
     EXPECT_EQ(stores.histories, 0);
+}
+
+/// A unit that stops answering while it sends one kind fails only that kind; one that stops answering while its room
+/// is measured ends the transfer, which then tells the user of a communication error.
+TEST(FitnessXfer, ALostUnitFailsTheKindItSendsButEndsTheTransferWhileItsRoomIsMeasured)
+{
+    FakeDevice_t device{{zdx::CapSendWorkouts, zdx::CapSendCourses}};
+    Stores_t stores;
+    stores.workoutStore.library.Insert(
+        fdb::FitWorkoutData_t{fit::MessageParser_t{fit::testing::MakeFitWorkout("Tempo")}, L"Unit"});
+    stores.courseStore.library.Insert(
+        fdb::CourseEntry_t{fit::MessageParser_t{fit::testing::MakeFitCourse("Ride 1")}, L"Unit"});
+    const FitnessTransferSettings_t& settings = GetFitnessTransferSettings();
+    settings.SetUnscheduledWorkouts({L"Old"});
+    const auto send = [&] {
+        FitnessXfer_t transfer{device, Direction_t::ToUnit, nullptr, &stores.workoutStore, &stores.courseStore, stores};
+        Phases_t phases;
+        std::wstring message = transfer.Run(thr::CancelRequestedFunctor_t{}, &phases).message;
+        EXPECT_TRUE(phases.seen.contains(ftx::Phase_t::WorkoutTransferFailed));
+        EXPECT_TRUE(phases.seen.contains(ftx::Phase_t::CourseTransferFailed));
+        return message;
+    };
+
+    device.failSend = true;
+    EXPECT_EQ(send(), L"There was a problem sending the workouts and courses.");
+    EXPECT_EQ(settings.GetUnscheduledWorkouts(), (Names_t{L"Old"})) << "nothing was sent";
+
+    device.failSend = false;
+    device.failMeasure = true;
+    FitnessXfer_t transfer{device, Direction_t::ToUnit, nullptr, &stores.workoutStore, &stores.courseStore, stores};
+    EXPECT_THROW(transfer.Run(thr::CancelRequestedFunctor_t{}, nullptr), glo::CommunicationsError_t);
+    EXPECT_EQ(device.sentWorkouts, 0);
 }
 
 /// The user's answer to the choice of workouts: confirmed with the first workout of the library, or cancelled.

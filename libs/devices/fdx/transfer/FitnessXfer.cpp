@@ -319,26 +319,25 @@ glo::Optional_t<std::wstring> FitnessXfer_t::SendItems(const thr::CancelRequeste
     if (library.IsEmpty())
         return {};
     const FitnessTransferSettings_t& settings = GetFitnessTransferSettings();
-    // A unit that stops answering while its room is measured fails only this kind, as one that fails the send does:
-    // the other kind is still sent, and the message names what failed.
+    Names_t remembered = Kind::GetRemembered(settings);
+    std::wstring word = win::ResourceString_t{Kind::Word}.GetText();
+    start = std::chrono::steady_clock::now();
+    if constexpr (traced)
+        win::DebugServer_t::Instance() << "FitnessXferThread_t: Start aDevice.CanFit\n";
+    // A unit that stops answering while its room is measured ends the whole transfer with the communication error;
+    // only one that stops while it sends fails this kind alone.
+    const bool fits = Kind::Fits(*this, library, cancel, progress);
+    if constexpr (traced) {
+        if (!fits)
+            win::DebugServer_t::Instance() << "FitnessXferThread_t: Finish aDevice.CanFit: " << since(start) << " ms\n";
+    }
+    if constexpr (Kind::CancelBeforeChoice)
+        thr::ThrowIfCancelled(cancel);
+    if (fits)
+        remembered = Kind::GetNames(library);
+    else if (!Kind::Choose(*this, library, remembered, word))
+        library.Clear();
     try {
-        Names_t remembered = Kind::GetRemembered(settings);
-        std::wstring word = win::ResourceString_t{Kind::Word}.GetText();
-        start = std::chrono::steady_clock::now();
-        if constexpr (traced)
-            win::DebugServer_t::Instance() << "FitnessXferThread_t: Start aDevice.CanFit\n";
-        const bool fits = Kind::Fits(*this, library, cancel, progress);
-        if constexpr (traced) {
-            if (!fits)
-                win::DebugServer_t::Instance()
-                    << "FitnessXferThread_t: Finish aDevice.CanFit: " << since(start) << " ms\n";
-        }
-        if constexpr (Kind::CancelBeforeChoice)
-            thr::ThrowIfCancelled(cancel);
-        if (fits)
-            remembered = Kind::GetNames(library);
-        else if (!Kind::Choose(*this, library, remembered, word))
-            library.Clear();
         thr::ThrowIfCancelled(cancel);
         if (library.IsEmpty())
             return {};

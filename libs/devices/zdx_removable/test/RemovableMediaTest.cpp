@@ -6,6 +6,7 @@
 #include "dsk/Sizing.h"
 #include "glo/Exception.h"
 #include "glo/fil/File.h"
+#include "glo/win/Folders.h"
 #include "glo/win/Path.h"
 #include "glo/win/SmartTempFile.h"
 #include "support/Sandbox.h"
@@ -24,7 +25,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace zdx {
 namespace {
@@ -290,6 +297,58 @@ TEST_F(RemovableMedia, AMapImageThatCannotBeReadStopsTheTransferAsAFailedCard)
     const RemovableMediaXferArgs_t receive{&store, FromUnit, {Maps}, root_};
     EXPECT_THROW(ReceiveFromCard(receive, messageBox_, cancel_, progress_), RemovableMediaDeviceError_t);
     EXPECT_TRUE(std::filesystem::is_fifo(image));
+}
+
+/// Leaves this process without a folder for its scratch files while it lives: where they would go, a file stands.
+class NoScratchFolder_t {
+public:
+    NoScratchFolder_t()
+    {
+        std::filesystem::rename(folder_, aside_);
+        support::WriteFile(folder_, "");
+    }
+    NoScratchFolder_t(const NoScratchFolder_t&) = delete;
+    NoScratchFolder_t& operator=(const NoScratchFolder_t&) = delete;
+    ~NoScratchFolder_t()
+    {
+        std::filesystem::remove(folder_);
+        std::filesystem::rename(aside_, folder_);
+    }
+
+private:
+    std::filesystem::path folder_ =
+        std::filesystem::path{win::ToSystemPath(win::GetApplicationTempDirectory())}.parent_path();
+    std::filesystem::path aside_ = support::MakeFolder() / "aside";
+};
+
+TEST_F(RemovableMedia, AFailureOfTheComputerIsNoFailureOfTheCardWhenSendingButIsWhileReadingTheCardsFile)
+{
+    zgb::Database_t store = testing::MakeStore();
+    testing::FillStore(store, 2);
+    SendToCard({&store, ToUnit, {Waypoints}, root_}, messageBox_, cancel_, progress_);
+    ASSERT_TRUE(std::filesystem::exists(Folder() / "velmor" / "GPX" / "userdata.gpx"));
+
+    const NoScratchFolder_t noScratch;
+    const auto failureOf = [](const auto& run) -> std::string {
+        try {
+            run();
+        } catch (const RemovableMediaDeviceError_t&) {
+            return "card";
+        } catch (const win::Error_t&) {
+            return "computer";
+        }
+        return "none";
+    };
+    // The user data to send is written on the computer first: the card has not been touched.
+    EXPECT_EQ(failureOf([&] {
+                  SendToCard({&store, ToUnit, {Waypoints}, root_}, messageBox_, cancel_, progress_);
+              }),
+              "computer");
+    // What is read off the card goes through a copy of its file, whose failure is one of reading the card.
+    EXPECT_EQ(failureOf([&] {
+                  ReceiveFromCard({&store, FromUnit, {Waypoints}, root_}, messageBox_, cancel_, progress_);
+              }),
+              "card");
 }
 
 TEST_F(RemovableMedia, TheMapSetFileComesOutOfAMapImageByItsExactName)
