@@ -16,6 +16,10 @@ ChildElements_t::ChildElements_t(DomElement_t parent)
 
     const xercesc::DOMElement& native = Native_t::Of(parent);
     const XMLCh* namespaceUri = native.getNamespaceURI();
+    // A child is the parent's when it is in the parent's namespace, whatever prefix names that namespace: a prefix is
+    // only the document's name for it, and the schema takes such a child as the parent's own. Asking for the parent's
+    // prefix too would drop the content of a valid document that another writer prefixed differently, or refuse it as
+    // lacking a required element.
     for (auto* child = native.getFirstElementChild(); child; child = child->getNextElementSibling()) {
         const bool own = xercesc::XMLString::equals(child->getNamespaceURI(), namespaceUri);
         children_.push_back({Native_t::Wrap(child), View(own ? child->getLocalName() : nullptr)});

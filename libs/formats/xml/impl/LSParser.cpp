@@ -159,6 +159,8 @@ void LSParser_t::LoadSchema(const win::Resource_t& schema)
     resolver_.ResolveIncludesOf(schema);
 
     const xercesc::Wrapper4InputSource input{OpenSchema(schema)};
+    // A schema of our own resources that does not compile is a fault of the program, not of the document being read:
+    // it is raised here, once, as the schema's own error, instead of as a parse error of every document of its kind.
     if (!loadGrammar(&input, xercesc::Grammar::SchemaGrammarType, true) || errors_.HasFailed())
         throw SaxException_t{L"Sax Exception message is: " + errors_.GetText()};
 }
