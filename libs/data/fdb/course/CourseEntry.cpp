@@ -44,6 +44,8 @@ CourseUsage_t& CourseUsage_t::operator+=(const CourseUsage_t& other)
 
 // The counts are held against the limits themselves rather than summed as shares in percent: nine courses where
 // nine are allowed sum to 100.00000000000001 percent in double arithmetic, and the last of them would be refused.
+// The counts are held against the limits themselves rather than their shares summed in percent: added in floating
+// point, nine shares of 1/9 pass 100, and a unit that takes nine courses would be refused its ninth.
 bool CourseUsage_t::Fits(const ftx::CourseLimits_t& limits) const
 {
     return courses <= limits.GetMaxCourses() && laps <= limits.GetMaxCourseLaps() &&

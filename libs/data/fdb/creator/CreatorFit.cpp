@@ -50,6 +50,8 @@ void DescribeApplication(const ApplicationSource_t& application, fit::Message_t&
     else
         fileId.SetOptional(fit::file_id::Product, {});
 
+    // A version whose packed number passes the 16 bits of the field is left out, as a product past them is, rather
+    // than cut to its low bits, which would name another version: 70.4.7 would read back as 4.8.71.
     const Version_t& version = application.GetVersion();
     SetIfItFits(fileCreator, fit::file_creator::SoftwareVersion,
                 version.versionMajor * 1000 + version.versionMinor * 100 + version.buildMajor);

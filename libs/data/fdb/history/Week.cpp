@@ -3,6 +3,7 @@
 #include "fdb/Exception.h"
 #include "fdb/history/Strings.h"
 #include "fdb/stream/Record.h"
+#include "glo/Assert.h"
 #include "glo/Date.h"
 #include "glo/win/LocalizedTime.h"
 
@@ -40,7 +41,9 @@ std::wstring Week_t::GetTypeName() const
 
 std::wstring Week_t::GetName() const
 {
-    // Counted from noon in UTC, so that a change of the clocks within the week cannot shift its last day.
+    // Counted from noon in UTC, so that a change of the clocks within the week cannot shift its last day. A week is
+    // built on the day of an activity, and a stored one without a start is refused, so a start of 0 is a fault here.
+    glo::Assert(startTime_.GetSeconds() != 0);
     const glo::Time_t start = GetWeekStart();
     const auto format = [](glo::Time_t day) { return win::LocalizedTime_t{day.ToUtcTm()}.FormatDate(); };
     return format(start) + L" - " + format(start + FirstToLastDay);

@@ -249,6 +249,18 @@ TEST(Run, NamesAnActivityThatStartsAtTheEpoch)
     EXPECT_FALSE(MultisportSession_t{glo::Time_t{0}}.GetName().empty());
 }
 
+TEST(Week, IsNamedByItsFirstAndLastDayAndNeedsAStart)
+{
+    for (const char* zone : {"UTC", "America/New_York", "Pacific/Kiritimati"}) {
+        const support::ScopedTimeZone_t scoped{zone};
+        if (std::string_view{zone} != "Pacific/Kiritimati")
+            EXPECT_EQ(Week_t(glo::Time_t(2009, 1, 5, 12, 0, 0)).GetName(), L"1/5/2009 - 1/11/2009") << zone;
+        // A week is only ever built on a day of an activity and a stored one without a start is refused, so a start
+        // of 0 is a fault of the program, whatever the zone.
+        EXPECT_THROW((void)Week_t(glo::Time_t(0)).GetName(), glo::Assert_t) << zone;
+    }
+}
+
 TEST(Week, StoresTheDateOfItsStartAndReadsItBackAsLocalNoonFromVersion105)
 {
     const support::ScopedTimeZone_t zone{"Asia/Tokyo"};

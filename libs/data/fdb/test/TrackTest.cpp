@@ -705,11 +705,11 @@ TEST(TrackRecord, DropsEmptySegmentsAndStopsAtTheFirstFailedRead)
     EXPECT_THROW(track.Read(in), BadStream_t);
     EXPECT_EQ(track.GetPointCount(), 1U);
 
-    // A point's time past the range of the clock is refused as every stored time is.
+    // A point's time past the range of the clock is damaged data like any other, refused as a bad record.
     glo::Bytes_t late{1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0x80};
     bin::stringstream lateInput{late};
     doc::VersionedIstream_t lateIn{lateInput, header};
-    EXPECT_THROW(track.Read(lateIn), glo::OutOfRange_t);
+    EXPECT_THROW(track.Read(lateIn), BadStream_t);
     EXPECT_EQ(track.GetPointCount(), 1U);
 }
 

@@ -21,10 +21,16 @@ std::uint32_t ReadCount(doc::VersionedIstream_t& document)
     return count;
 }
 
+/// A time past the range of the clock is damaged data like a short record, and refused as one, so that whoever reads
+/// a track has one failure to handle.
 glo::Time_t ReadPointTime(doc::VersionedIstream_t& document)
 {
     glo::Time_t time;
-    ReadField(document, time);
+    try {
+        ReadField(document, time);
+    } catch (const glo::Exception_t& failure) {
+        RefuseRecord(document, L"Track point time: " + failure.GetMessage());
+    }
     return time;
 }
 
