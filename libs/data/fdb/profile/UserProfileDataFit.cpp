@@ -74,6 +74,8 @@ fit::Message_t MakeBodyValues(const UserProfileData_t& profile)
 fit::File_t MakeSettingsFile(const UserProfileData_t& profile)
 {
     std::vector messages{MakeFileId(fit::FileType_t::Settings), MakeBodyValues(profile)};
+    // The bikes are those of the settings kept under cycling, whatever sport those settings name themselves: a unit
+    // has one list of bikes, and settings of another place that also name cycling would give it a second copy.
     if (const UserProfileActivity_t* biking = profile.GetActivities().Find(ftx::Sport_t::Biking);
         biking && biking->bikes)
         biking->bikes->AppendFitMessages(messages);

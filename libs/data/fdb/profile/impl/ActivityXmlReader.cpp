@@ -25,6 +25,8 @@ std::vector<Zone> ReadNumbered(const auto& elements, const Zone& unnumbered, aut
     return zones;
 }
 
+// The schema wants five heart-rate zones and ten speed zones, but a file that was never held against it may have
+// none: the kind is then taken from no zone, and stays unknown, rather than read from a zone that is not there.
 void ReadHeartRateZones(const std::vector<up2::ProfileHeartRateZone_t>& elements, UserProfileActivity_t& activity)
 {
     if (!elements.empty())

@@ -65,7 +65,7 @@ bool HasFloatDistances(const doc::VersionedIstream_t& document)
 }
 
 /// A float distance beyond 16 bits keeps the greatest value rather than its low bits, which would turn a step of 70 km
-/// into one of 4,464 m.
+/// into one of 4,464 m; one below 0, which only a damaged file holds, keeps 0 rather than becoming some 65 km.
 std::uint16_t ReadMeters(doc::VersionedIstream_t& document)
 {
     if (HasFloatDistances(document))
