@@ -171,6 +171,8 @@ void MergeRunDialog_t::OnCancel()
 void MergeRunDialog_t::OnDestroy() noexcept
 {
     workerScope_.Reset();
+    // The cursor of a press belongs to this dialog, not to the program: when the worker answers a cancel by
+    // completing or failing, the user closes the dialog with "Close", and the wait cursor must not outlive it.
     waitCursor_.Reset();
     ReleaseWorker();
 }

@@ -85,6 +85,9 @@ private:
         const PhaseTexts_t& texts = table_[Index(phase)];
         if (texts.kind != PhaseTexts_t::Kind_t::Running)
             return;
+        // The running display is drawn whole, bar and lines shown, not only its two texts: a running phase then looks
+        // the same whatever was on show before it. Where the phases only go forward, as in a merge, this shows what
+        // is shown already.
         dialog_.StopIndefinite();
         dialog_.ShowProgressBar();
         dialog_.ShowControl(tui::controls::Heading, true);
@@ -114,6 +117,8 @@ private:
     {
         const PhaseTexts_t& texts = table_[Index(phase)];
         dialog_.ShowControl(tui::controls::Status, false);
+        // After a failure the third line stays, to carry the reason when one is known (below); with none, as for a
+        // merge, it is shown empty.
         dialog_.ShowControl(tui::controls::Detail, texts.kind == PhaseTexts_t::Kind_t::Failed);
         dialog_.ShowControl(tui::controls::Heading, true);
         dialog_.SetControlText(tui::controls::Heading, win::ResourceString_t{texts.heading}.GetText());

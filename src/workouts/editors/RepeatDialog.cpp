@@ -6,6 +6,8 @@
 #include "workouts/editors/LeafDialog.h"
 #include "workouts/editors/Placement.h"
 
+#include <QRegularExpressionValidator>
+
 #include <algorithm>
 
 namespace ko {
@@ -27,6 +29,8 @@ RepeatDialog_t::RepeatDialog_t(const fdb::RepeatStep_t& step)
       durations_("durationKind")
 {
     countLabel_.setBuddy(&count_);
+    // Digits only: a point or a sign typed here would be shown but not stored, as the count is a whole number.
+    count_.setValidator(new QRegularExpressionValidator{QRegularExpression{"[0-9]*"}, &count_});
     afx::SetWidthInDigits(count_, CountDigits);
     SetForm(afx::Column({afx::Group(strings::SelectedRepetition,
                                     afx::Column({countChoice_, afx::Row({countLabel_, count_, afx::Stretch()}),

@@ -63,6 +63,8 @@ TargetSpeedDialog_t::TargetSpeedDialog_t(const fdb::TargetSpeed_t& target, const
             text += L" - " + name;
         zones_.AddItem(text, zone);
     }
+    // A unit may send a zone past the ten: the list then stays on "Custom", and the first change of zone below takes
+    // that, so the editor opens on the starting custom range rather than on a zone that no entry stands for.
     zones_.Select(zone_);
     afx::SetComboDroppedWidth(zones_);
 
@@ -74,6 +76,7 @@ TargetSpeedDialog_t::TargetSpeedDialog_t(const fdb::TargetSpeed_t& target, const
     kind_ = kinds_.GetSelected();
     afx::SetComboDroppedWidth(kinds_);
 
+    // The target's own zone, not the list's: the custom values can be read only from a target that holds a range.
     if (zone_ == 0) {
         kinds_.Select(target.GetType());
         kind_ = kinds_.GetSelected();

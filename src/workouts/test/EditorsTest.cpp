@@ -284,6 +284,11 @@ TEST_F(EditorsTest, RepeatCountsStayWithinTwoToNinetyNine)
     afx::testing::SavePicture(editor, "repeat-step");
     Type(editor, "count", L"123");
     EXPECT_EQ(editor.GetDescription(), L"Repeat the steps below 99 times:");
+    // Digits only: a point or a sign is not taken, so what is shown is the count that is stored.
+    Type(editor, "count", L"3.7");
+    EXPECT_EQ(TextOf(editor, "count"), L"37");
+    Type(editor, "count", L"-5");
+    EXPECT_EQ(TextOf(editor, "count"), L"5");
 
     afx::testing::Click(editor, "untilDuration");
     Choose(editor, "durationKind", L"After I go for a certain amount of time");
