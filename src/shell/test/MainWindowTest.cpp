@@ -769,6 +769,11 @@ TEST_F(MainWindow, MakesMovesRenamesAndDeletesFoldersWithUndoAndRedo)
     EXPECT_THAT(topLabels(), Not(Contains(L"Spring Races")));
 
     Run(commands::Undo);
+    // Every tree is read again from its top, with every folder folded.
+    for (int index = 0; index < Tree().topLevelItemCount(); ++index)
+        EXPECT_FALSE(Tree().topLevelItem(index)->isExpanded()) << Tree().topLevelItem(index)->text(0).toStdString();
+    SelectTop(L"My Activities");
+    Tree().currentItem()->setExpanded(true);
     EXPECT_THAT(topLabels(), Contains(L"Spring Races"));
     Run(commands::Redo);
     EXPECT_THAT(topLabels(), Not(Contains(L"Spring Races")));
