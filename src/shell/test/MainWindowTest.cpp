@@ -32,6 +32,7 @@
 #include "shell/trees/RefreshTreeNodes.h"
 #include "support/Environment.h"
 #include "support/Sandbox.h"
+#include "transfers/AccountStores.h"
 #include "tui/ProgressDlgIntf.h"
 #include "xml/testing/Texts.h"
 #include "zdx/Drives.h"
@@ -720,6 +721,19 @@ TEST_F(MainWindow, SaysThatANewLeafImportFailedWhateverItsFailureSays)
     ASSERT_EQ(script.GetMessages().size(), 1u);
     EXPECT_THAT(script.GetMessages()[0], HasSubstr(path + L" could not be imported."));
     EXPECT_FALSE(Front().GetForceProfileTransfer());
+}
+
+TEST_F(MainWindow, TheTransferTreesSelectWhatTheAccountsOwnTreesSelectWhicheverLayoutIsOnShow)
+{
+    const auto own = OwnTreeSelection().Get();
+    ASSERT_TRUE(own);
+    const std::pair<TreeKind_t, fds::NodeType_t> trees[] = {{TreeKind_t::Workouts, fds::NodeType_t::Workout},
+                                                            {TreeKind_t::Courses, fds::NodeType_t::Course}};
+    for (const auto& [kind, items] : trees) {
+        const TreeNodePtr_t selected = MainFrame_t::Instance().GetTree(kind).GetSelectedNode();
+        ASSERT_TRUE(selected);
+        EXPECT_EQ(own(items), selected->GetNode());
+    }
 }
 
 TEST_F(MainWindow, MakesMovesRenamesAndDeletesFoldersWithUndoAndRedo)
