@@ -100,6 +100,8 @@ void HistoryStore_t::StoreHistory(const fdb::History_t& history, const thr::Canc
         lastStored_ = stored;
 }
 
+// The store gives a section's folders as a list, read whole from the root folder that every database is made with:
+// an empty list is a section without folders, not a tree that is missing, so neither listing refuses it.
 fdx::TransferItems_t WorkoutDatabaseXferIntf_t::ListItems()
 {
     return Database_t::Instance().GetFolderTree(fdi::SectionType_t::Workouts);
