@@ -80,6 +80,8 @@ void BackupRestoreDialog_t::SetWorker(const BackupRestoreWorkerPtr_t& worker)
         return;
     }
     auto& front = Database_t::Instance();
+    // With no account open there is none whose own backup this could be, and the front has no user to ask, which
+    // would fail an assertion: the backup then becomes a new account.
     const RestoreMode_t mode = restoreMode_ ? *restoreMode_
                                : front.IsUserOpen() && front.GetCurrentUser().guid == account_.guid
                                    ? RestoreMode_t::Replace

@@ -80,19 +80,14 @@ private:
     QTreeWidgetItem* selected_ = nullptr;
 };
 
-/// The id of the item chosen in the account's tree of `items`. The front holds the choice of whichever tree is
-/// active, and the ids of activities, courses and workouts are counted apart: a choice of another tree, whose id
-/// may name an unrelated workout or course here, selects nothing. Folders share one count, so any folder will do.
-/// With no choice at all, as before any tree has opened, nothing is selected either.
+/// The id of the item selected in the account's own tree of `items`, whatever its kind.
 glo::Optional_t<fdi::Id_t> GetSelectedId(fds::NodeType_t items)
 {
-    const NodeDataPtr_t selected = Database_t::Instance().GetSelectedNode();
-    if (!selected || !selected->GetNode())
+    const auto selection = OwnTreeSelection().Get();
+    const fds::NodePtr_t selected = selection ? selection(items) : fds::NodePtr_t{};
+    if (!selected)
         return {};
-    const fds::NodeType_t type = selected->GetNode()->GetType();
-    if (type != fds::NodeType_t::Folder && type != items)
-        return {};
-    return selected->GetNode()->GetId();
+    return selected->GetId();
 }
 
 } // namespace
@@ -105,6 +100,8 @@ void HistoryStore_t::StoreHistory(const fdb::History_t& history, const thr::Canc
         lastStored_ = stored;
 }
 
+// The store gives a section's folders as a list, read whole from the root folder that every database is made with:
+// an empty list is a section without folders, not a tree that is missing, so neither listing refuses it.
 fdx::TransferItems_t WorkoutDatabaseXferIntf_t::ListItems()
 {
     return Database_t::Instance().GetFolderTree(fdi::SectionType_t::Workouts);
@@ -199,6 +196,12 @@ bool TransferItemLess(const fdi::TransferItem_t& a, const fdi::TransferItem_t& b
                                                                   : a.startTime && *a.startTime < *b.startTime;
     }
     glo::FailAssertion();
+}
+
+glo::Hook_t<fds::NodePtr_t(fds::NodeType_t items)>& OwnTreeSelection()
+{
+    static glo::Hook_t<fds::NodePtr_t(fds::NodeType_t items)> hook;
+    return hook;
 }
 
 glo::Hook_t<std::pair<int, int>(const fdi::TransferItem_t&)>& TransferItemImages()

@@ -69,6 +69,11 @@ const fdi::TransferItem_t* TransferItemOf(const QTreeWidgetItem& item);
 /// by start time, those without one first.
 bool TransferItemLess(const fdi::TransferItem_t& a, const fdi::TransferItem_t& b);
 
+/// The node selected in the account's own tree of the items given (workouts or courses), which the transfer trees
+/// select too; empty while that tree selects nothing. The program's main window sets it while it exists: the trees
+/// are its own, and this layer cannot reach them.
+glo::Hook_t<fds::NodePtr_t(fds::NodeType_t items)>& OwnTreeSelection();
+
 /// The image of an item and that of the item when selected, as positions of afx::ImageListReference_t. The
 /// program's trees set it at start-up; until then items have no icon.
 glo::Hook_t<std::pair<int, int>(const fdi::TransferItem_t&)>& TransferItemImages();

@@ -66,10 +66,8 @@ TreeNodePtr_t GetActiveSelection()
     return ActiveTree().GetSelectedNode();
 }
 
-// After an undo or a redo every open tree reads the database again. Each keeps the folders the user had open, and
-// the tree on show its selection, rather than folding back to its root: an undo takes back one change, and losing
-// the user's place for it would be worse than the change. What the undo removed is not found again, and is left out.
-// A closed tree reads everything afresh when it opens.
+// After a change of an item's sport every open tree reads the database again. Each keeps the folders the user had
+// open, and the tree on show its selection. A closed tree reads everything afresh when it opens.
 void RefreshAllTrees()
 {
     auto& frame = MainFrame_t::Instance();
@@ -211,13 +209,21 @@ bool CanRedo()
     return MainFrame_t::Exists() && Front().IsUserOpen() && Front().CanRedo();
 }
 
+/// After an undo or a redo the three trees are read again from their tops with every folder folded, and the tree on
+/// show reports its selection again.
+void ShowUndoneChanges()
+{
+    Front().RefreshTrees({});
+    ActiveTree().UpdateNodeSelect();
+}
+
 void Undo()
 {
     {
         const afx::WaitCursor_t busy;
         Front().Undo();
     }
-    RefreshAllTrees();
+    ShowUndoneChanges();
 }
 
 void Redo()
@@ -226,7 +232,7 @@ void Redo()
         const afx::WaitCursor_t busy;
         Front().Redo();
     }
-    RefreshAllTrees();
+    ShowUndoneChanges();
 }
 
 bool CanDeleteUser()

@@ -19,6 +19,7 @@
 #include "shell/panes/Panes.h"
 #include "shell/trees/AbstractTree.h"
 #include "shell/trees/RefreshTreeNodes.h"
+#include "transfers/AccountStores.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -118,6 +119,11 @@ MainFrame_t::MainFrame_t()
         for (const auto& [kind, folderId] : folders)
             RefreshTreeNodes({{static_cast<int>(kind), folderId}});
     });
+    OwnTreeSelection().Set([this](fds::NodeType_t items) {
+        const TreeNodePtr_t selected =
+            GetTree(items == fds::NodeType_t::Workout ? TreeKind_t::Workouts : TreeKind_t::Courses).GetSelectedNode();
+        return selected ? selected->GetNode() : fds::NodePtr_t{};
+    });
 }
 
 MainFrame_t::~MainFrame_t()
@@ -127,6 +133,7 @@ MainFrame_t::~MainFrame_t()
     Database_t::Instance().SetViews(nullptr);
     MergedFoldersViewer().Set({});
     LegacyAccounts().Set({});
+    OwnTreeSelection().Set({});
     // The views go while the document that they are registered with is still there.
     delete takeCentralWidget();
     win::ForgetMainWindow();

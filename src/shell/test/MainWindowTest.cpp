@@ -32,6 +32,7 @@
 #include "shell/trees/RefreshTreeNodes.h"
 #include "support/Environment.h"
 #include "support/Sandbox.h"
+#include "transfers/AccountStores.h"
 #include "tui/ProgressDlgIntf.h"
 #include "xml/testing/Texts.h"
 #include "zdx/Drives.h"
@@ -722,6 +723,19 @@ TEST_F(MainWindow, SaysThatANewLeafImportFailedWhateverItsFailureSays)
     EXPECT_FALSE(Front().GetForceProfileTransfer());
 }
 
+TEST_F(MainWindow, TheTransferTreesSelectWhatTheAccountsOwnTreesSelectWhicheverLayoutIsOnShow)
+{
+    const auto own = OwnTreeSelection().Get();
+    ASSERT_TRUE(own);
+    const std::pair<TreeKind_t, fds::NodeType_t> trees[] = {{TreeKind_t::Workouts, fds::NodeType_t::Workout},
+                                                            {TreeKind_t::Courses, fds::NodeType_t::Course}};
+    for (const auto& [kind, items] : trees) {
+        const TreeNodePtr_t selected = MainFrame_t::Instance().GetTree(kind).GetSelectedNode();
+        ASSERT_TRUE(selected);
+        EXPECT_EQ(own(items), selected->GetNode());
+    }
+}
+
 TEST_F(MainWindow, MakesMovesRenamesAndDeletesFoldersWithUndoAndRedo)
 {
     const auto files = support::MakeFolder();
@@ -769,6 +783,11 @@ TEST_F(MainWindow, MakesMovesRenamesAndDeletesFoldersWithUndoAndRedo)
     EXPECT_THAT(topLabels(), Not(Contains(L"Spring Races")));
 
     Run(commands::Undo);
+    // Every tree is read again from its top, with every folder folded.
+    for (int index = 0; index < Tree().topLevelItemCount(); ++index)
+        EXPECT_FALSE(Tree().topLevelItem(index)->isExpanded()) << Tree().topLevelItem(index)->text(0).toStdString();
+    SelectTop(L"My Activities");
+    Tree().currentItem()->setExpanded(true);
     EXPECT_THAT(topLabels(), Contains(L"Spring Races"));
     Run(commands::Redo);
     EXPECT_THAT(topLabels(), Not(Contains(L"Spring Races")));

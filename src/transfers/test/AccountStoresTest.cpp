@@ -161,25 +161,30 @@ std::wstring CurrentText(const QTreeWidget& tree)
     return tree.currentItem() ? tree.currentItem()->text(0).toStdWString() : std::wstring{};
 }
 
-TEST_F(WorkoutStore, SelectsTheItemChosenInItsOwnTreeAndNotOneOfAnotherTreeThatSharesItsId)
+TEST_F(WorkoutStore, SelectsTheItemSelectedInItsOwnTreeWhicheverTreeIsOnShow)
 {
     const fdx::TransferItems_t workoutListing{{Kind_t::Folder, 1, L"F", {}, {}, {}, {{Kind_t::Workout, 5, L"Tempo"}}}};
     const fdx::TransferItems_t courseListing{{Kind_t::Folder, 1, L"F", {}, {}, {}, {{Kind_t::Course, 5, L"Hill"}}}};
-    auto& front = Database_t::Instance();
+    // The tree on show selects an activity of the history, whose id the listings' items share: it counts for nothing.
+    Database_t::Instance().SetSelectedNode(
+        glo::MakeSmart<fds::Activity_t>(5, L"Run", glo::Time_t{}, ftx::Sport_t::Running));
     const struct {
         const char* what;
-        fds::NodePtr_t selected;
+        fds::NodePtr_t ownWorkout;
+        fds::NodePtr_t ownCourse;
         std::wstring inWorkouts;
         std::wstring inCourses;
     } cases[] = {
-        {"a workout", glo::MakeSmart<fds::Workout_t>(5, L"Tempo", ftx::Sport_t::Running), L"Tempo", L""},
-        {"a course", glo::MakeSmart<fds::Course_t>(5, L"Hill"), L"", L"Hill"},
-        {"a folder", glo::MakeSmart<fds::Folder_t>(1, L"F", false, true), L"F", L"F"},
-        {"an activity of the history", glo::MakeSmart<fds::Activity_t>(5, L"Run", glo::Time_t{}, ftx::Sport_t::Running),
-         L"", L""},
+        {"an item of each", glo::MakeSmart<fds::Workout_t>(5, L"Tempo", ftx::Sport_t::Running),
+         glo::MakeSmart<fds::Course_t>(5, L"Hill"), L"Tempo", L"Hill"},
+        {"the folders", glo::MakeSmart<fds::Folder_t>(1, L"F", false, true),
+         glo::MakeSmart<fds::Folder_t>(1, L"F", false, true), L"F", L"F"},
+        {"nothing", {}, {}, L"", L""},
     };
     for (const auto& each : cases) {
-        front.SetSelectedNode(each.selected);
+        OwnTreeSelection().Set([&](fds::NodeType_t items) {
+            return items == fds::NodeType_t::Workout ? each.ownWorkout : each.ownCourse;
+        });
         QTreeWidget workouts;
         store_.FillTree(workouts, workoutListing, {L"Tempo"});
         EXPECT_EQ(CurrentText(workouts), each.inWorkouts) << each.what;
@@ -187,7 +192,11 @@ TEST_F(WorkoutStore, SelectsTheItemChosenInItsOwnTreeAndNotOneOfAnotherTreeThatS
         CourseDatabaseXferIntf_t{}.FillTree(courses, courseListing, {});
         EXPECT_EQ(CurrentText(courses), each.inCourses) << each.what;
     }
-    front.ClearSelectedNode();
+    OwnTreeSelection().Set({});
+    QTreeWidget workouts;
+    store_.FillTree(workouts, workoutListing, {L"Tempo"});
+    EXPECT_EQ(CurrentText(workouts), L"") << "without the program's trees";
+    Database_t::Instance().ClearSelectedNode();
 }
 
 } // namespace
