@@ -124,8 +124,9 @@ MDB_status_type MDB_decode_code_symbol(const MDB_code_table_type* t, std::uint32
     *symbol = 0;
     *length = 0;
     // A damaged table fails the symbol rather than decoding it from bytes it does not have: a code of length 0
-    // (which would consume no bits, so a text decoder would never end), a lookup entry whose search bounds lie
-    // outside the search table, a window below the code found, or a symbol index past the symbol table.
+    // (which would consume no bits, so a text decoder would never end), a lookup entry whose low search bound lies
+    // past the search table, a window below the code found, or a symbol index past the symbol table. A high bound
+    // past the table is cut to its last entry: the search then stays within the entries there are.
     if (!t || !t->search || (t->searchCount == 0 && !t->lookupBits))
         return MDB_error;
     std::uint32_t low = 0, high = t->searchCount ? t->searchCount - 1u : 0;
