@@ -1,6 +1,7 @@
 #include "map/AngledConverter.h"
 
 #include "glo/Assert.h"
+#include "map/Label.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,10 +86,11 @@ gdi::PointF AngledConverter_t::MapDeltaToScreen(std::uint32_t latitudeExtent, st
 
 gdi::SizeF AngledConverter_t::MapSizeToScreen(std::uint32_t latitudeExtent, std::uint32_t longitudeExtent) const
 {
-    const double w = longitudeExtent / scaleX_;
-    const double h = latitudeExtent / scaleY_;
-    return {static_cast<float>(std::abs(w * cosine_) + std::abs(h * sine_)),
-            static_cast<float>(std::abs(w * sine_) + std::abs(h * cosine_))};
+    RotatedRect_t rect{
+        gdi::RectF{0, 0, static_cast<float>(longitudeExtent / scaleX_), static_cast<float>(latitudeExtent / scaleY_)}};
+    rect.Rotate({0, 0}, static_cast<float>(angle_));
+    const auto bounds = rect.GetBounds();
+    return {bounds.width, bounds.height};
 }
 
 geo::DoubleBox_t AngledConverter_t::GetMapBox(const gdi::RectF& rect) const

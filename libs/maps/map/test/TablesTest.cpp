@@ -168,6 +168,12 @@ TEST(AngledConverterTest, ConvertsBothWaysAndTurns)
     converter.Update();
     const auto box = converter.GetMapBox({0, 0, 200, 100});
     EXPECT_EQ(box.northEast.y, converter.ScreenToMap({200, 100}).GetLatitude());
+
+    // Sizes turn as a label's rectangle does, which leaves a turn too small to see alone.
+    EXPECT_EQ(converter.MapSizeToScreen(1000, 2000), (gdi::SizeF{10, 20}));
+    converter.SetAngle(0.00005);
+    converter.Update();
+    EXPECT_EQ(converter.MapSizeToScreen(10000000, 20000000), (gdi::SizeF{200000, 100000}));
 }
 
 } // namespace

@@ -316,6 +316,9 @@ void Work_t::WritePlaceSections(std::uint32_t offset, bool states, std::uint32_t
         std::uint32_t country = place.string;
         std::uint32_t state = 0;
         if (states) {
+            // The state's country comes from its first kept name, where the new record starts, not from its first
+            // name in the input: that one may lie on a dropped map and in another country of the same state name,
+            // whose cities the new file does not list.
             MDB_mdr_name_entry_type entry;
             if (MDB_read_mdr_sorted_region(&d_, &entry, keptNames[nameCursor]) != MDB_ok)
                 ThrowUnreadable(23, keptNames[nameCursor]);
