@@ -736,8 +736,10 @@ TEST(WorkoutFolderKwx, AsksOnceForTheDatesValidatesAndReadsBack)
     const std::vector<WorkoutFolder_t> tops{running, BikingWorkoutFolder(), OtherWorkoutFolder()};
 
     int questions = 0;
-    const auto previous = win::SetMessageBoxHandler([&](const win::MessageBox_t&) {
+    win::MessageBox_t asked;
+    const auto previous = win::SetMessageBoxHandler([&](const win::MessageBox_t& box) {
         ++questions;
+        asked = box;
         return win::Answer_t::Yes;
     });
     IncludeSchedule_t includeSchedule;
@@ -746,6 +748,10 @@ TEST(WorkoutFolderKwx, AsksOnceForTheDatesValidatesAndReadsBack)
                             tops[2].ToKwx(includeSchedule, workouts)};
     win::SetMessageBoxHandler(previous);
     EXPECT_EQ(questions, 1);
+    // A plain Yes/No box under the product's name, without an icon.
+    EXPECT_EQ(asked.buttons, win::Buttons_t::YesNo);
+    EXPECT_EQ(asked.icon, win::Icon_t::None);
+    EXPECT_FALSE(asked.caption.empty());
     ASSERT_EQ(workouts.size(), 2U);
 
     ko2::KorrimoDatabase_t database;

@@ -11,7 +11,7 @@ bool AskOnce(IncludeSchedule_t& answer, const win::String_t& question)
 {
     if (!answer) {
         const std::wstring text = win::ResourceString_t{question}.GetText();
-        answer = win::ShowMessageBox(text, win::Buttons_t::YesNo, win::Icon_t::Question) == win::Answer_t::Yes;
+        answer = win::ShowMessageBox(text, win::Buttons_t::YesNo) == win::Answer_t::Yes;
     }
     return *answer;
 }

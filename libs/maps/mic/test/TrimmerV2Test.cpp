@@ -2,6 +2,7 @@
 #include "mic/mdr/BloomFilter.h"
 #include "mic/mdr/Exception.h"
 #include "mic/mdr/Trimmer.h"
+#include "mic/mdr/impl/Work.h"
 #include "mic/test/TrimmerSupport.h"
 
 #include "glo/win/Path.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -473,6 +475,55 @@ TEST(SecondLayout, TheSecondaryIndexGivesACityOf2500StreetsPrefixesFromItsOwnFir
     EXPECT_EQ(Get(md2, prefixes + 3, 4), 0u);
     EXPECT_EQ(md2.substr(prefixes + 7, 3), "OAK");
     EXPECT_EQ(Get(md2, prefixes + 10, 4), 1000u);
+}
+
+TEST(SecondLayout, TellsTheProgressAfterEveryKilobyteOfStreetListsByCity)
+{
+    StreetTile_t tile{{"MILL LANE", "MILL ROAD", "OAK WAY", "OAK LANE"}};
+    StreetTile_t::current = &tile;
+    // Four cities, two of them with 2000 streets each: their lists fill several blocks of 8192 bits.
+    auto mdr = Countries();
+    mdr.streetLabels = {0, tile.labels[0], tile.labels[2], tile.labels[2], 0};
+    mdr.moreStreetLabels.resize(5);
+    for (std::uint32_t i = 0; i < 2000; ++i) {
+        mdr.moreStreetLabels[2].push_back(tile.labels[i % 2]);
+        mdr.moreStreetLabels[4].push_back(tile.labels[2 + i % 2]);
+    }
+    const std::vector<std::uint32_t> ids{Id(1), Id(2), Id(3), Id(4)};
+    const std::string input = mapfixture::WriteMdrV2(mdr).bytes;
+
+    // The callback notes how far the output reaches at each report.
+    struct Seen_t {
+        impl::Work_t* work;
+        std::vector<std::uint32_t> sizes;
+    };
+    Index_t index{input};
+    impl::Work_t work{*index.directory};
+    Seen_t seen{&work, {}};
+    auto note = [](std::uint8_t, void* context) {
+        auto& seen = *static_cast<Seen_t*>(context);
+        seen.sizes.push_back(seen.work->GetOutputSize());
+        return true;
+    };
+    const auto path = support::MakeFolder() / "00000007.MDR";
+    work.Run(win::FromSystemPath(path.native()), ids, note, &seen);
+    StreetTile_t::current = nullptr;
+    const auto output = support::ReadFile(path);
+    EXPECT_EQ(output, Trim(input, ids)) << "the bytes do not depend on the callback";
+
+    Index_t after{output};
+    const auto& lists = after.directory->sections[20];
+    ASSERT_GT(lists.size, 3 * 1024u);
+    // From the lists' start to their end, no stretch of more than a block goes by untold.
+    std::vector<std::uint32_t> inside{lists.offset};
+    for (const std::uint32_t size : seen.sizes) {
+        if (size > lists.offset && size <= lists.offset + lists.size)
+            inside.push_back(size);
+    }
+    EXPECT_GE(inside.size(), lists.size / 1024 + 1);
+    EXPECT_TRUE(std::is_sorted(inside.begin(), inside.end()));
+    for (std::size_t i = 1; i < inside.size(); ++i)
+        EXPECT_LE(inside[i] - inside[i - 1], 1024u) << i;
 }
 
 TEST(SecondLayout, TheSecondaryIndexStartsARunAtEachState)

@@ -21,6 +21,8 @@ constexpr std::uint32_t SecondOrAll = 0x800010;
 
 constexpr std::uint32_t StateFilterBits = 17;
 constexpr std::uint32_t CityFilterBits = 23;
+/// The most bits of street lists by city held before they are written.
+constexpr std::uint32_t StreetListBlockBits = 8192;
 constexpr std::uint32_t StateFilterPlace = 0x2A8;
 constexpr std::uint32_t CountryFilterPlace = 0x2B4;
 constexpr std::uint32_t CityFilterPlace = 0x29C;
@@ -316,8 +318,20 @@ std::uint32_t Work_t::WriteCitiesV2(std::uint32_t offset, std::uint32_t* citiesB
 
     std::vector<CityWork_t> work;
     work.reserve(kept.size());
+    // The street lists go out in blocks: the buffer holds at most 8192 bits, and each block is told to the progress
+    // as it is written. `written` counts the bytes already out; with the bytes still held it is the lists' length.
     std::vector<std::uint8_t> lists;
     UTL::bit_buffer bits{lists};
+    std::uint32_t written = 0;
+    const auto flush = [&] {
+        const std::uint32_t whole = bits.GetTotalBits() / 8;
+        if (whole == 0)
+            return;
+        WriteOutput(offset + written, lists.data(), whole);
+        written += whole;
+        bits.DropFront(whole);
+        ReportProgress(offset + written);
+    };
     Subsection_t subsection;
     subsection.kind = 5;
     std::string lastPrefix;
@@ -388,7 +402,7 @@ std::uint32_t Work_t::WriteCitiesV2(std::uint32_t offset, std::uint32_t* citiesB
         if (record.canonical && hasList && entry == nullptr)
             throw Exception_t{fmt::format("City {} has a street list but no kept name entry of its {}", n,
                                           states ? "state" : "country")};
-        city.lists = record.canonical ? static_cast<std::uint32_t>(lists.size()) : record.canonicalIndex;
+        city.lists = record.canonical ? written : record.canonicalIndex;
         if (record.canonical && hasList) {
             const std::uint32_t end = listEnds[n];
             // Kept records before the city's own start belong to no kept list (the lists of the cities before it
@@ -417,18 +431,18 @@ std::uint32_t Work_t::WriteCitiesV2(std::uint32_t offset, std::uint32_t* citiesB
                 if (position < entry->newStreet || position >= entry->newStreet + entry->keptStreets)
                     throw Exception_t{fmt::format("Street {} of city {} lies outside the streets of its {}",
                                                   street.street, n, states ? "state" : "country")};
+                if (bits.GetTotalBits() + entry->streetBits > StreetListBlockBits)
+                    flush();
                 bits.Put(position - entry->newStreet, entry->streetBits);
             }
             bits.PadToByte(true);
+            flush();
         }
         work.push_back(city);
         previous = names;
         previousWork = city;
-        if (i % 64 == 63)
-            ReportProgress(offset + static_cast<std::uint32_t>(lists.size()));
     }
-    const auto listBytes = static_cast<std::uint32_t>(lists.size());
-    WriteOutput(offset, lists.data(), listBytes);
+    const std::uint32_t listBytes = written;
 
     if (!subsection.items.empty()) {
         subsection.descriptor =

@@ -138,6 +138,8 @@ public:
     std::uint32_t CopyInputToOutput(std::uint32_t from, std::uint32_t count, std::uint32_t to);
     std::uint32_t ReadNumber(std::uint32_t offset, std::uint32_t width);
     std::uint32_t ProgressPercent(std::uint32_t bytes) const;
+    /// How far the output reaches so far.
+    std::uint32_t GetOutputSize() const { return static_cast<std::uint32_t>(output_.size()); }
     /// Calls the progress callback with the percentage of `bytes`; throws `Abort_t` when it asks to stop.
     void ReportProgress(std::uint32_t bytes);
     /// The same, but only when the percentage differs from the one last told: for reports inside copies and loops.
