@@ -39,6 +39,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -1191,6 +1192,17 @@ TEST(StepValues, AreEqualOnlyToTheirOwnKindWithTheRuleOfIt)
     EXPECT_FALSE(TargetHR_t(HRType_t::PercentMax, 60, 80).Equals(TargetHR_t{HRType_t::BeatsPerMinute, 60, 80}));
     EXPECT_THROW(TargetSpeed_t{1}.GetLow(), glo::Assert_t);
     EXPECT_THROW(TargetSpeed_t{0}, glo::Assert_t);
+}
+
+TEST(StepValues, SendATimeInWholeSecondsUpToSixteenBitsAndRefuseTheRest)
+{
+    for (const auto& [seconds, value] : {std::pair{65535.0, 65535}, {0.9, 0}, {3599.9, 3599}, {0.0, 0}}) {
+        const DeviceDuration_t device = DurationTime_t{seconds}.ToDevice();
+        EXPECT_EQ(device.type, ftx::WorkoutStep_t::DurationType_t::Time) << seconds;
+        EXPECT_EQ(device.value, value) << seconds;
+    }
+    for (const double seconds : {65535.5, -0.5, -1.0, std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_THROW(DurationTime_t{seconds}.ToDevice(), glo::OutOfRange_t) << seconds;
 }
 
 TEST(StepValues, TakeTheLowByteOfAUnitsZone)

@@ -142,6 +142,8 @@ DeviceDuration_t DurationDistance_t::ToDevice() const
 
 DeviceDuration_t DurationTime_t::ToDevice() const
 {
+    // A time that is no number, as a damaged document can hold, is refused like one outside the 16 bits: it has no
+    // whole number of seconds, and the unit would run the step for whatever a truncation happened to give.
     return {DurationType_t::Time, glo::NumericCast<std::uint16_t>(seconds_)};
 }
 
