@@ -22,9 +22,9 @@ using Gender_t = xml::TokenOf_t<L"Male", L"Female">;
 using CadenceSensorType_t = xml::TokenOf_t<L"Footpod", L"Bike">;
 using AssessmentType_t = xml::TokenOf_t<L"Bike", L"Treadmill", L"Other">;
 
-/// A number that the schemas count from 1; only its upper bound is checked here.
+/// A number that the schemas count from 1, as a positive integer: 0 is refused as one past the maximum is.
 template <int Max>
-using Ordinal_t = xml::SchemaBuiltIn_t<xml::positiveIntegerConverter_t, xml::MaxInclusive_t<Max>>;
+using Ordinal_t = xml::Range_t<xml::positiveIntegerConverter_t, 1, Max>;
 
 using StepId_t = Ordinal_t<20>;
 using SpeedZoneNumbers_t = Ordinal_t<10>;

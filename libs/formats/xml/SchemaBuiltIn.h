@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace xml {
@@ -37,7 +38,22 @@ public:
     /// Raises glo::OutOfRange_t when the value breaks a facet.
     explicit SchemaBuiltIn_t(Value_t value) : value_(std::move(value)) { CheckFacets(Allows(value_)); }
 
-    static bool Allows([[maybe_unused]] const Value_t& value) { return (Facets::Allows(value) && ...); }
+    /// A number must hold its facets both as it is and as it is written: seven decimals carry a longitude just
+    /// below 180 onto "180.0000000", and the least positive speed onto "0.0000000", which the schema refuses.
+    /// Such a value is refused as one out of range is, not moved: a document that held it could not be read again,
+    /// by us or by a unit, and a refusal is what every caller already handles, where it knows better than a type
+    /// what stands in (a wrapped longitude, a least speed). A value out of range stays refused even where its
+    /// written form would hold, as a latitude a little beyond a pole does.
+    static bool Allows(const Value_t& value)
+    {
+        if constexpr (std::is_arithmetic_v<Value_t>)
+            return Holds(value) && Holds(AsWritten(value));
+        else
+            return Holds(value);
+    }
+
+    /// The value that a reader of the written text gets back.
+    static Value_t AsWritten(const Value_t& value) { return Converter::FromString(Converter::ToString(value)); }
 
     static SchemaBuiltIn_t Unchecked(Value_t value)
     {
@@ -57,6 +73,8 @@ public:
     }
 
 private:
+    static bool Holds([[maybe_unused]] const Value_t& value) { return (Facets::Allows(value) && ...); }
+
     Value_t value_{};
 };
 

@@ -341,6 +341,10 @@ TEST(WorkoutConversion, WritesAPaceFromNothingAsOneMileAnHourAndAPowerDurationAs
     EXPECT_EQ(zone.viewAs.Get(), L"Pace");
     EXPECT_DOUBLE_EQ(zone.lowInMetersPerSecond.Get(), 0.44704);
     EXPECT_DOUBLE_EQ(zone.highInMetersPerSecond.Get(), 4.5);
+    // So is a speed that seven decimals write as 0.
+    const ko2::TargetPtr_t slow = ToKwx(TargetSpeed_t{SpeedType_t::Speed, 1e-8F, 4.5F});
+    EXPECT_DOUBLE_EQ(
+        slow.Get<ko2::Speed_t>().speedZone.Get<kwx::common::CustomSpeedZone_t>().lowInMetersPerSecond.Get(), 0.44704);
     // Only the speeds are corrected: a way of showing them that has no word is refused as out of range.
     EXPECT_THROW(ToKwx(TargetSpeed_t{static_cast<SpeedType_t>(2), 1, 2}), glo::OutOfRange_t);
 

@@ -442,8 +442,11 @@ private:
         if (!ko2::DegreesLatitude_t::Allows(readLatitude))
             Refuse(L"a latitude is out of range");
         position.latitudeDegrees = ko2::DegreesLatitude_t{readLatitude};
-        // The meridian of 180 degrees is that of -180, which KWX takes.
-        const double readLongitude = longitude == 180 ? -180 : ReadDouble(longitudeText);
+        // The meridian of 180 degrees is that of -180, which KWX takes; so is a longitude that seven decimals
+        // write as 180.
+        double readLongitude = longitude == 180 ? -180 : ReadDouble(longitudeText);
+        if (ko2::DegreesLongitude_t::AsWritten(readLongitude) == 180)
+            readLongitude = -180;
         if (!ko2::DegreesLongitude_t::Allows(readLongitude))
             Refuse(L"a longitude is out of range");
         position.longitudeDegrees = ko2::DegreesLongitude_t{readLongitude};

@@ -179,6 +179,15 @@ TEST(GpxTracks, GiveWhatTheStylesheetGaveForEveryKindOfValue)
     }
 }
 
+// The stylesheet copies the text of such a longitude; a number written with seven decimals would be 180, which KWX
+// refuses, and the same meridian is written as -180 instead.
+TEST(GpxTracks, WriteALongitudeThatRoundsTo180AsTheMeridianOfMinus180)
+{
+    const std::string converted = AsRead(MakeFile(Gpx(Track(Timed("lat='5' lon='179.99999996'")))));
+    EXPECT_THAT(converted, ::testing::HasSubstr("<LongitudeDegrees>-180.0000000</LongitudeDegrees>"));
+    EXPECT_EQ(xml::testing::ParseErrorOf(converted, RegisterAllFactories()), "");
+}
+
 TEST(GpxTracks, GiveWhatTheStylesheetGaveForTheSampleFilesAndALongRide)
 {
     struct Case_t {

@@ -18,6 +18,9 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
 #include <type_traits>
 
 namespace kwx {
@@ -60,6 +63,109 @@ TEST(Values, AreCheckedWhenTheProgramBuildsThem)
     ExpectChecked<ko2::DegreesLongitude_t>({-180}, {180});
     ExpectChecked<ko2::SpeedInMetersPerSecond_t>({0.001}, {0});
     ExpectChecked<ag1::DaysCount_t>({1, 365}, {0, 366});
+}
+
+// Each value either is refused when it is built or, written into a document, reads back through the validating
+// reader: seven decimals carry some values inside a range onto or past its bound, where the schema refuses them.
+TEST(Values, ThoseThatPassTheChecksAreWrittenSoThatTheSchemaTakesThem)
+{
+    using Set_t = std::function<void(ko2::KorrimoDatabase_t&)>;
+    const auto point = [](ko2::KorrimoDatabase_t& database) -> ko2::Trackpoint_t& {
+        return database.activities->activities.at(0).laps.at(0).tracks.at(0).trackpoints.at(0);
+    };
+    const auto step = [](ko2::KorrimoDatabase_t& database) -> ko2::Step_t& {
+        return database.workouts->workouts.at(0).steps.at(0).Get<ko2::Step_t>();
+    };
+    const auto latitude = [&](double degrees) -> Set_t {
+        return [=](auto& database) { point(database).position->latitudeDegrees = ko2::DegreesLatitude_t{degrees}; };
+    };
+    const auto longitude = [&](double degrees) -> Set_t {
+        return [=](auto& database) { point(database).position->longitudeDegrees = ko2::DegreesLongitude_t{degrees}; };
+    };
+    const auto speed = [&](double metersPerSecond) -> Set_t {
+        return [=](auto& database) {
+            const ko2::SpeedInMetersPerSecond_t value{metersPerSecond};
+            step(database).target = ko2::Speed_t{ko2::CustomSpeedZone_t{ko2::SpeedType_t{L"Speed"}, value, value}};
+        };
+    };
+    const auto stepId = [&](std::uint32_t id) -> Set_t {
+        return [=](auto& database) { step(database).stepId = ko2::StepId_t{id}; };
+    };
+    const auto heartRateZone = [&](std::uint32_t number) -> Set_t {
+        return [=](auto& database) {
+            step(database).target =
+                ko2::HeartRate_t{ko2::PredefinedHeartRateZone_t{ko2::HeartRateZoneNumbers_t{number}}};
+        };
+    };
+    const auto speedZone = [&](std::uint32_t number) -> Set_t {
+        return [=](auto& database) {
+            step(database).target = ko2::Speed_t{ko2::PredefinedSpeedZone_t{ko2::SpeedZoneNumbers_t{number}}};
+        };
+    };
+    const auto heartRate = [&](std::uint8_t beats) -> Set_t {
+        return [=](auto& database) {
+            point(database).heartRateBpm = ko2::HeartRateInBeatsPerMinute_t{ko2::positiveByte{beats}};
+        };
+    };
+    const auto cadence = [&](std::uint8_t rpm) -> Set_t {
+        return [=](auto& database) { point(database).cadence = ko2::CadenceValue_t{rpm}; };
+    };
+    const auto percent = [&](std::uint8_t value) -> Set_t {
+        return [=](auto& database) {
+            step(database).duration = ko2::HeartRateBelow_t{ko2::HeartRateAsPercentOfMax_t{ko2::PercentOfMax_t{value}}};
+        };
+    };
+    const struct {
+        const char* what;
+        Set_t set;
+        bool allowed;
+    } cases[] = {
+        {"latitude 90", latitude(90), true},
+        {"latitude -90", latitude(-90), true},
+        {"latitude just below 90, written as 90", latitude(89.99999996), true},
+        {"latitude just above 90, written as 90", latitude(90.00000004), false},
+        {"latitude just below -90, written as -90", latitude(-90.00000004), false},
+        {"longitude -180", longitude(-180), true},
+        {"longitude just above -180, written as -180", longitude(-179.99999996), true},
+        {"longitude just below -180", longitude(-180.00000004), false},
+        {"longitude 179.9999999", longitude(179.9999999), true},
+        {"longitude just below 180, written as 180", longitude(179.99999996), false},
+        {"longitude 180", longitude(180), false},
+        {"speed 0", speed(0), false},
+        {"speed 1e-8, written as 0", speed(1e-8), false},
+        {"least positive speed, written as 0", speed(std::numeric_limits<double>::denorm_min()), false},
+        {"speed 6e-8, written as 0.0000001", speed(6e-8), true},
+        {"speed 0.0000001", speed(0.0000001), true},
+        {"step id 0", stepId(0), false},
+        {"step id 1", stepId(1), true},
+        {"step id 20", stepId(20), true},
+        {"step id 21", stepId(21), false},
+        {"heart-rate zone 0", heartRateZone(0), false},
+        {"heart-rate zone 1", heartRateZone(1), true},
+        {"heart-rate zone 5", heartRateZone(5), true},
+        {"heart-rate zone 6", heartRateZone(6), false},
+        {"speed zone 0", speedZone(0), false},
+        {"speed zone 1", speedZone(1), true},
+        {"speed zone 10", speedZone(10), true},
+        {"speed zone 11", speedZone(11), false},
+        {"heart rate 0", heartRate(0), false},
+        {"heart rate 1", heartRate(1), true},
+        {"percent of maximum 0", percent(0), true},
+        {"percent of maximum 100", percent(100), true},
+        {"percent of maximum 101", percent(101), false},
+        {"cadence 254", cadence(254), true},
+        {"cadence 255", cadence(255), false},
+    };
+    const ko2::KorrimoDatabase_t sample = ReadSample("KorrimoDatabasev2").Get<ko2::KorrimoDatabase_t>();
+    for (const auto& each : cases) {
+        ko2::KorrimoDatabase_t database = sample;
+        if (!each.allowed) {
+            EXPECT_THROW(each.set(database), glo::OutOfRange_t) << each.what;
+            continue;
+        }
+        ASSERT_NO_THROW(each.set(database)) << each.what;
+        EXPECT_EQ(ParseErrorOf(Write(database), RegisterAllFactories()), "") << each.what;
+    }
 }
 
 TEST(Values, AHeartRateOfZeroMakesNoElement)

@@ -20,8 +20,8 @@ namespace fdb {
 ko2::DurationPtr_t ToKwx(const Duration_t& duration);
 wx1::DurationPtr_t ToWorkoutExtension(const Duration_t& duration);
 
-/// These throw `glo::OutOfRange_t` for a value that the schema refuses, except for a speed that is not above 0,
-/// which becomes one mile an hour. The first asserts that the target is not one of power.
+/// These throw `glo::OutOfRange_t` for a value that the schema refuses, except for a speed that is not above 0 as
+/// written, with seven decimals, which becomes one mile an hour. The first asserts that the target is not one of power.
 ko2::TargetPtr_t ToKwx(const Target_t& target);
 wx1::Power_t ToWorkoutExtension(const TargetPower_t& target);
 
