@@ -50,6 +50,7 @@ DuplicateWorkoutDialog_t::DuplicateWorkoutDialog_t(TreeNodePtr_t workout, QWidge
       folders_("folders")
 {
     glo::Assert(workout_ && workout_->GetNode()->GetType() == fds::NodeType_t::Workout);
+    nameLabel_.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     nameLabel_.setBuddy(&nameField_);
     folderLabel_.setBuddy(&folders_);
     folders_.setHeaderHidden(true);

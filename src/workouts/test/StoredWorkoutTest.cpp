@@ -31,6 +31,7 @@
 #include <QCalendarWidget>
 #include <QDateTime>
 #include <QDropEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QTreeWidget>
 
@@ -573,6 +574,8 @@ TEST_F(StoredWorkoutTest, ADuplicateHasTheStepsAndNoDates)
         .Then([](QWidget& dialog) {
             EXPECT_EQ(dialog.windowTitle(), "Duplicate \"Intervals\"");
             EXPECT_EQ(afx::testing::TextOf(dialog, "name"), L"Intervals 1");
+            EXPECT_EQ(Find<QLabel>(dialog, "nameLabel").text(), "Name of new workout:");
+            EXPECT_EQ(Find<QLabel>(dialog, "folderLabel").text(), "Folder for new workout:");
             afx::testing::SavePicture(dialog, "duplicate-workout");
             auto& folders = Find<QTreeWidget>(dialog, "folders");
             ASSERT_TRUE(folders.currentItem());
