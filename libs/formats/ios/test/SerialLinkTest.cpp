@@ -104,6 +104,18 @@ struct Fixture_t {
     SerialLink_t link{cancel, line.Port()};
 };
 
+/// The unit's side after a bad block with this id reached the computer: it hears the NAK, sends the block again
+/// with the data 9 and hears its ACK; the computer receives the block sent again.
+void ExpectANakAndReceiveTheRepeat(Fixture_t& f, std::uint8_t id)
+{
+    std::jthread unit{[&] {
+        EXPECT_EQ(f.line.Read(7), Line_t::Block(21, {id}));
+        f.line.Write(Line_t::Block(id, {9}));
+        f.line.Read(8);
+    }};
+    EXPECT_EQ(f.link.ReceiveFrame(1000).GetData(), Bytes{9});
+}
+
 TEST(SerialLink, FramesDoublesAndChecksAsTheLineWants)
 {
     Fixture_t f;
@@ -139,12 +151,7 @@ TEST(SerialLink, DropsNoiseAndAShortBlockDrawsANak)
     f.line.Write(noise);
     Bytes shortBlock{0x10, 0x22, 0x04, 1, 2, 3, static_cast<std::uint8_t>(-(0x22 + 4 + 6)), 0x10, 0x03};
     f.line.Write(shortBlock);
-    std::jthread unit{[&] {
-        EXPECT_EQ(f.line.Read(7), Line_t::Block(21, {0x22}));
-        f.line.Write(Line_t::Block(0x22, {9}));
-        f.line.Read(8);
-    }};
-    EXPECT_EQ(f.link.ReceiveFrame(1000).GetData(), Bytes{9});
+    ExpectANakAndReceiveTheRepeat(f, 0x22);
 }
 
 TEST(SerialLink, ABlockLongerThanAnyDrawsANakForItsId)
@@ -156,12 +163,7 @@ TEST(SerialLink, ABlockLongerThanAnyDrawsANakForItsId)
         wire.insert(wire.end(), data, 0x41);
         wire.insert(wire.end(), {0x00, 0x10, 0x03});
         f.line.Write(wire);
-        std::jthread unit{[&] {
-            EXPECT_EQ(f.line.Read(7), Line_t::Block(21, {0x30}));
-            f.line.Write(Line_t::Block(0x30, {9}));
-            f.line.Read(8);
-        }};
-        EXPECT_EQ(f.link.ReceiveFrame(1000).GetData(), Bytes{9});
+        ExpectANakAndReceiveTheRepeat(f, 0x30);
     }
 }
 
