@@ -28,6 +28,7 @@
 #include "support/Environment.h"
 #include "support/Sandbox.h"
 #include "xml/Exception.h"
+#include "xml/OStream.h"
 #include "xml/testing/Texts.h"
 #include "xsl/TransformXml.h"
 
@@ -705,6 +706,37 @@ TEST(Documents, WorkoutFilesOfEachFormatAreSavedAsKwxV2WithOneQuestionEach)
     EXPECT_EQ(questions, 1);
     EXPECT_THROW(WorkoutDocument_t{}.Save(empty, nowhere, unasked), xml::Exception_t);
     win::SetMessageBoxHandler(previous);
+}
+
+TEST(Documents, AWorkoutLibraryExportAsksAboutTheScheduleOnceForEachFolderThatHoldsScheduledWorkouts)
+{
+    // The sample's folder of its one scheduled workout, twice: the first answer leaves its dates out,
+    // the second keeps them.
+    fdb::WorkoutFolder_t read;
+    fdb::IncludeSchedule_t importing{true};
+    WorkoutDocument_t{MakeFile(Sample("KorrimoDatabasev2"))}.ReadWorkoutLibrary(read, importing);
+    ASSERT_EQ(read.GetChildren().size(), 1u);
+    ASSERT_EQ(read.CountWorkouts(), 1u);
+    fdb::WorkoutFolder_t library;
+    for (const wchar_t* name : {L"First", L"Second"}) {
+        fdb::WorkoutFolder_t copy = read.GetChildren()[0];
+        copy.SetName(name);
+        library.AddChild(std::move(copy));
+    }
+
+    std::vector<win::Answer_t> answers{win::Answer_t::No, win::Answer_t::Yes};
+    std::size_t asked = 0;
+    const auto previous = win::SetMessageBoxHandler(
+        [&](const win::MessageBox_t&) { return asked < answers.size() ? answers[asked++] : win::Answer_t::Yes; });
+    xml::OStringStream_t stream;
+    WriteWorkoutLibrary(stream, library);
+    win::SetMessageBoxHandler(previous);
+    EXPECT_EQ(asked, 2u);
+    const std::string text = stream.GetText();
+    const std::size_t second = text.find("<Workout ", text.find("<Workout ") + 1);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_EQ(text.substr(0, second).find("<ScheduledOn>"), std::string::npos);
+    EXPECT_NE(text.find("<ScheduledOn>", second), std::string::npos);
 }
 
 TEST(Documents, WorkoutsFiledBySportTakeTheirDatesOnlyWhenTheCallerSaysSo)

@@ -21,6 +21,18 @@ void SeparateSubfolderNames(ko2::WorkoutFolder_t& folder)
     }
 }
 
+/// Each folder's own workouts share one answer to the schedule question, and its subfolders ask again: an export of
+/// the library lets a folder of plans go with its dates and another without them.
+ko2::WorkoutFolder_t MakeFolderAskingForItself(const fdb::WorkoutFolder_t& folder, ko2::WorkoutList_t& list)
+{
+    fdb::IncludeSchedule_t includeSchedule;
+    ko2::WorkoutFolder_t element =
+        fdb::WorkoutFolder_t{folder.GetName(), folder.GetWorkouts()}.ToKwx(includeSchedule, list.workouts);
+    for (const fdb::WorkoutFolder_t& child : folder.GetChildren())
+        element.folders.push_back(MakeFolderAskingForItself(child, list));
+    return element;
+}
+
 } // namespace
 
 ko2::WorkoutFolder_t MakeWorkoutFolder(const fdb::WorkoutFolder_t& folder, fdb::IncludeSchedule_t& includeSchedule,
@@ -31,13 +43,13 @@ ko2::WorkoutFolder_t MakeWorkoutFolder(const fdb::WorkoutFolder_t& folder, fdb::
     return element;
 }
 
-ko2::Workouts_t MakeWorkoutFolders(const fdb::WorkoutFolder_t& folder, fdb::IncludeSchedule_t& includeSchedule,
-                                   ko2::WorkoutList_t& list)
+ko2::Workouts_t MakeWorkoutFolders(const fdb::WorkoutFolder_t& folder, ko2::WorkoutList_t& list)
 {
     ko2::Workouts_t top;
     top.running = MakeFolderElement<ko2::WorkoutFolder_t>(strings::Running);
     top.biking = MakeFolderElement<ko2::WorkoutFolder_t>(strings::Biking);
-    top.other = MakeWorkoutFolder(folder, includeSchedule, list);
+    top.other = MakeFolderAskingForItself(folder, list);
+    SeparateSubfolderNames(top.other);
     return top;
 }
 

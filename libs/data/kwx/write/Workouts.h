@@ -14,7 +14,7 @@ ko2::WorkoutFolder_t MakeWorkoutFolder(const fdb::WorkoutFolder_t& folder, fdb::
 
 /// "Running" and "Biking" stay empty, and the folder becomes "Other", under its own name: our workouts tree has no
 /// sport folders, so the folder is not split by sport, and "Other" is the one that takes a workout of any sport.
-ko2::Workouts_t MakeWorkoutFolders(const fdb::WorkoutFolder_t& folder, fdb::IncludeSchedule_t& includeSchedule,
-                                   ko2::WorkoutList_t& list);
+/// The schedule question comes once for each folder that holds scheduled workouts of its own.
+ko2::Workouts_t MakeWorkoutFolders(const fdb::WorkoutFolder_t& folder, ko2::WorkoutList_t& list);
 
 } // namespace kwx

@@ -87,10 +87,7 @@ void WriteWorkoutFile(const std::wstring& path, const fdb::WorkoutData_t& workou
 void WriteWorkoutLibrary(xml::OStream_t& stream, const fdb::WorkoutFolder_t& library)
 {
     ko2::KorrimoDatabase_t root = MakeRoot();
-    // One answer for the whole library: an export asks once whether to take the schedule along, as every import and
-    // export of workouts does, rather than again for each folder that holds a scheduled workout.
-    fdb::IncludeSchedule_t includeSchedule;
-    root.folders.Emplace().workouts = MakeWorkoutFolders(library, includeSchedule, root.workouts.Emplace());
+    root.folders.Emplace().workouts = MakeWorkoutFolders(library, root.workouts.Emplace());
     root.WriteDocument(stream);
 }
 

@@ -106,6 +106,9 @@ auto RegKey_t::Load() const
 {
     glo::Assert(tree_ != Tree_t::None);
     impl::Settings_t settings = LookAt(tree_ == Tree_t::User);
+    // One file holds every key of the tree, so a file that cannot be read fails all of them at once. The message
+    // names the whole path of the key that was asked for, whatever the operation, rather than a value's or key's
+    // bare name: the fault is the file's, and the path says which file and which key.
     if (settings.error != 0)
         throw RegError_t{GetPath(), settings.error};
     static const SettingsKey_t& deleted = *new SettingsKey_t;
