@@ -345,7 +345,9 @@ public:
 
     // Imports of files into the open account. Each is all or nothing: on `Stored`, `node` is the new import folder,
     // which holds every item of the file; otherwise nothing is stored, no folder is left behind and `node` is not
-    // touched. A bad file gives its result and never throws; a failure of the database does.
+    // touched, except that a KWX document that reports items of the kind but of which none can be read gives `Empty`
+    // with an empty import folder in `node`. A bad file gives its result and never throws; a failure of the database
+    // does.
 
     /// An unreadable file's `reason`, when one is given, says why in a sentence where that is known.
     static ImportResult_t ImportFitActivities(const std::wstring& path, TreeNodePtr_t& node,

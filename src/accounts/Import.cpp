@@ -31,7 +31,8 @@
 #include <string_view>
 
 // An import reads and converts the whole file before it makes its folder, so a file that fails leaves nothing
-// behind; a store that fails takes its folder, and whatever reached it, away again.
+// behind; a store that fails takes its folder, and whatever reached it, away again. Only a KWX file that reports
+// items of which none can be kept leaves its folder, empty.
 
 namespace ko {
 namespace {
@@ -253,25 +254,33 @@ ImportResult_t ImportKwx(const kwx::KorrimoDatabaseDocument_t& document, const K
     if (!read)
         return ImportResult_t::Unreadable;
     // The import folder is made only now, once the document has been read: a file with nothing of the kind, or one
-    // that cannot be read, leaves no empty folder behind for the user to delete, and its message is all that comes
-    // of it. A tree counts when it holds an item, or a folder even without one.
-    const bool found = hasFolders ? kind.hasTreeItems(tree) || HasSubfolders(tree) : kind.hasListItems(list);
-    if (!hasItems || !found)
+    // that cannot be read, leaves no folder behind, and its message is all that comes of it. A file that reports
+    // items of the kind of which none can be kept still gets its folder, empty, and the caller shows it: the user
+    // sees where the import went. A tree counts when it holds an item, or a folder even without one.
+    if (!hasItems)
         return ImportResult_t::Empty;
+    const auto makeFolder = [&] { return (Database_t::Instance().*kind.addFolder)(document.GetFileName()); };
+    if (const bool found = hasFolders ? kind.hasTreeItems(tree) || HasSubfolders(tree) : kind.hasListItems(list);
+        !found) {
+        StoreInNewFolder(
+            makeFolder, [](const TreeNodePtr_t&) {}, node);
+        return ImportResult_t::Empty;
+    }
 
     // A tree is stored without the journal, on a connection of its own; the folder is made on that one too, so
     // that both are in one savepoint.
     glo::Optional_t<fdi::ScopedJournaling_t> unjournaled;
     if (hasFolders)
         unjournaled.Emplace(false);
-    return StoreInNewFolder([&] { return (Database_t::Instance().*kind.addFolder)(document.GetFileName()); },
-                            [&](const TreeNodePtr_t& folder) {
-                                if (hasFolders)
-                                    kind.storeTree(tree, folder);
-                                else
-                                    kind.storeList(list, folder);
-                            },
-                            node);
+    return StoreInNewFolder(
+        makeFolder,
+        [&](const TreeNodePtr_t& folder) {
+            if (hasFolders)
+                kind.storeTree(tree, folder);
+            else
+                kind.storeList(list, folder);
+        },
+        node);
 }
 } // namespace
 

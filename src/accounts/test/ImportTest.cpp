@@ -16,6 +16,7 @@
 #include "glo/bin/memstream.h"
 #include "glo/win/Path.h"
 #include "ioa/UnitTime.h"
+#include "kwx/testing/KwxText.h"
 #include "kwx/write/Writers.h"
 #include "sql/SqlException.h"
 #include "support/Sandbox.h"
@@ -205,6 +206,26 @@ TEST_F(Import_t, AKwxHistoryWithFoldersKeepsThemBelowTheImportFolder)
     // A folder that is empty in the file is not read.
     EXPECT_EQ(NamesBelow(history->GetId()), (Database_t::Names_t{L"Hills"}));
     EXPECT_EQ(Front().GetFitnessData(*node_->GetNode()).CountActivities(), 2U) << "the top folder's own as well";
+}
+
+TEST_F(Import_t, AKwxFileThatReportsActivitiesButReadsNoneLeavesAnEmptyImportFolderNamedByTheNode)
+{
+    // The one run is referred to by no folder, and the one folder below the history's holds nothing: both are left
+    // out, so the tree reads empty.
+    using namespace kwx::testing;
+    const std::wstring path =
+        WriteText("Nothing kept.kwx",
+                  DatabaseText("<Folders><History><Running Name='Running'/><Biking Name='Biking'/><Other Name='Other'>"
+                               "<Folder Name='Someday'/></Other><MultiSport Name='MultiSport'/></History></Folders>"
+                               "<Activities>" +
+                               ActivityText(SampleStart, LapText(SampleStart, 2)) + "</Activities>"));
+
+    ASSERT_EQ(Database_t::ImportKwxActivities(path, node_), ImportResult_t::Empty);
+    ASSERT_TRUE(node_);
+    EXPECT_EQ(node_->GetNode()->GetName(), L"Nothing kept-3/5/2011 2:07:09 PM ");
+    EXPECT_EQ(Imported(folder_id::ImportedActivities), (Database_t::Names_t{node_->GetNode()->GetName()}));
+    EXPECT_TRUE(NamesBelow(node_->GetNode()->GetId()).empty());
+    EXPECT_EQ(CountActivities(), 0);
 }
 
 TEST_F(Import_t, AKwxListOfActivitiesAndCoursesIsImportedWhole)

@@ -357,21 +357,16 @@ void ImportFiles(const ImportKind_t& kind, const std::vector<std::wstring>& path
     const ImportOutcome_t& outcome = dialog.GetOutcome();
     Report(kind, paths.size(), outcome);
 
-    // Every folder made is shown, also one that a failed file left empty; the last one stored is selected.
+    // Every folder made is shown, also one that a file whose items could not be kept left empty; the last one made
+    // is selected.
     std::vector<TreeNodePtr_t> made;
-    TreeNodePtr_t last;
     for (const FileOutcome_t& file : outcome.files) {
-        if (!file.node)
-            continue;
-        made.push_back(file.node);
-        if (!file.failure && file.result == ImportResult_t::Stored)
-            last = file.node;
+        if (file.node)
+            made.push_back(file.node);
     }
     AbstractTree_t& tree = frame.GetTree(kind.tree);
-    if (last)
-        tree.ShowImportedNodes(made, last);
-    else if (!made.empty())
-        tree.RefreshKeepingState();
+    if (!made.empty())
+        tree.ShowImportedNodes(made, made.back());
     tree.UpdateNodeSelect();
 }
 

@@ -400,6 +400,28 @@ TEST_F(MainWindow, RefusesABrokenFileNamingItAndGoesOn)
     EXPECT_TRUE(Frame().isVisible());
 }
 
+TEST_F(MainWindow, AKwxFileOfWhichNoActivityCanBeKeptSaysSoAndSelectsItsEmptyFolder)
+{
+    // Its one run is referred to by no folder, and its one folder holds nothing.
+    using namespace kwx::testing;
+    const std::wstring path = win::FromFilesystemPath(support::WriteFile(
+        support::MakeFolder() / "nothing kept.kwx",
+        DatabaseText("<Folders><History><Running Name='Running'/><Biking Name='Biking'/><Other Name='Other'>"
+                     "<Folder Name='Someday'/></Other><MultiSport Name='MultiSport'/></History></Folders>"
+                     "<Activities>" +
+                     ActivityText(KwxStart, LapText(KwxStart, 20)) + "</Activities>")));
+    ModalScript_t script;
+    script.ChooseFile(path).Answer(QMessageBox::Ok);
+    Run(commands::ImportHistory);
+    EXPECT_THAT(script.GetMessages(),
+                ::testing::ElementsAre(L"The file " + path + L" does not contain any activities."));
+    ASSERT_EQ(SelectedType(), fds::NodeType_t::Folder);
+    EXPECT_THAT(Selected(), StartsWith(L"nothing kept-"));
+    EXPECT_EQ(Tree().currentItem()->childCount(), 0);
+    EXPECT_TRUE(
+        fds::Database_t::Instance().GetActivityNodesBetween(glo::Time_t{0}, glo::Time_t{2'000'000'000}).empty());
+}
+
 TEST_F(MainWindow, RefusesAFileWhoseEntityWouldGrowANoteToMillionsOfCharacters)
 {
     // 2 MB of entity used 90 times, under the count of expansions that the parser allows: a note of 180 million
