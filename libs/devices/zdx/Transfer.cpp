@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 namespace zdx {
@@ -168,8 +169,12 @@ void FileTransfer_t::Receive(const std::wstring& fullPath, const std::wstring& l
         throw MSTORTroubleCommunicating_t{L"Not a path on the unit: " + fullPath};
     fil::File_t source{path};
     // The reading that follows the copy counts the last two steps. A file of 4 GiB or more is refused as a file
-    // error that names it, as a file of the unit that cannot be read is.
-    progress.SetPhase(phase, fil::CheckedSize(source.GetSize() + 2, path));
+    // error that names it and its size, as a file of the unit that cannot be read is. The total of a file just below
+    // that stays at the largest count rather than wrapping to nothing.
+    const std::uint32_t size = fil::CheckedSize(source.GetSize(), path);
+    progress.SetPhase(phase, size > std::numeric_limits<std::uint32_t>::max() - 2
+                                 ? std::numeric_limits<std::uint32_t>::max()
+                                 : size + 2);
     try {
         CopyStreamToFile(source, localPath, progress, cancel, CopyChunkSize);
     } catch (const win::Error_t& failure) {

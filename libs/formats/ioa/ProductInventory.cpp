@@ -25,9 +25,8 @@ std::wstring ReadPartNumber(bin::istream& stream)
 
 void ProductInventory_t::ReadFrom(iol::FrameStream_t& stream)
 {
-    // The packet is one reply of the unit: entries kept from an earlier reply, or given to the constructor, would
-    // list parts that the unit may no longer have, or list them twice.
-    entries_.clear();
+    // The frame's entries follow those that the packet already holds: every reply is decoded into a packet of its
+    // own, and one made from a list keeps that list first.
     while (stream.Available() > 0) {
         Entry_t entry;
         entry.type = stream.Get<std::uint8_t>();

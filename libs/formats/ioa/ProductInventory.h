@@ -32,7 +32,7 @@ public:
 
     const std::vector<Entry_t>& GetEntries() const { return entries_; }
 
-    /// Holds every complete entry of the frame, in place of any held before; an entry that the data ends inside is
+    /// Appends every complete entry of the frame after those held before; an entry that the data ends inside is
     /// dropped without an error.
     void ReadFrom(iol::FrameStream_t& stream) override;
 

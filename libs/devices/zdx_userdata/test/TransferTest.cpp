@@ -1,8 +1,10 @@
 #include "zdx/Transfer.h"
 
 #include "devicexml/testing/Samples.h"
+#include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "glo/fil/File.h"
+#include "glo/fil/FileError.h"
 #include "glo/win/Path.h"
 #include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
@@ -179,6 +181,30 @@ TEST_F(Transfer, AReceivedFileCountsItsBytesInThePhaseOfItsKind)
                  glo::Exception_t);
     EXPECT_THROW(transfer_.ReceiveFile(Local(folder_ / "map.img"), local, progress, cancel_),
                  MSTORTroubleCommunicating_t);
+
+    // Sparse files at the edge of 32 bits: one just below 4 GiB is taken, its total held at the largest count, and
+    // one of 4 GiB is refused by its own size. A cancel stops the first before its copy.
+    const std::filesystem::path large = unit_ / "Velmor/GPX/Large.gpx";
+    thr::CancelRequestedFunctor_t cancelled;
+    cancelled.RequestCancel();
+    for (const std::uint64_t size : {std::uint64_t{0xFFFFFFFE}, std::uint64_t{1} << 32}) {
+        support::WriteFile(large, "");
+        std::filesystem::resize_file(large, size);
+        thr::PhasedProgress_t<DevicePhase_t> edge;
+        std::wstring refused;
+        try {
+            transfer_.ReceiveFile(transfer_.GetFullPath(L"Velmor/GPX/Large.gpx"), local, edge, cancelled);
+        } catch (const glo::Terminate_t&) {
+            EXPECT_EQ(edge.GetPhase(), ReceivePhase) << size;
+            EXPECT_EQ(edge.GetTotal(), 0xFFFFFFFFu) << size;
+        } catch (const fil::FileError_t& failure) {
+            refused = failure.GetMessage();
+        }
+        if (size >> 32 == 0)
+            EXPECT_EQ(refused, L"") << size;
+        else
+            EXPECT_NE(refused.find(L"File size: " + std::to_wstring(size)), std::wstring::npos) << glo::ToUtf8(refused);
+    }
 }
 
 TEST_F(Transfer, TheMapSetGoesToTheFirstLocationOfTheFirstIdentifierThatHasOne)

@@ -41,11 +41,14 @@ TEST(ProductInventory, DecodesCompleteEntriesAndDropsATruncatedOne)
     EXPECT_EQ(entry.partNumber, L"0123456789AB");
     EXPECT_EQ(entry.description, L"Base");
 
-    // A packet filled again holds what the second frame says, not both.
-    inventory.Decode(iol::Frame_t{ProductInventory_t::Id, data.data(), data.size()});
-    EXPECT_EQ(inventory.GetEntries().size(), 1u);
-    inventory.Decode(iol::Frame_t{ProductInventory_t::Id});
-    EXPECT_TRUE(inventory.GetEntries().empty());
+    // The entries that a packet already holds, as a description's update files, stay before those of the frame.
+    ProductInventory_t held{{ProductInventory_t::Entry_t{.description = L"Held"}}};
+    held.Decode(iol::Frame_t{ProductInventory_t::Id, data.data(), data.size()});
+    ASSERT_EQ(held.GetEntries().size(), 2u);
+    EXPECT_EQ(held.GetEntries()[0].description, L"Held");
+    EXPECT_EQ(held.GetEntries()[1].description, L"Base");
+    held.Decode(iol::Frame_t{ProductInventory_t::Id});
+    EXPECT_EQ(held.GetEntries().size(), 2u);
 
     ProductInventory_t empty;
     empty.Decode(iol::Frame_t{ProductInventory_t::Id});
