@@ -36,8 +36,10 @@ public:
     /// line without its time could not be read beside the others.
     DebugServer_t& operator<<(char character) { return *this << std::string_view{&character, 1}; }
 
+    /// Numbers are written in their text. Floating-point ones too: the transfers trace altitudes and distances, and
+    /// without this a float would quietly convert to a single character.
     template <class Number>
-        requires std::integral<Number>
+        requires std::integral<Number> || std::floating_point<Number>
     DebugServer_t& operator<<(Number number)
     {
         return enabled_ ? *this << glo::ToString(number) : *this;
