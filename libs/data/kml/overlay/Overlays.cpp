@@ -344,9 +344,8 @@ void Document2x_t::ReadOverlays(std::vector<zgb::KmlGroundOverlay_t>& records, s
         record.open = overlay.open;
         record.address = overlay.address;
         record.phoneNumber = overlay.phoneNumber;
-        // The pruning keeps the older lower-case snippet, which would otherwise never reach the record: it stands in
-        // where the file has no Snippet.
-        record.snippet = overlay.snippet ? overlay.snippet : overlay.oldSnippet;
+        // Only Snippet: the older lower-case snippet is not mapped.
+        record.snippet = overlay.snippet;
         record.description = overlay.description;
         record.styleUrl = overlay.styleUrl;
         record.drawOrder = overlay.drawOrder;
