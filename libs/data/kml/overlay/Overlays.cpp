@@ -140,6 +140,10 @@ void Collect(xml::DomElement_t element, std::wstring_view name, std::vector<xml:
 
 /// The href of an image that is a plain path to a file inside the folder, with forward slashes and in one spelling
 /// for each file, so that overlays that share an image name it alike; the file is found without regard to case.
+///
+/// The href comes from the file read, so it names nothing outside the file's folder: a path leading out of it (by
+/// "..", or from the root) or holding a wildcard is not a local image, and neither is a folder, which no image can be
+/// read from. Such an image waits for its download under its own file name, as one that is not at hand does.
 glo::Optional_t<std::wstring> LocalImage(const std::wstring& folder, std::wstring href)
 {
     std::replace(href.begin(), href.end(), L'\\', L'/');
@@ -344,9 +348,8 @@ void Document2x_t::ReadOverlays(std::vector<zgb::KmlGroundOverlay_t>& records, s
         record.open = overlay.open;
         record.address = overlay.address;
         record.phoneNumber = overlay.phoneNumber;
-        // The pruning keeps the older lower-case snippet, which would otherwise never reach the record: it stands in
-        // where the file has no Snippet.
-        record.snippet = overlay.snippet ? overlay.snippet : overlay.oldSnippet;
+        // Only Snippet: the older lower-case snippet is not mapped.
+        record.snippet = overlay.snippet;
         record.description = overlay.description;
         record.styleUrl = overlay.styleUrl;
         record.drawOrder = overlay.drawOrder;

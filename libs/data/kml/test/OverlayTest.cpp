@@ -534,6 +534,7 @@ TEST(KmlOverlayFields, ReadAndWrittenBackKeepTheirFieldsAndNameImagesInThePackag
     read[0].description = L"Ä";
     read[0].latLonBox = kml22::LatLonBox_t{48.2, 48.1, 11.6, 11.5, {}};
     read[1].icon.Emplace().href = L"images/b.png";
+    read[1].oldSnippet = L"the lower-case element is not mapped";
     read[2].icon.Emplace().href = L"http://maps.example/3/4.png";
     const std::wstring kmlPath = win::FromFilesystemPath(folder / "x.kml");
     const Document2x_t document{kmlPath, {}, read};
@@ -548,6 +549,7 @@ TEST(KmlOverlayFields, ReadAndWrittenBackKeepTheirFieldsAndNameImagesInThePackag
     EXPECT_EQ(records[0].altitudeMode, 2);
     EXPECT_TRUE(records[1].visible);
     EXPECT_EQ(records[1].GetImagePathAsStored(), L"KmlOverlays/x.kml/b.png");
+    EXPECT_FALSE(records[1].snippet);
     EXPECT_TRUE(records[1].IsRelative() && records[1].IsRemote());
     EXPECT_TRUE(records[2].GetImagePathAsStored().starts_with(L"KmlOverlays/x.kml/"));
     EXPECT_TRUE(records[2].GetImagePathAsStored().ends_with(L".png"));
