@@ -48,6 +48,7 @@ void VelmorMassStorage_t::ReceiveKwxHistory(fdb::History_t& history, const thr::
         // A file that the listing named a moment ago and that is gone now means that the unit has gone.
         if (!win::IsFile(path))
             throw zdx::MSTORTroubleCommunicating_t{L"Cannot read " + path};
+        // One larger than any unit writes is not loaded into memory: it is passed over like one that does not load.
         if (!zdx::IsOfSaneSize(path)) {
             if (progress)
                 progress->Advance(1);

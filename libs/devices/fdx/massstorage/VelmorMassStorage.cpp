@@ -53,7 +53,9 @@ std::vector<std::wstring> FindMatchingFiles(const std::wstring& pattern)
         if (!file.IsDirectory())
             found.push_back(file.GetPath());
     }
-    // In the order of the names as written, which is the order in which units have always been read.
+    // The listing comes in whatever order the file system's driver keeps (on most of them no order of the names), which
+    // can change from one listing to the next. Sorted by name, the same files are read in the same order every time,
+    // and of two files that hold the same activity, workout or course the same one is kept on every transfer.
     std::ranges::sort(found);
     return found;
 }
@@ -61,7 +63,9 @@ std::vector<std::wstring> FindMatchingFiles(const std::wstring& pattern)
 std::vector<std::wstring> FindMatchingFiles(const std::wstring& pattern, const std::wstring& root)
 {
     std::vector<std::wstring> found = FindMatchingFiles(pattern);
-    // A transfer without a folder of its own on this computer has nothing to keep them below.
+    // The pattern comes from the unit's own description, and its entries may be links: a folder or file that leads
+    // off the unit is not the unit's, and is neither read nor written. A transfer without a folder of its own on
+    // this computer has nothing to keep them below.
     if (root.empty())
         return found;
     const std::wstring below = win::WithTrailingSlash(win::ToForwardSlashes(root));

@@ -99,6 +99,9 @@ void VelmorMassStorage_t::SendWorkouts(const fdb::WorkoutData_t& library, const 
 {
     using Kind = WorkoutKind_t;
     const bool fit = HasAny(*this, Kind::FitCapabilities);
+    // A unit that takes workouts in neither form is sent nothing, and its room is not measured first: the measure
+    // asks its description for the folder of such files, which it does not name, and would fail the send over room
+    // that nothing is going to use.
     if (!fit && !HasAny(*this, Kind::KwxCapabilities))
         return;
     // Only what the unit can hold is written: its stated limits first, then its room, in name order, passing over
@@ -127,6 +130,7 @@ void VelmorMassStorage_t::SendCourses(const fdb::CourseData_t& library, const th
 {
     using Kind = CourseKind_t;
     const bool fit = HasAny(*this, Kind::FitCapabilities);
+    // Nothing to a unit that takes courses in neither form, and no measure of its room, as for workouts.
     if (!fit && !HasAny(*this, Kind::KwxCapabilities))
         return;
     // As for workouts: the stated limits, then the room, passing over a course that does not fit.
