@@ -14,8 +14,9 @@ namespace {
 
 constexpr std::wstring_view PortName = L"ServerPort";
 
-/// Two bytes, low first, as the setting is meant to be written; a dword of a port is taken too. Anything else is
-/// logged and passed over.
+/// Two bytes, low first, as the setting is meant to be written; a dword of a port is taken too, since a number that is
+/// written into the settings by hand is most often written as one, and refusing it would quietly send every request to
+/// the default port instead. Anything else is logged and passed over.
 int ReadPort(const win::RegKey_t& key)
 {
     const auto value = key.FindValue(PortName);

@@ -86,6 +86,9 @@ std::vector<Region_t::Border_t> Region_t::ToPolylines() const
     return borders;
 }
 
+// The bounds are made at once by every operation instead of being marked stale until a reader asks for them: a region
+// is read by several threads at a time, which must not have to write to it.
+//
 // The corners go through the same clamp as the borders: a vertex that a clip placed a rounding error past a pole or
 // past the end of the longitudes still bounds the region at that edge, rather than failing the operation that made it.
 void Region_t::ComputeBounds()

@@ -33,6 +33,8 @@ ScreenRegion_t::ScreenRegion_t(const ScreenRegion_t& a, const ScreenRegion_t& b,
     ComputeBounds();
 }
 
+// The rectangle is made again at every change instead of being marked stale for the reader to refresh: each reader
+// would refresh it before reading anyway, and none can then be handed the rectangle of the region as it was.
 void ScreenRegion_t::ComputeBounds()
 {
     const auto [minimum, maximum] = polygon_.GetBounds().GetOr(PlaneBounds_t{});

@@ -18,6 +18,8 @@
 namespace net {
 namespace {
 
+// The system's own HTTP service gives up by default on a server that does not answer or stalls; curl would wait for
+// ever, so these stand in for those defaults.
 constexpr long ConnectTimeoutSeconds = 30;
 constexpr long StallTimeoutSeconds = 60;
 constexpr long MaxRedirections = 10;

@@ -136,6 +136,7 @@ std::uint64_t File_t::Seek(std::uint64_t position)
 std::uint32_t File_t::GetContents(const std::uint8_t*& bytes, std::uint32_t* behind)
 {
     bytes = nullptr;
+    // A seek may pass the end, and there the count of readable bytes would fall below zero: nothing is readable.
     if (position_ >= size_)
         return 0;
     if (const std::uint64_t start = impl::GetPageStart(position_); windowStart_ != start && !FillWindow(start))
@@ -155,6 +156,7 @@ glo::SmartPtr_t<FileIntf_t> File_t::Clone() const
 
 void File_t::Prepare(Transfer_t transfer)
 {
+    // A closed file is refused rather than trusted to its callers: the stream that they would reach is not there.
     if (!stream_)
         throw FileNotOpen_t{};
     if (transfer_ == transfer)

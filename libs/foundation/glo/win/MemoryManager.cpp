@@ -107,6 +107,8 @@ bool MemoryManager_t::AskAll(bool (MemoryManagerListener_t::*release)())
     return released;
 }
 
+// The C library has no mode in which a plain `malloc` asks the new-handler, so only what `new` allocates comes
+// here; the program allocates through `new` and the standard containers, whose failures are the ones that matter.
 void InstallNewHandler()
 {
     const std::lock_guard lock{glo::GetGlobalLock()};
