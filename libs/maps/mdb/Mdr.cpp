@@ -438,6 +438,7 @@ MDB_status_type MDB_open_map_directory(MDB_map_directory_type* d, const char* ba
     MDB_clear_map_directory(d);
     d->useMap = useMap;
     d->currentSlot = 0;
+    // Without a name or an image there is no index file to open: the directory stays closed and cleared.
     if (!baseName || !image)
         return MDB_error;
     std::strncpy(d->baseName, baseName, 10);
