@@ -953,6 +953,7 @@ MDB_status_type MDB_get_city_street_range(MDB_map_directory_type* d, std::uint32
             break;
         }
     }
+    // A damaged index can place the next list before this one: such a list has no bytes rather than nearly 4 GiB.
     out->length = end > out->start ? end - out->start : 0;
     const bool region = S(d, 28).count != 0;
     if (!region && S(d, 29).count == 0)
@@ -973,6 +974,7 @@ MDB_status_type MDB_get_city_street_range(MDB_map_directory_type* d, std::uint32
                 break;
             }
         }
+        // Likewise a next place whose streets come first leaves this one without streets, not with a wrapped count.
         streets = next > out->firstStreet ? next - out->firstStreet : 0;
     }
     const std::uint32_t w = MDB_bit_width(streets);
@@ -1007,6 +1009,7 @@ MDB_status_type MDB_read_mdr_street_by_kind(MDB_map_directory_type* d, MDB_mdr_s
         return follow(22, index);
     case 1:
         if (useRange && range) {
+            // Entries are counted from 1: a street 0 has no entry, where index - 1 would read far past the list.
             if (!(S(d, 20).flags & 0x20000) || index == 0)
                 return MDB_error;
             std::uint32_t e = 0;
