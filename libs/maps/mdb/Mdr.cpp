@@ -1035,6 +1035,7 @@ MDB_status_type MDB_read_mdr_street_by_kind(MDB_map_directory_type* d, MDB_mdr_s
 MDB_status_type MDB_get_mdr_record_label(MDB_map_directory_type* d, const void* record, std::uint32_t kind,
                                          void* buffer, std::uint32_t size, std::uint32_t flags)
 {
+    // Without a record there is nothing to name, and a buffer of no bytes has no room for the zero that ends a text.
     if (!d || !record || !buffer || size == 0)
         return MDB_error;
     auto* text = static_cast<char*>(buffer);
@@ -1082,6 +1083,7 @@ MDB_status_type MDB_get_mdr_record_label(MDB_map_directory_type* d, const void* 
         if (prefixForm) {
             if (size < p)
                 return MDB_error;
+            // A text shorter than its prefix loses all of it, rather than have bytes past its zero moved in.
             std::memmove(text, text + std::min<std::size_t>(p, length), length - std::min<std::size_t>(p, length) + 1);
         }
         if (S(d, 7).flags & 0x20000) {
@@ -1160,6 +1162,8 @@ MDB_status_type MDB_get_place_names(MDB_map_directory_type* d, std::uint32_t map
     if (forceCity || (cityBit < 32 && (reference >> cityBit & 1)))
         return MDB_get_index_city_names(d, mapIndex, cityBit < 32 ? reference & ~(1u << cityBit) : reference, city,
                                         region, country, forceCity);
+    // A country flag with no country number names no place, as a reference of 0 does: there is no country 0 to
+    // look up.
     if (reference == 0 || ((reference & 0x4000) && (reference & 0x3FFF) == 0))
         return MDB_ok;
     if (reference & 0x4000)
