@@ -866,14 +866,17 @@ struct Key_t {
     int section;
     std::uint32_t mapIndex;
     std::uint32_t id;
+    MDB_status_type error = MDB_ok; ///< a read failure that stopped the search
 };
 
 std::uint32_t CompareEntry(void* context, std::int32_t index)
 {
     auto* key = static_cast<Key_t*>(context);
     MDB_mdr_name_entry_type entry;
-    if (ReadNameEntry(key->d, key->section, &entry, static_cast<std::uint32_t>(index)) != MDB_ok)
+    if (const auto status = ReadNameEntry(key->d, key->section, &entry, static_cast<std::uint32_t>(index))) {
+        key->error = status;
         return 3;
+    }
     if (key->mapIndex != entry.mapIndex)
         return key->mapIndex < entry.mapIndex ? 1 : 2;
     if (key->id != entry.id)
@@ -886,7 +889,12 @@ MDB_status_type FindEntry(MDB_map_directory_type* d, int section, std::uint32_t 
 {
     Key_t key{d, section, mapIndex, id};
     std::int32_t first = 0;
-    if (MDB_search_range(CompareEntry, &key, 1, static_cast<std::int32_t>(S(d, section).count), &first) == 0)
+    const auto matches =
+        MDB_search_range(CompareEntry, &key, 1, static_cast<std::int32_t>(S(d, section).count), &first);
+    // An entry that could not be read is a failure of the lookup, not a name that the index lacks.
+    if (key.error)
+        return key.error;
+    if (matches == 0)
         return MDB_not_found;
     return ReadNameEntry(d, section, out, static_cast<std::uint32_t>(first));
 }
