@@ -586,6 +586,7 @@ MDB_status_type MDB_read_mdr_packed_entry(MDB_map_directory_type* d, std::uint32
     const std::uint64_t at = S(d, 20).offset + std::uint64_t{base} + first / 8;
     const std::uint32_t bytes = static_cast<std::uint32_t>((first % 8 + width + 7) / 8);
     std::uint8_t b[5] = {};
+    // As for every field of the index, an entry that the file's end cuts is damaged rather than padded with zeros.
     if (at + bytes > FileSize(d->file))
         return MDB_error;
     if (const auto status = ReadAt(d->file, 0, at, b, bytes))
@@ -633,6 +634,8 @@ MDB_status_type MDB_read_mdr_poi(MDB_map_directory_type* d, MDB_mdr_poi_type* ou
     }
     const std::uint32_t second = wide ? 0x40000000 : 0x400000;
     if ((p & 0x800) && (label & second)) {
+        // The top bit marks a label stored next to its feature and is no part of the record number: kept, the number
+        // would lie beyond any section. The index trimmer takes the number the same way.
         out->section34 = label & ~second & ~0x80000000u;
         return MDB_read_mdr_section34(d, out, out->section34);
     }
