@@ -96,6 +96,7 @@ MDB_status_type MDB_read_trf_map_record(const MDB_trf_type* t, MDB_trf_map_recor
     if (t->coordinateBits > 32)
         return MDB_error;
     const std::uint64_t start = t->countryTable + std::uint64_t{r->index} * t->countryRecordSize;
+    // A record that lies past the file's end comes from a damaged header: there is nothing to read it from.
     if (start >= FileSize(t->file))
         return MDB_error;
     MDB_bit_reader_type reader;
