@@ -147,6 +147,7 @@ std::uint32_t MDB_nearest_on_segment(const scposn_type* a, const scposn_type* b,
     const std::int64_t pqLat = std::int64_t{q->lat} - p->lat;
     const std::int64_t pqLon = (LonDelta(p->lon, q->lon) * k) >> 31;
     const auto distance = Length(pqLat, pqLon);
+    // Across the whole world the distance reaches 1.41 * 2^32, more than the 32-bit result holds: it keeps the largest.
     return distance > 0xFFFFFFFF ? 0xFFFFFFFF : static_cast<std::uint32_t>(distance);
 }
 

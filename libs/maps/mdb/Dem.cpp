@@ -180,6 +180,8 @@ MDB_status_type MDB_read_dem_header(MDB_work_area_tag_type* w, std::uint32_t mod
     std::uint32_t stored = 0;
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint64_t at = first + std::uint64_t{i} * recordSize;
+        // A level record that the file's end cuts comes from a damaged subfile: read on, its missing bytes would be
+        // zeros taken for its fields.
         if (d.base + at + LevelRecordBytes > d.fileSize)
             return MDB_error;
         std::uint8_t record[LevelRecordBytes] = {};
@@ -276,6 +278,8 @@ MDB_status_type MDB_prepare_dem_level(MDB_work_area_tag_type* w, std::uint8_t le
     const auto& entry = d.levels[0][level];
     const std::uint64_t tableBytes = std::uint64_t{entry.tableRecordSize} * entry.columns * entry.rows;
     if (tableBytes <= LargestTileTable && bufferSize - taken >= tableBytes) {
+        // Likewise a tile table that the file's end cuts: copied, its missing records would be flat tiles of height
+        // 0 that the subfile does not have, so the level is refused rather than shown with them.
         if (d.base + std::uint64_t{entry.tableOffset} + tableBytes > d.fileSize)
             return MDB_error;
         if (const auto status = ReadAt(d.file, d.base, entry.tableOffset, end, static_cast<std::uint32_t>(tableBytes)))
@@ -321,6 +325,7 @@ MDB_status_type ReadTileRecord(const MDB_dem_state_type& d, const MDB_dem_level_
         std::memcpy(record, d.tileTable + std::uint64_t{tile} * level.tableRecordSize, bytes);
         return MDB_ok;
     }
+    // As for the copy: a record past the file's end is no tile, not a flat tile of height 0.
     if (d.base + at + bytes > d.fileSize)
         return MDB_error;
     return ReadAt(d.file, d.base, at, record, bytes);

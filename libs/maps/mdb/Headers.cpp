@@ -14,7 +14,9 @@ constexpr std::uint32_t TreReadLength = 207;
 constexpr std::uint32_t RgnReadLength = 125;
 constexpr std::uint32_t LblReadLength = 498;
 constexpr std::uint32_t NetReadLength = 100;
-constexpr std::uint32_t NodReadLength = 141;
+constexpr std::uint32_t NodReadLength = 128;
+constexpr std::uint32_t NodTrailingAt = 127;
+constexpr std::uint32_t NodTrailingBytes = 14;
 constexpr std::uint32_t LevelRecordSize = 4;
 
 bool MagicIs(const std::uint8_t* header, const char* kind)
@@ -286,6 +288,8 @@ MDB_status_type MDB_open_lbl(MDB_work_area_tag_type* workArea)
     // The pieces follow one another from offset 14, so one read fetches them all. A header that the end of the
     // file cuts reads as zeros from there on, as the read hook gives them, rather than ending the open at the first
     // piece past the end: the sections that it would have named are empty, and the map's other parts still serve.
+    // A read that fails outright keeps none of the pieces, where reading them one by one would keep those before
+    // it: the map's open fails with that status either way, and nothing reads the fields of a map that is not open.
     MDB_status_type status = MDB_ok;
     if (length > 14)
         status = ReadAt(label.file, label.base, 14, h + 14, std::min(length, LblReadLength) - 14);
@@ -476,7 +480,7 @@ MDB_status_type MDB_open_nod(MDB_nod_state_type* nod, const char* mapName, mpl::
         nod->roadData.offset = U32(h + 37);
         nod->roadData.length = U32(h + 41);
     }
-    nod->trailingLength = static_cast<std::uint16_t>(length >= 49 ? U16(h + 47) : 0);
+    nod->trailingLength = static_cast<std::uint16_t>(U16(h + 47));
     if (length >= 63) {
         nod->boundary.offset = U32(h + 49);
         nod->boundary.length = U32(h + 53);
@@ -500,10 +504,15 @@ MDB_status_type MDB_open_nod(MDB_nod_state_type* nod, const char* mapName, mpl::
         nod->later[1].recordSize = static_cast<std::uint16_t>(U16(h + 121));
         nod->laterWords[1] = U32(h + 123);
         if (nod->trailingLength) {
-            nod->trailing[0] = U32(h + 127);
-            nod->trailing[1] = U32(h + 131);
-            nod->trailing[2] = U16(h + 135);
-            nod->trailing[3] = U32(h + 137);
+            // As long as its length says, up to 14 bytes, and read from the file where it runs past the header.
+            std::uint8_t block[NodTrailingBytes] = {};
+            if (auto status = ReadAt(nod->file, nod->base, NodTrailingAt, block,
+                                     std::min<std::uint32_t>(nod->trailingLength, NodTrailingBytes)))
+                return status;
+            nod->trailing[0] = U32(block);
+            nod->trailing[1] = U32(block + 4);
+            nod->trailing[2] = U16(block + 8);
+            nod->trailing[3] = U32(block + 10);
         }
         std::fill(std::begin(nod->cache), std::end(nod->cache), 0);
         std::fill(std::begin(nod->cursors), std::end(nod->cursors), -1);

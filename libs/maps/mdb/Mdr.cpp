@@ -438,6 +438,7 @@ MDB_status_type MDB_open_map_directory(MDB_map_directory_type* d, const char* ba
     MDB_clear_map_directory(d);
     d->useMap = useMap;
     d->currentSlot = 0;
+    // Without a name or an image there is no index file to open: the directory stays closed and cleared.
     if (!baseName || !image)
         return MDB_error;
     std::strncpy(d->baseName, baseName, 10);
@@ -585,6 +586,7 @@ MDB_status_type MDB_read_mdr_packed_entry(MDB_map_directory_type* d, std::uint32
     const std::uint64_t at = S(d, 20).offset + std::uint64_t{base} + first / 8;
     const std::uint32_t bytes = static_cast<std::uint32_t>((first % 8 + width + 7) / 8);
     std::uint8_t b[5] = {};
+    // As for every field of the index, an entry that the file's end cuts is damaged rather than padded with zeros.
     if (at + bytes > FileSize(d->file))
         return MDB_error;
     if (const auto status = ReadAt(d->file, 0, at, b, bytes))
@@ -632,6 +634,8 @@ MDB_status_type MDB_read_mdr_poi(MDB_map_directory_type* d, MDB_mdr_poi_type* ou
     }
     const std::uint32_t second = wide ? 0x40000000 : 0x400000;
     if ((p & 0x800) && (label & second)) {
+        // The top bit marks a label stored next to its feature and is no part of the record number: kept, the number
+        // would lie beyond any section. The index trimmer takes the number the same way.
         out->section34 = label & ~second & ~0x80000000u;
         return MDB_read_mdr_section34(d, out, out->section34);
     }
@@ -865,14 +869,17 @@ struct Key_t {
     int section;
     std::uint32_t mapIndex;
     std::uint32_t id;
+    MDB_status_type error = MDB_ok; ///< a read failure that stopped the search
 };
 
 std::uint32_t CompareEntry(void* context, std::int32_t index)
 {
     auto* key = static_cast<Key_t*>(context);
     MDB_mdr_name_entry_type entry;
-    if (ReadNameEntry(key->d, key->section, &entry, static_cast<std::uint32_t>(index)) != MDB_ok)
+    if (const auto status = ReadNameEntry(key->d, key->section, &entry, static_cast<std::uint32_t>(index))) {
+        key->error = status;
         return 3;
+    }
     if (key->mapIndex != entry.mapIndex)
         return key->mapIndex < entry.mapIndex ? 1 : 2;
     if (key->id != entry.id)
@@ -885,7 +892,12 @@ MDB_status_type FindEntry(MDB_map_directory_type* d, int section, std::uint32_t 
 {
     Key_t key{d, section, mapIndex, id};
     std::int32_t first = 0;
-    if (MDB_search_range(CompareEntry, &key, 1, static_cast<std::int32_t>(S(d, section).count), &first) == 0)
+    const auto matches =
+        MDB_search_range(CompareEntry, &key, 1, static_cast<std::int32_t>(S(d, section).count), &first);
+    // An entry that could not be read is a failure of the lookup, not a name that the index lacks.
+    if (key.error)
+        return key.error;
+    if (matches == 0)
         return MDB_not_found;
     return ReadNameEntry(d, section, out, static_cast<std::uint32_t>(first));
 }
@@ -952,6 +964,7 @@ MDB_status_type MDB_get_city_street_range(MDB_map_directory_type* d, std::uint32
             break;
         }
     }
+    // A damaged index can place the next list before this one: such a list has no bytes rather than nearly 4 GiB.
     out->length = end > out->start ? end - out->start : 0;
     const bool region = S(d, 28).count != 0;
     if (!region && S(d, 29).count == 0)
@@ -972,6 +985,7 @@ MDB_status_type MDB_get_city_street_range(MDB_map_directory_type* d, std::uint32
                 break;
             }
         }
+        // Likewise a next place whose streets come first leaves this one without streets, not with a wrapped count.
         streets = next > out->firstStreet ? next - out->firstStreet : 0;
     }
     const std::uint32_t w = MDB_bit_width(streets);
@@ -1006,6 +1020,7 @@ MDB_status_type MDB_read_mdr_street_by_kind(MDB_map_directory_type* d, MDB_mdr_s
         return follow(22, index);
     case 1:
         if (useRange && range) {
+            // Entries are counted from 1: a street 0 has no entry, where index - 1 would read far past the list.
             if (!(S(d, 20).flags & 0x20000) || index == 0)
                 return MDB_error;
             std::uint32_t e = 0;
@@ -1031,6 +1046,7 @@ MDB_status_type MDB_read_mdr_street_by_kind(MDB_map_directory_type* d, MDB_mdr_s
 MDB_status_type MDB_get_mdr_record_label(MDB_map_directory_type* d, const void* record, std::uint32_t kind,
                                          void* buffer, std::uint32_t size, std::uint32_t flags)
 {
+    // Without a record there is nothing to name, and a buffer of no bytes has no room for the zero that ends a text.
     if (!d || !record || !buffer || size == 0)
         return MDB_error;
     auto* text = static_cast<char*>(buffer);
@@ -1078,6 +1094,7 @@ MDB_status_type MDB_get_mdr_record_label(MDB_map_directory_type* d, const void* 
         if (prefixForm) {
             if (size < p)
                 return MDB_error;
+            // A text shorter than its prefix loses all of it, rather than have bytes past its zero moved in.
             std::memmove(text, text + std::min<std::size_t>(p, length), length - std::min<std::size_t>(p, length) + 1);
         }
         if (S(d, 7).flags & 0x20000) {
@@ -1156,6 +1173,8 @@ MDB_status_type MDB_get_place_names(MDB_map_directory_type* d, std::uint32_t map
     if (forceCity || (cityBit < 32 && (reference >> cityBit & 1)))
         return MDB_get_index_city_names(d, mapIndex, cityBit < 32 ? reference & ~(1u << cityBit) : reference, city,
                                         region, country, forceCity);
+    // A country flag with no country number names no place, as a reference of 0 does: there is no country 0 to
+    // look up.
     if (reference == 0 || ((reference & 0x4000) && (reference & 0x3FFF) == 0))
         return MDB_ok;
     if (reference & 0x4000)

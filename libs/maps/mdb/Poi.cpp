@@ -52,6 +52,7 @@ bool MDB_poi_is_extended(std::uint16_t type)
 
 MDB_status_type MDB_read_info_number(MDB_work_area_tag_type* w, std::uint32_t* offset, char* buffer, std::uint32_t size)
 {
+    // A buffer of no bytes has no room even for the zero that ends the text.
     if (!buffer || size == 0)
         return MDB_error;
     buffer[0] = 0;
@@ -136,6 +137,7 @@ void BuildAddress(MDB_work_area_tag_type* w, MDB_poi_info_type* out, const std::
 MDB_status_type MDB_read_poi_info(MDB_work_area_tag_type* w, MDB_poi_info_type* out, const MDB_poi_point_type* point,
                                   std::uint32_t flags)
 {
+    // Without a map, a record or a point there is nothing to read or nowhere to put it: the caller's error.
     if (!w || !out || !point)
         return MDB_error;
     *out = MDB_poi_info_type{};
@@ -338,6 +340,7 @@ MDB_status_type MDB_get_point_icon(MDB_work_area_tag_type* w, const MDB_poi_poin
     if (!icon)
         return MDB_error;
     *icon = MDB_poi_none;
+    // No point is treated as a point without information: it has no custom icon.
     if (!point || point->info == MDB_poi_none)
         return MDB_ok;
     // A group member's icon is its value A.

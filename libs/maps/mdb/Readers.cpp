@@ -148,6 +148,7 @@ MDB_status_type MDB_bits_start(MDB_file_type file, std::uint32_t offset, std::ui
     reader->file = file;
     reader->context = context;
     reader->refill = refill;
+    // Without a refill there is no window to read from: the reader starts as one whose data has ended.
     if (!refill)
         return MDB_error;
     refill(reader);
@@ -205,6 +206,7 @@ void MDB_bits_refill_memory(MDB_bit_reader_type* reader)
 void MDB_bits_refill_file(MDB_bit_reader_type* reader)
 {
     reader->window = nullptr;
+    // The seek hook takes a signed 32-bit offset: a position beyond it, or one the hook refuses, has no data.
     if (reader->position > 0x7FFFFFFF ||
         mpl::MdbFileSeek(reader->file, static_cast<std::int32_t>(reader->position), 0) < 0)
         return;
@@ -218,6 +220,7 @@ void MDB_bits_refill_file(MDB_bit_reader_type* reader)
 
 MDB_status_type MDB_bits_read(MDB_bit_reader_type* reader, std::uint32_t* out, std::uint32_t n)
 {
+    // A width outside 1 to 32 has no field to give and would shift past the word: an error, the reader untouched.
     if (n == 0 || n > 32)
         return MDB_error;
     if (reader->bits >= n) {
@@ -236,6 +239,7 @@ MDB_status_type MDB_bits_read(MDB_bit_reader_type* reader, std::uint32_t* out, s
 
 MDB_status_type MDB_bits_read_bytes(MDB_bit_reader_type* reader, void* destination, std::uint32_t count)
 {
+    // Bytes are only read on a byte boundary; off it a read would split bytes, so it fails instead.
     if (reader->bits % 8 != 0)
         return MDB_error;
     auto* out = static_cast<std::uint8_t*>(destination);
@@ -511,6 +515,7 @@ bool LoadBackward(MDB_bit_reader_type* reader)
 void MDB_bits_refill_backward(MDB_bit_reader_type* reader)
 {
     reader->window = nullptr;
+    // As forward: a position the signed seek offset cannot hold has no data.
     if (reader->position > 0x7FFFFFFF ||
         mpl::MdbFileSeek(reader->file, static_cast<std::int32_t>(reader->position), 0) < 0)
         return;

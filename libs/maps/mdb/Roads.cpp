@@ -185,6 +185,7 @@ MDB_status_type ParsePlain(MDB_work_area_tag_type* w, MDB_road_type* road, Parse
         while (level < MDB_level_count && tree.resolutionBits[level] == 0)
             ++level;
     }
+    // More counts than the map has levels above the lowest come from a damaged record: the road ends at the top level.
     road->highestLevel = static_cast<std::uint8_t>(std::min<std::uint32_t>(level, MDB_level_count - 1));
     const std::uint32_t index = w->currentLevel < MDB_level_count ? network.levelIndex[w->currentLevel] : 0xFF;
     std::uint32_t before = 0;
@@ -534,6 +535,8 @@ MDB_status_type MDB_find_segment_index(MDB_work_area_tag_type* w, MDB_road_type*
                 return status;
         if (auto status = MDB_open_subdivision_sections(w))
             return status;
+        // A line that the subdivision's node items do not hold is no segment of the road: 1, as when no reference
+        // matches.
         if (auto status = MDB_seek_node_item(w, lineId & 0xFFF))
             return status == MDB_not_found ? MDB_error : status;
         *index = lineId & 0xFFF;

@@ -79,6 +79,7 @@ bool MDB_point_in_polygon(const MDB_feature_type* area, std::int32_t boxEast, st
 {
     std::uint32_t count = 0;
     const scposn_type* points = PointsOf(area, count);
+    // Fewer than three points enclose nothing; the even-odd rule, whose edges then cancel, gives the same.
     if (count < 3)
         return false;
     const std::uint32_t reduce = boxEast < boxWest ? static_cast<std::uint32_t>(boxWest) - 0x80000000u : 0;
@@ -364,7 +365,8 @@ MDB_status_type MDB_find_nearest_lines(MDB_work_area_tag_type* w, const scposn_t
     if (results[0].id == MDB_none)
         return MDB_not_found;
     // The walk may have read past the nearest line into the record, so it is read again; a shape of a road that
-    // is already the nearest line stays as it was walked.
+    // is already the nearest line stays as it was walked. A line record that still shows the nearest line is read
+    // again too: that gives the same record for one read more, whatever the step that ended the walk left in it.
     if (shapes && line->id == results[0].id)
         return MDB_ok;
     line->id = results[0].id;
@@ -452,6 +454,7 @@ MDB_status_type MDB_find_junctions(MDB_work_area_tag_type* w, MDB_feature_type* 
     const std::int32_t factor = CosineFactor(position->lat);
     std::vector<std::uint32_t> listed;
     if (listMode) {
+        // The caller lists at most as many entries as the array holds.
         const std::uint32_t n = std::min<std::uint32_t>(junction->count, capacity);
         for (std::uint32_t i = 0; i < n; ++i) {
             entries[i].label = entries[i].roadOffset;
@@ -522,6 +525,7 @@ MDB_status_type MDB_find_junctions(MDB_work_area_tag_type* w, MDB_feature_type* 
                 static_cast<std::int32_t>(static_cast<std::uint32_t>(point.lon) - position->lon),
                 static_cast<std::int32_t>(static_cast<std::uint32_t>(point.lat) - position->lat), factor);
             if (distance < junction->distance) {
+                // The radius is a signed 32-bit value: the distance + 2 is kept inside it.
                 MDB_clip_rect_to_radius(&w->window, position, factor,
                                         static_cast<std::int32_t>(std::min<std::uint32_t>(distance, 0x7FFFFFFD) + 2));
                 junction->position = point;

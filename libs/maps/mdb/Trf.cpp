@@ -80,6 +80,7 @@ MDB_status_type MDB_open_trf(MDB_trf_type* t, const char* fileName, const MDB_us
     if (t->file)
         MDB_close_trf(t);
     MDB_clear_trf(t);
+    // Without a name there is no file to open: the handle stays cleared.
     if (!fileName)
         return MDB_error;
     if (const auto status = mpl::MdbFileOpen(user, &t->file, fileName))
@@ -95,6 +96,7 @@ MDB_status_type MDB_read_trf_map_record(const MDB_trf_type* t, MDB_trf_map_recor
     if (t->coordinateBits > 32)
         return MDB_error;
     const std::uint64_t start = t->countryTable + std::uint64_t{r->index} * t->countryRecordSize;
+    // A record that lies past the file's end comes from a damaged header: there is nothing to read it from.
     if (start >= FileSize(t->file))
         return MDB_error;
     MDB_bit_reader_type reader;
@@ -110,6 +112,7 @@ MDB_status_type MDB_read_trf_map_record(const MDB_trf_type* t, MDB_trf_map_recor
     const std::uint32_t bits = t->coordinateBits;
     for (auto& value : r->box) {
         std::uint32_t raw = 0;
+        // A header without coordinate bits gives boxes of no bits, which read as 0 rather than shift by 32.
         if (bits > 0)
             if (const auto status = MDB_bits_read(&reader, &raw, bits))
                 return status;

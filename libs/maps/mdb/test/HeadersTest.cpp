@@ -258,6 +258,31 @@ TEST(SubfileHeaders, EachReaderKeepsOnlyWhatItsHeaderLengthHolds)
         mpl::MdbFileClose(&state.file);
         mpl::MdbFileClose(&state.walkFile);
     }
+
+    // The trailing block at 127 is as long as the length at 47 says, up to 14 bytes, and is read from the file even
+    // where it runs past a header of 128 bytes.
+    for (const auto& [blockLength, expected] :
+         {std::pair<std::uint16_t, std::array<std::uint32_t, 4>>{4, {0x11, 0, 0, 0}},
+          {14, {0x11, 0x22, 0x33, 0x44}},
+          {40, {0x11, 0x22, 0x33, 0x44}}}) {
+        auto nod = SubfileHeader("NOD", 128, 160);
+        nod[47] = static_cast<char>(blockLength);
+        Put32(nod, 127, 0x11);
+        Put32(nod, 131, 0x22);
+        nod[135] = 0x33;
+        Put32(nod, 137, 0x44);
+        Put32(nod, 141, 0x55);
+        database.Add("HEADERS.NOD", nod);
+        MDB_nod_state_type state;
+        ASSERT_EQ(MDB_open_nod(&state, "HEADERS", &database, nullptr, 0), MDB_ok);
+        EXPECT_EQ(state.trailingLength, blockLength);
+        EXPECT_EQ(
+            (std::array<std::uint32_t, 4>{state.trailing[0], state.trailing[1], state.trailing[2], state.trailing[3]}),
+            expected)
+            << blockLength;
+        mpl::MdbFileClose(&state.file);
+        mpl::MdbFileClose(&state.walkFile);
+    }
 }
 
 } // namespace

@@ -641,3 +641,30 @@ TEST(SearchIndex, TheStreetsOfACityComeThroughItsRangeOfPackedEntries)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SearchIndex, ANameEntryThatCannotBeReadIsAFailureNotAMissingName)
+{
+    const auto whole = mapfixture::WriteMdr(TwoMaps()).bytes;
+    std::uint32_t countries = 0;
+    {
+        Directory_t index{whole};
+        ASSERT_EQ(index.status, MDB_ok);
+        ASSERT_NE(index.directory.sections[14].count, 0u);
+        ASSERT_NE(index.directory.sections[15].size, 0u);
+        countries = index.directory.sections[14].offset;
+        std::uint32_t name = 0;
+        EXPECT_EQ(MDB_get_country_name(1, 1, &index.directory, &name), MDB_ok);
+        EXPECT_EQ(MDB_get_country_name(9, 1, &index.directory, &name), MDB_not_found);
+    }
+    // The file ends inside the first country entry: the entries cannot be compared with the key.
+    Directory_t cut{whole.substr(0, countries + 1)};
+    ASSERT_EQ(cut.status, MDB_ok);
+    std::uint32_t name = 0;
+    EXPECT_EQ(MDB_get_country_name(1, 1, &cut.directory, &name), MDB_error);
+    std::uint32_t region = 0;
+    EXPECT_EQ(MDB_get_region_name(1, &cut.directory, 1, &region, &name), MDB_error);
+}
+
+} // namespace
