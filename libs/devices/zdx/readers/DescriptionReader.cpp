@@ -318,6 +318,8 @@ DescriptionReader_t<Tag>::FindFiles(const std::wstring& dataType, const std::wst
         if (!StaysOnUnit(folder, defaultBaseName, extension))
             return;
         const std::wstring devicePath = MakeDevicePath(folder, defaultBaseName, extension);
+        // A folder that the transfer cannot place inside the unit maps to the empty path; listing that would list
+        // the program's working folder, so such a folder is not listed and only the default name stands for it.
         if (const std::wstring local = transfer.GetFullPath(MakeDevicePath(folder, L"", {})); !local.empty()) {
             for (const std::wstring& found : win::FindFilesRecursive(local, L"." + extension))
                 paths.push_back(transfer.GetRelativePath(found));
