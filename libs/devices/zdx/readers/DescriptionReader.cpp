@@ -255,6 +255,8 @@ std::wstring DescriptionReader_t<Tag>::GetUpdateFilePath(const std::wstring& par
         return {};
     const auto* mode = FindMassStorage();
     if (!mode) {
+        // The caller's defaults stand in for what a description would name, and are held to the same rule: a path
+        // that could leave the unit's root is no path on the unit.
         if (!StaysOnUnit(defaultFolder, defaultFileName, L""))
             return {};
         return MakeDevicePath(defaultFolder, defaultFileName, {});
