@@ -134,6 +134,7 @@ void ReadGeocache(zgb::Waypoint_t& waypoint, const groundspeak::Cache_t& cache)
     CopyIfPresent(cache.id, record.id);
     CopyIfPresent(cache.available, record.available);
     CopyIfPresent(cache.archived, record.archived);
+    // A setting left empty names no site; taken as it stands, every link would contain it and mark every cache.
     const std::wstring domain = GetListingSiteDomain();
     for (const std::wstring& link : waypoint.GetLinks()) {
         if (!domain.empty() && LowerBelow256(link).find(domain) != std::wstring::npos) {

@@ -72,7 +72,9 @@ void AddUserDeviceDialog_t::OnOK()
     if (!device || !device->HasCapability(RegistersWithAccountCapability))
         return;
     // A device that stops answering is not registered, and the dialog does not end with OK, so that a transfer that
-    // waits for it does not go on.
+    // waits for it does not go on. The device box of the main window is not refreshed from here, as this library does
+    // not know the window: every caller updates the frame once the dialog has ended with OK, which shows the new
+    // device, and shows the box unchanged when the account had that device already.
     try {
         const FoundDevice_t identity = device->GetIdentity();
         Database_t::Instance().AddDevice(identity, afx::GetText(nickName_), user_.GetSelected());

@@ -18,6 +18,8 @@ std::vector<fdb::PowerZone_t> InitialZones(const fdb::UserProfileActivity_t& act
         zones = activity.powerData->zones.GetZones();
     else
         zones = fdb::MakeDefaultPowerData().zones.GetZones();
+    // The page has a row for each of the seven zones, and what it stores is what the rows hold: a pair beyond the
+    // seventh, which a profile from elsewhere may carry, has no field to show it and is not kept.
     zones.resize(PowerZonesPage_t::ZoneCount);
     return zones;
 }

@@ -255,6 +255,8 @@ std::wstring DescriptionReader_t<Tag>::GetUpdateFilePath(const std::wstring& par
         return {};
     const auto* mode = FindMassStorage();
     if (!mode) {
+        // The caller's defaults stand in for what a description would name, and are held to the same rule: a path
+        // that could leave the unit's root is no path on the unit.
         if (!StaysOnUnit(defaultFolder, defaultFileName, L""))
             return {};
         return MakeDevicePath(defaultFolder, defaultFileName, {});
@@ -318,6 +320,8 @@ DescriptionReader_t<Tag>::FindFiles(const std::wstring& dataType, const std::wst
         if (!StaysOnUnit(folder, defaultBaseName, extension))
             return;
         const std::wstring devicePath = MakeDevicePath(folder, defaultBaseName, extension);
+        // A folder that the transfer cannot place inside the unit maps to the empty path; listing that would list
+        // the program's working folder, so such a folder is not listed and only the default name stands for it.
         if (const std::wstring local = transfer.GetFullPath(MakeDevicePath(folder, L"", {})); !local.empty()) {
             for (const std::wstring& found : win::FindFilesRecursive(local, L"." + extension))
                 paths.push_back(transfer.GetRelativePath(found));
