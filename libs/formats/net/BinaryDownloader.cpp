@@ -33,6 +33,7 @@ std::uint32_t CheckFreeSpace(const std::vector<DownloadItem_t>& items)
     for (const DownloadItem_t& item : items)
         total += item.expectedSize;
     const std::wstring folder = win::GetApplicationTempDirectory();
+    // The message names the file system of the folder by where it is mounted, which is what stands for a drive here.
     if (win::GetFreeDiskSpaceOfPath(folder) < total)
         throw InsufficientDownloadDriveSpace_t{
             win::ResourceString_t{strings::NotEnoughDiskSpace}.Format(win::GetMountPoint(folder))};
@@ -113,6 +114,8 @@ public:
         } catch (const AnswerTooLarge_t&) {
             return TooLarge;
         } catch (const Exception_t&) {
+            // An answer that breaks off in the middle is a failure of the network like a connection that fails at
+            // the start, and is tried again as that is; it does not end the downloads of the other items.
             return TransportFailure;
         }
     }
@@ -135,6 +138,9 @@ private:
         // The server's own digest counts too, where the item brings none: what is fetched may be an installer that is
         // run next, and one that the network damaged or cut short must not be.
         const auto md5 = item.expectedMd5 ? item.expectedMd5 : GetAnsweredMd5(request->GetResponseHeaders());
+        // The download goes to a file beside the target, which replaces it only once it has passed the checks below:
+        // a failed attempt leaves the file that was there, so that a failed update does not take away the one that
+        // works.
         win::SafeFile_t file{target};
         request->DownloadToFile(file.GetPath(), progress_, cancel_, percentStep_);
         // Hexadecimal digits have no case: a digest given in capitals names the same bytes.
@@ -218,7 +224,8 @@ void BinaryDownloader_t::Download(const thr::CancelRequested_t& cancel, thr::Pha
 
 // The listeners are called in the order in which they were added, over a copy of the list: one added or removed by a
 // listener first counts for the next call, and a listener that makes the downloader call listeners again walks a copy
-// of its own, so no call can disturb another and none needs to be refused.
+// of its own, so no call can disturb another and none needs to be refused. Of a listener removed and added again
+// within one call, the later change stands, as it would outside a call.
 void BinaryDownloader_t::Broadcast(const std::function<void(DownloadListenerIntf_t&)>& call) const
 {
     for (DownloadListenerIntf_t* listener : std::vector{listeners_})

@@ -135,6 +135,9 @@ std::vector<DomElement_t> DomElement_t::GetChildren() const
     return children;
 }
 
+// A value is all of its text, not only its first text node: a comment or a CDATA section splits the text into several
+// nodes, and the schema validates the value that they make together, so the first alone would cut a note short
+// where a comment or a CDATA section stands in it.
 std::wstring DomElement_t::GetText() const
 {
     std::wstring text;

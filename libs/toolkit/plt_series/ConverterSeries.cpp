@@ -104,6 +104,9 @@ double ConverterSeries_t::FromDisplay(double value) const
     return ShowsMajorUnit() ? Converter().MajorToBase(value) : Converter().MinorToBase(value);
 }
 
+// Every use of the converter asserts that there is one and a unit to show, the conversions included: a series made
+// without a converter would otherwise read through a null pointer, and one without a unit has no unit that its
+// values could be converted to or from.
 const mat::UnitConverterIntf_t& ConverterSeries_t::Converter() const
 {
     glo::Assert(converter_ != nullptr && kind_ != UnitKind_t::None);

@@ -199,6 +199,10 @@ void ZHttpFile::AddRequestHeader(std::wstring_view name, std::wstring_view value
     // comes from a file or a server must not add lines to a request, so such a header is refused.
     if (header.find_first_of("\r\n") != std::string::npos)
         throw Exception_t{name};
+    // The transport takes a header with nothing after its colon for an order to leave that header out: one whose
+    // value is empty, or blanks only, is handed over in the form that it sends with an empty value.
+    if (value.find_first_not_of(L" \t") == std::wstring_view::npos)
+        header = glo::ToNarrow(name, glo::DefaultCodePage) + ";";
     headers_.push_back(std::move(header));
 }
 

@@ -173,7 +173,7 @@ TEST_F(Session, BinaryRequestSendsABodyWithAPostOnly)
 {
     server_.Answer("/data", {{.body = "\0\r\n"s, .headers = "X-Count: 3\r\n"}});
     const auto file = session_.CreateBinaryHttpFile();
-    const BinaryHttpFile_t::Content_t content{L"a/b", glo::AsBytes("payload"), {{L"X-Unit", L"7"}}};
+    const BinaryHttpFile_t::Content_t content{L"a/b", glo::AsBytes("payload"), {{L"X-Unit", L"7"}, {L"X-Empty", L""}}};
 
     const auto response = file->Request(Security_t::Plain, Verb_t::Post, L"/data", content, cancel_);
     EXPECT_EQ(response.body, (glo::Bytes_t{0, '\r', '\n'}));
@@ -183,6 +183,8 @@ TEST_F(Session, BinaryRequestSendsABodyWithAPostOnly)
     const auto requests = server_.GetRequests();
     EXPECT_EQ(requests.at(0).body, "payload");
     EXPECT_EQ(requests.at(0).headers.at(L"X-UNIT"), L"7");
+    // A header without a value goes as one, and is not left out.
+    EXPECT_EQ(requests.at(0).headers.at(L"X-EMPTY"), L"");
     EXPECT_EQ(requests.at(1).verb, "PUT");
     EXPECT_EQ(requests.at(1).body, "");
 

@@ -158,6 +158,9 @@ void ZoneBackground_t::DrawOver(gdi::RenderIntf_t& renderer, const gdi::RectF& p
     const gdi::ScopedState_t saved{renderer};
     renderer.SetClipRect(plotArea);
     renderer.SetSolidBrush(GetSettings().labelColour);
+    // One small size for every band, rather than a size that grows with the band: a name is placed only where it fits
+    // wholly inside its band between the lines, which a small name does in many more places, and the names of
+    // neighbouring bands read as one set.
     renderer.SetFont({.size = LabelFontSize});
     // A band too thin for its name has it at its top left corner, over the bands below. Those are placed first, so
     // that the names that can go anywhere along their bands keep clear of them, and of each other.
@@ -169,7 +172,8 @@ void ZoneBackground_t::DrawOver(gdi::RenderIntf_t& renderer, const gdi::RectF& p
     };
     std::vector<Name_t> names;
     for (const ZoneBand_t& zone : zones_) {
-        const gdi::RectF band = GetBand(zone, plotArea).Intersected(plotArea);
+        // The band already lies within the whole pixels of the plot area, which place its name as they place it.
+        const gdi::RectF band = GetBand(zone, plotArea);
         if (band.width <= std::numeric_limits<float>::epsilon() || band.height <= std::numeric_limits<float>::epsilon())
             continue;
         names.push_back({&zone, band, renderer.MeasureText(zone.label), std::nullopt});

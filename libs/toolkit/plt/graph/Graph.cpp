@@ -323,6 +323,8 @@ void Graph_t::DrawLegend(const gdi::RectF& area, gdi::RenderIntf_t& renderer,
     }
 }
 
+// The mouse reaches the selector only while the graph has a plot area: without one there is no range of values under
+// the pointer, and a selector that read one would read it from scales with nothing to show.
 void Graph_t::OnLeftButtonDown(const gdi::PointF& point)
 {
     if (HasActiveSelector())

@@ -7,6 +7,7 @@
 
 #include <QImage>
 
+#include <cmath>
 #include <limits>
 
 namespace plt {
@@ -184,7 +185,7 @@ TEST(LineGraph, NamesEveryZoneSmallInOneSizeInsideItsBandAndClearOfEveryLineWher
             const ProjectorIntf_t& left = *graph->GetProjector(LeftLine);
             const float bandTop = std::max(plot.y, left.ToScreen({0, zone->high}).y);
             // A band with no free place has its name at its top left corner, whatever lies there.
-            if (box.x == plot.x + 2) {
+            if (box.x == std::trunc(plot.x) + 2) {
                 EXPECT_NEAR(box.y, bandTop, 1) << glo::ToUtf8(zone->label) << " at " << height;
                 continue;
             }
@@ -223,21 +224,25 @@ TEST(ZoneBackground, NamesABandWithNoFreePlaceAtItsTopLeft)
     }
     const ZoneBackground_t background{
         {}, xScale, yScale, {{0, 50, L"Crossed"}, {50, 52, L"Thin"}, {52, 100, L"Free"}, {200, 300, L"Outside"}}};
+    // The bands stand on the whole pixels of the plot area, and so do the names at their corners.
     const gdi::RectF plot{10, 10, 400, 300};
     const auto rowOf = [&](double value) { return plot.Bottom() - yScale.ToScreen(plot.height, value); };
     // From end to end along the middle of the lowest band, where its name would go.
     const float middle = rowOf(25);
     const std::vector<gdi::PointBuffer_t> lines{{{plot.x, middle}, {plot.Right(), middle}}};
 
-    QImage image{1, 1, QImage::Format_ARGB32};
-    TextRecorder_t renderer{image};
-    background.DrawOver(renderer, plot, lines);
+    for (const gdi::RectF& drawnIn : {plot, gdi::RectF{10.7F, 10.6F, 400.2F, 300.1F}}) {
+        SCOPED_TRACE(drawnIn.x);
+        QImage image{1, 1, QImage::Format_ARGB32};
+        TextRecorder_t renderer{image};
+        background.DrawOver(renderer, drawnIn, lines);
 
-    ASSERT_EQ(renderer.texts, (std::vector<std::wstring>{L"Crossed", L"Thin", L"Free"}));
-    EXPECT_EQ(renderer.boxes[0].TopLeft(), (gdi::PointF{plot.x + 2, rowOf(50)}));
-    EXPECT_EQ(renderer.boxes[1].TopLeft(), (gdi::PointF{plot.x + 2, rowOf(52)}));
-    EXPECT_GE(renderer.boxes[2].y, rowOf(100));
-    EXPECT_LE(renderer.boxes[2].Bottom(), rowOf(52));
+        ASSERT_EQ(renderer.texts, (std::vector<std::wstring>{L"Crossed", L"Thin", L"Free"}));
+        EXPECT_EQ(renderer.boxes[0].TopLeft(), (gdi::PointF{plot.x + 2, rowOf(50)}));
+        EXPECT_EQ(renderer.boxes[1].TopLeft(), (gdi::PointF{plot.x + 2, rowOf(52)}));
+        EXPECT_GE(renderer.boxes[2].y, rowOf(100));
+        EXPECT_LE(renderer.boxes[2].Bottom(), rowOf(52));
+    }
 }
 
 TEST(ZoneBackground, ANameWithRoomInItsBandKeepsClearOfTheNameThatAThinnerBandAboveSpillsIntoIt)

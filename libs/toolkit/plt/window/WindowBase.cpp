@@ -161,6 +161,8 @@ void WindowBase_t::mouseMoveEvent(QMouseEvent* event)
     MouseMove(PointOf(*event), KeysOf(*event));
 }
 
+// The wheel zooms the graph about the pointer, as users expect of a graph and as its zoom buttons do, rather than
+// going on to the window around it as the messages that the window does not handle do.
 void WindowBase_t::wheelEvent(QWheelEvent* event)
 {
     const int turned = event->angleDelta().y();
