@@ -263,6 +263,8 @@ MDB_status_type Sample(MDB_dem_tile_cache_type* cache, MDB_work_area_tag_type* w
                 return false;
             *value = Convert(s, feet);
         } else {
+            // The byte is returned as the fill stored it, already based and clamped: adding the base of whatever
+            // tile the decoder read last would shift it by another tile's base. The relief grid reads it so.
             std::uint8_t s = 0;
             if (!At(e, r, c, &s))
                 return false;

@@ -86,9 +86,14 @@ private:
         lonSpacing_ = level.longitudeSpacing;
         if (latSpacing_ <= 0 || lonSpacing_ <= 0)
             return MDB_not_found;
+        // Without the byte array or the tiles of the auxiliary values there is nowhere to read them from or put
+        // them: the grid then gives the elevation and its differences, as for a map without the second table.
         auxiliary_ = q_.auxiliary && d.secondTable && q_.byteCache && q_.auxiliaryBytes;
         const std::int64_t west = q_.rectangle.west;
         std::int64_t east = q_.rectangle.east;
+        // An east edge west of the west edge crosses 180 degrees, on a level around the whole circle or between
+        // two maps on either side of it: the width is taken across 180 degrees rather than as a negative one that
+        // refuses the view, and the sample positions wrap in 32 bits for both.
         if (east < west)
             east += Turn;
         west_ = (FloorDiv(west, lonSpacing_) - 1) * lonSpacing_;
@@ -155,6 +160,8 @@ private:
     {
         scposn_type p;
         p.lon = static_cast<std::int32_t>(static_cast<std::uint32_t>(west_ + column * lonSpacing_));
+        // Latitudes do not wrap: the margin rows of a rectangle at the edge of the range stay at that edge instead
+        // of turning into the opposite one.
         p.lat = static_cast<std::int32_t>(std::clamp<std::int64_t>(north_ - row * latSpacing_, INT32_MIN, INT32_MAX));
         return p;
     }
@@ -212,6 +219,7 @@ private:
                 return MDB_ok;
             if (const auto status = FillFrom(w))
                 return status == MDB_not_found ? MDB_ok : status;
+            // A map without an identifier, or the same one again, would be handed out over and over.
             if (w->mapId == 0 || w->mapId == previous)
                 return MDB_ok;
             previous = w->mapId;
@@ -287,6 +295,8 @@ private:
             c.auxiliary = q_.auxiliaryBytes[(row - blockRow_) * blockWidth_ + (column - blockColumn_)];
         if (c.value == MDB_no_elevation)
             return c;
+        // A marker sample, also where it is not counted as 0 itself, stands in for a neighbour without data as 0:
+        // its raw value would make the difference overflow into a meaningless slope.
         const std::int32_t own = c.value == MDB_elevation_marker ? 0 : c.value;
         c.eastWest = Neighbour(column + 1, row, own) - Neighbour(column - 1, row, own);
         c.southNorth = Neighbour(column, row + 1, own) - Neighbour(column, row - 1, own);
@@ -372,10 +382,11 @@ MDB_status_type MDB_build_elevation_grid(const MDB_elevation_grid_request_type* 
         return MDB_error;
     if (q->resampling > 2)
         return MDB_error;
+    // Without the tile cache no sample can be read, as without a map.
     if (!q->batch || !q->maps || !q->shading || q->shadingEntries == 0 || q->columns == 0 || q->rows == 0 || !q->cache)
         return MDB_not_found;
-    // The buffer holds at least one value a column; a batch is as many pixels, three values each, as it holds
-    // (one pixel at least).
+    // The buffer holds at least one value a column; a batch is as many pixels, three values each, as it holds.
+    // Below three values not even one pixel fits, and its values would be written past the buffer.
     if (!q->values || q->capacity < std::max<std::uint32_t>(q->columns, 3) || !q->block ||
         q->blockCount < SmallestBlock)
         return MDB_no_room;

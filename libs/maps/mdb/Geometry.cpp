@@ -264,7 +264,7 @@ MDB_status_type MDB_read_chart_record(MDB_work_area_tag_type* w, MDB_chart_recor
     date(37, record->month2, record->year2);
     record->day2 = 1;
     date(39, record->month3, record->year3);
-    record->count = static_cast<std::uint8_t>(r[41] + ((chart.flags & 1) ? 1 : 0));
+    record->count = static_cast<std::uint16_t>(r[41] + ((chart.flags & 1) ? 1 : 0));
     record->value43 = U24(r + 43);
     return MDB_ok;
 }

@@ -71,7 +71,7 @@ struct MDB_chart_record_type {
     std::uint8_t month2 = 0, day2 = 1;
     std::uint16_t year2 = 0;
     std::uint8_t month3 = 0;
-    std::uint8_t count = 0;
+    std::uint16_t count = 0; ///< a stored 255 counts 256 when the section says to add one
     std::uint16_t year3 = 0;
     std::uint32_t value43 = 0;
 };

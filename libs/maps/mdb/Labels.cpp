@@ -978,6 +978,25 @@ MDB_status_type MDB_get_feature_label(MDB_work_area_tag_type* w, void* feature, 
 
 // Text helpers
 
+namespace {
+
+/// The text converted to UTF-16: a character beyond 16 bits becomes its two surrogate units.
+std::u16string WideUnits(std::string_view text, std::uint32_t codePage)
+{
+    std::u16string units;
+    for (const char32_t v : Widen(text, codePage)) {
+        if (v > 0xFFFF) {
+            units.push_back(static_cast<char16_t>(0xD800 + ((v - 0x10000) >> 10)));
+            units.push_back(static_cast<char16_t>(0xDC00 + ((v - 0x10000) & 0x3FF)));
+        } else {
+            units.push_back(static_cast<char16_t>(v));
+        }
+    }
+    return units;
+}
+
+} // namespace
+
 std::uint32_t MDB_code_page_to_wide(void* buffer, std::uint32_t size, std::uint32_t codePage)
 {
     if (!buffer || size < 2)
@@ -996,16 +1015,7 @@ std::uint32_t MDB_code_page_to_wide(void* buffer, std::uint32_t size, std::uint3
         std::memset(bytes + 2 * count, 0, size - 2 * count);
         return 1;
     }
-    const std::wstring wide = Widen(std::string_view(bytes, strnlen(bytes, size)), codePage);
-    std::u16string units;
-    for (const char32_t v : wide) {
-        if (v > 0xFFFF) {
-            units.push_back(static_cast<char16_t>(0xD800 + ((v - 0x10000) >> 10)));
-            units.push_back(static_cast<char16_t>(0xDC00 + ((v - 0x10000) & 0x3FF)));
-        } else {
-            units.push_back(static_cast<char16_t>(v));
-        }
-    }
+    std::u16string units = WideUnits(std::string_view(bytes, strnlen(bytes, size)), codePage);
     const std::size_t most = size / 2 - 1;
     if (units.size() > most)
         units.resize(most);
@@ -1051,8 +1061,8 @@ bool MDB_is_lead_byte(std::uint8_t byte, std::uint32_t codePage)
 
 char16_t MDB_code_page_char_at(const char* text, std::uint32_t index, std::uint32_t codePage)
 {
-    const std::wstring wide = Widen(text, codePage);
-    return index < wide.size() ? static_cast<char16_t>(wide[index]) : 0;
+    const std::u16string units = WideUnits(text, codePage);
+    return index < units.size() ? units[index] : 0;
 }
 
 std::uint32_t MDB_string_length(const char* text)

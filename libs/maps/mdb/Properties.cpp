@@ -93,6 +93,8 @@ MDB_status_type ComposeAddress(MDB_work_area_tag_type* w, MDB_poi_info_type* inf
         info->streetLength = static_cast<std::uint8_t>(std::min<std::size_t>(std::strlen(street), 255));
     }
     if (*unit) {
+        // A unit with neither a house number nor a street before it starts the address, without a blank in front,
+        // as the addresses of classic points do.
         if (!address.empty())
             address += ' ';
         address += unit;

@@ -40,9 +40,8 @@ MDB_status_type ReadCounted(MDB_file_type file, std::uint32_t offset, std::uint8
     std::uint8_t length[2] = {};
     if (const auto status = ReadAt(file, 0, offset, length, 2))
         return status;
+    // What the file ends before is left 0: the read copies what there is, like a record that says it is shorter.
     const std::uint32_t n = std::min<std::uint32_t>(U16(length), limit);
-    if (std::uint64_t{offset} + n > FileSize(file))
-        return MDB_error;
     return n ? ReadAt(file, 0, offset, out, n) : MDB_ok;
 }
 

@@ -1,10 +1,14 @@
 #include "mdb/Geometry.h"
 
 #include "mdb/Arith.h"
+#include "mdb/WorkArea.h"
+#include "mpl/MapsDatabase.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -156,6 +160,61 @@ TEST(Geometry, ChartRecordsBeyondTheSectionAreAbsent)
     w.label.later[2].length = 46;
     record.number = 2;
     EXPECT_EQ(MDB_read_chart_record(&w, &record), MDB_not_found);
+}
+
+TEST(Geometry, ChartRecordsGiveTheirFieldsAndACountPastAByte)
+{
+    // Two records of 48 bytes in a section that starts 5 bytes into the subfile, itself 3 bytes into the file.
+    std::string file(3 + 5 + 2 * 48, '\0');
+    const auto put = [&](std::size_t at, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            file[at + i] = static_cast<char>(value >> (8 * i));
+    };
+    const std::size_t second = 3 + 5 + 48;
+    put(second, 2 << 2 | 3, 1);
+    put(second + 1, 0xC00001, 3);
+    put(second + 4, 0x3FFFFF, 3);
+    put(second + 7, 0xFFFFFF, 3); // -1, shifted into map units
+    put(second + 22, 0x123456, 3);
+    put(second + 25, 0xDEADBEEF, 4);
+    put(second + 35, 7 << 12 | 2024, 2);
+    put(second + 39, 12 << 12 | 4095, 2);
+    put(second + 41, 255, 1);
+    put(second + 42, 0x5A, 1);
+    put(second + 43, 0xABCDEF, 3);
+    MDB_work_area_tag_type w;
+    ASSERT_EQ(mpl::MdbFileAdopt(&w.label.file, mpl::MakeMemorySource(std::make_shared<const std::string>(file), 9)), 0);
+    w.label.base = 3;
+    auto& section = w.label.later[2];
+    section = {5, 96, 48, 2, 1};
+    MDB_chart_record_type record;
+    record.number = 2;
+    record.chartClass = 9;
+    ASSERT_EQ(MDB_read_chart_record(&w, &record), MDB_ok);
+    EXPECT_EQ(record.chartClass, 4);
+    EXPECT_EQ(record.kind, 3);
+    EXPECT_EQ(record.labels[0], 1u);
+    EXPECT_EQ(record.labels[1], 0x3FFFFFu);
+    EXPECT_EQ(record.coordinates[0], -256);
+    EXPECT_EQ(record.coordinates[5], 0x12345600);
+    EXPECT_EQ(record.value25, 0xDEADBEEFu);
+    EXPECT_EQ(record.month1, 7);
+    EXPECT_EQ(record.day1, 1);
+    EXPECT_EQ(record.year1, 2024);
+    EXPECT_EQ(record.month3, 12);
+    EXPECT_EQ(record.year3, 4095);
+    EXPECT_EQ(record.count, 256) << "one more than the stored 255";
+    EXPECT_EQ(record.byte42, 0x5A);
+    EXPECT_EQ(record.value43, 0xABCDEFu);
+    // Class code 3 leaves the class as it was; without bit 0 of the flags the count is as stored.
+    put(second, 3 << 2, 1);
+    mpl::MdbFileClose(&w.label.file);
+    ASSERT_EQ(mpl::MdbFileAdopt(&w.label.file, mpl::MakeMemorySource(std::make_shared<const std::string>(file), 9)), 0);
+    section.flags = 0;
+    ASSERT_EQ(MDB_read_chart_record(&w, &record), MDB_ok);
+    EXPECT_EQ(record.chartClass, 4);
+    EXPECT_EQ(record.count, 255);
+    mpl::MdbFileClose(&w.label.file);
 }
 
 } // namespace

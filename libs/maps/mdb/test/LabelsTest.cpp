@@ -242,6 +242,11 @@ TEST(Labels, TextHelpersConvertAndSplit)
     MDB_wide_to_code_page(text, sizeof text, 1252);
     EXPECT_STREQ(text, "Caf\xE9");
     EXPECT_EQ(MDB_code_page_char_at("\xE9t\xE9", 2, 1252), u'\u00E9');
+    // Counted in UTF-16 units: a character beyond 16 bits takes two.
+    const char* cyclist = "\xF0\x9F\x9A\xB4x";
+    EXPECT_EQ(MDB_code_page_char_at(cyclist, 0, 65001), u'\xD83D');
+    EXPECT_EQ(MDB_code_page_char_at(cyclist, 1, 65001), u'\xDEB4');
+    EXPECT_EQ(MDB_code_page_char_at(cyclist, 2, 65001), u'x');
 
     MDB_work_area_tag_type w;
     char street[] = "MAIN ST-3 4";

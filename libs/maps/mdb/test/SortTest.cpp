@@ -102,6 +102,29 @@ TEST(SortFile, ChoosesTheDescriptionAndChecksTheHeader)
     EXPECT_EQ((Sorted_t{srt, 1252, 3}.status), MDB_error);
 }
 
+TEST(SortFile, ARecordThatTheFileEndsInReadsAsZerosPastTheEnd)
+{
+    // A description whose tables are all empty, its record cut after 80 of its 92 bytes: the two fields that the
+    // file no longer holds are 0, as they would be in a shorter record.
+    std::string bytes = mapfixture::WriteSrt(Latin());
+    const auto u32 = [&](std::size_t at) {
+        return std::uint32_t{static_cast<std::uint8_t>(bytes[at])} | static_cast<std::uint8_t>(bytes[at + 1]) << 8 |
+               static_cast<std::uint8_t>(bytes[at + 2]) << 16 |
+               std::uint32_t{static_cast<std::uint8_t>(bytes[at + 3])} << 24;
+    };
+    const std::size_t record = u32(u32(23) + 8);
+    for (const std::size_t field : {20, 32, 48})
+        bytes.replace(record + field, 4, 4, '\0');
+    bytes.resize(record + 80);
+    MDB_sort_type sort;
+    ASSERT_EQ(mpl::MdbFileAdopt(&sort.file, mpl::MakeMemorySource(std::make_shared<const std::string>(bytes), 9)), 0);
+    EXPECT_EQ(MDB_open_srt(&sort, 1252, 1), MDB_ok);
+    EXPECT_EQ(sort.unicodeRecordSize, 0u);
+    EXPECT_EQ(sort.value88, 0u);
+    EXPECT_EQ(sort.sortId, 1);
+    MDB_close_srt(&sort);
+}
+
 TEST(SortOrder, LeadBytesTakeTheirTrailWeightsFromTheSecondTable)
 {
     mapfixture::Srt_t srt;
