@@ -443,7 +443,12 @@ char16_t Unit(std::uint32_t character, std::uint32_t codePage)
 } // namespace
 
 // The character classes are looked up with the code page's locale, as the label code expects; the platform's
-// classes and its plain upper case are the same in every locale, so only a failure of that lookup counts.
+// classes and its plain upper case are the same in every locale, so only a failure of that lookup counts. The label
+// code hands over characters of the map's code page (a byte, or the two bytes of a double-byte character), so each
+// is first turned into its UTF-16 unit and an upper case back into the code page: taken as a UTF-16 unit as it
+// stands, a byte above 127 would be classed as the Latin-1 character of that number, which in most code pages is
+// another one (Cyrillic "ch" as a division sign), and a lone byte of UTF-8 text would be changed into a byte that
+// breaks the text. A byte that is no character of the code page has no class and no upper case.
 std::uint32_t MDB_char_is_alnum(std::uint32_t character, std::uint32_t codePage)
 {
     try {
@@ -498,6 +503,7 @@ MDB_status_type MDB_read_coded_number_label(MDB_work_area_tag_type* w, MDB_bit_r
                                             std::uint32_t size, std::uint32_t* bitsUsed)
 {
     size &= 0xFFFF;
+    // Not even the empty text fits a buffer of no bytes.
     if (!buffer || size == 0)
         return MDB_no_room;
     buffer[0] = 0;
@@ -560,6 +566,7 @@ MDB_status_type MDB_read_coded_number_label(MDB_work_area_tag_type* w, MDB_bit_r
     } else {
         nextStart = b.count;
     }
+    // A starting number below the one before it (a damaged table) gives a range of no records, as an equal one does.
     if (nextStart <= s)
         return MDB_error;
     const std::uint32_t range = nextStart - s;

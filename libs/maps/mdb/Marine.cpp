@@ -33,6 +33,8 @@ MDB_status_type MDB_read_mar_record(MDB_mar_handle_type* h, std::uint32_t index,
     if (!h || !out || index >= h->recordCount || !mpl::MdbFileIsOpen(h->file))
         return MDB_error;
     const std::uint64_t at = std::uint64_t{h->base} + h->tableOffset + std::uint64_t{index} * h->recordSize;
+    // A read that the end of the file cuts short succeeds with what it got; a record cut so is refused instead:
+    // its missing sections would read as zeros, and the handle only stands for a subfile that is whole.
     if (at + RecordBytes > FileSize(h->file))
         return MDB_error;
     std::uint8_t r[RecordBytes] = {};

@@ -468,6 +468,8 @@ MDB_status_type MDB_read_node_number(MDB_nod_state_type*, const MDB_node_road_ty
 
 std::uint32_t MDB_read_class_bits(MDB_nod_state_type*, const MDB_node_road_type* road, std::uint32_t entry)
 {
+    // An entry number past the block's count names none of its entries: 0, as for an absent block, rather than bits
+    // of whatever follows the block.
     if (entry == 0 || !(road->flags & 0x8000) || !(road->blockHead & 1) || entry > road->blockEntries ||
         road->bytes.empty())
         return 0;

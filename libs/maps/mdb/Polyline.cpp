@@ -275,6 +275,8 @@ template <class Stream_t>
 std::uint32_t MDB_decode_polyline(MDB_polyline_state_type* state, scposn_type* points, std::uint32_t count,
                                   std::uint32_t refine)
 {
+    // A delta is shifted left by 32 less the shift bits: a shift of 0 bits or of more than 32 would shift it by 32
+    // or by a negative count, which places no point.
     if (state->shiftBits == 0 || state->shiftBits > 32 || state->bytesLeft == 0)
         return 0;
     if (state->block) {

@@ -66,7 +66,9 @@ ProductDir_t::ProductDir_t(const FamilyMap_t& families, const ProductMap_t& inst
         } catch (const glo::Assert_t&) {
             throw;
         } catch (const glo::Exception_t&) {
-            // Damaged, or of a later program: the other products are still worth showing.
+            // Damaged, or of a later program: the other products are still worth showing. Passed on, the error
+            // would leave the program without any map for as long as that one file stays, since each later use
+            // builds the directory again and fails on the same file.
             ReportBadProduct(record);
             continue;
         }

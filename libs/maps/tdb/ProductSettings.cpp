@@ -64,6 +64,8 @@ ProductSettings_t& ProductSettings_t::Instance()
 }
 
 ProductSettings_t::ProductSettings_t(const win::RegKey_t& settingsKey, const win::RegKey_t& sharedSettingsKey)
+    // A stored "MRUProduct" of another type or size is replaced by the default, as the setting does with any value
+    // that this program did not write, rather than stop the start with an error.
     : mruProduct_(settingsKey, MruProductName, win::Dword_t{DefaultMruProduct}),
       productKeys_(settingsKey, ProductsKey, win::RegKey_t::Access_t::Create),
       sharedProductKeys_(sharedSettingsKey, ProductsKey, win::RegKey_t::Access_t::Create)

@@ -85,6 +85,8 @@ void SondrelMetaData_t::Read(bin::istream& stream)
         return;
     std::uint8_t codeCount = 0;
     stream >> flags_ >> value1_ >> value2_ >> codeCount;
+    // Once the stream has failed nothing more is taken from it: what the later reads would give is none of the
+    // file's entries, and the caller drops an object whose stream failed.
     std::map<std::uint16_t, SondrelCodeEntry_t> codes;
     for (int i = 0; i < codeCount && stream; ++i) {
         SondrelCodeEntry_t entry;

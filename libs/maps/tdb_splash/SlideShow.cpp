@@ -66,6 +66,8 @@ void SlideShowCtrl_t::SetSlides(const std::vector<std::wstring>& entries)
             continue;
         // A file that holds no picture, a damaged logo of some product, is left out here: painting it would end the
         // start-up show at that slide and stop the About box with an error, though the other logos are fine.
+        // The picture is read once, here, and kept for every paint of its slide: the check needs it read anyway,
+        // and a paint, inside the window system's event handling, has no caller to raise an error to.
         QImage image{glo::ToQString(win::ResolvePath(slide.path))};
         if (image.isNull())
             continue;
