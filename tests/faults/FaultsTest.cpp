@@ -369,19 +369,25 @@ TEST_F(Faults, AKillOfABackupOrARestoreOfALargeAccountLeavesTheAccountAndTheBack
     const unsigned rounds = EnvironmentNumber("KORRIMO_LARGE_FAULT_ROUNDS", DefaultLargeRounds);
     const unsigned seed = EnvironmentNumber("KORRIMO_FAULT_SEED", DefaultSeed);
     std::mt19937 random{seed};
-    unsigned kills = 0;
-    for (unsigned round = 0; kills < rounds && round < rounds * MostRoundsForAKill; ++round) {
+    for (unsigned round = 0; round < rounds; ++round) {
         const Operation_t& operation = operations[round % std::size(operations)];
-        const auto& [after, took] = references[operation.name];
-        std::uniform_int_distribution<std::int64_t> moment{0, static_cast<std::int64_t>(took.count() * KillSpan)};
-        const Milliseconds_t delay{moment(random)};
-        SCOPED_TRACE("large round " + std::to_string(round) + " of seed " + std::to_string(seed) + ": " +
-                     operation.name + " killed after " + std::to_string(delay.count()) + " ms");
-
+        const Items_t& after = references[operation.name].first;
         resetLarge();
-        const DriverRun_t run = RunDriver(Work(), operation.arguments, delay);
+        // The kill comes where the driver stopped itself: before a chunk of the copy, chosen from the size of the
+        // file that the command copies, or, for a moment past its end, once the result shows. A machine's speed
+        // moves neither.
+        const std::uint64_t copied = fs::file_size(operation.name == "backup" ? Database() : Backup());
+        std::uniform_int_distribution<std::uint64_t> moment{
+            0, static_cast<std::uint64_t>(static_cast<double>(copied) * KillSpan)};
+        const std::uint64_t stopAt = moment(random);
+        SCOPED_TRACE("large round " + std::to_string(round) + " of seed " + std::to_string(seed) + ": " +
+                     operation.name + " killed at byte " + std::to_string(stopAt) + " of " + std::to_string(copied));
+
+        std::vector<std::string> arguments = operation.arguments;
+        arguments.insert(arguments.end(), {"--stop-at", std::to_string(stopAt)});
+        const DriverRun_t run = RunDriverToItsStop(Work(), arguments);
         ASSERT_TRUE(run.Says("started")) << Text(run.lines);
-        kills += run.killed;
+        ASSERT_TRUE(run.killed) << "the driver never stopped: " << Text(run.lines);
         ASSERT_EQ(StartAndEndKorrimo(Work()), "");
         EXPECT_THAT(Leftovers(Work()), IsEmpty()) << "left by " << operation.name << " through a start";
         const fs::path database = Database();
@@ -405,7 +411,6 @@ TEST_F(Faults, AKillOfABackupOrARestoreOfALargeAccountLeavesTheAccountAndTheBack
         ASSERT_TRUE(again.Says("finished")) << Text(again.lines);
         EXPECT_THAT(Leftovers(Work()), IsEmpty()) << "left behind by " << operation.name;
     }
-    EXPECT_EQ(kills, rounds) << "the commands kept ending before their moments";
     fs::remove_all(large);
     Reset();
 }

@@ -161,8 +161,11 @@ std::vector<std::string> DriverRun_t::Messages() const
     return messages;
 }
 
-DriverRun_t RunDriver(const fs::path& work, const std::vector<std::string>& arguments,
-                      const glo::Optional_t<Milliseconds_t>& killAfter)
+namespace {
+
+/// Runs the driver to its end, or kills it when `killNow` says so once it has started its command.
+DriverRun_t RunDriverAndKill(const fs::path& work, const std::vector<std::string>& arguments,
+                             const std::function<bool(QProcess&, std::vector<std::string>&)>& killNow)
 {
     DriverRun_t run;
     QProcess driver;
@@ -174,7 +177,7 @@ DriverRun_t RunDriver(const fs::path& work, const std::vector<std::string>& argu
     const bool started = ReadLinesUntil(driver, run.lines, [](const std::string& line) { return line == "started"; });
     QElapsedTimer clock;
     clock.start();
-    if (started && killAfter && !driver.waitForFinished(static_cast<int>(killAfter->count()))) {
+    if (started && killNow(driver, run.lines)) {
         driver.kill();
         run.killed = true;
     }
@@ -184,6 +187,23 @@ DriverRun_t RunDriver(const fs::path& work, const std::vector<std::string>& argu
     if (!run.killed && driver.exitStatus() == QProcess::NormalExit)
         run.exitCode = driver.exitCode();
     return run;
+}
+
+} // namespace
+
+DriverRun_t RunDriver(const fs::path& work, const std::vector<std::string>& arguments,
+                      const glo::Optional_t<Milliseconds_t>& killAfter)
+{
+    return RunDriverAndKill(work, arguments, [&](QProcess& driver, std::vector<std::string>&) {
+        return killAfter && !driver.waitForFinished(static_cast<int>(killAfter->count()));
+    });
+}
+
+DriverRun_t RunDriverToItsStop(const fs::path& work, const std::vector<std::string>& arguments)
+{
+    return RunDriverAndKill(work, arguments, [](QProcess& driver, std::vector<std::string>& lines) {
+        return ReadLinesUntil(driver, lines, [](const std::string& line) { return line == "stopped"; });
+    });
 }
 
 std::string StartAndEndKorrimo(const fs::path& work, const std::string& title)

@@ -31,6 +31,10 @@ struct DriverRun_t {
 DriverRun_t RunDriver(const std::filesystem::path& work, const std::vector<std::string>& arguments,
                       const glo::Optional_t<Milliseconds_t>& killAfter = {});
 
+/// Runs the driver, whose arguments ask it to stop itself at a point of its command, and kills it once it says that it
+/// has stopped there. A driver that ends before is not killed.
+DriverRun_t RunDriverToItsStop(const std::filesystem::path& work, const std::vector<std::string>& arguments);
+
 /// Starts Korrimo on the work folder, on an X server of the test's own, waits until its window shows with that title
 /// and ends it with SIGTERM. Empty when all went well, else what did not.
 std::string StartAndEndKorrimo(const std::filesystem::path& work, const std::string& title = "Ann - Korrimo");

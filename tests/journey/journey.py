@@ -520,6 +520,13 @@ class Journey:
             self.command("ctrl+i")
             self.choose_file("Import", self.example(name))
             wait_for(f"the activities of {name} in the database", lambda: self.account.count("Activities") > before)
+            # The rows are in before the import is over: its progress dialog, which shows once an import lasts and
+            # bears the file dialog's title, may still be up, and would take the next file's keys. The import is over
+            # once the window selects the folder that it made.
+            stem = os.path.splitext(name)[0]
+            tree = self.tree("Activities")
+            wait_for(f"the folder that the import of {name} made to be selected",
+                     lambda: any(selected.startswith(f"{stem}-") for selected in self.screen.selected(tree)))
             self.alive()
         self.screen.shot("imported")
 

@@ -5,6 +5,7 @@
 #include "accounts/test/PhaseRecorder.h"
 #include "fdi/files/DatabaseManager.h"
 #include "fdi/files/DatabaseSummary.h"
+#include "fds/impl/CopyStream.h"
 #include "glo/Encoding.h"
 #include "glo/win/Path.h"
 #include "sql/Database.h"
@@ -15,6 +16,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -29,8 +31,8 @@ class RecordingClient_t : public BackupRestoreClient_t {
 public:
     /// Asked for as soon as the worker is there, as the dialog does.
     std::function<void(BackupRestoreWorkerIntf_t&)> start;
-    /// An Abort that comes as the worker begins, before it has copied anything.
-    bool abortAtOnce = false;
+    /// An Abort that comes while the worker copies, whatever the threads' timing.
+    bool abortDuringCopy = false;
 
     std::vector<std::string> results;
     std::vector<BackupUserPhase_t> phases;
@@ -38,14 +40,23 @@ public:
     void SetWorker(const BackupRestoreWorkerPtr_t& worker) override
     {
         BackupRestoreClient_t::SetWorker(worker);
-        // The Abort is asked for right behind the operation, before this thread does anything else, and again when
-        // the first phase reaches this thread: a small copy would otherwise be done before either arrives.
-        if (abortAtOnce)
-            progress_.atFirstPhase = [worker = worker.Get()] { worker->RequestExit(); };
+        if (!abortDuringCopy) {
+            start(*worker);
+            return;
+        }
+        // The worker may take up the operation while this thread is still here, and a small copy would be done
+        // before an Abort that is asked for behind it arrives. So the copy waits before its first chunk until the
+        // Abort has been asked for, and sees it at its first look.
+        std::promise<void> asked;
+        fds::SetBeforeCopyChunk([asked = asked.get_future().share()](std::uint64_t copied) {
+            if (copied == 0)
+                asked.wait();
+        });
         start(*worker);
-        if (abortAtOnce)
-            worker->RequestExit();
+        worker->RequestExit();
+        asked.set_value();
     }
+    ~RecordingClient_t() override { fds::SetBeforeCopyChunk({}); }
     void BackupSucceeded() override { results.push_back("backed up"); }
     void BackupFailed(BackupFailure_t reason, const std::wstring&) override
     {
@@ -87,7 +98,7 @@ protected:
     std::string Backup(const std::wstring& path, bool abort = false)
     {
         RecordingClient_t client;
-        client.abortAtOnce = abort;
+        client.abortDuringCopy = abort;
         client.start = [&](BackupRestoreWorkerIntf_t& worker) {
             worker.Backup(guid_, path, client.GetProgressReporter());
         };

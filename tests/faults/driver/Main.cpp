@@ -10,6 +10,7 @@
 #include "fdi/files/DatabaseManager.h"
 #include "fdi/files/DatabaseSummary.h"
 #include "fds/Database.h"
+#include "fds/impl/CopyStream.h"
 #include "fds/users/NewUser.h"
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
@@ -31,6 +32,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -46,15 +49,17 @@
 //
 //     started            the command was triggered
 //     message TEXT       a message box, or the last words of a progress dialog
+//     stopped            the process has stopped itself where --stop-at asked, to be killed there
 //     finished           the command returned
 //
 // faults_driver account UNIT BACKUPS       makes the account "Ann" with the unit folder and the backup folder
 // faults_driver accounts                   prints "account PATH" for each database that the program takes for one
-// faults_driver COMMAND [PATH] [--disk FOLDER ROOM | --limit ROOM]
+// faults_driver COMMAND [PATH] [--disk FOLDER ROOM | --limit ROOM | --stop-at BYTES]
 //     importHistory, importWorkouts, importCourses and export take a path; receiveFromDevice, sendToDevice, backup
 //     and restore none. With --disk the folder, which holds all that the command writes, is a disk with only ROOM
 //     bytes free while the command runs; with --limit, or where no disk can be mounted, each file may grow only
-//     by ROOM bytes.
+//     by ROOM bytes. With --stop-at the process stops itself (SIGSTOP) before the chunk of an account's copy that
+//     begins at or past BYTES, or, when the copy is shorter, once the command's progress dialog shows its result.
 namespace {
 
 using namespace std::chrono_literals;
@@ -100,6 +105,20 @@ int ListAccounts()
     for (const auto& database : summary.GetGoodDatabases())
         Say("account", database->path);
     return EXIT_SUCCESS;
+}
+
+/// Where the process stops itself, in bytes of an account's copy, when it is to.
+glo::Optional_t<std::uint64_t> stopAt;
+
+/// Stops the whole process where it is, once, after saying so: the copy's thread and the window's stand still until
+/// the test kills them.
+void StopHere()
+{
+    static std::atomic<bool> stopped = false;
+    if (!stopAt || stopped.exchange(true))
+        return;
+    Say("stopped");
+    std::raise(SIGSTOP);
 }
 
 QAbstractButton* FindButton(QWidget& dialog, const char* name)
@@ -163,6 +182,8 @@ private:
         }
         // A progress dialog is over once its one button reads OK.
         if (QAbstractButton* button = FindButton(window, "cancel"); button && button->text() == "OK") {
+            // A stop asked for past the copy's end comes as the result shows, with the command's work done.
+            StopHere();
             std::wstring words = afx::testing::TextOf(window, "heading");
             if (window.findChild<QWidget*>("detail"))
                 words += L" " + afx::testing::TextOf(window, "detail");
@@ -241,6 +262,13 @@ int main(int argc, char** argv)
         // Before any thread starts: the small disk is this process's own view of the folder.
         faults::PrepareFullDisk(arguments[arguments.size() - 2]);
         arguments.resize(arguments.size() - 3);
+    } else if (arguments.size() >= 2 && arguments[arguments.size() - 2] == "--stop-at") {
+        stopAt = std::stoull(arguments.back());
+        fds::SetBeforeCopyChunk([](std::uint64_t copied) {
+            if (copied >= *stopAt)
+                StopHere();
+        });
+        arguments.resize(arguments.size() - 2);
     } else if (arguments.size() >= 2 && arguments[arguments.size() - 2] == "--limit") {
         room = std::stoull(arguments.back());
         faults::PrepareFullDisk({});
@@ -248,7 +276,8 @@ int main(int argc, char** argv)
     }
     if (arguments.empty()) {
         std::cerr
-            << "faults_driver account UNIT BACKUPS | accounts | COMMAND [PATH] [--disk FOLDER ROOM | --limit ROOM]\n";
+            << "faults_driver account UNIT BACKUPS | accounts | COMMAND [PATH] [--disk FOLDER ROOM | --limit ROOM | "
+               "--stop-at BYTES]\n";
         return EXIT_FAILURE;
     }
 

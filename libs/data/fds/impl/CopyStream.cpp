@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace fds {
@@ -14,6 +15,12 @@ namespace {
 
 /// The blocks in which zeros become holes: a database's pages are as large or larger.
 constexpr std::size_t HoleBlockSize = 4096;
+
+std::function<void(std::uint64_t)>& BeforeCopyChunk()
+{
+    static std::function<void(std::uint64_t)> hook;
+    return hook;
+}
 
 bool IsZeros(glo::ByteView_t bytes)
 {
@@ -55,6 +62,8 @@ bool CopyStream(bin::istream& in, std::uint64_t size, win::SafeFile_t& out, thr:
     std::vector<std::uint8_t> buffer(bufferSize);
     std::uint64_t copied = 0;
     while (copied < size) {
+        if (const auto& hook = BeforeCopyChunk())
+            hook(copied);
         if (cancel.IsCancelRequested())
             return false;
         const std::size_t count = in.ReadSome(buffer.data(), buffer.size());
@@ -65,6 +74,11 @@ bool CopyStream(bin::istream& in, std::uint64_t size, win::SafeFile_t& out, thr:
         copied += count;
     }
     return copied == size && !cancel.IsCancelRequested();
+}
+
+void SetBeforeCopyChunk(std::function<void(std::uint64_t copied)> hook)
+{
+    BeforeCopyChunk() = std::move(hook);
 }
 
 } // namespace fds
