@@ -482,6 +482,24 @@ TEST_F(MapWindowTest, TheHandFollowsADragWhosePressItDidNotSeeFromItsFirstMove)
     hand.OnLeftButtonUp(0, {130, 90});
 }
 
+TEST_F(MapWindowTest, EveryMoveOfTheHandSetsTheCentreEvenOnTheSamePixel)
+{
+    struct Views_t : ::map::ScaleListener_t {
+        int changes = 0;
+        void OnScaleChanged() override {}
+        void OnViewChanged(const ::map::View_t&) override { ++changes; }
+    } views;
+    window_.SetTool(&window_.GetHandTool());
+    ::map::Hand_t& hand = window_.GetHandTool();
+    window_.GetScale().AddListener(&views);
+    hand.OnLeftButtonDown(::map::LeftButton, {100, 100});
+    hand.OnMouseMove(::map::LeftButton, {100, 100});
+    hand.OnMouseMove(::map::LeftButton, {104, 100});
+    hand.OnLeftButtonUp(0, {104, 100});
+    window_.GetScale().RemoveListener(&views);
+    EXPECT_EQ(views.changes, 3) << "one centre change for each move and for the release";
+}
+
 TEST_F(MapWindowTest, AZoomBoxThatComesToNothingLetsGoAndAToolHoldingAButtonStays)
 {
     window_.SetTrack(MakeTrack());
