@@ -679,6 +679,36 @@ TEST_F(MapWindowTest, APrintFillsThePageWidthWithTheMapAndFramesItOnItsOwnEdges)
     EXPECT_EQ(colour(2400, 2400), 0xFFFFFFFFu) << "nothing below the map";
 }
 
+TEST_F(MapWindowTest, APrintTellsTheToolOfThePaintAndEnlargesThePixelsAsTheyAre)
+{
+    struct Painted_t : ::map::Tool_t {
+        Painted_t() : Tool_t(QCursor{}, false) {}
+        int paints = 0;
+        void OnPaint() override { ++paints; }
+    } tool;
+    window_.SetTool(&tool);
+    const gdi::RectF map = window_.GetMapRect();
+    constexpr int factor = 4;
+    QImage page{static_cast<int>(map.width) * factor, static_cast<int>(map.height) * factor, QImage::Format_ARGB32};
+    page.fill(Qt::white);
+    {
+        QPainter printer{&page};
+        window_.Print(printer);
+    }
+    window_.SetTool(&window_.GetZoomTool());
+    EXPECT_EQ(tool.paints, 1);
+
+    // Each pixel of the map becomes a block of the page's pixels: none is blended with its neighbours.
+    std::size_t mixed = 0;
+    for (int y = factor; y + factor < static_cast<int>(map.height) * factor; y += factor) {
+        for (int x = factor; x + factor < static_cast<int>(map.width) * factor; x += factor) {
+            if (page.pixel(x + 1, y + 1) != page.pixel(x + factor - 2, y + factor - 2))
+                ++mixed;
+        }
+    }
+    EXPECT_EQ(mixed, 0u);
+}
+
 TEST_F(MapWindowTest, TheFeatureMenuOffersTidesForTideStationsAndNothingWithoutAFeature)
 {
     const auto items = [&] {
