@@ -78,10 +78,6 @@ void Hand_t::PanTo(const gdi::PointF& point)
 {
     const gdi::PointF moved{point.x - last_.x, point.y - last_.y};
     last_ = point;
-    // A move that stays on the same pixel leaves the centre where it is; setting it again would only redraw the
-    // same view.
-    if (moved.x == 0 && moved.y == 0)
-        return;
     const ProjectorIntf_t& projector = window_.GetProjector();
     const gdi::PointF centre = projector.GetScreenCentre();
     window_.GetScale().SetCentre(projector.ScreenToMap({centre.x - moved.x, centre.y - moved.y}));

@@ -587,8 +587,6 @@ void Window_t::paintEvent(QPaintEvent*)
 {
     if (!display_)
         return;
-    if (attached_ && tool_)
-        tool_->OnPaint();
     gdi::GdiPlusRenderer_t renderer{*this};
     if (horizontal_) {
         // The corner between the scroll bars.
@@ -620,6 +618,8 @@ void Window_t::paintEvent(QPaintEvent*)
 
 void Window_t::Draw(gdi::RenderIntf_t& renderer)
 {
+    if (attached_ && tool_)
+        tool_->OnPaint();
     display_->Draw(renderer);
     if (attached_ && tool_)
         tool_->Draw(renderer, forcedPointer_ ? *forcedPointer_ : PointOf(mapFromGlobal(QCursor::pos()).toPointF()));
@@ -635,6 +635,7 @@ void Window_t::Print(QPainter& printer)
     const gdi::RectF rect = GetMapRect();
     const int width = static_cast<int>(rect.width);
     const int height = static_cast<int>(rect.height);
+    // A map of no width or height has no scale to fit the page by: the division below would be by zero.
     if (!display_ || width <= 0 || height <= 0)
         throw UnknownPrintException_t{L"The map shows nothing to print"};
 
@@ -666,7 +667,9 @@ void Window_t::Print(QPainter& printer)
     const QRect target{static_cast<int>(origin.x()), static_cast<int>(origin.y()), static_cast<int>(scale * width),
                        static_cast<int>(scale * height)};
     printer.save();
-    printer.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Enlarged as a stretched picture is: each pixel of the map becomes a block of the page's, none blended with
+    // its neighbours.
+    printer.setRenderHint(QPainter::SmoothPixmapTransform, false);
     printer.drawImage(target, image);
     printer.setPen(QPen{Qt::black, 0});
     printer.setBrush(Qt::NoBrush);

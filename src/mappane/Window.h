@@ -166,7 +166,8 @@ public:
     /// set up the page. Throws `StretchDibNotSupportedException_t` when the device cannot take a scaled picture,
     /// and `UnknownPrintException_t` when the map cannot be drawn.
     virtual void Print(QPainter& printer);
-    /// The normal paint sequence without the popups: the display, then the tool's own drawing.
+    /// The normal paint sequence without the popups: the tool told of the paint, the display, then the tool's own
+    /// drawing.
     void Draw(gdi::RenderIntf_t& renderer);
 
     /// The area that the map takes, without the scroll bars.

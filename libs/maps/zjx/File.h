@@ -56,6 +56,9 @@ public:
 
 struct SupplementalInfo_t {
     std::wstring identifier;
+    /// Level numbers are signed 32-bit integers in the file, and its level records are matched to them smallest
+    /// first: read as unsigned, a level -1 would come last and take the last record instead of the first. The maps
+    /// by level number below are signed for the same reason.
     std::set<std::int32_t> levelNumbers;
     std::wstring first;
     std::wstring second;

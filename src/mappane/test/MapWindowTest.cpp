@@ -482,6 +482,24 @@ TEST_F(MapWindowTest, TheHandFollowsADragWhosePressItDidNotSeeFromItsFirstMove)
     hand.OnLeftButtonUp(0, {130, 90});
 }
 
+TEST_F(MapWindowTest, EveryMoveOfTheHandSetsTheCentreEvenOnTheSamePixel)
+{
+    struct Views_t : ::map::ScaleListener_t {
+        int changes = 0;
+        void OnScaleChanged() override {}
+        void OnViewChanged(const ::map::View_t&) override { ++changes; }
+    } views;
+    window_.SetTool(&window_.GetHandTool());
+    ::map::Hand_t& hand = window_.GetHandTool();
+    window_.GetScale().AddListener(&views);
+    hand.OnLeftButtonDown(::map::LeftButton, {100, 100});
+    hand.OnMouseMove(::map::LeftButton, {100, 100});
+    hand.OnMouseMove(::map::LeftButton, {104, 100});
+    hand.OnLeftButtonUp(0, {104, 100});
+    window_.GetScale().RemoveListener(&views);
+    EXPECT_EQ(views.changes, 3) << "one centre change for each move and for the release";
+}
+
 TEST_F(MapWindowTest, AZoomBoxThatComesToNothingLetsGoAndAToolHoldingAButtonStays)
 {
     window_.SetTrack(MakeTrack());
@@ -659,6 +677,36 @@ TEST_F(MapWindowTest, APrintFillsThePageWidthWithTheMapAndFramesItOnItsOwnEdges)
         EXPECT_EQ(colour(x, y), 0xFF000000u) << x << "," << y << ": the frame";
     EXPECT_NE(colour(2400, 1200), 0xFFFFFFFFu) << "the map";
     EXPECT_EQ(colour(2400, 2400), 0xFFFFFFFFu) << "nothing below the map";
+}
+
+TEST_F(MapWindowTest, APrintTellsTheToolOfThePaintAndEnlargesThePixelsAsTheyAre)
+{
+    struct Painted_t : ::map::Tool_t {
+        Painted_t() : Tool_t(QCursor{}, false) {}
+        int paints = 0;
+        void OnPaint() override { ++paints; }
+    } tool;
+    window_.SetTool(&tool);
+    const gdi::RectF map = window_.GetMapRect();
+    constexpr int factor = 4;
+    QImage page{static_cast<int>(map.width) * factor, static_cast<int>(map.height) * factor, QImage::Format_ARGB32};
+    page.fill(Qt::white);
+    {
+        QPainter printer{&page};
+        window_.Print(printer);
+    }
+    window_.SetTool(&window_.GetZoomTool());
+    EXPECT_EQ(tool.paints, 1);
+
+    // Each pixel of the map becomes a block of the page's pixels: none is blended with its neighbours.
+    std::size_t mixed = 0;
+    for (int y = factor; y + factor < static_cast<int>(map.height) * factor; y += factor) {
+        for (int x = factor; x + factor < static_cast<int>(map.width) * factor; x += factor) {
+            if (page.pixel(x + 1, y + 1) != page.pixel(x + factor - 2, y + factor - 2))
+                ++mixed;
+        }
+    }
+    EXPECT_EQ(mixed, 0u);
 }
 
 TEST_F(MapWindowTest, TheFeatureMenuOffersTidesForTideStationsAndNothingWithoutAFeature)
