@@ -178,7 +178,8 @@ void DataCardDevice_t::StartRead(std::uint8_t chip, std::uint8_t addressBytes, s
                                  std::uint32_t pageSize, std::uint8_t readMode)
 {
     // A refused request says what was misaligned, so that the error report of a failed transfer shows it; the same
-    // goes for the writes and erases below.
+    // goes for the writes and erases below. A page or block of no bytes is refused too: no offset lies on one, and the
+    // test of the offset would divide by it.
     if (pageSize == 0 || offset % pageSize != 0)
         throw glo::Exception_t{
             fmt::format(L"A read from offset 0x{:X} does not start on a page of {} bytes", offset, pageSize)};
