@@ -315,6 +315,8 @@ std::wstring GetPdaStatusFilePath(const std::wstring& userName)
 void PdaStatusFile_t::Read()
 {
     file_.Read();
+    // The file is the conduit's, not ours: one of another kind is bad input, refused here rather than left to the
+    // assertion of `GetStatus`.
     if (!file_.GetStatus())
         throw xml::Exception_t{L"Not a handheld status file: " + path_};
 }

@@ -234,6 +234,8 @@ glo::Optional_t<std::uint64_t> NokiaApi_t::FindFile(const std::wstring& serial, 
     const SplitPath_t split{path};
     FileRecord_t record;
     const std::uint32_t result = library_->FindFile(fileSystem.Get(), split.name, record, split.folder);
+    // The library fills a record, and so has one to take back, only for a file that it found: a record of a search
+    // that failed was never the library's, and giving it back would free what it never handed out.
     if (result == results::FileNotFound || result == results::FolderNotFound)
         return {};
     Check(result, L"to find ", path);

@@ -160,6 +160,7 @@ RawCard_t::RawCard_t(DataCardDevice_t& device, const CardGeometry_t& geometry, s
 
 std::uint8_t RawCard_t::Chip(std::uint64_t address) const
 {
+    // The requests carry the chip in one byte: an address past the 256th chip would otherwise reach another chip.
     const std::uint64_t chip = address / geometry_.GetChipBytes();
     if (chip > 0xFF)
         throw glo::OutOfRange_t{

@@ -210,6 +210,8 @@ void DataCard_t::Stream(std::uint64_t start, bool writing, Buffer_t& buffer, Met
                 ++next;
                 continue;
             }
+            // A transfer starts only where bytes are to move, for reads as for writes: started again behind a bad
+            // block that ends its chip, it would name the next chip, or one past the card's last, and move nothing.
             if (!open) {
                 if (writing)
                     device_.StartWrite(Chip(position), geometry_.readWriteBytes, InChip(position), pageSize_);

@@ -137,12 +137,14 @@ std::uint32_t EzUsbDevice_t::ReadBulk(std::span<std::uint8_t> buffer)
 {
     const std::size_t piece = IsCardwell() ? CardwellPiece : buffer.size();
     std::uint32_t total = 0;
-    for (std::size_t at = 0; at < buffer.size(); at += piece) {
+    std::size_t at = 0;
+    do {
         std::uint32_t read = 0;
         const auto part = buffer.subspan(at, std::min(piece, buffer.size() - at));
         Finish(handle_ ? handle_->ReadBulk(BulkIn, part, read) : openError_);
         total += read;
-    }
+        at += piece;
+    } while (at < buffer.size());
     return total;
 }
 
@@ -150,12 +152,14 @@ std::uint32_t EzUsbDevice_t::WriteBulk(std::span<const std::uint8_t> data)
 {
     const std::size_t piece = IsCardwell() ? CardwellPiece : data.size();
     std::uint32_t total = 0;
-    for (std::size_t at = 0; at < data.size(); at += piece) {
+    std::size_t at = 0;
+    do {
         std::uint32_t written = 0;
         const auto part = data.subspan(at, std::min(piece, data.size() - at));
         Finish(handle_ ? handle_->WriteBulk(BulkOut, part, written) : openError_);
         total += written;
-    }
+        at += piece;
+    } while (at < data.size());
     return total;
 }
 
@@ -174,7 +178,8 @@ void DataCardDevice_t::StartRead(std::uint8_t chip, std::uint8_t addressBytes, s
                                  std::uint32_t pageSize, std::uint8_t readMode)
 {
     // A refused request says what was misaligned, so that the error report of a failed transfer shows it; the same
-    // goes for the writes and erases below.
+    // goes for the writes and erases below. A page or block of no bytes is refused too: no offset lies on one, and the
+    // test of the offset would divide by it.
     if (pageSize == 0 || offset % pageSize != 0)
         throw glo::Exception_t{
             fmt::format(L"A read from offset 0x{:X} does not start on a page of {} bytes", offset, pageSize)};

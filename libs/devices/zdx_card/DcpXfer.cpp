@@ -128,6 +128,8 @@ private:
         std::uint64_t capacity = 0;
         {
             const auto media = OpenMedia(cancel, true);
+            // All of the usable bytes, not their low 32 bits: of a card of 4 GiB or more those would leave the map
+            // set almost no room. An image that large still cannot be written, and is refused once it is built.
             capacity = media->GetSize();
             try {
                 preProgrammed = glo::MakeSmart<dsk::Disk_t>(media, ReadCacheBlocks)->IsPreprogrammed();

@@ -530,6 +530,8 @@ zgb::Database_t& Gps_t::ReceiveUserDataInDialog(const ItemKinds_t& kinds)
     if (auto* serial = dynamic_cast<SerialGps_t*>(this))
         args.baudRate = serial->GetChosenBaudRate();
     const bool done = RunXferDialogs(GpsXferDialogs(), args);
+    // Also after a transfer that failed or was aborted: the store keeps what came before the end and stays with the
+    // unit, and a transaction left open would carry its changes into whatever is done with the store next.
     received_->EndTransaction();
     if (!done)
         throw IncompleteTransfer_t{};

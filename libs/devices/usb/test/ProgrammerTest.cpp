@@ -74,6 +74,18 @@ TEST_F(Programmer, StopsOnACancelRightAfterTheControl)
     EXPECT_THROW(device.ReadCardId(), glo::Terminate_t);
 }
 
+TEST_F(Programmer, SeesACancelAfterABulkTransferOfNothing)
+{
+    Insert({});
+    thr::CancelRequestedFunctor_t cancel;
+    DataCardDevice_t device{cancel, Name};
+    ASSERT_FALSE(device.IsCardwell());
+    cancel.RequestCancel();
+    std::vector<std::uint8_t> nothing;
+    EXPECT_THROW(device.ReadBulk(nothing), glo::Terminate_t);
+    EXPECT_THROW(device.WriteBulk(nothing), glo::Terminate_t);
+}
+
 TEST_F(Programmer, AreFoundByTheNamesThatOpen)
 {
     driver_->Detach(Name);
