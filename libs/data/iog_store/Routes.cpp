@@ -3,6 +3,7 @@
 #include "glo/Assert.h"
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
+#include "glo/Optional.h"
 #include "glo/win/CodePage.h"
 #include "iog/Exception.h"
 #include "iog/Strings.h"
@@ -56,6 +57,8 @@ struct Channel_t::ReceivedRoute_t {
     zgb::RouteId_t key;
     zgb::Route_t route;
     bool isRouteZero = false;
+    /// Where its header came among the headers of the receive.
+    std::size_t arrival = 0;
 };
 
 void Channel_t::SendRoutes(zgb::Database_t& store, Progress_t& progress)
@@ -312,6 +315,8 @@ void Channel_t::ReceiveRoutesA200(zgb::Database_t& store, Progress_t& progress)
     const auto record = CreateWaypointType(200, GetDataType(200, 1), ListsProtocol(904));
     std::vector<ReceivedRoute_t> received;
     std::vector<ReceivedRoute_t> pending;
+    // The unit's route 0 is the last header that says so: one that came before it is kept as a route of its own.
+    glo::Optional_t<std::size_t> zeroArrival;
     AbortingOnCancel([&] {
         SendCommand(TransferRoutes);
         const std::uint16_t count = ReceiveRecordCount();
@@ -320,6 +325,8 @@ void Channel_t::ReceiveRoutesA200(zgb::Database_t& store, Progress_t& progress)
             link_.GetPacket(*header);
             ReceivedRoute_t current;
             header->ToDatabase(current.name, current.key, current.isRouteZero);
+            if (current.isRouteZero)
+                zeroArrival = current.arrival;
             progress.Advance(1);
             for (std::uint16_t index = 1; index < count; ++index) {
                 std::array<iol::Packet_t*, 2> accepted{header.get(), &record->GetPacket()};
@@ -334,7 +341,10 @@ void Channel_t::ReceiveRoutesA200(zgb::Database_t& store, Progress_t& progress)
                 if (got == 0) {
                     received.push_back(std::move(current));
                     current = ReceivedRoute_t();
+                    current.arrival = received.size();
                     header->ToDatabase(current.name, current.key, current.isRouteZero);
+                    if (current.isRouteZero)
+                        zeroArrival = current.arrival;
                 } else {
                     try {
                         AppendReceivedPoint(*record, store, current.route, current.name, true);
@@ -352,7 +362,8 @@ void Channel_t::ReceiveRoutesA200(zgb::Database_t& store, Progress_t& progress)
     std::stable_sort(received.begin(), received.end(),
                      [](const ReceivedRoute_t& a, const ReceivedRoute_t& b) { return a.name < b.name; });
 
-    const auto zero = std::ranges::find_if(received, [](const ReceivedRoute_t& route) { return route.isRouteZero; });
+    const auto isZero = [&](const ReceivedRoute_t& route) { return zeroArrival && route.arrival == *zeroArrival; };
+    const auto zero = std::ranges::find_if(received, isZero);
     if (zero != received.end()) {
         bool alsoNumbered = false;
         const auto twin = std::ranges::find_if(received, [&](const ReceivedRoute_t& route) {
@@ -363,7 +374,7 @@ void Channel_t::ReceiveRoutesA200(zgb::Database_t& store, Progress_t& progress)
             alsoNumbered = true;
             received.erase(twin);
         }
-        received.erase(std::ranges::find_if(received, [](const ReceivedRoute_t& route) { return route.isRouteZero; }));
+        received.erase(std::ranges::find_if(received, isZero));
         if (!routeZero.route.GetSegments().empty()) {
             zgb::RouteId_t key = routeZero.key;
             if (!key.IsAutomatic())

@@ -413,7 +413,8 @@ void D1018Trackpoints_t::ReadFrom(iol::FrameStream_t& stream)
     if (log.IsEnabled())
         log << "\nD1018 Trackpoint Accept Frame, total points " << count;
     // A block shorter than its count is refused before any point is read, so that a damaged count cannot make the
-    // list of points reserve room for billions; the last point may come without its pad byte.
+    // list of points reserve room for billions. The last point may come without its pad byte: the pad carries
+    // nothing and is never read, and a block that holds every point whole is not thrown away for it.
     if (!stream.Require(count == 0 ? 0 : count - 1, D1018Stride) ||
         (count != 0 && stream.Available() < (count - 1) * std::uint64_t{D1018Stride} + D304Trackpoint_t::Size)) {
         if (log.IsEnabled())

@@ -130,6 +130,8 @@ struct InitFixData_t : iol::Packet_t {
 
     std::uint8_t firstByte = 255;
     std::uint8_t secondByte = 255;
+    /// The unit's 16-bit word, kept signed: the device layer hands it on as a signed value, and -1 is its "none".
+    /// The bits are those of the word either way; a new packet holds all of them set.
     std::int16_t value = -1;
 
     void ReadFrom(iol::FrameStream_t& stream) override;

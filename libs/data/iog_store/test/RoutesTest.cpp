@@ -215,6 +215,25 @@ TEST(Routes, A200KeepsRouteZeroOnceWhenItRepeatsANumberedRoute)
     EXPECT_TRUE(f.store.GetRouteList().front().alsoSaved);
 }
 
+TEST(Routes, A200TakesTheLastRouteZeroThatCameAndStoresAnEarlierOneAsARouteOfItsOwn)
+{
+    Unit_t f{A200()};
+    f.unit.Store(4, {{29, Bytes_t{}.U8(0)},
+                     {30, D109("A", 2000)},
+                     {29, Bytes_t{}.U8(0)},
+                     {30, D109("B", 3000)},
+                     {30, D109("C", 4000)}});
+    iou::UsbLink_t link{f.cancel, Path};
+    Channel_t channel{link};
+    channel.ReceiveRoutes(f.store, f.progress);
+    EXPECT_EQ(f.store.GetRoutes().size(), 2u);
+    ASSERT_FALSE(f.store.IsRouteListEmpty());
+    const auto zero = f.store.FindRoute(f.store.GetRouteList().front().route);
+    ASSERT_NE(zero, f.store.GetRoutes().end());
+    EXPECT_EQ(zero->second.GetWaypointKeys().size(), 2u);
+    EXPECT_FALSE(f.store.GetRouteList().front().alsoSaved);
+}
+
 TEST(Routes, AReceivedPointRenamedByTheStoreIsTheOneTheRouteNames)
 {
     Unit_t f{A200()};

@@ -104,6 +104,8 @@ void UsbLinkImpl_t::Open(std::string_view devicePath)
         throw FutureApi_t{L"The unit's driver speaks version " + std::to_wstring(version) + L" of its interface, " +
                           L"expected at most " + std::to_wstring(SupportedVersion)};
     bulkPacketSize_ = driver_->GetBulkPacketSize();
+    // The empty packet that ends a transfer of whole bulk packets cannot be placed without their size, and a
+    // transfer that needs one and lacks it never ends at the unit: such a driver is refused at the opening.
     if (bulkPacketSize_ == 0)
         throw Exception_t{L"The unit's driver reports bulk packets of no size."};
 
@@ -119,7 +121,8 @@ void UsbLinkImpl_t::Open(std::string_view devicePath)
     std::this_thread::yield();
 
     // Both waits end early on a failure of a reader: the link could not be used, and opening it would only pass
-    // that failure on to the first frame.
+    // that failure on to the first frame. They are waits of the link like any other, so a cancel ends them too:
+    // the user who gives up on a unit that does not answer need not sit out the time-out.
     SendUsbPacket(UsbLayer, usb::StartSession, {}, owner_.defaultTimeout);
     if (!WaitFor(sessionStarted_, owner_.defaultTimeout))
         throw glo::Timeout_t{L"The unit " + glo::FromUtf8(devicePath) + L" did not start a session within " +
@@ -199,6 +202,8 @@ iol::Frame_t UsbLinkImpl_t::ReceiveFrame(iol::Timeout_t timeout)
             const Block_t& block = taken_[next_++];
             queuedBytes_.fetch_sub(block.size(), std::memory_order_relaxed);
             const auto id = ReadU16(&block[4]);
+            // Every frame handed out is traced, not only those waited for: a unit that sends quickly has most of
+            // its frames queued before the look, and a trace without them would not show the conversation.
             auto& log = GetUsbDebugServer();
             if (log.IsEnabled())
                 log << "GetFrameWithTimeout complete. Id: " << id << " Size: " << block.size() - HeaderSize << '\n';
@@ -337,6 +342,10 @@ bool UsbLinkImpl_t::ReadBlock(Block_t& block, std::size_t chunk, bool bulk)
         if (!count)
             return false;
         const std::size_t got = std::min(*count, chunk);
+        // Room for a whole piece more is made by growing the block fourfold, so that a long transfer is copied
+        // over only a few times.
+        if (block.capacity() - block.size() < chunk)
+            block.reserve(std::max(chunk, block.capacity() * 4));
         block.insert(block.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(got));
         if (got < chunk)
             return true;
@@ -421,6 +430,8 @@ bool UsbLinkImpl_t::HasError() const
     return error_.IsPresent();
 }
 
+// The worker-error event stays set once an error is stored: every call of the link looks for the error before it
+// waits, so the event is never waited on again.
 void UsbLinkImpl_t::RaiseStoredError()
 {
     const glo::Lock_t lock{errorMutex_};
