@@ -495,7 +495,7 @@ void ScreenMapCache_t::Recompute(const ScreenLayering_t& layering, std::uint8_t 
             search.criteria = ChartFrameCriteria();
             for (const auto& area : opened.SearchAreas(search)) {
                 const auto& b = area.bounds;
-                if (b.east == b.west)
+                if (b.north == b.south)
                     continue;
                 const std::vector<scposn_type> corners{
                     {b.north, b.east}, {b.north, b.west}, {b.south, b.west}, {b.south, b.east}, {b.north, b.east}};

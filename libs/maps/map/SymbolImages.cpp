@@ -2,6 +2,7 @@
 
 #include "gdi/image/ImageCodec.h"
 #include "glo/Assert.h"
+#include "glo/GlobalLock.h"
 #include "glo/win/Resource.h"
 #include "map/MapConstants.h"
 
@@ -39,12 +40,6 @@ std::vector<win::Resource_t> SymbolResources()
     return resources;
 }
 
-std::mutex& ZgbImagesMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
 /// The holder, once made; kept to the end of the process.
 glo::AutoPtr_t<ZgbImages_t>& ZgbImagesOwner()
 {
@@ -76,8 +71,9 @@ ZgbImages_t::ZgbImages_t()
 
 ZgbImages_t& ZgbImages_t::Instance()
 {
-    // A failed first build leaves nothing behind, so the next call builds again.
-    const std::lock_guard lock{ZgbImagesMutex()};
+    // A failed first build leaves nothing behind, so the next call builds again. The holder is made under the
+    // program's global lock, as the other shared objects of the map drawing are.
+    const std::lock_guard lock{glo::GetGlobalLock()};
     auto& owner = ZgbImagesOwner();
     if (!owner)
         owner.reset(new ZgbImages_t);
@@ -86,7 +82,7 @@ ZgbImages_t& ZgbImages_t::Instance()
 
 void ZgbImages_t::ReleaseIfBuilt()
 {
-    const std::lock_guard lock{ZgbImagesMutex()};
+    const std::lock_guard lock{glo::GetGlobalLock()};
     if (auto& owner = ZgbImagesOwner())
         owner->ReleaseImages();
 }

@@ -960,7 +960,8 @@ MDB_status_type MDB_read_coded_line(MDB_work_area_tag_type* w, std::uint32_t pos
     }
     const std::uint32_t shift = 32u - levelBits - extraBits;
     // More level and extra bits than a coordinate holds come from a damaged header: the shift would be negative.
-    if (levelBits + extraBits > 32)
+    // So do none at all (a level has at least one bit): the deltas would be shifted out of the coordinate whole.
+    if (levelBits + extraBits > 32 || levelBits + extraBits == 0)
         return MDB_error;
     const std::uint32_t freeBits = shift;
     const bool keep = flags & MDB_keep_extra_bit;

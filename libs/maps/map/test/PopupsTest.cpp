@@ -4,12 +4,17 @@
 
 #include "gdi/GdiPlusRenderer.h"
 #include "glo/Exception.h"
+#include "glo/GlobalLock.h"
 #include "map/Projector.h"
 
 #include <QImage>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -318,6 +323,23 @@ TEST(SymbolImagesTest, TheListHoldsEveryPictureInOrderAndTheStorePicturesCanBeRe
     EXPECT_EQ(store.GetImage(5).GetWidth(), 41);
     store.ReleaseImages();
     EXPECT_THROW(store.GetArrowImage(), glo::Assert_t);
+}
+
+TEST(SymbolImagesTest, TheStorePicturesAreReachedUnderTheProgramsGlobalLock)
+{
+    // The store pictures are made and released under the program's global lock: a thread that asks for them waits
+    // for whoever holds it.
+    std::atomic<bool> reached{false};
+    std::unique_lock held{glo::GetGlobalLock()};
+    std::thread asker{[&] {
+        ZgbImages_t::Instance();
+        reached = true;
+    }};
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(reached);
+    held.unlock();
+    asker.join();
+    EXPECT_TRUE(reached);
 }
 
 } // namespace

@@ -330,6 +330,10 @@ TEST(CodedGeometry, DeltasWithCommonSignsFromTheFirstPoint)
     EXPECT_EQ(MDB_read_coded_line(&store.w, store.streamAt, 24, 0, 1, &line, MDB_all_points, false, nullptr),
               MDB_error);
     EXPECT_EQ(line.count, 1u);
+    // No level bits and no extra bits leave no bit of a coordinate to step in: only a damaged header gives them.
+    line.count = 1;
+    EXPECT_EQ(MDB_read_coded_line(&store.w, store.streamAt, 0, 0, 2, &line, MDB_all_points, false, nullptr), MDB_error);
+    EXPECT_EQ(line.count, 1u);
     // Without a table field the map has no coded geometry.
     Store_t plain({Table(8, {0, 1, 2, 3})}, {}, 0, stream);
     line.count = 1;

@@ -37,6 +37,8 @@ SelectedFamilies_t CollectSelectedFamilies(const zgb::Database_t& store, const t
 
     SelectedFamilies_t families;
     for (const auto& [familyId, tiles] : tilesByFamily) {
+        // Reading a family's map index is the slow part: a cancel that comes meanwhile is heard before each one.
+        ExitIfCancelled(cancel);
         const std::shared_ptr<const mpl::FamilyMapIndex_t> index = mpl::GetFamilyMapIndex(familyId);
         std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> mapsOfTile;
         for (const mpl::FamilyMapEntry_t& entry : *index)

@@ -396,6 +396,14 @@ TEST_F(MapImage, FamiliesListEachMapOfTheSelectedTilesOnce)
         cancelled.RequestCancel();
         EXPECT_THROW(CollectSelectedFamilies(store, cancelled), glo::ExitThread_t);
         EXPECT_THROW(GetSelectedFamilyIds(store, cancelled), glo::ExitThread_t);
+
+        // A cancel that comes once every entry of the store was looked at still stops the reading of the families'
+        // map indexes.
+        struct Later_t : thr::CancelRequestedFunctor_t {
+            bool IsCancelRequested() const override { return ++asked > 3; }
+            mutable int asked = 0;
+        } later;
+        EXPECT_THROW(CollectSelectedFamilies(store, later), glo::ExitThread_t);
     });
 }
 
