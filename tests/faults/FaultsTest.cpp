@@ -479,10 +479,14 @@ TEST_F(Faults, AFullDiskGivesTheProgramsMessageAndLeavesTheOldData)
                 EXPECT_TRUE(changed.contains(row)) << "lost " << row;
             EXPECT_EQ(after.items, before.items);
             // What was there is as it was, and nothing is left half written beside it. The database was looked at row
-            // by row, and the settings are the program's to rewrite.
+            // by row, and the settings are the program's to rewrite. So is Qt's own file, in which the toolkit's file
+            // dialog keeps the folders it showed, its sidebar's width and its columns each time one closes: it is no
+            // data of the program's, and what it holds depends on the dialog's layout when the driver answered it,
+            // not on anything that the program stores.
             const auto filesAfter = FilesBelow(Work());
             for (const auto& [path, bytes] : filesBefore) {
-                if (path == fs::relative(Database(), Work()) || path.filename() == "settings.conf")
+                if (path == fs::relative(Database(), Work()) || path.filename() == "settings.conf" ||
+                    path == fs::path{"config"} / "QtProject.conf")
                     continue;
                 const auto found = filesAfter.find(path);
                 EXPECT_TRUE(found != filesAfter.end() && found->second == bytes) << path << " changed";
