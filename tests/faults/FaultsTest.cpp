@@ -109,6 +109,7 @@ protected:
 
         fs::create_directories(Work() / "backups");
         fs::create_directories(Work() / "export");
+        WriteFirstSettings(Work());
         fdx::testing::WriteFitUnit(Work() / "unit");
         for (int number = 0; number < UnitActivities; ++number)
             ko::testing::WriteFitFile(Work() / "unit" / "Velmor" / "Activities" /
@@ -177,7 +178,7 @@ protected:
         Reset();
         const DriverRun_t run = RunDriver(Work(), operation.arguments);
         EXPECT_EQ(run.exitCode, 0) << operation.name << Text(run.lines);
-        EXPECT_EQ(StartAndEndKorrimo(Work()), "");
+        EXPECT_EQ(StartAndEndKorrimo(Work()), "") << "after " << operation.name << " ran to its end";
         std::cout << operation.name << " takes " << run.took.count() << " ms\n";
         return references[operation.name] = {ReadStoredData(Database()), run.took};
     }
