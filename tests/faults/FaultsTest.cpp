@@ -109,6 +109,7 @@ protected:
 
         fs::create_directories(Work() / "backups");
         fs::create_directories(Work() / "export");
+        WriteFirstSettings(Work());
         fdx::testing::WriteFitUnit(Work() / "unit");
         for (int number = 0; number < UnitActivities; ++number)
             ko::testing::WriteFitFile(Work() / "unit" / "Velmor" / "Activities" /
@@ -177,7 +178,7 @@ protected:
         Reset();
         const DriverRun_t run = RunDriver(Work(), operation.arguments);
         EXPECT_EQ(run.exitCode, 0) << operation.name << Text(run.lines);
-        EXPECT_EQ(StartAndEndKorrimo(Work()), "");
+        EXPECT_EQ(StartAndEndKorrimo(Work()), "") << "after " << operation.name << " ran to its end";
         std::cout << operation.name << " takes " << run.took.count() << " ms\n";
         return references[operation.name] = {ReadStoredData(Database()), run.took};
     }
@@ -479,10 +480,14 @@ TEST_F(Faults, AFullDiskGivesTheProgramsMessageAndLeavesTheOldData)
                 EXPECT_TRUE(changed.contains(row)) << "lost " << row;
             EXPECT_EQ(after.items, before.items);
             // What was there is as it was, and nothing is left half written beside it. The database was looked at row
-            // by row, and the settings are the program's to rewrite.
+            // by row, and the settings are the program's to rewrite. So is Qt's own file, in which the toolkit's file
+            // dialog keeps the folders it showed, its sidebar's width and its columns each time one closes: it is no
+            // data of the program's, and what it holds depends on the dialog's layout when the driver answered it,
+            // not on anything that the program stores.
             const auto filesAfter = FilesBelow(Work());
             for (const auto& [path, bytes] : filesBefore) {
-                if (path == fs::relative(Database(), Work()) || path.filename() == "settings.conf")
+                if (path == fs::relative(Database(), Work()) || path.filename() == "settings.conf" ||
+                    path == fs::path{"config"} / "QtProject.conf")
                     continue;
                 const auto found = filesAfter.find(path);
                 EXPECT_TRUE(found != filesAfter.end() && found->second == bytes) << path << " changed";

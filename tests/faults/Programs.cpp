@@ -10,8 +10,11 @@
 
 #include <algorithm>
 #include <csignal>
+#include <deque>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 
 namespace faults {
 namespace {
@@ -145,7 +148,53 @@ bool WindowShows(const std::string& title)
     return !VisibleWindows("^" + title + "$").empty();
 }
 
+/// The debug log that the programs share, since they share the test's temporary folder; empty before one wrote it.
+fs::path DebugLog()
+{
+    const fs::path folder = fs::temp_directory_path() / ("Velmor-" + std::to_string(geteuid()));
+    std::error_code error;
+    for (auto entry = fs::recursive_directory_iterator{folder, error}; !error && entry != fs::end(entry);
+         entry.increment(error))
+        if (entry->path().filename() == "Debug.log")
+            return entry->path();
+    return {};
+}
+
+std::uintmax_t DebugLogSize()
+{
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(DebugLog(), error);
+    return error ? 0 : size;
+}
+
+/// The last lines that the log gained after it held `from` bytes.
+std::string DebugLogSince(std::uintmax_t from)
+{
+    constexpr std::size_t Lines = 80;
+    const fs::path path = DebugLog();
+    std::ifstream log{path};
+    if (!log.seekg(static_cast<std::streamoff>(from)))
+        return "The program wrote no debug log\n";
+    std::deque<std::string> last;
+    for (std::string line; std::getline(log, line);) {
+        last.push_back(std::move(line));
+        if (last.size() > Lines)
+            last.pop_front();
+    }
+    std::string text = "The end of what it logged in " + path.string() + ":\n";
+    for (const std::string& line : last)
+        text += "  " + line + "\n";
+    return text;
+}
+
 } // namespace
+
+void WriteFirstSettings(const fs::path& work)
+{
+    const fs::path file = work / "config" / "Velmor" / "settings.conf";
+    fs::create_directories(file.parent_path());
+    std::ofstream{file} << "[Software\\Velmor\\Korrimo\\Settings]\nDoSerial=hex:00\nShowDebug=hex:01\n";
+}
 
 bool DriverRun_t::Says(const std::string& line) const
 {
@@ -216,6 +265,7 @@ std::string StartAndEndKorrimo(const fs::path& work, const std::string& title)
     environment.insert("DISPLAY", QString::fromStdString(DisplayName()));
     korrimo.setProcessEnvironment(environment);
     korrimo.setProcessChannelMode(QProcess::ForwardedChannels);
+    const std::uintmax_t logged = DebugLogSize();
     korrimo.start(ProgramPath("korrimo"), {});
     if (!korrimo.waitForStarted(PatienceMilliseconds))
         return "Korrimo does not start";
@@ -223,9 +273,10 @@ std::string StartAndEndKorrimo(const fs::path& work, const std::string& title)
     // Without an event loop, only a wait notices that the process has ended.
     const auto ended = [&] { return korrimo.state() == QProcess::NotRunning || korrimo.waitForFinished(0); };
     if (!WaitFor([&] { return WindowShows(title) || ended(); }))
-        return "Korrimo never shows the window of " + title + "; these show:\n" + VisibleWindows(".");
+        return "Korrimo never shows the window of " + title + "; these show:\n" + VisibleWindows(".") +
+               DebugLogSince(logged);
     if (ended())
-        return "Korrimo ended by itself, with " + std::to_string(korrimo.exitCode());
+        return "Korrimo ended by itself, with " + std::to_string(korrimo.exitCode()) + "\n" + DebugLogSince(logged);
     ::kill(static_cast<pid_t>(korrimo.processId()), SIGTERM);
     if (!korrimo.waitForFinished(PatienceMilliseconds))
         return "Korrimo does not end on SIGTERM";

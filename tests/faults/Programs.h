@@ -26,6 +26,11 @@ struct DriverRun_t {
     std::vector<std::string> Messages() const;
 };
 
+/// Writes the settings with which the programs first start on the work folder: their search for serial units off,
+/// as the sandbox has it for the test itself, so that they open none of the machine's ports, and their debug log on,
+/// so that a start that goes wrong can be read.
+void WriteFirstSettings(const std::filesystem::path& work);
+
 /// Runs the driver to its end or, with `killAfter`, kills it that long after it started its command unless it ended
 /// before.
 DriverRun_t RunDriver(const std::filesystem::path& work, const std::vector<std::string>& arguments,
@@ -36,7 +41,7 @@ DriverRun_t RunDriver(const std::filesystem::path& work, const std::vector<std::
 DriverRun_t RunDriverToItsStop(const std::filesystem::path& work, const std::vector<std::string>& arguments);
 
 /// Starts Korrimo on the work folder, on an X server of the test's own, waits until its window shows with that title
-/// and ends it with SIGTERM. Empty when all went well, else what did not.
+/// and ends it with SIGTERM. Empty when all went well, else what did not, with the end of what the programs logged.
 std::string StartAndEndKorrimo(const std::filesystem::path& work, const std::string& title = "Ann - Korrimo");
 
 } // namespace faults
