@@ -61,6 +61,9 @@ void NalveWaypointBlock_t<Size_, D110_>::ToStore(std::string& name, zgb::Waypoin
 {
     iog::MapWaypoint_t packet = MakePacket(D110_);
     iol::FrameStream_t stream{iol::Frame_t{WaypointPacketId, block_}};
+    // The record checks its attribute byte as it does on every link: a D109 block takes any value of the 0x7_
+    // family, a D110 block only 0x80. A D109 block from 0x80 up carries another form's record, so it is refused
+    // rather than read with the D109 layout.
     packet.ReadFrom(stream);
     packet.ToDatabaseWaypoint(name, key, waypoint);
 }

@@ -463,6 +463,9 @@ void RunMSTORXfer(const MSTORXferArgs_t& args, const dio::UIAccessPoint_t& windo
     RunWithProgress(MSTORProgressThread_t::Member, args.direction, Phase_t::Done, Phase_t::Initializing, window, stop,
                     [&](tui::MessageBoxIntf_t& messageBox, const thr::CancelRequested_t& cancel,
                         thr::PhasedProgress_t<DevicePhase_t>& progress) {
+                        // The transfer ends with the work, before the run shows itself done rather than after the
+                        // progress thread has gone: a unit's program that is told of the end (VMPDTransfer_t) has
+                        // been told before the user reads that the transfer is over.
                         const MSTORTransferScope_t scope{*args.transfer, *args.description, args.direction};
                         if (args.direction == ToUnit)
                             SendToUnit(args, messageBox, cancel, progress);

@@ -11,6 +11,9 @@
 namespace sql {
 namespace {
 
+// Wide texts and times are logged in UTF-8 rather than in the ANSI code page: the error text that carries the log
+// is read back as UTF-8, as are the narrow texts logged beside them, so a line in another code page would come out
+// garbled wherever it is not plain ASCII.
 struct Formatter_t {
     std::string operator()(std::monostate) const { return "NULL"; }
     std::string operator()(std::int64_t number) const { return fmt::to_string(number); }
