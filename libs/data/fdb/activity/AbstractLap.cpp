@@ -53,6 +53,8 @@ void AbstractLap_t::ReadTotals(doc::VersionedIstream_t& document)
     ReadPlace(document, values_.beginPosition, values_.beginAltitude);
     ReadPlace(document, values_.endPosition, values_.endAltitude);
     ReadFields(document, values_.distance, values_.calories, values_.averageHeartRate);
+    // The intensity is checked as it is read, before the maxima after it: a record that is out of range here and cut
+    // short later is refused either way, and the message names the first of its faults.
     values_.intensity = ReadEnum(document, ftx::Intensity_t::Resting);
     if (document.GetDataVersion() >= MaximaSince)
         ReadFields(document, values_.maximumSpeed, values_.maximumHeartRate);

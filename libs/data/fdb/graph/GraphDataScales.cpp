@@ -53,6 +53,9 @@ Look_t GetLook(GraphKind_t kind)
     glo::FailAssertion();
 }
 
+/// The styles, and the titles in them, are made afresh at each call rather than kept from the first: the language is
+/// chosen once at start-up, so they come out the same all the same, and a style asked for before that choice is not
+/// left in English for the rest of the run.
 plt::ScaleSettings_t MakeStyle(const win::String_t& title, gdi::Color colour = gdi::Black)
 {
     return {.title = win::ResourceString_t{title}.GetText(), .axisColour = colour, .textColour = colour};

@@ -97,6 +97,7 @@ private:
             r_.Refuse(L"Run", fmt::format(L"sport {} of its folder, expected 0 to 2", sport));
         }
         r_.Trace("ReadRun: Run sport: ", SportNames[sport]);
+        r_.Trace("ReadRun: Run sport: ", sport);
         const glo::Time_t start = *run.GetStartTime();
         const glo::Optional_t<FitnessTrack_t> legacyTrack = run.GetLegacyTrack();
         activity.AddRun(static_cast<ftx::Sport_t>(sport), std::move(run));

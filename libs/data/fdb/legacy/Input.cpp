@@ -97,6 +97,8 @@ win::RegValue_t<std::wstring>& LegacyDBPathValue()
     return value;
 }
 
+// The common folder is looked up at each call rather than kept from the first: the places it is looked for in do not
+// change while the program runs, and the look-up is a few tests of folders.
 std::wstring LegacyDatabasePath()
 {
     if (const auto stored = LegacyDBPathValue().Find(); stored && !stored->empty())

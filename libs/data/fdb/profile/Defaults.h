@@ -11,7 +11,9 @@
 
 namespace fdb {
 
-/// The plain values, with the sports in their order. Some speed zones of Running overlap.
+/// The plain values, with the sports in their order. Some speed zones of Running overlap. One sport's values, and its
+/// heart-rate zones, are only had through `DefaultSportValues`: they are built once, with the block, so that the names
+/// of their speed zones are those of one moment.
 const ProfileValues_t& DefaultProfileValues();
 const ProfileActivityValues_t& DefaultSportValues(ftx::Sport_t sport);
 

@@ -418,6 +418,7 @@ TEST(LegacyTreeReading, ACancelAfterALapATransitionOrACoursePointTracesItsChildN
                   LegacyReadResult_t::Cancelled);
 
         const std::string log = traced();
+        EXPECT_THAT(log, HasSubstr("\nReadRun: Run sport: Running\nReadRun: Run sport: 0\n"));
         EXPECT_THAT(log, HasSubstr("\nReadLaps: Cancel was called after child number: 1\n"));
         EXPECT_THAT(log, HasSubstr("\nReadMultisportSession: Cancel was called after child number: 1\n"));
         EXPECT_THAT(log, HasSubstr("\nReadCoursepoints: Cancel called during read of child number 1\n"));

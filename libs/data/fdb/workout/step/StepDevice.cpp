@@ -40,12 +40,13 @@ glo::AutoPtr_t<Step_t> MakeLeaf(const ftx::WorkoutStep_t& record)
     glo::Optional_t<std::wstring> name;
     if (!record.name.empty())
         name = record.name;
-    return glo::MakeAuto<LeafStep_t>(
-        DurationFactory::Create(record.durationType, glo::NarrowCast<std::uint16_t>(record.durationValue)),
-        // Only the low byte of the zone counts, as on the unit.
-        TargetFactory::Create(record.targetType, static_cast<std::uint8_t>(record.targetValue & 0xFFU),
-                              record.customLow, record.customHigh),
-        record.intensity, std::move(name));
+    // The target first, then the duration: of a record with neither code known, the target's is the one refused.
+    // Only the low byte of the zone counts, as on the unit.
+    glo::AutoPtr_t<Target_t> target = TargetFactory::Create(
+        record.targetType, static_cast<std::uint8_t>(record.targetValue & 0xFFU), record.customLow, record.customHigh);
+    glo::AutoPtr_t<Duration_t> duration =
+        DurationFactory::Create(record.durationType, glo::NarrowCast<std::uint16_t>(record.durationValue));
+    return glo::MakeAuto<LeafStep_t>(std::move(duration), std::move(target), record.intensity, std::move(name));
 }
 
 /// Goes backwards, because only a repeat's own record tells where its steps begin.
