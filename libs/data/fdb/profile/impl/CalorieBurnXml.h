@@ -14,9 +14,9 @@ namespace fdb {
 ftx::Sport_t GetAssessedSport(const kwx::common::AssessmentType_t& type);
 
 /// Converts the element of each band with `toEntry`. Raises glo::OutOfRange_t, which names the count, for a wrong
-/// number of them: the calorie-burn document's schema lets any number of bands through and the table holds exactly
-/// its bands, so a file with another number is refused as bad data rather than ending the program on the table's
-/// assertion.
+/// number of them. A file comes here through its schema, which holds each table to 21 bands; an element with
+/// another count was built by code, and is refused with the profile left as it was, where an assertion would end the
+/// program in the middle of a transfer.
 ftx::CalorieBurnData_t::ValueList_t ToCalorieTable(const auto& bands, auto toEntry)
 {
     ftx::CalorieBurnData_t::ValueList_t table;
