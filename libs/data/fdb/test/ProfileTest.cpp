@@ -390,9 +390,8 @@ TEST(ProfileAssessment, RaisesAMaximumThatItsZonesExceedAndTakesTheCalorieTable)
     EXPECT_EQ(beyond.calorieBurn->at(0).fat, 255);
 
     assessment.calorieBurnData.pop_back();
-    EXPECT_THAT(
-        [&] { UserProfileActivity_t{}.ApplyAssessment(assessment); },
-        ::testing::ThrowsMessage<glo::OutOfRange_t>(::testing::StrEq("A calorie table of 20 bands, expected 21")));
+    // The schema of the file holds a table to 21 bands, so another count is a mistake of the code that built it.
+    EXPECT_THROW(UserProfileActivity_t{}.ApplyAssessment(assessment), glo::Assert_t);
 }
 
 TEST(ZoneSets, MatchByTheirValuesWhateverTheNames)
