@@ -25,6 +25,8 @@ glo::Optional_t<std::uint16_t> FindCount(const auto& counts, const auto& key)
     return {};
 }
 
+/// The directory comes from the unit's own file and is joined to a folder of the unit: one that is absolute or climbs
+/// out with ".." would have files read from or written to a place outside the unit, so it names no directory.
 bool StaysBelow(std::wstring_view directory)
 {
     const std::wstring path = win::ToForwardSlashes(directory);
@@ -65,7 +67,8 @@ glo::Optional_t<std::wstring> FileCapability_t::GetDirectory() const
 {
     std::wstring directory =
         glo::ToWide(description_.GetNarrowText(file_capabilities::Directory), win::GetUserAnsiCodePage());
-    // An empty text is the field's invalid value: the capability names no directory.
+    // An empty text is the field's invalid value: the capability names no directory, and the files of the type lie
+    // in the unit's default FIT folder.
     if (directory.empty() || !StaysBelow(directory))
         return {};
     return directory;

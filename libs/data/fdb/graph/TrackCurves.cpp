@@ -442,6 +442,8 @@ void AddSplitPace(TrackCurves_t& curves, double splitLength)
     }
 }
 
+// A window of no length has no slope: a rise where no way was covered would show as a wall at the steepest grade,
+// and a level one as no number at all, which the graph cannot draw.
 double GradePercent(double startElevation, double endElevation, double distance)
 {
     if (distance <= 0)

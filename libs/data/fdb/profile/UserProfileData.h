@@ -52,7 +52,7 @@ public:
     explicit UserProfileData_t(const ftx::UserProfile_t& record, glo::Optional_t<SpeedType_t> speedType = {},
                                glo::Optional_t<HRType_t> heartRateType = {});
     /// From the "Profile" among the extensions of a KWX file; one of version 1 is preferred. Without any, it knows
-    /// nothing. Raises UnknownSportType_t, or glo::OutOfRange_t for zones or tables that are numbered wrongly.
+    /// nothing. Raises UnknownSportType_t, or glo::OutOfRange_t for zones that are numbered wrongly.
     explicit UserProfileData_t(const xml::Extensions_t& extensions);
     /// From a device's settings file and sport files; others are ignored. They have no birth date. The time stamp is
     /// taken along with the body values. For the count and the failure, see UserProfileActivity_t.

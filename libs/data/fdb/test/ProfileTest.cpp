@@ -390,9 +390,8 @@ TEST(ProfileAssessment, RaisesAMaximumThatItsZonesExceedAndTakesTheCalorieTable)
     EXPECT_EQ(beyond.calorieBurn->at(0).fat, 255);
 
     assessment.calorieBurnData.pop_back();
-    EXPECT_THAT(
-        [&] { UserProfileActivity_t{}.ApplyAssessment(assessment); },
-        ::testing::ThrowsMessage<glo::OutOfRange_t>(::testing::StrEq("A calorie table of 20 bands, expected 21")));
+    // The schema of the file holds a table to 21 bands, so another count is a mistake of the code that built it.
+    EXPECT_THROW(UserProfileActivity_t{}.ApplyAssessment(assessment), glo::Assert_t);
 }
 
 TEST(ZoneSets, MatchByTheirValuesWhateverTheNames)
@@ -727,6 +726,37 @@ TEST(ProfileKwx, WritesOnlyTheCalorieTablesThatBeginWithAnEntry)
     EXPECT_EQ(activities.Get(ftx::Sport_t::Running).calorieBurn->front().total, 123);
     EXPECT_EQ(activities.Get(ftx::Sport_t::Other).calorieBurn->front().total, 124);
     EXPECT_FALSE(activities.Get(ftx::Sport_t::Biking).calorieBurn);
+}
+
+TEST(ProfileKwx, RefusesACalorieTableOfAnotherCountAndAFourthAssessmentAsTheSchemaDoes)
+{
+    UserProfileData_t profile = MakeDefaultUserProfile();
+    ftx::CalorieBurnData_t::ValueList_t table{};
+    table[0] = {123, 95, 40};
+    profile.GetActivities().Get(ftx::Sport_t::Running).calorieBurn = table;
+    ko2::KorrimoDatabase_t database;
+    database.SetSchemaLocation(ko2::SchemaLocation);
+    database.extensions = profile.ToKwxExtensions();
+    const std::string text = xml::testing::Write(database);
+    const auto registry = kwx::RegisterAllFactories();
+    ASSERT_EQ(xml::testing::ParseErrorOf(text, registry), "");
+
+    const auto band = text.find("<BurnData>");
+    const auto bandEnd = text.find("</BurnData>", band) + std::string_view{"</BurnData>"}.size();
+    std::string shorter = text;
+    shorter.erase(band, bandEnd - band);
+    EXPECT_NE(xml::testing::ParseErrorOf(shorter, registry), "") << "a table of 20 bands";
+
+    const auto assessment = text.find("<AssessmentData>");
+    const auto assessmentEnd =
+        text.find("</AssessmentData>", assessment) + std::string_view{"</AssessmentData>"}.size();
+    const std::string one = text.substr(assessment, assessmentEnd - assessment);
+    std::string three = text;
+    three.insert(assessmentEnd, one + one);
+    EXPECT_EQ(xml::testing::ParseErrorOf(three, registry), "");
+    std::string four = three;
+    four.insert(assessmentEnd, one);
+    EXPECT_NE(xml::testing::ParseErrorOf(four, registry), "") << "four assessments";
 }
 
 TEST(ProfileDevice, FillsTheUnitsRecordWithDefaultsAndTakesTheFirstRecordOfASport)

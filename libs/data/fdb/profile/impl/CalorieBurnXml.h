@@ -2,27 +2,21 @@
 
 #include "fdb/profile/UserProfileActivities.h"
 #include "ftx/CalorieBurnData.h"
-#include "glo/Exception.h"
+#include "glo/Assert.h"
 #include "nlfcb1/CalorieBurnData.h"
 
 #include <algorithm>
-#include <string>
 
 namespace fdb {
 
 /// The sport that an assessment of that type was made for.
 ftx::Sport_t GetAssessedSport(const kwx::common::AssessmentType_t& type);
 
-/// Converts the element of each band with `toEntry`. Raises glo::OutOfRange_t, which names the count, for a wrong
-/// number of them: the calorie-burn document's schema lets any number of bands through and the table holds exactly
-/// its bands, so a file with another number is refused as bad data rather than ending the program on the table's
-/// assertion.
+/// Converts the element of each band with `toEntry`. The schemas of the files hold a table to exactly its bands.
 ftx::CalorieBurnData_t::ValueList_t ToCalorieTable(const auto& bands, auto toEntry)
 {
     ftx::CalorieBurnData_t::ValueList_t table;
-    if (bands.size() != table.size())
-        throw glo::OutOfRange_t{L"A calorie table of " + std::to_wstring(bands.size()) + L" bands, expected " +
-                                std::to_wstring(table.size())};
+    glo::Assert(bands.size() == table.size());
     std::ranges::transform(bands, table.begin(), toEntry);
     return table;
 }
