@@ -181,6 +181,28 @@ TEST(Trimmer, TheStreetNameWidthsPassMovesTheProgressOn)
     EXPECT_EQ(u, 1u);
 }
 
+TEST(Trimmer, TheCityPassReportsOnlyWhenItEnds)
+{
+    // The cities are written in one pass whose end the driver reports; the pass itself tells the callback nothing.
+    Index_t index{mapfixture::WriteMdr(Family(7)).bytes};
+    impl::Work_t work{*index.directory};
+    std::vector<std::uint32_t> ids;
+    for (std::uint32_t m = 1; m <= 7; ++m)
+        ids.push_back(0x70000 + m);
+    work.EstimateSize(ids);
+    work.ReadMapReferenceList(work.kept20_, 5);
+    int calls = 0;
+    work.callback_ = [](std::uint8_t, void* context) {
+        ++*static_cast<int*>(context);
+        return true;
+    };
+    work.context_ = &calls;
+    work.total_ = 1;
+    work.lastPercent_ = 0;
+    EXPECT_GT(work.TrimCities(impl::HeaderSize), 0u);
+    EXPECT_EQ(calls, 0);
+}
+
 TEST(Trimmer, ClearsHeaderPlacesThatPointIntoTheInput)
 {
     auto input = mapfixture::WriteMdr(Family(3)).bytes;
