@@ -275,7 +275,9 @@ NearestSearch_t::NearestSearch_t(const geo::Position_t& centre, std::uint32_t ra
 namespace {
 
 /// The product's base map: the factory's open map when that is it, else opened now; none when the factory serves
-/// another product, the product has no base map, or it cannot be opened.
+/// another product, the product has no base map, or it cannot be opened. The factory holds one map open at a time
+/// and the base map is closed whenever another was opened after it, so a base map that can be opened counts as
+/// open here; otherwise a search before the first view is drawn, or after a detail map was read, finds nothing.
 glo::Optional_t<mpl::Map_t> OpenBaseMap(mpl::MapFactory_t& factory, const tdb::Product_t& product)
 {
     if (factory.CurrentProductId() != glo::Optional_t<std::uint32_t>{product.GetProductId()})

@@ -66,7 +66,8 @@ public:
         : d_(d), callback_(callback), context_(context)
     {
         noStrings_ = d_.sections[15].size == 0;
-        // Counts of the header size the tables below: each must fit in the file.
+        // Counts of the header size the tables below: each must fit in the file. A count that a damaged header gives
+        // past the file's end would have the passes below read and count records that are not there.
         const std::int32_t fileSize = mpl::MdbFileSeek(d_.file, 0, 2);
         for (const int k : {1, 5, 7, 11, 20, 21, 22, 28, 29}) {
             const auto& s = d_.sections[k];
@@ -85,6 +86,7 @@ public:
     {
         if (callback_ && !callback_(0, context_))
             throw mdr::Exception_t{"User Cancellation"};
+        lastPercent_ = 0;
         out_.bytes.assign(HeaderSize, 0);
         out_.Put(0, HeaderSize, 2);
         const std::time_t now = std::time(nullptr);
@@ -482,18 +484,23 @@ private:
         const std::uint32_t at = out_.Size();
         std::vector<std::pair<std::uint32_t, std::uint32_t>> index;
         std::uint32_t previous = None;
+        // A point or name that cannot be read ends the names there; their index, which would lack the rest, is then
+        // left out, and the names written so far stand without it.
+        bool failed = false;
         for (std::uint32_t i = 1; i <= Count(11); ++i) {
             MDB_mdr_poi_type poi;
-            // The names before an unreadable point would stand without their index; the trimmed index is ours, so a
-            // point it cannot give means it is damaged, and the family goes without a secondary index instead.
-            if (MDB_read_mdr_poi_chain(&d_, &poi, i, true) != MDB_ok)
-                throw mdr::Exception_t{fmt::format("Cannot read point {} of the trimmed index", i)};
+            if (MDB_read_mdr_poi_chain(&d_, &poi, i, true) != MDB_ok) {
+                failed = true;
+                break;
+            }
             if (poi.string == previous)
                 continue;
             previous = poi.string;
             char buffer[151] = {};
-            if (MDB_get_mdr_record_label(&d_, &poi.string, 6, buffer, sizeof buffer, Mapped) != MDB_ok)
-                throw mdr::Exception_t{fmt::format("Cannot read the name of point {} of the trimmed index", i)};
+            if (MDB_get_mdr_record_label(&d_, &poi.string, 6, buffer, sizeof buffer, Mapped) != MDB_ok) {
+                failed = true;
+                break;
+            }
             MDB_remove_separators(buffer);
             const auto length = static_cast<std::uint32_t>(std::strlen(buffer));
             if (length == 0)
@@ -503,7 +510,7 @@ private:
         }
         out_.Put(0xCC, at, 4);
         out_.Put(0xD0, out_.Size() - at, 4);
-        if (index.empty())
+        if (failed || index.empty())
             return;
         const std::uint32_t indexAt = out_.Size();
         for (const auto& [offset, number] : index) {

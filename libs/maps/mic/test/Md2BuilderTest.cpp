@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <utility>
@@ -98,6 +100,24 @@ void Put(std::string& bytes, std::size_t at, std::uint32_t value, std::uint32_t 
         bytes[at + i] = static_cast<char>(value >> (8 * i));
 }
 
+TEST(Md2Builder, APointThatCannotBeReadEndsThePointNamesWithoutTheirIndex)
+{
+    // The last point by name links to a record that the index does not hold: the names before it stay, and the
+    // index of names, which would leave out the rest, is not written.
+    auto mdr = Family();
+    mdr.points[0].next = 2;
+    auto bytes = mapfixture::WriteMdr(mdr).bytes;
+    constexpr std::size_t Points = 0xA7;
+    const std::uint32_t size = Get(bytes, Points + 8, 2);
+    Put(bytes, Get(bytes, Points) + 3 * size - 2, 40, 2);
+    const auto md2 = Build(bytes);
+    const std::uint32_t points = Get(md2, 0xCC);
+    EXPECT_EQ(md2.substr(points, Get(md2, 0xD0)), "STANNS");
+    EXPECT_EQ(Get(md2, 0xDC), 0u);
+    EXPECT_EQ(Get(md2, 0xE0), 0u);
+    EXPECT_EQ(Get(md2, 0xBC + 4), 14u) << "the sections before stand";
+}
+
 /// An index of three cities and the streets MILL LANE, MILL ROAD and OAK WAY, with a list of streets by city: each
 /// city's start in it (0: none) and the list's records, the street numbers, in record order.
 std::string WithStreetsByCity(const std::vector<std::uint32_t>& starts, const std::vector<std::uint8_t>& list)
@@ -158,6 +178,24 @@ TEST(Md2Builder, ACityOf2500StreetsGetsPrefixesOfItsOwn)
     ASSERT_EQ(Get(md2, 0x70), 14u);
     EXPECT_EQ(Keys(md2, 0x6C), (std::vector<std::pair<std::string, std::uint32_t>>{{"MIL", 0}, {"OAK", 2000}}));
     EXPECT_EQ(Get(md2, 0x74), 7u);
+}
+
+TEST(Md2Builder, TellsEachPercentageOnceFromTheZeroItStartsWith)
+{
+    std::vector<std::uint8_t> list(4999, 1);
+    auto directory = Directory(WithStreetsByCity({1, 0, 2501}, list));
+    const auto path = support::MakeFolder() / "00000007.MD2";
+    std::vector<int> percents;
+    builder_t{directory}.Build(
+        win::FromSystemPath(path.native()),
+        [](std::uint8_t percent, void* context) {
+            static_cast<std::vector<int>*>(context)->push_back(percent);
+            return true;
+        },
+        &percents);
+    ASSERT_GE(percents.size(), 2u);
+    EXPECT_EQ(percents.front(), 0);
+    EXPECT_TRUE(std::adjacent_find(percents.begin(), percents.end()) == percents.end()) << "no percentage twice";
 }
 
 TEST(Md2Builder, ATrimmedIndexWithoutStringsGivesTheMapListAndCitiesOnly)

@@ -181,6 +181,28 @@ TEST(Trimmer, TheStreetNameWidthsPassMovesTheProgressOn)
     EXPECT_EQ(u, 1u);
 }
 
+TEST(Trimmer, TheCityPassReportsOnlyWhenItEnds)
+{
+    // The cities are written in one pass whose end the driver reports; the pass itself tells the callback nothing.
+    Index_t index{mapfixture::WriteMdr(Family(7)).bytes};
+    impl::Work_t work{*index.directory};
+    std::vector<std::uint32_t> ids;
+    for (std::uint32_t m = 1; m <= 7; ++m)
+        ids.push_back(0x70000 + m);
+    work.EstimateSize(ids);
+    work.ReadMapReferenceList(work.kept20_, 5);
+    int calls = 0;
+    work.callback_ = [](std::uint8_t, void* context) {
+        ++*static_cast<int*>(context);
+        return true;
+    };
+    work.context_ = &calls;
+    work.total_ = 1;
+    work.lastPercent_ = 0;
+    EXPECT_GT(work.TrimCities(impl::HeaderSize), 0u);
+    EXPECT_EQ(calls, 0);
+}
+
 TEST(Trimmer, ClearsHeaderPlacesThatPointIntoTheInput)
 {
     auto input = mapfixture::WriteMdr(Family(3)).bytes;
@@ -741,6 +763,40 @@ TEST(Trimmer, KeepsAStreamWithoutMapNumbersAsItIs)
     EXPECT_EQ(Get(output, Get(output, h.Offset(41), 4), 2), 0xE808u);
     EXPECT_EQ(Get(output, h.Offset(41) + 8, 4), 8u) << "the record length of the records as written";
     EXPECT_EQ(Get(output, h.Offset(41) + 12, 4), 5u << 24) << "still no map number";
+}
+
+TEST(Trimmer, ReportsProgressInsideALongStream)
+{
+    // A stream of one-byte records without map numbers, all of them kept: one of 9000 bytes is reported twice on
+    // its way (after 4096 and after 8192 bytes), one of 4000 bytes not at all.
+    const auto reports = [](std::uint32_t records) {
+        auto input = mapfixture::WriteMdr(Family(3)).bytes;
+        const auto stream = static_cast<std::uint32_t>(input.size());
+        input += std::string(records, '\x08');
+        std::string head(20, '\0');
+        Put(head, 0, stream, 4);
+        Put(head, 4, records, 4);
+        Put(head, 8, 8, 4);
+        Put(head, 12, 5 << 24, 4);
+        Put(input, 0x258, static_cast<std::uint32_t>(input.size()), 4);
+        input += head;
+        Put(input, 0x25C, 20, 4);
+        Put(input, 0x260, 20, 4);
+        Index_t index{input};
+        impl::Work_t work{*index.directory};
+        work.EstimateSize({0x70001, 0x70003});
+        int calls = 0;
+        work.callback_ = [](std::uint8_t, void* context) {
+            ++*static_cast<int*>(context);
+            return true;
+        };
+        work.context_ = &calls;
+        work.total_ = 100000;
+        work.TrimLinkedStreams(impl::HeaderSize);
+        return calls;
+    };
+    EXPECT_EQ(reports(4000), 1) << "once, after the stream";
+    EXPECT_EQ(reports(9000), 3);
 }
 
 /// Reads bit fields low first from a byte offset, as the streams hold them.

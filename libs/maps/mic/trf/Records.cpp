@@ -179,6 +179,7 @@ std::vector<InfoRecordBase_t::LabelLang_t*> LabelSet_t::GetLabels() const
 void ReadLabels(const Source_t& source, BitReader_t& reader, InfoRecordBase_t::LabelList_t& list, LabelSet_t& set,
                 bool pad, bool mainLabels)
 {
+    // The kind of label is a flag, plain or road main labels, so there is no third kind to refuse.
     constexpr std::string_view Failure = "Failed to read in labels for location info record";
     const std::uint32_t offsetBits = BitLength(source.GetHeader().GetLabelTableSize());
     std::uint32_t code = 0;
@@ -279,6 +280,9 @@ void ReadMapInfos(const Source_t& source, BitReader_t& reader, std::uint32_t rec
         } else {
             if (mapCount == 0)
                 throw Assert_t{"Failed to get lock on map location cache buffer"};
+            // The home map is the one whose range holds the record's start, where the map table places the record;
+            // a position inside the block would name the next map for a record of a damaged table that runs past the
+            // start of the next range.
             if (!homeMap)
                 homeMap = source.FindHomeMap(recordPosition);
             entry.sourceMapIndex = *homeMap;

@@ -46,8 +46,9 @@ std::uint32_t EstimateSelectedInfoBytes(const Source_t& source, const std::vecto
     const std::set<std::uint32_t> selected(mapIds.begin(), mapIds.end());
     const std::vector<std::uint32_t> ids = source.ReadMapIds();
     const std::int64_t infoSize = source.GetHeader().GetInfoAreaSize();
-    // Each map's range runs to the next map's start; a table out of order counts nothing for the range that runs
-    // backwards.
+    // Each map's range runs to the next map's start. The records of a sound table ascend; in one out of order a
+    // range runs backwards, and counted in 32 bits it would wrap to nearly 4 GiB whenever its map is selected: such a
+    // range counts nothing.
     std::int64_t sum = 0;
     for (std::size_t i = 0; i < ids.size(); ++i) {
         if (ids[i] != 0 && !selected.contains(ids[i]))

@@ -20,6 +20,8 @@ using ProgressCallback_t = bool (*)(std::uint8_t percent, void* context);
 /// must outlive the trimmer.
 class Trimmer_t : glo::NonCopyable_t {
 public:
+    /// A source is open for as long as it lives (its constructor throws for a file that cannot be adopted), so the
+    /// trimmer has no unopened handle to refuse.
     explicit Trimmer_t(const Source_t& source) : source_(source) {}
 
     /// Writes the trimmed table of the maps with these ids to `path`, unless no point lies on them: then no file is

@@ -103,7 +103,8 @@ void TRF_TrimmerBackEnd_t::RestrictSelection(const std::vector<std::uint32_t>& m
         return sorted;
     }();
     selection_.clear();
-    // A map named twice is kept once: the new map table lists each kept map once, by its place here.
+    // A map named twice is kept once: listed twice, the new map table would give it a second record whose range is
+    // empty, and a reader that looks the map up by its id could take that one and find none of its infos.
     for (const std::uint32_t id : mapIds) {
         if (std::ranges::binary_search(known, id) && (selection_.empty() || selection_.back() != id))
             selection_.push_back(id);
@@ -178,6 +179,9 @@ const NewEntry_t* TRF_TrimmerBackEnd_t::LoadPoint(Table_t& table, std::uint32_t 
 {
     auto record = std::make_unique<LocationRecord_t>();
     record->Read(source_, table.source, index);
+    // A location id that is held already is that location (only a damaged table repeats one at another index): its
+    // info is not read, since none of it is kept, and labels read from it would be written with nothing naming them.
+    // Roads and areas are loaded the same way.
     if (const auto held = table.points.find(record->locationId); held != table.points.end())
         return &held->second.entry;
     auto info = std::make_unique<InfoTableRecord_t>();

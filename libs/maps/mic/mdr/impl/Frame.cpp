@@ -214,7 +214,9 @@ void Work_t::PrepareOutputHeader()
     out_.Clear(15, 9);
     for (const int k : {30, 32, 33, 34, 35, 36, 37, 38})
         out_.Clear(k, 8);
-    // Fields that no pass carries over would keep places in the input file; the passes set what they write.
+    // Fields that no pass carries over would keep places in the input file, and the value at 0x280 counts streets
+    // in the input's numbering: kept as they stand they would point a reader at bytes of another file. The passes
+    // that write these fields (those of the second layout) set them anew.
     out_.Put32(0x26C, 0);
     out_.Clear(42, 16);
     out_.Put32(0x280, 0);

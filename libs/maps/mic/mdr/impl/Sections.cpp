@@ -421,6 +421,8 @@ std::uint32_t Work_t::TrimLinkedStream(std::uint32_t offset, std::uint32_t strea
     std::uint32_t newNumber = 0;
     std::uint32_t lastHead = 0;
     std::uint32_t lastKeptHead = 0;
+    constexpr std::size_t Chunk = 4096;
+    std::size_t reported = 0;
     if (records_) {
         BitReader_t in{d_.file, std::uint64_t{at} * 8};
         for (std::uint32_t rec = 1; rec <= records_; ++rec) {
@@ -488,6 +490,11 @@ std::uint32_t Work_t::TrimLinkedStream(std::uint32_t offset, std::uint32_t strea
             if (!continuation) {
                 lastHead = rec;
                 lastKeptHead = rec;
+            }
+            // A long stream is reported on its way, every 4096 bytes, so that a stop is seen before its end.
+            if (bytes.size() > reported + Chunk) {
+                reported += Chunk;
+                ReportProgress(o + static_cast<std::uint32_t>(reported));
             }
         }
     }

@@ -550,7 +550,6 @@ std::uint32_t Work_t::TrimCities(std::uint32_t offset)
         }
         previous = names;
         pending.push_back(city);
-        ReportProgressOnChange(offset + written);
     }
     flush(None);
     if (!subsection.items.empty()) {
