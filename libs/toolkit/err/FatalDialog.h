@@ -48,6 +48,8 @@ public:
     /// Names the place of the catch rather than that of the throw.
     FatalDialog_t(std::source_location caughtAt, const glo::Exception_t& exception);
 
+    /// The one way in, also for a caller that has its own dump: a report's only attachment is the failure's dump,
+    /// so there is no second entry that takes a list of files.
     void Report(const Failure_t& failure) noexcept override;
 };
 

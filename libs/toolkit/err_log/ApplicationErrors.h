@@ -35,6 +35,11 @@ struct StackTrace_t {
 };
 
 /// Free text, and the attached files as a bf1::BinaryFile_t.
+///
+/// The document is written indented, and in this mixed content the line breaks and spaces before and after the
+/// attached element are text: what is read back is the free text with that indentation after it, in one piece
+/// before the element and one after. The error log joins the pieces and trims that end (LogFile.cpp), so that a
+/// report saved again keeps its text as it was.
 struct Extra_t {
     xml::Vector_t<std::wstring> texts;
     std::vector<xml::WildcardPtr_t> elements;

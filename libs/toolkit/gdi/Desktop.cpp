@@ -35,6 +35,8 @@ LogFont_t GetDefaultGuiFont()
     font.outPrecision = scalableOnly;
     font.quality = proofQuality;
     font.pitchAndFamily = variablePitchSansSerif;
+    // The application's font is the desktop's own font for dialogs; Qt tells no character set of it, so the record
+    // keeps that of the user's language.
     font.SetFaceName(glo::FromQString(QGuiApplication::font().family()));
     return font;
 }

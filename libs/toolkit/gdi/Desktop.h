@@ -5,6 +5,10 @@
 #include "gdi_intf/LogFont.h"
 
 // What the desktop has to say about drawing, for code that has no window to ask.
+//
+// There is no holder of the screen's device context: Qt gives the screen's resolution, fonts and colours without
+// one, so nothing here is acquired or released, and the one failure such a holder had, no screen to be had, gives
+// the usual resolution instead (GetScreenDpi).
 namespace gdi {
 
 /// Logical dots per inch of the main screen; 96 when there is no screen.

@@ -52,9 +52,13 @@ glo::Optional_t<ko2::AbstractSourcePtr_t> ToKwxIfValid(const Creator_t& creator)
 
 } // namespace
 
+glo::Optional_t<std::uint16_t> GetCourseLapAvgWatts(const glo::Optional_t<xml::Extensions_t>& extensions)
+{
+    return FindExtensionValue(extensions, &cx1::CourseLapExtension_t::avgWatts);
+}
+
 CourseLap_t::CourseLap_t(std::int32_t lapNumber, const ko2::CourseLap_t& element)
-    : CourseLap_t(lapNumber, ReadLapValues(element),
-                  FindExtensionValue(element.extensions, &cx1::CourseLapExtension_t::avgWatts))
+    : CourseLap_t(lapNumber, ReadLapValues(element), GetCourseLapAvgWatts(element.extensions))
 {
 }
 

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <string>
 
+namespace xml {
+struct Extensions_t;
+}
+
 namespace fdb {
 
 class AbstractLap_t;
@@ -58,5 +62,9 @@ private:
 
 /// What a course keeps of an activity's lap. A lap that knows neither of its ends gets both from its track.
 CourseLapValues_t MakeCourseLapPositions(const AbstractLap_t& lap);
+
+/// The average power of a lap's element: that of the first course extension among its extensions, absent when
+/// there is none or it gives none.
+glo::Optional_t<std::uint16_t> GetCourseLapAvgWatts(const glo::Optional_t<xml::Extensions_t>& extensions);
 
 } // namespace fdb
