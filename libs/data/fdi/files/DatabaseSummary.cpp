@@ -98,7 +98,8 @@ DatabaseFileStatus_t Inspect(DatabaseInfo_t& database)
         return NotAFile;
     if (win::IsReadOnlyFile(database.path))
         return ReadOnly;
-    // Folders of backups hold all kinds of files: those that are no SQLite file at all are told by their first bytes.
+    // Folders of backups hold all kinds of files: those that are no SQLite file at all are told by their first bytes,
+    // and are no fitness database. Opened, they would fail as SQLite's errors, as if an account's file had broken.
     // An empty file is an empty database to SQLite, and would be made a new one. It has a status of its own rather
     // than that of a file without the tables: it is what a first start that was cut short leaves, which the start
     // need not name to the user as an account that cannot be opened.

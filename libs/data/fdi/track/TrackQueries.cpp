@@ -59,6 +59,8 @@ Track_t LoadTrack(Id_t trackId)
 // order that one pass over the points in time would, also when the spans of two segments interleave.
 void LoadTrackPoints(Track_t& track)
 {
+    // Timed from before the statement is prepared rather than from its binding: preparing it takes a small part of
+    // the millisecond in which the time is told.
     win::ScopedTrace_t trace{{}, "fdi::LoadTrackPoints: End Process Trackpoints: Elapsed Time "};
     try {
         track.segments = SelectSegments(track.row.id, glo::Time_t{0}, glo::Time_t{glo::Time_t::MaxSeconds});

@@ -72,41 +72,49 @@ std::wstring DescribeCode(int code)
     return text;
 }
 
+/// How far a copy of a file got.
+enum class CopyOutcome_t {
+    NotCopied,    ///< Not opened, read or written whole, or cancelled.
+    NotCommitted, ///< Copied whole, but it could not be made fit for the target or could not replace it.
+    Committed,
+};
+
 /// Copies the file into the target through a file beside it, which replaces the target only when all went well:
 /// written in place, a cancelled or failed copy would have destroyed the earlier backup, or the account, at that path.
 /// `beforeCommit` (the copy's path, the reason) may change the copy, and fail it by returning false, with the reason
 /// when the copy could not be changed. A file that could not be opened, read or written is told in `failure`.
 template <class BeforeCommit>
-bool CopyFileSafely(const std::wstring& sourcePath, const std::wstring& targetPath, thr::Progress_t& progress,
-                    const thr::CancelRequested_t& cancel, BeforeCommit beforeCommit,
-                    glo::Optional_t<CopyFailure_t>& failure)
+CopyOutcome_t CopyFileSafely(const std::wstring& sourcePath, const std::wstring& targetPath, thr::Progress_t& progress,
+                             const thr::CancelRequested_t& cancel, BeforeCommit beforeCommit,
+                             glo::Optional_t<CopyFailure_t>& failure)
 {
+    bool copied = false;
     try {
         bin::ifstream in{sourcePath};
         if (!in.IsOpen()) {
             if (const int code = errno; code != 0)
                 failure = CopyFailure_t{sourcePath, true, DescribeCode(code)};
-            return false;
+            return CopyOutcome_t::NotCopied;
         }
         win::SafeFile_t out{targetPath};
         const std::uint64_t size = in.GetSize();
         progress.SetTotal(static_cast<std::uint32_t>(size >> thr::GetProgressShift(size)));
         if (!CopyStream(in, size, out, progress, cancel))
-            return false;
+            return CopyOutcome_t::NotCopied;
+        copied = true;
         if (std::wstring reason; !beforeCommit(out.GetPath(), reason)) {
             if (!reason.empty())
                 failure = CopyFailure_t{targetPath, false, std::move(reason)};
-            return false;
+            return CopyOutcome_t::NotCommitted;
         }
         out.Commit();
-        return true;
+        return CopyOutcome_t::Committed;
     } catch (const win::FileError_t& error) {
         // A file that cannot be opened, written or renamed: the target is as it was.
         failure = CopyFailure_t{error.GetPath(), error.GetPath() == sourcePath, DescribeCode(error.GetCode())};
-        return false;
     } catch (const glo::Exception_t&) {
-        return false;
     }
+    return copied ? CopyOutcome_t::NotCommitted : CopyOutcome_t::NotCopied;
 }
 
 } // namespace
@@ -248,9 +256,10 @@ bool Database_t::BackupUserDatabase(const std::string& guid, const std::wstring&
     // Closed, so that the copy holds everything that was written.
     fdi::DatabaseManager_t::Instance().ResetConnection();
     glo::Optional_t<CopyFailure_t> copyFailure;
-    const bool copied = CopyFileSafely(
-        database->path, backupPath, progress, cancel, [](const std::wstring&, std::wstring&) { return true; },
-        copyFailure);
+    const bool copied =
+        CopyFileSafely(
+            database->path, backupPath, progress, cancel, [](const std::wstring&, std::wstring&) { return true; },
+            copyFailure) == CopyOutcome_t::Committed;
     if (failure)
         *failure = std::move(copyFailure);
     return copied;
@@ -274,8 +283,11 @@ RestoreResult_t Database_t::RestoreUserDatabase(const std::string& guid, const s
             return fdi::WriteUserToDatabaseFile(copyPath, existing->userName.GetOr(userName), existing->guid, &reason);
         };
         glo::Optional_t<CopyFailure_t> failure;
-        if (!CopyFileSafely(backupPath, existing->path, progress, cancel, keepIdentity, failure))
-            return {false, existing->guid, std::move(failure)};
+        // The user is named only when a whole copy could not take the place of the user's file.
+        if (const CopyOutcome_t outcome =
+                CopyFileSafely(backupPath, existing->path, progress, cancel, keepIdentity, failure);
+            outcome != CopyOutcome_t::Committed)
+            return {false, outcome == CopyOutcome_t::NotCommitted ? existing->guid : std::string{}, std::move(failure)};
         DeleteStaleJournals(existing->path);
         // The file that was tidied under this Guid is gone: the restored one is tidied as it opens, as at a start.
         fdi::FitnessDatabase_t::Instance().ForgetMaintenance();
@@ -292,7 +304,7 @@ RestoreResult_t Database_t::RestoreUserDatabase(const std::string& guid, const s
                fdi::WriteUserToDatabaseFile(copyPath, userName, created->guid, &reason);
     };
     glo::Optional_t<CopyFailure_t> failure;
-    if (!CopyFileSafely(backupPath, created->path, progress, cancel, giveIdentity, failure))
+    if (CopyFileSafely(backupPath, created->path, progress, cancel, giveIdentity, failure) != CopyOutcome_t::Committed)
         return {.failure = std::move(failure)};
     DeleteStaleJournals(created->path);
     return {true, created->guid};

@@ -191,8 +191,18 @@ TEST_F(UsersTest, ACancelledRestoreChangesNothing)
 
     thr::Progress_t restoreProgress;
     const CancelDuringCopy_t cancel{restoreProgress};
-    for (const bool asNewUser : {false, true})
-        EXPECT_FALSE(Store().RestoreUserDatabase(guid, L"Ann", backup, restoreProgress, cancel, asNewUser).succeeded);
+    for (const bool asNewUser : {false, true}) {
+        const RestoreResult_t result =
+            Store().RestoreUserDatabase(guid, L"Ann", backup, restoreProgress, cancel, asNewUser);
+        EXPECT_FALSE(result.succeeded);
+        EXPECT_EQ(result.guid, "") << "no user holds data of a copy that was not made";
+    }
+    // A whole copy that cannot take the place of the user's file names the user whose file stays.
+    const std::wstring notADatabase = win::FromFilesystemPath(support::MakeFolder() / "Other.bak");
+    support::WriteFile(win::ToFilesystemPath(notADatabase), std::string(5000, 'x'));
+    const RestoreResult_t kept = Store().RestoreUserDatabase(guid, L"Ann", notADatabase, restoreProgress, never, false);
+    EXPECT_FALSE(kept.succeeded);
+    EXPECT_EQ(kept.guid, guid);
 
     EXPECT_EQ(Store().GetUserCount(), 1U);
     EXPECT_EQ(CountRows("Activities"), 2);

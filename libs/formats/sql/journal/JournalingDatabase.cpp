@@ -71,6 +71,8 @@ private:
     JournalingDatabase_t& journal_;
 };
 
+/// Every entry is a whole statement: the triggers build each from the table's name, the row id and quoted values, so
+/// none is empty or NULL, and none is left out or counted apart.
 void ExecuteStatements(DatabaseIntf_t& connection, const std::vector<std::string>& statements)
 {
     constexpr std::size_t StatementsPerScript = 50;
