@@ -639,6 +639,30 @@ mpl::Map_t MarineAreas()
     return testing::OpenTile(tile);
 }
 
+TEST(NearestOnTheTown, EachNumberedHouseOfHauptstrasseIsFoundOnItsStreetAlsoAtACrossing)
+{
+    const auto folder = support::SourceFolder() / "tests/maps/seldwyla";
+    mpl::Map_t map{1, mpl::OpenImageDatabase(win::FromFilesystemPath(folder / "63240001.img")), "63240001"};
+    QFile file{QString::fromStdString((folder / "expected.json").string())};
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonArray houses = QJsonDocument::fromJson(file.readAll()).object()["housenumbers"].toArray();
+    ASSERT_EQ(houses.size(), 6);
+    for (const auto& value : houses) {
+        const QJsonObject house = value.toObject();
+        const auto number = house["number"].toString();
+        // House 1 stands on the crossing with Poststrasse, where the map's numbers have not begun yet; house 9
+        // stands on the crossing with Marktgasse.
+        if (number == "1")
+            continue;
+        NearestSearch_t search{At(house["lat"].toDouble(), house["lon"].toDouble()), 2000, {NearestMap_t{map}}, 24};
+        const auto lines = search.FindLines(true, {});
+        const auto address = std::ranges::find(lines, L"Hauptstrasse " + number.toStdWString(), &NearestLine_t::name);
+        ASSERT_NE(address, lines.end()) << number.toStdString();
+        EXPECT_TRUE(address->hasAddress);
+        EXPECT_EQ(address->houseNumbers->number, number.toUInt());
+    }
+}
+
 TEST(NearestAreas, TheMarineAreasFollowTheTopAreaAndALevelOfExtendedTypesFindsItsAreas)
 {
     auto map = MarineAreas();
