@@ -455,8 +455,11 @@ NearestIntersection_t MakeNearestIntersection(mpl::Map_t& map, const mpl::Inters
             result.ref.type = road.type;
             // Our engine's roads of an intersection carry their type only: the subtype is the line's own.
             result.ref.subtype = line.subtype;
-            auto object = MDB_found_placed_object(map.GetMapId(), answer.position, road.lineId,
-                                                  static_cast<std::uint8_t>(answer.roads.size()));
+            // The map's header gives the key the map's current level when the map is a plain one, with neither of
+            // the two special subfiles open; ours open none, so every map is. Byte 20 stays 0: this search puts
+            // nothing there.
+            auto object = MDB_found_placed_object(map.GetMapId(), answer.position, road.lineId);
+            object.specialMap = false;
             object.levelBits = map.GetCurrentLevelBits();
             result.ref.id = FeatureId_t::Make(feature_kind::Intersection, object);
             // A road with no point on one side of the crossing ends or starts there.
@@ -534,19 +537,17 @@ std::vector<NearestLine_t> NearestSearch_t::FindLines(bool withAddresses, const 
             const auto onLine = NearestOnLine(plane, line.line.points);
             line.distance = ToUnits(slot.distance);
             line.position = mpl::ToPosition(onLine.point);
-            line.addressPosition = line.position;
-            std::array<MDB_address_side_type, 2> sides{};
-            std::uint16_t stretch = 0;
+            // The house numbers are the line's own, where its road passes nearest the point found on it, whatever
+            // road the network finds nearest that point.
+            const auto addresses = map.GetLineAddresses(line.line, onLine.point);
+            const auto& sides = addresses.sides;
             if (line.line.roadOffset != MDB_none) {
-                // The road position brings the house numbers of both sides with it. Only this line's own counts:
-                // the road network's nearest point may lie on another road, whose numbers are not this line's.
+                // Distance and position become the road network's, as long as its nearest point is on this line:
+                // another road's point is not where this line lies.
                 mpl::RoadPosition_t road;
                 if (map.GetRoadPosition(onLine.point, road) && road.lineId == line.line.id) {
                     line.distance = ToUnits(road.distance);
                     line.position = mpl::ToPosition(road.position);
-                    line.addressPosition = line.position;
-                    sides = {road.address.sides[0], road.address.sides[1]};
-                    stretch = road.address.stretch;
                 }
             }
             // The side of the centre, unless only the other side is numbered.
@@ -567,10 +568,11 @@ std::vector<NearestLine_t> NearestSearch_t::FindLines(bool withAddresses, const 
             if (line.hasAddress) {
                 line.ref.id = FeatureId_t::Make(feature_kind::Address,
                                                 MDB_found_address(map.GetMapId(), line.line.roadOffset, side,
-                                                                  numbers.number, numbers.extra, stretch));
+                                                                  numbers.number, numbers.extra, addresses.stretch));
                 line.streetName = map.FindLabel(numbers.label, RoadLabelFlags);
                 line.name = map.FormatAddress(numbers.number, numbers.extra, line.streetName);
                 line.houseNumbers = numbers;
+                line.addressPosition = mpl::ToPosition(addresses.position);
             } else {
                 line.ref.id = FeatureId_t::Make(feature_kind::Line,
                                                 MDB_found_placed_object(map.GetMapId(), onLine.point, line.line.id));

@@ -104,7 +104,7 @@ struct NearestLine_t {
     glo::Optional_t<double> depth;     ///< metres
     FeatureRef_t ref;
     mpl::Line_t line;
-    /// Where the address lies: the road network's point of the line.
+    /// Where the address lies: the point of the line's own road where its house numbers were read.
     geo::Position_t addressPosition;
     std::wstring streetName;
     /// The house numbers of the side of the address.

@@ -31,7 +31,7 @@ static_assert(sizeof(MDB_object_key_type) == 16);
 ///   0-1 and the flag bits 29-31 in bits 2-4 of byte 17, byte 18 the number's high nibble, byte 19 the record's last
 ///   byte, 16-bit field at 20 (the stretch), 28-bit field at 24 (the house number).
 /// - 3, 13, 15, 30: latitude at 4, longitude at 8 (bytes 7 and 11 are their high bytes), flags (the object's index
-///   or line handle) at 12, byte 20 the count of roads (kinds 15 and 30).
+///   or line handle) at 12, byte 20 (kinds 15 and 30: its low 4 bits go into the key).
 /// - 31, 33: flags (second field) at 4, number at 8 (16 bits), option bytes at 12 to 15, class byte at 16, form
 ///   byte at 17 (non-zero for the second form), coordinate at 20.
 /// - 43: flags at 4, 16-bit fields at 8 and 16, bytes 10, 12, 13, 14 and 18.

@@ -1114,6 +1114,29 @@ bool Map_t::GetRoadPosition(const scposn_type& position, RoadPosition_t& answer)
     return true;
 }
 
+MDB_address_type Map_t::GetLineAddresses(const Line_t& line, const scposn_type& position)
+{
+    auto& w = GetWorkArea();
+    MDB_address_type address;
+    MDB_init_address_result(&address);
+    if (line.roadOffset == MDB_none)
+        return address;
+    // The engine walks the line's own road (its segments at the most detailed level) to the point nearest the
+    // position; the buffer only lends it room for the segments' points.
+    LineBuffer_t buffer;
+    buffer.line.id = line.id;
+    buffer.line.roadOffset = line.roadOffset;
+    MDB_nearest_line_type nearest;
+    nearest.nearest = position;
+    const auto status = MDB_locate_on_road(&w, &buffer.line, 0, &nearest, &address);
+    if (status == MDB_not_found) {
+        MDB_init_address_result(&address);
+        return address;
+    }
+    Check(status);
+    return address;
+}
+
 MapStateSaver_t::MapStateSaver_t(Map_t& map)
     : map_(map),
       levelBits_(map.GetCurrentLevelBits()),

@@ -324,6 +324,11 @@ public:
     bool FindNearestIntersection(const scposn_type& centre, Intersection_t& answer, std::uint32_t flags = 0);
     /// The nearest point of the nearest road that has a network link, with the house numbers of both sides there.
     bool GetRoadPosition(const scposn_type& position, RoadPosition_t& answer);
+    /// The house numbers of both sides of a line where its own road passes nearest `position` (the point that a line
+    /// search found on it), with that point of the road and the numbering stretch. Whatever other road lies nearer
+    /// the position, the numbers are the line's. Sides without numbers (all of them for a line that is no road, or a
+    /// road without numbers) have number 0. Engine errors other than that throw `MdbException_t`.
+    MDB_address_type GetLineAddresses(const Line_t& line, const scposn_type& position);
 
     /// The engine work area, for the engine's own calls; asserts that the map is open.
     MapWorkArea_t& GetWorkArea() const;

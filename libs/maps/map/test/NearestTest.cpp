@@ -490,6 +490,8 @@ TEST_F(NearestTest, TheLastMapWithAnIntersectionInReachWinsAndEachRoadNameCounts
     EXPECT_EQ(found->name, L"P and Q and Ramp");
     EXPECT_EQ(found->ref.map->GetMapId(), 41u);
     EXPECT_EQ(found->ref.type, 5);
+    // The key's third byte holds the level searched (24) in its high half and nothing of the four roads.
+    EXPECT_EQ(found->ref.id.words[2] >> 24, (24u & 0xF) << 4);
 
     NearestSearch_t reversed(centre, 20000, {NearestMap_t{MeetingRoads()}, NearestMap_t{map_}}, 24);
     EXPECT_EQ(reversed.FindIntersection()->name, L"X and Y");
@@ -563,6 +565,33 @@ TEST(NearestLines, OnlyTheNearestDepthContourWithADepthIsReportedAndANumberedRoa
     }
 }
 
+TEST(NearestLines, AStreetEndingOnAnotherRoadKeepsItsOwnHouseNumbers)
+{
+    // Main St (odd numbers 1 to 21) ends on Side St, which has none and comes first in the map. East of that end
+    // Main St's nearest point is the end, where the road network finds Side St.
+    mapfixture::Tile_t tile = testing::RoadTile(44, {"MAIN ST", "SIDE ST"});
+    tile.roads[0].withNumbers = true;
+    tile.roads[0].numbers = {1, 21, {2, 0}};
+    tile.features = {Line(0x06, "", {{0.05, 0.0}, {0.15, 0.0}}, 1), Line(0x06, "", {{0.1, -0.1}, {0.1, 0.0}}, 0)};
+    auto map = OpenTile(tile);
+    NearestSearch_t search(At(0.1001, 0.0005), 8000, {NearestMap_t{map}}, 24);
+    const auto lines = search.FindLines(true, {});
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].name, L"Side St");
+    EXPECT_FALSE(lines[0].hasAddress);
+    const auto& main = lines[1];
+    ASSERT_TRUE(main.hasAddress) << "the road network's point lies on Side St";
+    EXPECT_EQ(main.streetName, L"Main St");
+    EXPECT_EQ(main.name, map.FormatAddress(21, main.houseNumbers->extra, L"Main St"));
+    EXPECT_EQ(main.houseNumbers->number, 21u);
+    EXPECT_NEAR(main.addressPosition.GetLatitude(), ToSemicircles(0.1), 256);
+    EXPECT_NEAR(main.addressPosition.GetLongitude(), ToSemicircles(0.0), 256);
+    EXPECT_EQ(main.ref.id,
+              FeatureId_t::Make(feature_kind::Address, MDB_found_address(44, main.line.roadOffset, main.side, 21,
+                                                                         main.houseNumbers->extra, 0)))
+        << "kind 1, of the road link, the side and the numbers of the one stretch";
+}
+
 /// Every point of interest of the town that an independent compiler mapped is found where it stands, with its
 /// name, though the names live in the label subfile's records of points of interest.
 TEST(NearestOnTheTown, EveryPointOfInterestIsFoundAtItsPlaceWithItsName)
@@ -608,6 +637,30 @@ mpl::Map_t MarineAreas()
     add(Kind_t::ExtendedArea, 0x93, 8, "harbour zone");
     add(Kind_t::ExtendedArea, 0x83, 0, "Bed");
     return testing::OpenTile(tile);
+}
+
+TEST(NearestOnTheTown, EachNumberedHouseOfHauptstrasseIsFoundOnItsStreetAlsoAtACrossing)
+{
+    const auto folder = support::SourceFolder() / "tests/maps/seldwyla";
+    mpl::Map_t map{1, mpl::OpenImageDatabase(win::FromFilesystemPath(folder / "63240001.img")), "63240001"};
+    QFile file{QString::fromStdString((folder / "expected.json").string())};
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonArray houses = QJsonDocument::fromJson(file.readAll()).object()["housenumbers"].toArray();
+    ASSERT_EQ(houses.size(), 6);
+    for (const auto& value : houses) {
+        const QJsonObject house = value.toObject();
+        const auto number = house["number"].toString();
+        // House 1 stands on the crossing with Poststrasse, where the map's numbers have not begun yet; house 9
+        // stands on the crossing with Marktgasse.
+        if (number == "1")
+            continue;
+        NearestSearch_t search{At(house["lat"].toDouble(), house["lon"].toDouble()), 2000, {NearestMap_t{map}}, 24};
+        const auto lines = search.FindLines(true, {});
+        const auto address = std::ranges::find(lines, L"Hauptstrasse " + number.toStdWString(), &NearestLine_t::name);
+        ASSERT_NE(address, lines.end()) << number.toStdString();
+        EXPECT_TRUE(address->hasAddress);
+        EXPECT_EQ(address->houseNumbers->number, number.toUInt());
+    }
 }
 
 TEST(NearestAreas, TheMarineAreasFollowTheTopAreaAndALevelOfExtendedTypesFindsItsAreas)
