@@ -132,6 +132,7 @@ void ProgressDlg_t::ShowFinished()
 {
     ProgressDlgBase_t::ShowFinished();
     afx::SetText(GetCancelButton(), strings::Ok);
+    // Some styles put a cancel sign on the standard Cancel button, which would contradict its new text.
     GetCancelButton().setIcon({});
     GetCancelButton().setFocus();
 }

@@ -30,6 +30,8 @@ void ReadLeg(fdb::History_t& history, glo::Time_t sessionStart, const ko2::Activ
 void ReadSession(fdb::History_t& history, const ko2::MultiSportSession_t& element, Numbering_t numbering)
 {
     fdb::MultisportSession_t session{element};
+    // The legs and the transitions go under the session's own start time, not its Id, for both forms: the history
+    // finds them by that time alone, so filed under an Id that differs from it they would be lost (see ReadRun).
     const glo::Time_t start = *session.GetStartTime();
     history.AddSession(std::move(session));
     ReadLeg(history, start, element.firstSport.activity);

@@ -21,6 +21,9 @@ namespace {
 // under its own name beside an empty "Running" and "Biking" (MakeWorkoutFolders), and an import must bring it back
 // as that one folder. A whole library goes out as an "Other" without a name, whose children the store then keeps in
 // its place.
+// The workouts keep their dates whatever the caller's answer, as ReadWorkouts keeps them: an import reads a file
+// whose workouts lie in sub-folders through this tree and any other through the collection, and dropping them here
+// would lose the schedule of the same workouts only because their file has sub-folders.
 void ReadFolderTree(fdb::WorkoutFolder_t& library, const ko2::Workouts_t& top, std::vector<ko2::Workout_t> workouts)
 {
     for (const ftx::Sport_t sport : FolderSports) {

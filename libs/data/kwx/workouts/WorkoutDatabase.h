@@ -8,8 +8,9 @@ namespace kwx {
 
 /// The workouts of a file, whichever of the three formats it has. Reading replaces what the target held.
 ///
-/// The dates of workouts always come along from KWX v2. For the older formats `includeSchedule` decides; while it is
-/// empty, the first workout with dates asks the user.
+/// From a KWX v2 folder tree, and into the collection, the dates of workouts always come along. A KWX v2 file without
+/// folders, filed by sport, takes them only when `includeSchedule` holds true. For the older formats
+/// `includeSchedule` decides; while it is empty, the first workout with dates asks the user.
 class WorkoutDatabaseIntf_t {
 public:
     virtual ~WorkoutDatabaseIntf_t() = default;

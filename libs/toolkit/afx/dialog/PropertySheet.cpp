@@ -95,6 +95,8 @@ PropertySheet_t::PropertySheet_t(const Text_t& title, int startPage, QDialogButt
     : NoRegDialog_t(title, owner), startPage_(startPage)
 {
     glo::Assert(buttons != QDialogButtonBox::NoButton);
+    // The chosen buttons stand in the order and at the side where the desktop puts a dialog's buttons, as in every
+    // other dialog of the program, rather than centred under the pages; the others are not made at all.
     SetForm(Column({sheet_, Buttons(buttons)}));
     if (buttons & QDialogButtonBox::Apply)
         Connect(GetButton(QDialogButtonBox::Apply), &QPushButton::clicked, *this, [this] { ApplyAllPages(); });

@@ -122,6 +122,7 @@ void ListCtrlBase_t::ShowColumnMenu(QPoint headerPoint)
         const Header_t::Column_t& settings = settings_->GetColumn(column);
         if (settings.title.empty())
             continue;
+        // A title is a name, not a menu text: an "&" in it shows as it does in the header, rather than marking a key.
         QAction* item = menu.addAction(Text_t{EscapeMenuText(settings.title)});
         item->setCheckable(true);
         item->setChecked(IsColumnShown(column));
