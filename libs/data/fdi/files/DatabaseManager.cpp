@@ -73,16 +73,25 @@ bool DatabaseManager_t::DeleteDatabase(const std::string& guid)
     const auto database = GetSummary().FindByGuid(guid);
     if (!database)
         return false;
-    const std::wstring lockPath = GetAccountLockPath(database->path);
-    const bool ours = lock_ && lock_->GetPath() == lockPath;
-    if (!ours && !win::FileLock_t{lockPath}.IsHeld())
+    if (IsOpenElsewhere(database->path))
         return false;
     ResetConnection();
     if (!win::DeleteFile(database->path))
         return false;
-    if (!ours)
+    if (const std::wstring lockPath = GetAccountLockPath(database->path); !HoldsLock(lockPath))
         win::DeleteFile(lockPath);
     return true;
+}
+
+bool DatabaseManager_t::IsOpenElsewhere(const std::wstring& databasePath) const
+{
+    const std::wstring lockPath = GetAccountLockPath(databasePath);
+    return !HoldsLock(lockPath) && !win::FileLock_t{lockPath}.IsHeld();
+}
+
+bool DatabaseManager_t::HoldsLock(const std::wstring& lockPath) const
+{
+    return lock_ && lock_->GetPath() == lockPath;
 }
 
 void DatabaseManager_t::SetCurrentUserName(const glo::Optional_t<std::wstring>& name)
@@ -123,7 +132,7 @@ void DatabaseManager_t::MakeCurrent(const glo::SmartPtr_t<DatabaseInfo_t>& datab
 void DatabaseManager_t::TakeLock(const DatabaseInfo_t& database)
 {
     const std::wstring path = GetAccountLockPath(database.path);
-    if (lock_ && lock_->GetPath() == path)
+    if (HoldsLock(path))
         return;
     auto lock = std::make_unique<win::FileLock_t>(path, lockNote_);
     if (!lock->IsHeld())

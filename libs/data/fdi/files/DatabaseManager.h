@@ -50,6 +50,8 @@ public:
     /// Deletes the file of a good database. It stays current if it was, and would be created anew. False, and the
     /// file stays, when another process has it.
     bool DeleteDatabase(const std::string& guid);
+    /// Whether another process holds the lock of the database at the path; the one this process holds is its own.
+    bool IsOpenElsewhere(const std::wstring& databasePath) const;
     /// For the locks taken from now on.
     void SetLockNote(std::string note) { lockNote_ = std::move(note); }
     /// There must be a current database.
@@ -73,6 +75,7 @@ private:
     void MakeCurrent(const glo::SmartPtr_t<DatabaseInfo_t>& database);
     /// Takes the lock of the database, letting go of the one held; throws `AccountInUse_t` and keeps that one.
     void TakeLock(const DatabaseInfo_t& database);
+    bool HoldsLock(const std::wstring& lockPath) const;
 
     glo::SmartPtr_t<DatabaseInfo_t> current_;
     std::unique_ptr<win::FileLock_t> lock_;

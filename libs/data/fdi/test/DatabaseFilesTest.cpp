@@ -65,6 +65,8 @@ TEST_F(DatabaseFilesTest, AnAccountThatAnotherProcessHasIsNeitherMadeCurrentNorD
         // Within one process, a second lock on the path stands for another process.
         const win::FileLock_t other{GetAccountLockPath(adaPath), "elsewhere"};
         ASSERT_TRUE(other.IsHeld());
+        EXPECT_TRUE(manager.IsOpenElsewhere(adaPath));
+        EXPECT_FALSE(manager.IsOpenElsewhere(benPath)) << "this process's own lock";
         EXPECT_THROW(manager.SelectDatabase(ada), AccountInUse_t);
         EXPECT_EQ(manager.GetCurrentDatabase()->guid, ben) << "nothing changed";
         EXPECT_FALSE(manager.DeleteDatabase(ada));
@@ -74,6 +76,7 @@ TEST_F(DatabaseFilesTest, AnAccountThatAnotherProcessHasIsNeitherMadeCurrentNorD
         SetLastDatabaseUsed(ada);
         EXPECT_THROW(manager.GetCurrentDatabase(), AccountInUse_t);
     }
+    EXPECT_FALSE(manager.IsOpenElsewhere(adaPath));
     EXPECT_TRUE(manager.SelectDatabase(ada));
     EXPECT_TRUE(manager.DeleteDatabase(ben));
     // The lock files are no accounts.

@@ -253,6 +253,13 @@ bool Database_t::BackupUserDatabase(const std::string& guid, const std::wstring&
     const auto database = fdi::DatabaseManager_t::Instance().GetSummary().FindByGuid(guid);
     if (!database)
         return false;
+    // Another running copy of the program may be writing the file, part of it still in its journal: a copy made
+    // under it need not be a whole database. The account is refused as a file that cannot be opened.
+    if (fdi::DatabaseManager_t::Instance().IsOpenElsewhere(database->path)) {
+        if (failure)
+            *failure = CopyFailure_t{database->path, true, DescribeCode(EBUSY)};
+        return false;
+    }
     // Closed, so that the copy holds everything that was written.
     fdi::DatabaseManager_t::Instance().ResetConnection();
     glo::Optional_t<CopyFailure_t> copyFailure;
@@ -273,6 +280,11 @@ RestoreResult_t Database_t::RestoreUserDatabase(const std::string& guid, const s
     fdi::DatabaseManager_t::Instance().ResetConnection();
 
     if (existing && !asNewUser) {
+        // Another running copy of the program that has the account would go on writing into the file replaced under
+        // it, and its SQLite files deleted beside it: all it did from then on would be lost. The file is kept, as
+        // one that cannot be replaced, before anything is copied.
+        if (fdi::DatabaseManager_t::Instance().IsOpenElsewhere(existing->path))
+            return {false, existing->guid, CopyFailure_t{existing->path, false, DescribeCode(EBUSY)}};
         // The copy keeps the identity of the account that it replaces, so that its Guid still finds it.
         const auto keepIdentity = [&](const std::wstring& copyPath, std::wstring& reason) {
             if (!fdi::PrepareRestoredCopy(copyPath, &reason))

@@ -2,6 +2,7 @@
 
 #include "fdb/workout/collection/WorkoutData.h"
 #include "fdb/workout/collection/WorkoutFolder.h"
+#include "fdi/files/DatabaseManager.h"
 #include "fdi/files/DatabaseRegistry.h"
 #include "fdi/folders/SystemFolders.h"
 #include "fdi/testing/DatabaseTest.h"
@@ -10,6 +11,7 @@
 #include "fds/users/BuiltInWorkouts.h"
 #include "fds/users/NewUser.h"
 #include "glo/bin/memstream.h"
+#include "glo/win/FileLock.h"
 #include "glo/win/Path.h"
 #include "glo/win/SafeFile.h"
 #include "support/FreshProcess.h"
@@ -20,8 +22,11 @@
 
 #include <gmock/gmock.h>
 
+#include <csignal>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fds {
 namespace {
@@ -46,6 +51,90 @@ struct CancelDuringCopy_t : thr::CancelRequestedFunctor_t {
     bool IsCancelRequested() const override { return progress.GetCurrent() > 0; }
     const thr::Progress_t& progress;
 };
+
+/// A child process that holds the lock of an account, as another running copy of the program does, until the end.
+class OtherCopy_t {
+public:
+    explicit OtherCopy_t(const std::wstring& databasePath)
+    {
+        int ready[2] = {-1, -1};
+        EXPECT_EQ(::pipe(ready), 0);
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::close(ready[0]);
+            const win::FileLock_t lock{fdi::GetAccountLockPath(databasePath), "another copy"};
+            const char held = lock.IsHeld() ? 1 : 0;
+            if (::write(ready[1], &held, 1) == 1)
+                ::pause();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char held = 0;
+        holding_ = ::read(ready[0], &held, 1) == 1 && held == 1;
+        ::close(ready[0]);
+    }
+    ~OtherCopy_t() { End(); }
+
+    bool IsHolding() const { return holding_; }
+    /// As when the copy is closed, or killed: the system lets go of its lock.
+    void End()
+    {
+        if (child_ > 0) {
+            ::kill(child_, SIGKILL);
+            ::waitpid(child_, nullptr, 0);
+            child_ = -1;
+        }
+    }
+
+private:
+    pid_t child_ = -1;
+    bool holding_ = false;
+};
+
+TEST_F(UsersTest, AnAccountThatAnotherCopyOfTheProgramHasIsNeitherBackedUpNorReplacedUnderIt)
+{
+    const std::string ann = NameCurrentUser(L"Ann");
+    Store().AddActivities(sample::MakeRun(0), false);
+    const std::filesystem::path folder = support::MakeFolder();
+    const std::wstring backup = win::FromFilesystemPath(folder / "Ann.bak");
+    thr::Progress_t progress;
+    const thr::CancelRequestedFunctor_t never;
+    ASSERT_TRUE(Store().BackupUserDatabase(ann, backup, progress, never)) << "this process's own lock is no other's";
+    Store().AddActivities(sample::MakeRun(5000), false);
+    const std::wstring annPath = fdi::DatabaseManager_t::Instance().GetSummary().FindByGuid(ann)->path;
+    fdi::DatabaseManager_t::Instance().NewDatabase();
+    NameCurrentUser(L"Ben");
+    const auto accountFiles = [] {
+        return std::distance(std::filesystem::directory_iterator{win::ToFilesystemPath(fdi::GetUserDataFolder())}, {});
+    };
+    const auto filesBefore = accountFiles();
+
+    OtherCopy_t other{annPath};
+    ASSERT_TRUE(other.IsHolding());
+    const std::wstring second = win::FromFilesystemPath(folder / "Ann again.bak");
+    glo::Optional_t<CopyFailure_t> failure;
+    EXPECT_FALSE(Store().BackupUserDatabase(ann, second, progress, never, &failure));
+    EXPECT_FALSE(std::filesystem::exists(win::ToFilesystemPath(second)));
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->path, annPath);
+    EXPECT_TRUE(failure->reading);
+
+    const RestoreResult_t refused = Store().RestoreUserDatabase(ann, L"Ann", backup, progress, never, false);
+    EXPECT_FALSE(refused.succeeded);
+    EXPECT_EQ(refused.guid, ann) << "the user whose file could not be replaced";
+    ASSERT_TRUE(refused.failure);
+    EXPECT_EQ(refused.failure->path, annPath);
+    EXPECT_FALSE(refused.failure->reading);
+    EXPECT_EQ(accountFiles(), filesBefore) << "nothing is left of a copy";
+    // A new account beside the one that is open elsewhere takes nothing from it.
+    EXPECT_TRUE(Store().RestoreUserDatabase(ann, L"Ann's copy", backup, progress, never, true).succeeded);
+
+    other.End();
+    EXPECT_TRUE(Store().BackupUserDatabase(ann, second, progress, never));
+    ASSERT_TRUE(Store().RestoreUserDatabase(ann, L"Ann", backup, progress, never, false).succeeded);
+    ASSERT_TRUE(Store().SelectUserDatabase(ann));
+    EXPECT_EQ(CountRows("Activities"), 1);
+}
 
 TEST_F(UsersTest, ARestoreOverTheUserBringsBackTheDataOfTheBackup)
 {
