@@ -101,8 +101,11 @@ bool Launcher_t::ScanUnits()
         show = UpdateDialog(false);
     } catch (const win::RegException_t&) {
     } catch (const glo::Exception_t& error) {
+        // Any failure of the pruning is reported and the launcher goes on, as for one of the layout's, rather than
+        // ending the program for a task that it could not read.
         err::FatalDialog_t{error};
     }
+    // Even a scan that failed leaves no automatic start pending: a window that stays on screen is the user's.
     userOpened_ = true;
     if (show)
         view_.ShowCentred();

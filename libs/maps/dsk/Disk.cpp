@@ -207,6 +207,9 @@ void Disk_t::Flush()
         if (partition)
             partition->WriteDirectories();
     }
+    // Only creating or shrinking a partition changes the first sector. It goes out again with any block still
+    // waiting; once every changed block has reached the medium on eviction and the sector itself did not change,
+    // the medium holds it as it is and it is not written again.
     bool changed = firstChanged_;
     for (const auto& partition : partitions_)
         changed = changed || (partition && partition->GetCache().HasChanges());

@@ -45,6 +45,9 @@ using Released_t = std::unique_ptr<T, Releaser_t>;
 
 xercesc::DOMImplementation& GetDomImplementation();
 
+// The converters take no document name: no call in this layer has one to give, and the name of a file that fails to
+// parse reaches the caller in the text of `ParseException_t` and `DomLSException_t`. `Guarded` is the one place
+// that converts, for the value classes' reading constructors as for everything else.
 [[noreturn]] void ThrowDomException(const xercesc::DOMException& error, std::source_location where);
 [[noreturn]] void ThrowDomLSException(const xercesc::DOMLSException& error, const std::wstring& handlerText);
 [[noreturn]] void ThrowXmlException(const xercesc::XMLException& error, std::source_location where);

@@ -186,6 +186,9 @@ std::uint32_t DirectoryImpl_t::CountRecords() const
 
 void DirectoryImpl_t::OnFileChanged()
 {
+    // The records are written once, at the disk's flush, rather than after every new file or closed writer: a
+    // builder that adds hundreds of files would otherwise rewrite the whole directory as often. The root finds its
+    // room at once, so that a root that cannot grow refuses the file that needs the room.
     if (IsRoot())
         MakeRoom();
     changed_ = true;

@@ -476,6 +476,8 @@ void Work_t::WritePointsV2(std::uint32_t& o)
         ThrowUnreadable(9, 1);
     if (type != 1)
         return;
+    // Section 10 lists every point once, in type order, and its header gives no count of its own: the count of
+    // section 11 is its count.
     const std::uint32_t count11 = in_.Count(11);
     std::uint32_t end = count11 + 1;
     if (in_.Count(9) > 1) {
