@@ -81,6 +81,9 @@ private:
 
 int RunGuardedPart(UnitSourceIntf_t& source)
 {
+    // The check holds its lock for as long as the window it guards: once a failure has closed that window, a new
+    // start while the report is shown gets a launcher of its own, where one that found the lock would bring forward
+    // nothing and end.
     afx::InstanceChecker_t instance{std::wstring{ClassNameGuid}};
     if (instance.IsAnotherInstanceRunning()) {
         instance.ActivateOtherInstance();
@@ -131,6 +134,8 @@ int RunLauncher(UnitSourceIntf_t& source)
     try {
         win::InstallStructuredExceptionTranslator();
         return RunGuardedPart(source);
+        // A processor fault reaches no handler here: it is told from its signal and ends the process, since nothing
+        // can be unwound from a signal handler (StructuredException.h).
     } catch (const glo::Exception_t& error) {
         err::FatalDialog_t{error};
     } catch (const std::exception& error) {

@@ -124,7 +124,8 @@ void RestoreUserDialog_t::RebuildList()
         item->setText(CurrentColumn, afx::Text_t{!openGuid_.empty() && entry.guid == openGuid_ ? yes : L""});
         item->setData(NameColumn, Qt::UserRole, static_cast<qulonglong>(index));
     }
-    // A backup that cannot be opened is named with the reason, and cannot be chosen.
+    // A backup that cannot be opened is named with the reason, and cannot be chosen. Left out, as only readable
+    // files would be, a backup that the user made would seem lost, with nothing to say what became of it.
     for (const fds::DamagedAccountFile_t& damaged : Database_t::Instance().GetDamagedFilesInFolder(folder_)) {
         auto* item = new QTreeWidgetItem{&list_};
         item->setText(NameColumn, afx::Text_t{win::ResourceString_t{strings::CannotBeRestored}.Format(damaged.why)});
@@ -135,7 +136,8 @@ void RestoreUserDialog_t::RebuildList()
     }
     LastSearchedFolder() = folder_;
     listBuilt_ = true;
-    // With one backup only there is nothing to choose.
+    // With one backup only there is nothing to choose: it is selected at once, so that its ways to restore are offered
+    // without a click that could only pick that row.
     if (list_.topLevelItemCount() == 1)
         list_.topLevelItem(0)->setSelected(true);
     list_.AutoSizeColumns();

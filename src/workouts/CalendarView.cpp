@@ -68,6 +68,8 @@ std::pair<glo::Time_t, glo::Time_t> GetLocalDayBounds(QDate date)
 MonthCalCtrl_t::MonthCalCtrl_t()
 {
     setObjectName("monthCalendar");
+    // Qt's calendar runs no timer of its own and marks no today, so there is no redraw to hold back until the date
+    // changes; and it is made and set up on the user-interface thread alone, so its setting up takes no lock.
     // Days alone, without the week numbers that Qt puts in front of each row by default.
     setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     setDateRange(afx::ToLocalDate(glo::Time_t{1971, 1, 1, 0, 0, 0}),
@@ -109,7 +111,9 @@ CalendarView_t::CalendarView_t(TreeSource_t tree, QWidget* parent) : Guarded_t(p
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(&calendar_);
     // A click on the day already selected comes as `clicked` too, and Enter or a double click on a day as
-    // `activated`: either picks the day. Paging changes the weeks on show.
+    // `activated`: either picks the day. Paging changes the weeks on show, and only then are the bold days read
+    // again: a day picked within the weeks on show leaves them as they are, and a change of the data comes through
+    // OnUpdate.
     afx::Connect(calendar_, &QCalendarWidget::clicked, *this, [this](QDate date) { OnSelect(date); });
     afx::Connect(calendar_, &QCalendarWidget::activated, *this, [this](QDate date) { OnSelect(date); });
     afx::Connect(calendar_, &QCalendarWidget::currentPageChanged, *this, [this] { OnSelectChange(); });

@@ -55,9 +55,13 @@ void LaunchFaultcall(int mode, const std::wstring& applicationName)
     } catch (const win::RegException_t&) {
         path = GetNeighbourPath();
     }
+    // The arguments go to the program one by one, as a command line of " /Mode 0 /AppName \"name\"" arrives at it
+    // once split, quotes gone: a name with blanks stays one argument without them, and no quote in it can end it.
     try {
         win::StartProgram(path, {L"/Mode", std::to_wstring(mode), L"/AppName", applicationName});
     } catch (const win::FileError_t& failure) {
+        // A start that fails here has the system's reason rather than a shell's result code of 32 or less; the
+        // reason goes into the message, for the log, since the catcher tells the user by the type alone.
         throw FaultcallLaunchFailureException_t{L"The error reporter could not be started: " + failure.GetMessage()};
     }
 }

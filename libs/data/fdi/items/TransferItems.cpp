@@ -26,6 +26,9 @@ ItemSelection_t GetItemSelection(SectionType_t section)
                 "select c.CourseId as ItemId, c.Name, null as SportCategoryId, null as StartTime, null as IsMultisport "
                 "from Courses c, FolderCourses fc where c.CourseId = fc.CourseId and fc.FolderId = @FolderId"};
     case SectionType_t::Activities:
+        // Whether an activity has segments is one lookup in the index of ActivitySegments by activity, made only for
+        // the activities listed. A temporary table of every activity with segments, filled anew at each call, would
+        // read all segments of the account first and write that table on the shared connection, to give the same flag.
         return {TransferItemKind_t::Activity,
                 fmt::format("select a.ActivityId as ItemId, a.Name, s.SportCategoryId, a.StartTime, {} as IsMultisport "
                             "from Sports s, Activities a, FolderActivities fa "

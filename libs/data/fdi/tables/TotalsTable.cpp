@@ -38,6 +38,11 @@ const Table_t& Totals_t::Table()
 
 const std::string& GetTotalsAggregateList()
 {
+    // One expression for each kind of column rather than one written out for each column. They give what the
+    // longer forms give: an average's time counts only where the average is neither NULL nor 0, which the case says
+    // outright where a division of the value by itself would say it through a NULL; a speed over no time is NULL
+    // through nullif as through a case; and a factor of 60 taken into the sum and out again changes nothing. Only the
+    // epsilon is added, so that a whole average cut to its integer part does not lose one to rounding.
     static const std::string list = [] {
         std::string text = "0 as TotalsTableId";
         for (const char* column : {"TotalDistance", "TotalTime", "TotalPauseTime", "TotalMovingTime", "TotalAscent",

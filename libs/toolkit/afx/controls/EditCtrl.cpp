@@ -172,6 +172,8 @@ void EditCtrl_t::ReplaceMissingNumber()
 void EditCtrl_t::ShowLimit(double limit)
 {
     SetValue(limit);
+    // Selected, a limit put in place of a number above the maximum gives way to the next key, which starts a new
+    // number; with the caret left in it, each further digit would make a number above the maximum again.
     if (hasFocus())
         selectAll();
 }
