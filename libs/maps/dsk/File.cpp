@@ -83,6 +83,7 @@ void File_t::Open(Mode_t mode)
     open_ = true;
     mode_ = mode;
     position_ = mode == Mode_t::Append ? buffer_->GetSize() : 0;
+    // The bytes may have been written since the window was last filled: a new opening reads them afresh.
     windowStart_.Reset();
     if (mode == Mode_t::Read && window_.empty())
         window_.resize(WindowSize);
@@ -150,7 +151,8 @@ std::uint64_t File_t::Seek(std::uint64_t position)
 std::uint32_t File_t::GetContents(const std::uint8_t*& bytes, std::uint32_t* behind)
 {
     bytes = nullptr;
-    if (!open_ || mode_ != Mode_t::Read || window_.empty())
+    RequireOpen();
+    if (mode_ != Mode_t::Read || window_.empty())
         return 0;
     const std::uint32_t size = buffer_->GetSize();
     const std::uint32_t start = position_ - position_ % WindowSize;
@@ -237,7 +239,8 @@ void File_t::CopyFrom(File_t& source)
         Write(piece, count);
     }
     if (opened) {
-        // Closing unbinds; the caller's file stays on its entry.
+        // Only the opening made here ends: `Close` would also unbind the caller's file, and a file handed out by a
+        // directory walk could then not be opened again.
         FileBuffer_t& buffer = source.GetFileBuffer();
         source.open_ = false;
         buffer.Close();
@@ -258,6 +261,7 @@ void File_t::ImportFromHostFile(std::wstring_view path)
 
 void File_t::ExportToHostFile(std::wstring_view path)
 {
+    // A closed file is refused before the host file is made, so that a failed export leaves no empty file behind.
     RequireOpen();
     fil::File_t host{path, fil::File_t::Mode_t::Write};
     Seek(0);

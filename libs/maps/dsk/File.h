@@ -49,8 +49,8 @@ public:
     std::uint64_t Skip(std::int64_t distance) override;
     std::uint64_t Seek(std::uint64_t position) override;
 
-    /// The 512-byte window that holds the position; only for a file open for reading. A failed read gives 0, but
-    /// `fil::MediaUnavailable_t` passes.
+    /// The 512-byte window that holds the position; 0 for a file that was not opened for reading, and
+    /// `fil::FileNotOpen_t` for a closed one. A failed read gives 0, but `fil::MediaUnavailable_t` passes.
     std::uint32_t GetContents(const std::uint8_t*& bytes, std::uint32_t* behind = nullptr) override;
 
     /// Another file on the same entry, open for reading. Asserts that this one is bound and reading.

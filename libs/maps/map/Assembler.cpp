@@ -164,6 +164,13 @@ void Assembler_t::OnTilesFlushed()
     manager_.Reload();
 }
 
+void Assembler_t::RefreshTiles()
+{
+    if (!active_)
+        return;
+    manager_.RefreshAll();
+}
+
 void Assembler_t::OnTilesCleared()
 {
     if (!active_)

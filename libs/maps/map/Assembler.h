@@ -64,6 +64,8 @@ public:
     TileLabeler_t& GetLabeler() { return labeler_; }
 
     void OnTilesFlushed() override;
+    /// Draws every held tile again over the picture, as they are, and tells the display.
+    void RefreshTiles();
     void OnScaleChanged() override;
     void OnViewChanged(const View_t& view) override;
     void OnProductSelectionChanged() override;

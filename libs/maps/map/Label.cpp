@@ -369,6 +369,8 @@ void FeatureRecord_t::Read(bin::istream& stream)
     const auto readPriority = stream.Get<std::int32_t>();
     std::wstring readText;
     stream >> readText;
+    // Each half of the record is taken only once it was read whole: a record cut short keeps what it held rather
+    // than fields of two labels. The caller drops it either way, by the failed stream.
     if (!stream)
         return;
     type = readType;

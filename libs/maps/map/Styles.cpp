@@ -545,9 +545,13 @@ FontCache_t::FontCache_t(tdb::ProductSelection_t* selection) : selection_(select
 
 FontCache_t::~FontCache_t()
 {
-    MapFont_t::Instance().RemoveListener(this);
-    if (selection_ != nullptr)
-        selection_->RemoveListener(this);
+    try {
+        MapFont_t::Instance().RemoveListener(this);
+        if (selection_ != nullptr)
+            selection_->RemoveListener(this);
+    } catch (...) {
+        // Nothing may escape a destructor; a lock that fails here leaves only a listener that is never called again.
+    }
 }
 
 const gdi::LogFont_t& FontCache_t::GetFont(std::uint32_t sizeCode, std::uint32_t labelKind)

@@ -456,6 +456,8 @@ glo::AutoPtr_t<gdi::LayerIntf_t> TileLayerFactory_t::CreateLayer(const gdi::Size
 const std::filesystem::path& GetTileCacheFolder()
 {
     static const std::filesystem::path folder = win::ToFilesystemPath(win::GetApplicationLocalDataFolder(L"TileCache"));
+    // Made whenever it is asked for, not only on the first call: a folder removed while the program runs is there
+    // again before the next tile file is written or the cache's drive is measured.
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     return folder;

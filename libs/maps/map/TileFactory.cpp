@@ -239,6 +239,8 @@ void TileFactory_t::DeliverTile(const TilePtr_t& tile, bool keep)
 
 void TileFactory_t::OnOverlaysChanged(const std::vector<geo::Box_t>& areas)
 {
+    // Nothing is drawn again and no cache changes; only the mark that a tile takes when it is added is brought up to
+    // date, since overlays added or removed later would otherwise leave it saying what was true at the adding.
     const auto& overlays = OverlayManager_t::Instance();
     for (const auto& area : areas)
         for (const auto& entry : index_.FindOverlapping(area))
@@ -286,11 +288,14 @@ void TileFactory_t::Flush()
 
 void TileFactory_t::OnFontChanged()
 {
+    // Called by the font's owner, which cannot take a failure: it is logged. A failure that is not one of ours is
+    // logged as unknown, whatever text it carries.
     try {
         Flush();
+    } catch (const glo::Exception_t& failure) {
+        glo::LogNonfatalException(failure);
     } catch (...) {
-        // Called by the font's owner, which cannot take a failure: it is logged.
-        glo::LogCurrentException();
+        glo::LogNonfatalError(L"Caught unknown exception");
     }
 }
 

@@ -368,6 +368,8 @@ TEST(Files, GiveTheirReadWindow)
 
     // Only a reader can be cloned.
     file.Close();
+    // A closed file has no data to give, as its other reads say.
+    EXPECT_THROW(file.GetContents(bytes), fil::FileNotOpen_t);
     const auto writable = glo::MakeSmart<Disk_t>(medium, 8);
     File_t writer{L"A.BIN", writable->GetPartition(0).GetRootDirectory(), File_t::Mode_t::Write};
     EXPECT_THROW(writer.Clone(), glo::Assert_t);

@@ -430,6 +430,26 @@ TEST(TileDisplayTest, AZoomStepWhoseTilesHoldNothingShowsNoStretchedPictureOfThe
     });
 }
 
+TEST(TileDisplayTest, ARefreshDrawsTheHeldTilesAgainOnceTheLayerHasDrawn)
+{
+    support::InFreshProcess([] {
+        LakeView_t lake;
+        int redraws = 0;
+        TileDisplayLayer_t tiles{
+            lake.collection.GetProductSelection(), lake.collection.GetScale(), [&] { ++redraws; }, {}};
+        auto& assembler = tiles.GetAssembler();
+        assembler.RefreshTiles();
+        EXPECT_EQ(redraws, 0) << "nothing before the first drawing";
+        gdi::Layer_t target{{Screen.width, Screen.height}, gdi::LayerKind_t::Software};
+        tiles.Draw(target.GetRenderer());
+        WaitForTiles(assembler);
+        ASSERT_FALSE(assembler.GetManager().GetHeldTiles().empty());
+        const int before = redraws;
+        assembler.RefreshTiles();
+        EXPECT_EQ(redraws, before + 1) << "the held tiles are drawn again and the display told";
+    });
+}
+
 /// The view of a display turned by an angle: positions land where the north-up view puts them, and only the
 /// picture of the tiles turns.
 class TurnedView_t final : public ProjectorIntf_t {

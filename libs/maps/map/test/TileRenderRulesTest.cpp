@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <climits>
 
 // The parts of a render that follow settings, map data and product styles: raster image areas, symbol sizes,
@@ -845,6 +847,17 @@ TEST(TileFactoryListenersTest, ChangedSymbolsDiscardEveryTileAndChangedOverlaysN
     factory.RemoveListener(&failing);
     glo::SetNonfatalLog(previous);
     EXPECT_EQ(logged, std::vector<std::wstring>{L"cannot draw again"});
+    // A failure of any other type is not one of ours: it is logged as unknown.
+    class Foreign_t : public TileFactoryListener_t {
+    public:
+        void OnTilesFlushed() override { throw std::runtime_error{"vector too long"}; }
+    } foreign;
+    const auto kept = glo::SetNonfatalLog([&](const glo::NonfatalError_t& error) { logged.push_back(error.message); });
+    factory.AddListener(&foreign);
+    EXPECT_NO_THROW(factory.OnFontChanged());
+    factory.RemoveListener(&foreign);
+    glo::SetNonfatalLog(kept);
+    EXPECT_EQ(logged.back(), L"Caught unknown exception");
     factory.Flush();
 }
 

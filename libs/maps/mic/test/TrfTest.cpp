@@ -397,6 +397,20 @@ TEST(Records, RefuseBrokenSources)
                                  static_cast<std::uint32_t>(info.areaReference - 1));
          },
          "Country record offset is out of range"},
+        // The parent's one bit names a second road of a table of one: it is kept as read, and refused where the
+        // trim follows it.
+        {"a parent road beyond its table",
+         [](std::string& file) { file[Header_t::Size + 16 + Fixture_t{}.roadInfo + 4] |= 0x08; },
+         [](const Source_t& source) {
+             const CountryRecord_t country = source.ReadCountryRecord(0);
+             RoadRecord_t road;
+             road.Read(source, country, 0);
+             LabelSet_t labels;
+             InfoTableRoadRecord_t info;
+             info.Read(source, country, road, labels);
+             RoadRecord_t{}.Read(source, country, static_cast<std::uint32_t>(info.parentReference));
+         },
+         "Offset out of range while reading road record"},
     };
     for (const auto& test : cases) {
         Fixture_t fixture;

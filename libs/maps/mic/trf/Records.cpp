@@ -95,6 +95,8 @@ void WriteFlaggedReferences(UTL::bit_buffer& buffer, std::uint32_t flags,
 std::int64_t InfoRecordBase_t::LabelLang_t::StartCopy(const Source_t&, const Header_t& newHeader, TRF_Writer_t& writer)
 {
     const std::int64_t position = writer.GetPosition();
+    // A writer that failed has no position (-1), and one still before the label table would give a negative
+    // offset: neither names a place in the new label table.
     if (position < newHeader.GetLabelTableOffset())
         throw Assert_t{"Failed to write to output file"};
     newOffset_ = position - newHeader.GetLabelTableOffset();
@@ -446,7 +448,8 @@ void InfoTableRoadRecord_t::Read(const Source_t& source, const CountryRecord_t& 
             throw Assert_t{"Can't read extended info flags for road info record"};
         extensionFlags = static_cast<std::uint8_t>(value);
         if (extensionFlags & ExtensionHasParent) {
-            if (!reader.Read(value, ParentBits(country.roads.count)) || value >= country.roads.count)
+            // Kept as read, as the other references are: one beyond the table is refused where the trim follows it.
+            if (!reader.Read(value, ParentBits(country.roads.count)))
                 throw Assert_t{"Can't get parent reference for road info record"};
             parentReference = value;
         }
@@ -601,6 +604,7 @@ std::int64_t RoadRecord_t::GetNewInfoOff() const
 
 std::int64_t AreaRecord_t::GetNewInfoOff() const
 {
+    // Refused as a road refuses it, rather than followed into nothing.
     if (!info)
         throw Assert_t{"NULL info pointer used in AreaRecord"};
     return info->GetNewOffset();
