@@ -64,6 +64,8 @@ public:
     /// The backup file is complete and on the disk.
     virtual void BackupSucceeded() = 0;
     /// Any earlier backup file of that name is as it was. `detail` says which file failed and why, when a file did.
+    /// The two failures carry why they failed, where a bare "Not Completed" would not let the user tell a full disk
+    /// or a folder without the right to write from a missing account, and so what to change before trying again.
     virtual void BackupFailed(BackupFailure_t reason, const std::wstring& detail) = 0;
     /// The account of the Guid holds the backup's data, on the disk.
     virtual void RestoreSucceeded(const std::string& guid) = 0;

@@ -33,12 +33,8 @@ bool Database_t::AddDevice(const FoundDevice_t& device, const std::wstring& name
 {
     if (guid) {
         glo::Assert(IsUserOpen());
-        if (*guid != user_->guid) {
-            if (auto* views = GetViews())
-                views->SelectUser(*guid);
-            else
-                OpenUser(*guid);
-        }
+        if (*guid != user_->guid)
+            SelectUser(*guid);
     }
     if (HasDevice(device.unitId))
         return false;

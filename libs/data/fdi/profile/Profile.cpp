@@ -4,7 +4,7 @@
 
 namespace fdi {
 
-void ProfileActivity_t::AddZone(glo::AutoPtr_t<ProfileActivityZone_t> zone)
+void ProfileActivity_t::AddZoneGroup(glo::AutoPtr_t<ProfileActivityZone_t> zone)
 {
     const ZoneType_t type = zone->zoneType;
     zoneGroups[type].push_back(std::move(zone));
@@ -12,7 +12,7 @@ void ProfileActivity_t::AddZone(glo::AutoPtr_t<ProfileActivityZone_t> zone)
 
 const ProfileActivityZoneGroup_t& ProfileActivity_t::GetZones(ZoneType_t type) const
 {
-    glo::Assert(HasZoneGroup(type));
+    glo::Assert(HasZones(type));
     return zoneGroups.at(type);
 }
 
@@ -29,7 +29,7 @@ const ProfileActivity_t& Profile_t::GetProfileActivity(std::uint8_t sportCategor
     return activities.at(sportCategoryId);
 }
 
-void Profile_t::ResetForInsert()
+void Profile_t::ResetIds()
 {
     row.ResetForInsert();
     for (auto& [sportCategoryId, activity] : activities)

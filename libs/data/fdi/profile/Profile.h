@@ -19,15 +19,12 @@ using ProfileActivityZoneGroup_t = glo::PointerVector_t<ProfileActivityZone_t>;
 
 /// The profile's settings and zones for one sport category. The profile holds its activities, and each activity its
 /// zone groups, by value: nothing outside the profile keeps one, so there is no owner to share them with.
-/// The conversions of the store bridge speak of adding a zone group, asking for zones and resetting ids; those are
-/// AddZone, HasZoneGroup and ResetForInsert here, named as the row records name turning a row into a new one, so that
-/// each operation has one name.
 struct ProfileActivity_t {
     explicit ProfileActivity_t(ProfileActivityData_t activityRow) : row(activityRow) {}
 
     /// Appends the zone to the group of its type.
-    void AddZone(glo::AutoPtr_t<ProfileActivityZone_t> zone);
-    bool HasZoneGroup(ZoneType_t type) const { return zoneGroups.contains(type); }
+    void AddZoneGroup(glo::AutoPtr_t<ProfileActivityZone_t> zone);
+    bool HasZones(ZoneType_t type) const { return zoneGroups.contains(type); }
     /// There must be zones of this type.
     const ProfileActivityZoneGroup_t& GetZones(ZoneType_t type) const;
     /// Turns the row into a new one; the zones hold no row of their own.
@@ -52,7 +49,7 @@ struct Profile_t {
     void AddBike(BikeData_t bike) { bikes.push_back(std::move(bike)); }
 
     /// Turns every row into a new one.
-    void ResetForInsert();
+    void ResetIds();
 
     glo::Optional_t<std::wstring> userName; ///< When absent, saving leaves the stored name alone.
     ProfileData_t row;

@@ -32,7 +32,7 @@ void LoadProfileActivityZones(Profile_t& profile)
         const auto sportCategoryId = static_cast<std::uint8_t>(query.GetInt("SportCategoryId"));
         auto zone = MakeProfileActivityZone(ProfileActivityZoneDataManager_t::ReadRow(query));
         glo::Assert(profile.HasProfileActivity(sportCategoryId));
-        profile.activities.at(sportCategoryId).AddZone(std::move(zone));
+        profile.activities.at(sportCategoryId).AddZoneGroup(std::move(zone));
     });
 }
 
@@ -73,7 +73,7 @@ void SaveProfile(Profile_t& profile)
     if (profile.userName)
         UpdateUserName(profile.userName);
 
-    profile.ResetForInsert();
+    profile.ResetIds();
     // Profiles counts no ids of its own (no AUTOINCREMENT, as the file's schema has it): with the old row gone,
     // the new one may well take its id again. Nothing may tell profiles apart by their ids.
     ProfileDataManager_t::Save(profile.row);

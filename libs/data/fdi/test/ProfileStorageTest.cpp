@@ -18,11 +18,11 @@ constexpr std::uint8_t Biking = 1;
 Profile_t MakeProfile()
 {
     ProfileActivity_t biking{{.sportCategoryId = Biking, .maxHeartRate = 188}};
-    biking.AddZone(glo::MakeAuto<ProfileActivityZoneHR_t>(2, 140, 160));
-    biking.AddZone(glo::MakeAuto<ProfileActivityZoneSpeed_t>(1, L"Easy", 5.5F, 7.5F));
-    biking.AddZone(glo::MakeAuto<ProfileActivityZoneHR_t>(1, 120, 140));
-    biking.AddZone(glo::MakeAuto<ProfileActivityZonePower_t>(1, 300, 1000));
-    biking.AddZone(glo::MakeAuto<ProfileActivityZoneMet_t>(1, 100, 120, 4, 900));
+    biking.AddZoneGroup(glo::MakeAuto<ProfileActivityZoneHR_t>(2, 140, 160));
+    biking.AddZoneGroup(glo::MakeAuto<ProfileActivityZoneSpeed_t>(1, L"Easy", 5.5F, 7.5F));
+    biking.AddZoneGroup(glo::MakeAuto<ProfileActivityZoneHR_t>(1, 120, 140));
+    biking.AddZoneGroup(glo::MakeAuto<ProfileActivityZonePower_t>(1, 300, 1000));
+    biking.AddZoneGroup(glo::MakeAuto<ProfileActivityZoneMet_t>(1, 100, 120, 4, 900));
 
     Profile_t profile{L"Ada", {.dateOfBirth = glo::Date_t{1975, 3, 21}}};
     profile.AddProfileActivity(std::move(biking));
@@ -130,7 +130,7 @@ TEST(Profile, HoldsOneActivityForEachSportCategory)
     EXPECT_EQ(biking.GetZones(ZoneType_t::Speed).at(0)->name, L"Easy");
     EXPECT_FALSE(biking.GetZones(ZoneType_t::HeartRate).at(0)->name);
     const ProfileActivity_t running{{.sportCategoryId = 0}};
-    EXPECT_FALSE(running.HasZoneGroup(ZoneType_t::Power));
+    EXPECT_FALSE(running.HasZones(ZoneType_t::Power));
     EXPECT_THROW(running.GetZones(ZoneType_t::Power), glo::Assert_t);
 }
 
@@ -147,7 +147,7 @@ TEST(Profile, ResetIdsLeavesEveryRowNewAndKeepsItsValues)
         stored(activity.row, 10 + sportCategoryId);
     stored(profile.bikes.at(0), 7);
 
-    profile.ResetForInsert();
+    profile.ResetIds();
     std::vector<const Row_t*> rows{&profile.row, &profile.bikes.at(0)};
     for (const auto& [sportCategoryId, activity] : profile.activities)
         rows.push_back(&activity.row);

@@ -14,7 +14,7 @@ template <class Zone, class Convert>
 std::vector<Zone> GetZones(const fdi::ProfileActivity_t& activity, ZoneType_t type, Convert convert)
 {
     std::vector<Zone> zones;
-    if (activity.HasZoneGroup(type)) {
+    if (activity.HasZones(type)) {
         for (const auto& zone : activity.GetZones(type))
             zones.push_back(convert(*zone));
     }
@@ -74,7 +74,7 @@ glo::Optional_t<fdb::UserProfileActivity_t> GetFdbActivity(const fdi::ProfileAct
         activity.powerData = power;
     }
 
-    if (record.HasZoneGroup(ZoneType_t::MetRate)) {
+    if (record.HasZones(ZoneType_t::MetRate)) {
         ftx::CalorieBurnData_t::ValueList_t entries{};
         std::size_t index = 0;
         for (const auto& zone : record.GetZones(ZoneType_t::MetRate)) {

@@ -16,7 +16,7 @@ void AddPowerZones(const fdb::PowerData_t& power, fdi::ProfileActivity_t& activi
     activity.row.modified = true;
     std::uint8_t number = 0;
     for (const fdb::PowerZone_t& zone : power.zones.GetZones())
-        activity.AddZone(glo::MakeAuto<fdi::ProfileActivityZonePower_t>(++number, zone.low, zone.high));
+        activity.AddZoneGroup(glo::MakeAuto<fdi::ProfileActivityZonePower_t>(++number, zone.low, zone.high));
 }
 
 void AddMetZones(const ftx::CalorieBurnData_t::ValueList_t& entries, fdi::ProfileActivity_t& activity)
@@ -26,7 +26,7 @@ void AddMetZones(const ftx::CalorieBurnData_t::ValueList_t& entries, fdi::Profil
         const std::uint8_t high = index + 1 < entries.size()
                                       ? static_cast<std::uint8_t>(entries[index + 1].lowHeartRate - 1)
                                       : LastMetZoneHigh;
-        activity.AddZone(glo::MakeAuto<fdi::ProfileActivityZoneMet_t>(
+        activity.AddZoneGroup(glo::MakeAuto<fdi::ProfileActivityZoneMet_t>(
             static_cast<std::uint8_t>(index + 1), entry.lowHeartRate, high, entry.fat, entry.total));
     }
 }
@@ -78,10 +78,11 @@ fdi::Profile_t ConvertFdbToFdi_t::ConvertUserProfile(const glo::Optional_t<std::
             AddPowerZones(*settings.powerData, activity);
         std::uint8_t number = 0;
         for (const fdb::HeartRateZone_t& zone : settings.heartRateZones.GetZones())
-            activity.AddZone(glo::MakeAuto<fdi::ProfileActivityZoneHR_t>(++number, zone.low, zone.high));
+            activity.AddZoneGroup(glo::MakeAuto<fdi::ProfileActivityZoneHR_t>(++number, zone.low, zone.high));
         number = 0;
         for (const fdb::SpeedZone_t& zone : settings.speedZones.GetZones())
-            activity.AddZone(glo::MakeAuto<fdi::ProfileActivityZoneSpeed_t>(++number, zone.name, zone.low, zone.high));
+            activity.AddZoneGroup(
+                glo::MakeAuto<fdi::ProfileActivityZoneSpeed_t>(++number, zone.name, zone.low, zone.high));
         if (settings.calorieBurn)
             AddMetZones(*settings.calorieBurn, activity);
         if (sport == ftx::Sport_t::Biking && settings.bikes) {
