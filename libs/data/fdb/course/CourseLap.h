@@ -18,6 +18,8 @@ class AbstractLap_t;
 class FitnessTrack_t;
 
 /// One leg of a course, with the totals of the effort that the course was made from.
+/// It keeps no start time and no notes: its stored record holds its number in their place, and its text is made
+/// from that number.
 class CourseLap_t {
 public:
     CourseLap_t() = default;
