@@ -18,6 +18,7 @@
 #include "fdi/files/DatabaseInfo.h"
 #include "fdi/files/DatabaseManager.h"
 #include "fdi/files/DatabaseRegistry.h"
+#include "fdi/files/DatabaseSummary.h"
 #include "fds/Database.h"
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
@@ -134,6 +135,19 @@ void TellRefused(const std::vector<Refused_t>& refused, bool anotherOpens)
             text += L"\n\n" + file.path + (file.why.empty() ? L"" : L"\n" + file.why);
     }
     win::ShowMessageBox(text, win::Buttons_t::Ok, win::Icon_t::Warning);
+}
+
+/// What the start found in the accounts' folder and what the settings name, for the debug log: a start that makes a
+/// new account where one was expected can then be read.
+void LogStartingChoice(const fds::UserDatabase_t& chosen, const fdi::DatabaseSummary_t& summary)
+{
+    auto& log = win::DebugServer_t::Instance();
+    log << L"Starting account: " << (chosen.database ? chosen.database->path : std::wstring{L"none named"})
+        << L", status " << (chosen.database ? static_cast<int>(chosen.database->status) : -1)
+        << (chosen.isGood ? L", good\n" : L", not good\n");
+    for (const auto* databases : {&summary.GetGoodDatabases(), &summary.GetBadDatabases()})
+        for (const auto& database : *databases)
+            log << L"Account file " << database->path << L": status " << static_cast<int>(database->status) << L"\n";
 }
 
 /// Makes a good account current, other than those refused. False when there is none.
@@ -291,6 +305,9 @@ bool Application_t::InitInstance(const std::vector<std::wstring>& arguments)
     try {
         OpenStartingUser();
         NoteNewAccount();
+        win::DebugServer_t::Instance() << L"The start opens "
+                                       << fdi::DatabaseManager_t::Instance().GetCurrentDatabase()->path
+                                       << (state_->madeForFirstAccount.empty() ? L"\n" : L", a new account\n");
         OpenAccountOrAnother([&] {
             if (!AwaitsFirstName())
                 front.Initialize();
@@ -337,6 +354,7 @@ void Application_t::OpenStartingUser()
     auto& front = Database_t::Instance();
     const fds::UserDatabase_t chosen = front.GetCurrentUserDatabase();
     const fdi::DatabaseSummary_t summary = fdi::DatabaseManager_t::Instance().GetSummary();
+    LogStartingChoice(chosen, summary);
     // The account used last is good: no one's account is missed.
     if (chosen.isGood && chosen.database)
         return;

@@ -148,6 +148,34 @@ bool WindowShows(const std::string& title)
     return !VisibleWindows("^" + title + "$").empty();
 }
 
+/// Every window that shows on the display, a line each with its title and the process that made it, so that a
+/// failure tells the started program's windows from any other's.
+std::string VisibleWindowsAndOwners(qint64 started)
+{
+    QProcess search;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", QString::fromStdString(DisplayName()));
+    search.setProcessEnvironment(environment);
+    search.start("xdotool", {"search", "--onlyvisible", "--name", "."});
+    if (!search.waitForFinished(PatienceMilliseconds))
+        return {};
+    std::string text;
+    for (const QByteArray& id : search.readAllStandardOutput().split('\n')) {
+        if (id.trimmed().isEmpty())
+            continue;
+        QProcess ask;
+        ask.setProcessEnvironment(environment);
+        ask.start("xdotool", {"getwindowname", QString::fromUtf8(id), "getwindowpid", QString::fromUtf8(id)});
+        if (!ask.waitForFinished(PatienceMilliseconds))
+            continue;
+        const QList<QByteArray> lines = ask.readAllStandardOutput().trimmed().split('\n');
+        const std::string pid = lines.size() > 1 ? lines.back().trimmed().toStdString() : "unknown";
+        text += lines.front().toStdString() + " (process " + pid +
+                (pid == std::to_string(started) ? ", the Korrimo started here" : "") + ") on " + DisplayName() + "\n";
+    }
+    return text;
+}
+
 /// The debug log that the programs share, since they share the test's temporary folder; empty before one wrote it.
 fs::path DebugLog()
 {
@@ -273,8 +301,8 @@ std::string StartAndEndKorrimo(const fs::path& work, const std::string& title)
     // Without an event loop, only a wait notices that the process has ended.
     const auto ended = [&] { return korrimo.state() == QProcess::NotRunning || korrimo.waitForFinished(0); };
     if (!WaitFor([&] { return WindowShows(title) || ended(); }))
-        return "Korrimo never shows the window of " + title + "; these show:\n" + VisibleWindows(".") +
-               DebugLogSince(logged);
+        return "Korrimo never shows the window of " + title + "; these show:\n" +
+               VisibleWindowsAndOwners(korrimo.processId()) + DebugLogSince(logged);
     if (ended())
         return "Korrimo ended by itself, with " + std::to_string(korrimo.exitCode()) + "\n" + DebugLogSince(logged);
     ::kill(static_cast<pid_t>(korrimo.processId()), SIGTERM);
