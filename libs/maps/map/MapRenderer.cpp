@@ -917,6 +917,8 @@ void UnifiedMapRenderer_t::FillDetailBackgrounds()
         if (!context_.maps[i]->HasCoverageOutline() || !bounds.Intersects(box) ||
             !bounds.Intersects(context_.productBounds))
             continue;
+        // The ground is the product's: like the own map's, it stops at the product's bounds, beyond which the
+        // picture shows that there is no map there rather than an empty ground.
         const auto part = bounds.Intersection(box).Intersection(context_.productBounds);
         if (!part.IsEmpty())
             features_.FillProductBackground(part);
