@@ -48,8 +48,8 @@ gdi::RectF BoxToScreenRect(const geo::Box_t& box, const ProjectorIntf_t& project
 gdi::RectF BoxPixelRect(const geo::Box_t& box, const ProjectorIntf_t& projector)
 {
     const auto screen = BoxToScreenRect(box, projector);
-    const float width = std::ceil(static_cast<float>(box.GetWidth() / projector.GetHorizontalScale()));
-    const float height = std::ceil(static_cast<float>(box.GetHeight() / projector.GetScale()));
+    const auto width = static_cast<float>(std::ceil(box.GetWidth() / projector.GetHorizontalScale()));
+    const auto height = static_cast<float>(std::ceil(box.GetHeight() / projector.GetScale()));
     return {screen.x, screen.y + screen.height - height, width, height};
 }
 

@@ -731,6 +731,8 @@ std::uint8_t UnifiedMapRenderer_t::Render(bool compose, bool shade)
     std::uint8_t result = 0;
     // The highest bits that the detail maps drew: only then is their relief laid.
     std::uint8_t detailResult = 0;
+    // Detail maps are in use only when one was opened for the view: where none covers it, the own map is all there
+    // is, and it keeps every feature class, since nothing else would draw the ones that it leaves to detail maps.
     const bool detail = compose && context_.maps.size() > 1;
     for (std::size_t i = 0; i < context_.maps.size(); ++i) {
         if (i > 0 && !compose)
@@ -915,6 +917,8 @@ void UnifiedMapRenderer_t::FillDetailBackgrounds()
         if (!context_.maps[i]->HasCoverageOutline() || !bounds.Intersects(box) ||
             !bounds.Intersects(context_.productBounds))
             continue;
+        // The ground is the product's: like the own map's, it stops at the product's bounds, beyond which the
+        // picture shows that there is no map there rather than an empty ground.
         const auto part = bounds.Intersection(box).Intersection(context_.productBounds);
         if (!part.IsEmpty())
             features_.FillProductBackground(part);

@@ -192,7 +192,8 @@ struct Shape_t {
     bool Full() const { return line->count >= most; }
     void Add(scposn_type p, bool node)
     {
-        p.lat = static_cast<std::int32_t>((static_cast<std::uint32_t>(p.lat) & ~1u) | (mark && node ? 1u : 0u));
+        if (mark)
+            p.lat = static_cast<std::int32_t>((static_cast<std::uint32_t>(p.lat) & ~1u) | (node ? 1u : 0u));
         if (line->count == 0) {
             line->first = p;
             line->bounds = {p.lat, p.lon, p.lat, p.lon};
@@ -207,7 +208,7 @@ struct Shape_t {
     }
     void Unmark(std::uint32_t i)
     {
-        if (i < line->count)
+        if (mark && i < line->count)
             line->points[i].lat = static_cast<std::int32_t>(static_cast<std::uint32_t>(line->points[i].lat) & ~1u);
     }
 };

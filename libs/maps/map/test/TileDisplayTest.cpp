@@ -529,5 +529,21 @@ TEST(CopyLayerPixelsTest, StaysInsideBothLayers)
     CopyLayerPixels(source, {0, 0, 8, 8}, target, {10, 10, 8, 8});
 }
 
+TEST(BoxPixelRectTest, AnyPartOfAPixelPastTheLastWholeOneTakesOneMore)
+{
+    // At a coarse resolution one semicircle past 1024 pixels is a hundred-thousandth of a pixel: the image still
+    // takes one more pixel each way for it, as it does at a fine one.
+    for (const double resolution : {1000.0, 100000.0, 1000000.0}) {
+        SCOPED_TRACE(resolution);
+        const CosProjector_t projector{resolution, geo::Position_t{0, 0}, gdi::RectF{0, 0, 100, 100}, 0};
+        const auto whole = static_cast<std::int32_t>(1024 * resolution);
+        for (const auto& [edge, pixels] : {std::pair{whole, 1024.0F}, {whole + 1, 1025.0F}, {whole - 1, 1024.0F}}) {
+            const auto rect = BoxPixelRect(geo::Box_t{geo::Position_t{edge, edge}, geo::Position_t{0, 0}}, projector);
+            EXPECT_EQ(rect.width, pixels) << edge;
+            EXPECT_EQ(rect.height, pixels) << edge;
+        }
+    }
+}
+
 } // namespace
 } // namespace map

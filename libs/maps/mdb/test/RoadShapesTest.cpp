@@ -1,5 +1,7 @@
 #include "mdb/RoadShapes.h"
 
+#include "mdb/Nodes.h"
+
 #include "TileParts.h"
 
 #include "mdb/testing/Tile.h"
@@ -130,6 +132,28 @@ TEST(RoadShapes, CoarseBlocksStartAtTheirPointAndFollowTheirDeltas)
     shortBlock.Put(0, 16);
     Shapes_t cut(shortBlock);
     EXPECT_EQ(MDB_read_road_shape_coarse(&cut.w, &cut.reader, &cut.line), MDB_error);
+}
+
+TEST(RoadShapes, ACodedBlockWhoseFirstRunCountIsZeroYieldsOnlyItsStartNodeAsItStands)
+{
+    // Six clear head flag bits: plain forward runs with count symbols and no common signs, and then the count
+    // symbol 0 that ends the shape. Only a marking reader touches bit 0 of a latitude.
+    Stream_t stream;
+    stream.Byte(1);
+    stream.Byte(1);
+    stream.Put(0, 8);
+    for (const std::uint32_t flags : {MDB_all_points, MDB_all_points | MDB_mark_node_points}) {
+        Shapes_t shapes(stream);
+        MDB_node_walker_type walker;
+        walker.node.position = {0x1001, 0x2003};
+        walker.arc.flags = MDB_arc_shape_follows;
+        ASSERT_EQ(MDB_read_road_shape_coded(flags, &shapes.w, &shapes.reader, &walker, MDB_all_steps, false,
+                                            &shapes.line, true),
+                  MDB_ok);
+        ASSERT_EQ(shapes.line.count, 1u);
+        EXPECT_EQ(shapes.points[0].lon, 0x2003);
+        EXPECT_EQ(shapes.points[0].lat, flags & MDB_mark_node_points ? 0x1000 : 0x1001);
+    }
 }
 
 } // namespace
