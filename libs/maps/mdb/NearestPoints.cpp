@@ -204,10 +204,11 @@ bool NameHolds(const MDB_name_criteria_type* criteria, MDB_work_area_tag_type* w
     buffer.push_back(0);
     MDB_upper_case_text(w, buffer.data());
     // A name that holds a byte below 32 (a shield or separator code) is not ASCII-only and so goes to the collation
-    // search, which passes over such codes.
+    // search, which passes over such codes; it is told before stripping, which takes those codes out.
+    const bool asciiOnly = AsciiOnly(buffer.data());
     if (criteria->strip)
         MDB_strip_ignored_chars(&w->sort, buffer.data(), w->label.codePage);
-    if (criteria->asciiOnly && AsciiOnly(buffer.data()))
+    if (criteria->asciiOnly && asciiOnly)
         return std::strstr(buffer.data(), pattern.data()) != nullptr;
     std::uint32_t position = 0, length = 0;
     return MDB_collate_find_text(&w->sort, buffer.data(), pattern.data(), &position, &length) != nullptr;

@@ -314,6 +314,37 @@ TEST(NearestPoints, ANameWithAShieldCodeIsFoundByTheTextAfterIt)
     }
 }
 
+TEST(NearestPoints, ANameWithAShieldCodeIsSearchedUnderTheSortOrderAlsoWhenStripped)
+{
+    // "FE" contracts to one letter: "AF" is no part of "CAFE" under the sort order, though its bytes are.
+    mdb::testing::MemoryTile_t map;
+    map.tile.levels = {{24, 1, 1}, {18, 1, 1}};
+    Feature_t f;
+    f.type = 0x2A;
+    f.label = "\x02"
+              "CAFE";
+    f.points = {{Units(1), Units(1)}};
+    map.tile.features.push_back(f);
+    mapfixture::Srt_t srt;
+    srt.first.emplace_back();
+    auto& d = srt.first[0];
+    d.contractions = {0, 'F', 'E', 0xA0, 0};
+    d.recordFlags['F'] = 0x04;
+    d.recordFlags['E'] = 0x08;
+    map.database.Add("LATIN.SRT", mapfixture::WriteSrt(srt));
+    ASSERT_EQ(map.Open("LATIN"), MDB_ok);
+    MDB_point_row_type rows[1];
+    MDB_point_type current;
+    const scposn_type reference{0, mapfixture::ToSemicircles(Units(1))};
+    for (const std::uint8_t strip : {0, 1}) {
+        MDB_point_criteria_type named;
+        named.kind = 2;
+        named.name = "AF";
+        named.strip = strip;
+        EXPECT_EQ(MDB_find_nearest_points(&map.w, &reference, &current, rows, 1, &named), MDB_not_found) << +strip;
+    }
+}
+
 TEST(NearestPoints, NamesAreUpperCasedAndStrippedCharacterByCharacter)
 {
     struct Case_t {
