@@ -107,6 +107,8 @@ void BackupRestoreWorker_t::Restore(const std::string& guid, const std::wstring&
     try {
         ReportedProgress_t<BackupUserPhase_t> progress{reporter};
         progress.SetPhase(BackupUserPhase_t::Restoring, 0);
+        // A file that is not a sound account database would become an account that cannot be opened, and the next
+        // start would stop on it: such a file is refused before the open account is closed or anything is copied.
         if (!IsAccountDatabaseFile(backupPath)) {
             reason = BackupFailure_t::NotABackup;
         } else {

@@ -46,10 +46,8 @@ void SyncUserProfileDialog_t::OnOK()
     NoRegDialog_t::OnOK();
 }
 
-// The window that lists the repairs is titled as the synchronisation that shows it, which tells the user more than a
-// bare "Dialog" would.
 InvalidProfileDialog_t::InvalidProfileDialog_t(std::set<std::wstring> fields, QWidget* owner)
-    : NoRegDialog_t(transfers::strings::SyncProfilesTitle, owner),
+    : NoRegDialog_t(transfers::strings::InvalidProfileTitle, owner),
       fieldTexts_(std::move(fields)),
       message_("message", transfers::strings::ProfileRepaired),
       fields_("fields"),

@@ -21,6 +21,7 @@ inline constexpr win::String_t ProfilesDiffer{
          L"one user profile to keep. The user profile that you choose will replace the other user profile."};
 inline constexpr win::String_t KeepDeviceProfile{377, L"Keep the user profile in my device"};
 inline constexpr win::String_t KeepProgramProfile{11797, L"Keep the user profile in this program"};
+inline constexpr win::String_t InvalidProfileTitle{11800, L"Dialog"};
 inline constexpr win::String_t ProfileRepaired{
     11798, L"The user profile is not compatible with this version of Velmor Korrimo(r) and the following fields have "
            L"been modified to correct the issue."};

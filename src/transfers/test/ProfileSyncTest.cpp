@@ -133,9 +133,11 @@ TEST_F(ProfileSync, KeepingAUnitsUnusableProfileListsTheCorrectionsAndSendsTheRe
     device_.profile.SetTimeStamp(glo::Time_t{2'000'000});
     device_.profile.GetActivities().Add(MakeUnusableRunning());
     std::vector<std::wstring> listed;
+    QString title;
     afx::testing::ModalScript_t script;
     script.ThenClick("ok").Then([&](QWidget& dialog) {
         afx::testing::SavePicture(dialog, "invalid-profile");
+        title = dialog.windowTitle();
         const auto* fields = dialog.findChild<QListWidget*>("fields");
         for (int row = 0; fields && row < fields->count(); ++row)
             listed.push_back(fields->item(row)->text().toStdWString());
@@ -143,6 +145,7 @@ TEST_F(ProfileSync, KeepingAUnitsUnusableProfileListsTheCorrectionsAndSendsTheRe
     });
     EXPECT_TRUE(SyncUserProfile(device_, true));
     EXPECT_EQ(listed, std::vector<std::wstring>{L"Heart rate zones"});
+    EXPECT_EQ(title.toStdWString(), L"Dialog");
     const fdb::UserProfileData_t after = Database_t::Instance().GetUserProfile();
     EXPECT_FLOAT_EQ(after.GetWeight().GetValue(), 65);
     EXPECT_EQ(after.GetBirthYear(), glo::Optional_t<std::uint16_t>{1980});
