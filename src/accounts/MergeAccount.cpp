@@ -26,12 +26,27 @@
 
 #include <exception>
 #include <string_view>
+#include <utility>
 
 namespace ko {
 namespace {
 
 using Phase_t = fdb::MergeAccountPhase_t;
 using Progress_t = ReportedProgress_t<Phase_t>;
+
+std::function<void(Phase_t)>& BeforeMergePhase()
+{
+    static std::function<void(Phase_t)> hook;
+    return hook;
+}
+
+/// Enters a phase of the merge, after which its work begins.
+void BeginPhase(Progress_t& progress, Phase_t phase, std::uint32_t total)
+{
+    progress.SetPhase(phase, total);
+    if (const auto& hook = BeforeMergePhase())
+        hook(phase);
+}
 
 void Trace(std::string_view text)
 {
@@ -65,7 +80,7 @@ void ReadFile(glo::AutoPtr_t<fdb::Input_t> input, Phase_t phase, Progress_t& pro
         }
         // The reading reports its position shifted alike.
         const std::uint64_t size = input->GetFileSize();
-        progress.SetPhase(phase, static_cast<std::uint32_t>(size >> thr::GetProgressShift(size)));
+        BeginPhase(progress, phase, static_cast<std::uint32_t>(size >> thr::GetProgressShift(size)));
     }
     const win::ScopedTrace_t trace = TraceStep("Start Reading  Bin File", "Done Reading Bin File");
     item = glo::MakeAuto<Item>();
@@ -92,7 +107,7 @@ void WriteKind(const glo::AutoPtr_t<Item>& item, Phase_t phase, fds::Id_t system
         return;
     {
         const win::ScopedTrace_t trace = TraceStep("Set Phase Writing to Sql DB", "Done Set Phase Writing to Sql DB");
-        progress.SetPhase(phase, static_cast<std::uint32_t>(count));
+        BeginPhase(progress, phase, static_cast<std::uint32_t>(count));
     }
     win::ScopedTrace_t writing = TraceStep("Start Writing SQL DB", "Done Writing SQL DB");
     // The items go in without the journal, on a connection of its own; the folder is made on that one too.
@@ -315,6 +330,11 @@ bool Database_t::HasLegacyUsers()
 std::wstring MakeMergeFolderName(const fdb::LegacyUser_t& account)
 {
     return account.GetDisplayName() + L"-" + LocalTime_t{glo::Time_t{}}.Format();
+}
+
+void SetBeforeMergePhase(std::function<void(fdb::MergeAccountPhase_t phase)> hook)
+{
+    BeforeMergePhase() = std::move(hook);
 }
 
 } // namespace ko

@@ -12,6 +12,7 @@
 #include "thr/Proxy.h"
 #include "thr/Thread.h"
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -149,5 +150,10 @@ glo::Optional_t<std::string> CreateUserFromLegacyAccount(const fdb::LegacyUser_t
 
 /// The name of the folders of one merge: the account's name, "-", and the local date and time of now.
 std::wstring MakeMergeFolderName(const fdb::LegacyUser_t& account);
+
+/// For tests: runs on the merging thread as each phase begins, ahead of that phase's work and its cancel checks: a test
+/// holds a merge there to cancel it at a point that it knows. Empty unless a test sets it, which it does while no merge
+/// runs.
+void SetBeforeMergePhase(std::function<void(fdb::MergeAccountPhase_t phase)> hook);
 
 } // namespace ko

@@ -10,6 +10,7 @@
 
 #include <gmock/gmock.h>
 
+#include <future>
 #include <vector>
 
 namespace ko {
@@ -24,7 +25,8 @@ using Phase_t = fdb::MergeAccountPhase_t;
 class RecordingClient_t : public MergeAccountClient_t {
 public:
     std::vector<fdb::LegacyUser_t> accounts;
-    bool cancelAtOnce = false;
+    /// A cancel that comes while the worker reads, whatever the threads' timing.
+    bool cancelDuringMerge = false;
 
     std::vector<std::string> results;
     std::vector<MergeAccountResults_t> folders;
@@ -35,6 +37,7 @@ public:
         MergeAccountClient_t::SetWorker(worker);
         MergeNext();
     }
+    ~RecordingClient_t() override { SetBeforeMergePhase({}); }
     void MergeCompleted(const MergeAccountResults_t& made) override { End("completed", made); }
     void MergeFailed(const MergeAccountResults_t& made) override { End("failed", made); }
     void MergeCanceled() override { End("canceled", {}); }
@@ -56,11 +59,18 @@ public:
 private:
     void MergeNext()
     {
-        // A cancel asked for from this thread after the merge could come after a small merge was done: it comes
-        // from the worker's thread as the merge begins.
-        if (cancelAtOnce)
-            progress_.atFirstPhase = [worker = GetWorker().Get()] { worker->RequestExit(); };
+        if (!cancelDuringMerge) {
+            GetWorker()->MergeUserAccount(accounts[results.size()], GetProgressReporter(), L"Merged");
+            return;
+        }
+        // The worker may take up the merge while this thread is still here, and could be done with it before a
+        // cancel asked for behind it arrives. So the merge waits as it enters its first phase until the cancel has
+        // been asked for, and sees it as it reads.
+        std::promise<void> asked;
+        SetBeforeMergePhase([asked = asked.get_future().share()](Phase_t) { asked.wait(); });
         GetWorker()->MergeUserAccount(accounts[results.size()], GetProgressReporter(), L"Merged");
+        GetWorker()->RequestExit();
+        asked.set_value();
     }
     void End(std::string result, const MergeAccountResults_t& made)
     {
@@ -86,7 +96,7 @@ protected:
     void Merge(RecordingClient_t& client, bool cancel = false)
     {
         client.accounts = Accounts();
-        client.cancelAtOnce = cancel;
+        client.cancelDuringMerge = cancel;
         client.Run();
     }
 
@@ -171,7 +181,7 @@ TEST_F(MergeAccountTest, SeveralAccountsAreMergedOneAfterAnother)
 
 TEST_F(MergeAccountTest, ACancelStoresNothingMore)
 {
-    // Enough activities that the cancel, sent just after the merge, always arrives while they are still being read.
+    // The cancel arrives while the activities are being read.
     std::vector<int> starts;
     starts.reserve(400);
     for (int hour = 0; hour < 400; ++hour)
