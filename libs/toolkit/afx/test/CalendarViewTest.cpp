@@ -3,7 +3,11 @@
 #include "afx/testing/User.h"
 #include "glo/Clock.h"
 #include "glo/Exception.h"
+#include "glo/win/DebugServer.h"
+#include "glo/win/Path.h"
 #include "support/Environment.h"
+#include "support/FreshProcess.h"
+#include "support/Sandbox.h"
 
 #include <QTest>
 #include <gmock/gmock.h>
@@ -100,6 +104,27 @@ TEST(CalendarViewOfAZone, ThatSkippedADayShowsEachDayOnce)
     for (std::size_t cell = 1; cell < days.size(); ++cell)
         EXPECT_LT(ToLocalDate(days[cell - 1]->GetDate()), ToLocalDate(days[cell]->GetDate())) << cell;
     EXPECT_EQ(ToLocalDate(days.back()->GetDate()), QDate(2012, 1, 9));
+}
+
+TEST(CalendarViewLog, EachDayOfTheGridIsAdjustedToNoonWithItsLines)
+{
+    // The debug log reads its switch once in a process.
+    support::InFreshProcess([] {
+        const auto config = support::MakeFolder();
+        support::WriteFile(config / "Velmor/settings.conf", "[Software\\Velmor\\Korrimo\\Settings]\nShowDebug=hex:01");
+        const support::ScopedVariable_t home{"XDG_CONFIG_HOME", config};
+        const support::ScopedTimeZone_t zone{"Europe/Berlin"};
+        const glo::FixedClock_t clock{glo::Time_t{2009, 3, 18}};
+        View_t view;
+        view.ShowToday();
+        const std::string log = support::ReadFile(win::ToFilesystemPath(win::DebugServer_t::MakeFilePath({})));
+        // The first day, then the day after each of the 42.
+        EXPECT_EQ(std::ranges::count(log, '\n') - 1, 3 * 43);
+        const std::string stepToMarch2 =
+            "Before Adjustment: " +
+            std::to_string(QDateTime{QDate{2009, 3, 1}, QTime{12, 0}}.toSecsSinceEpoch() + 86'400) + "\n";
+        EXPECT_NE(log.find(stepToMarch2), std::string::npos);
+    });
 }
 
 TEST_F(CalendarView, FindsADayByTimeAndByPoint)
