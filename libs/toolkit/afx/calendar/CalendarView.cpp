@@ -147,7 +147,7 @@ int CalendarView_t::GetFirstDayOfWeek() const
     return Sunday;
 }
 
-std::pair<glo::Time_t, glo::Time_t> CalendarView_t::GetShownRange() const
+std::pair<glo::Time_t, glo::Time_t> CalendarView_t::GetRange() const
 {
     glo::Assert(firstDayOfWeek_.IsPresent());
     return {days_.front()->GetDate(), days_.back()->GetDate()};
@@ -155,7 +155,7 @@ std::pair<glo::Time_t, glo::Time_t> CalendarView_t::GetShownRange() const
 
 CalendarDay_t& CalendarView_t::GetDay(glo::Time_t time) const
 {
-    const auto [first, last] = GetShownRange();
+    const auto [first, last] = GetRange();
     glo::Assert(first <= time && time <= last);
     return **std::ranges::find_if(days_, [&](const auto& day) { return day->GetDate() >= time; });
 }

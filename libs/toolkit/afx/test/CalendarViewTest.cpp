@@ -18,7 +18,7 @@ namespace {
 struct View_t : CalendarView_t {
     int GetFirstDayOfWeek() const override { return firstDayOfWeek; }
     void OnDaySelectionChanged(CalendarDay_t&) override { heard.push_back("select"); }
-    void OnDayDoubleClick(CalendarDay_t&) override { heard.push_back("open"); }
+    void OnDayDoubleClicked(CalendarDay_t&) override { heard.push_back("open"); }
     void OnDayDeleteKey(CalendarDay_t&) override { heard.push_back("delete"); }
     void OnDayBeginDrag(CalendarDay_t&, int item) override { heard.push_back("drag " + std::to_string(item)); }
 
@@ -34,7 +34,7 @@ protected:
         Activate(view);
     }
 
-    QDate FirstDay() const { return ToLocalDate(view.GetShownRange().first); }
+    QDate FirstDay() const { return ToLocalDate(view.GetRange().first); }
     QScrollBar& Bar() const { return Find<QScrollBar>(view, "weeks"); }
 
     support::ScopedTimeZone_t zone{"Europe/Berlin"};
@@ -81,14 +81,14 @@ TEST_F(CalendarView, StopsAtTheEndsOfTime)
     view.ScrollWeeks(-1);
     EXPECT_EQ(FirstDay(), QDate(1970, 1, 5));
     view.ScrollWeeks(5000);
-    EXPECT_EQ(ToLocalDate(view.GetShownRange().second), QDate(2038, 1, 17));
+    EXPECT_EQ(ToLocalDate(view.GetRange().second), QDate(2038, 1, 17));
 }
 
 TEST_F(CalendarView, TodayNearTheEndsOfTimeShowsTheWeeksNearestToIt)
 {
     clock.Set(glo::Time_t{2038, 1, 10});
     view.ShowToday();
-    EXPECT_EQ(ToLocalDate(view.GetShownRange().second), QDate(2038, 1, 17));
+    EXPECT_EQ(ToLocalDate(view.GetRange().second), QDate(2038, 1, 17));
     clock.Set(glo::Time_t{1970, 1, 3});
     view.ShowToday();
     EXPECT_EQ(FirstDay(), QDate(1970, 1, 5));
