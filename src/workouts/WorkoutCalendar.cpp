@@ -69,7 +69,7 @@ int WorkoutCalendar_t::GetFirstDayOfWeek() const
 
 bool WorkoutCalendar_t::IsShown(glo::Time_t day) const
 {
-    const auto [first, last] = GetShownRange();
+    const auto [first, last] = GetRange();
     return first <= day && day <= last;
 }
 
@@ -115,7 +115,7 @@ void WorkoutCalendar_t::Fill()
         const QSignalBlocker quiet{day->GetList()};
         day->GetList().clear();
     }
-    const auto [first, last] = GetShownRange();
+    const auto [first, last] = GetRange();
     fds::WorkoutSchedule_t schedule =
         Database_t::Instance().GetScheduledWorkouts(glo::Date_t{first.ToLocalTm()}, glo::Date_t{last.ToLocalTm()});
     if (schedule.empty())
@@ -222,7 +222,7 @@ void WorkoutCalendar_t::RemoveOccurrence(const fds::NodePtr_t& workout, glo::Tim
     UpdateAllViews();
 }
 
-void WorkoutCalendar_t::OnDayDoubleClick(afx::CalendarDay_t& day)
+void WorkoutCalendar_t::OnDayDoubleClicked(afx::CalendarDay_t& day)
 {
     const QList<QListWidgetItem*> selected = day.GetList().selectedItems();
     if (selected.isEmpty())

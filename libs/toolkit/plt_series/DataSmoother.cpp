@@ -101,6 +101,7 @@ DataPoints_t MovingAverage(const DataPoints_t& points, std::size_t window)
     for (std::size_t i = end - window + 1; i <= end; ++i)
         sum += points[i].y;
     for (std::size_t i = end; i < points.size(); ++i) {
+        // The difference is added, as in InteriorAverage_t, so that a level stretch at the end stays exactly level.
         if (i > end)
             sum += points[i].y - points[i - window].y;
         averaged[i].y = sum / static_cast<double>(window);

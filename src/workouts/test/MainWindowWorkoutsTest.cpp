@@ -84,7 +84,7 @@ TEST_F(WorkoutsInMainWindow, ANewWorkoutIsScheduledAndShownOnTheCalendar)
     EXPECT_TRUE(steps.GetStepsText().starts_with(L"1. ")) << glo::ToUtf8(steps.GetStepsText());
     EXPECT_EQ(steps.GetStepsText().find(L"2. "), std::wstring::npos) << "one step";
 
-    const glo::Time_t day = calendar.GetShownRange().first + glo::TimeSpan_t{7 * 86'400.0};
+    const glo::Time_t day = calendar.GetRange().first + glo::TimeSpan_t{7 * 86'400.0};
     const QDate date = afx::ToLocalDate(day);
     script.Then([date](QWidget& dialog) {
         auto& picker = afx::testing::Find<QCalendarWidget>(dialog, "calendar");

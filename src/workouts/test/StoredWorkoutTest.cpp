@@ -233,7 +233,7 @@ protected:
         calendar_.resize(900, 700);
         afx::testing::Activate(calendar_);
         // To the weeks around the change to summer time in Berlin, on 29 March 2026.
-        while (calendar_.GetShownRange().first > afx::AdjustTime(glo::Time_t{2026, 3, 1, 12, 0, 0}))
+        while (calendar_.GetRange().first > afx::AdjustTime(glo::Time_t{2026, 3, 1, 12, 0, 0}))
             calendar_.ScrollWeeks(-1);
     }
 
@@ -354,19 +354,19 @@ TEST_F(WorkoutCalendarTest, TheSelectionOutlivesPagesThatDoNotShowItsWorkout)
 
 TEST_F(WorkoutCalendarTest, PagesOnlyWithinTheYears1971To2036)
 {
-    const QDate first = afx::ToLocalDate(calendar_.GetShownRange().first);
+    const QDate first = afx::ToLocalDate(calendar_.GetRange().first);
     // To the first week that begins in 1971, which is allowed, and from there one week into 1970, which is not.
     calendar_.ScrollWeeks(-static_cast<int>(QDate{1971, 1, 1}.daysTo(first) / 7));
-    const auto earliest = calendar_.GetShownRange();
+    const auto earliest = calendar_.GetRange();
     EXPECT_EQ(afx::ToLocalDate(earliest.first).year(), 1971);
     calendar_.ScrollWeeks(-1);
-    EXPECT_EQ(calendar_.GetShownRange(), earliest);
+    EXPECT_EQ(calendar_.GetRange(), earliest);
 
     // Beyond the end of 2036 the grid stays where it was.
     calendar_.ScrollWeeks(static_cast<int>(afx::ToLocalDate(earliest.first).daysTo(QDate{2037, 1, 7}) / 7));
-    EXPECT_EQ(calendar_.GetShownRange(), earliest);
+    EXPECT_EQ(calendar_.GetRange(), earliest);
     calendar_.ScrollWeeks(static_cast<int>(afx::ToLocalDate(earliest.first).daysTo(QDate{2036, 12, 1}) / 7));
-    EXPECT_EQ(afx::ToLocalDate(calendar_.GetShownRange().first).year(), 2036);
+    EXPECT_EQ(afx::ToLocalDate(calendar_.GetRange().first).year(), 2036);
 }
 
 /// Noon of the day in the zone in force, as the calendar holds its days.

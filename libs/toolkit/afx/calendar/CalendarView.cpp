@@ -132,13 +132,12 @@ void CalendarView_t::OnScroll(int action)
 
 void CalendarView_t::LayoutDays(glo::Time_t firstDay)
 {
-    QDate date = ToLocalDate(AdjustTime(firstDay));
+    glo::Time_t noon = AdjustTime(firstDay);
     for (const auto& day : days_) {
-        const glo::Time_t noon = NoonOf(date);
         day->SetDate(noon);
-        // A day that the zone skipped, as some did when they moved across the date line, has no noon and so gives the
-        // next day's: the next cell follows that one.
-        date = ToLocalDate(noon).addDays(1);
+        // A day later in seconds is on the next date at any change of the clock but one of a whole day, as some zones
+        // made when they moved across the date line: that skipped date has no noon, and the next cell is the one after.
+        noon = AdjustTime(noon + glo::TimeSpan_t{86'400.0});
     }
     update();
 }
@@ -148,7 +147,7 @@ int CalendarView_t::GetFirstDayOfWeek() const
     return Sunday;
 }
 
-std::pair<glo::Time_t, glo::Time_t> CalendarView_t::GetShownRange() const
+std::pair<glo::Time_t, glo::Time_t> CalendarView_t::GetRange() const
 {
     glo::Assert(firstDayOfWeek_.IsPresent());
     return {days_.front()->GetDate(), days_.back()->GetDate()};
@@ -156,7 +155,7 @@ std::pair<glo::Time_t, glo::Time_t> CalendarView_t::GetShownRange() const
 
 CalendarDay_t& CalendarView_t::GetDay(glo::Time_t time) const
 {
-    const auto [first, last] = GetShownRange();
+    const auto [first, last] = GetRange();
     glo::Assert(first <= time && time <= last);
     return **std::ranges::find_if(days_, [&](const auto& day) { return day->GetDate() >= time; });
 }

@@ -39,7 +39,7 @@ public:
     void ScrollWeeks(int weeks);
 
     /// The dates of the first and the last cell.
-    std::pair<glo::Time_t, glo::Time_t> GetShownRange() const;
+    std::pair<glo::Time_t, glo::Time_t> GetRange() const;
 
     /// In date order, row by row. The same cells serve for the life of the view.
     const std::vector<std::unique_ptr<CalendarDay_t>>& GetDays() const { return days_; }
@@ -58,7 +58,7 @@ protected:
     friend class CalendarDay_t;
 
     virtual void OnDaySelectionChanged(CalendarDay_t&) {}
-    virtual void OnDayDoubleClick(CalendarDay_t&) {}
+    virtual void OnDayDoubleClicked(CalendarDay_t&) {}
     virtual void OnDayDeleteKey(CalendarDay_t&) {}
     virtual void OnDayBeginDrag(CalendarDay_t&, int /*itemIndex*/) {}
 

@@ -3,7 +3,11 @@
 #include "afx/testing/User.h"
 #include "glo/Clock.h"
 #include "glo/Exception.h"
+#include "glo/win/DebugServer.h"
+#include "glo/win/Path.h"
 #include "support/Environment.h"
+#include "support/FreshProcess.h"
+#include "support/Sandbox.h"
 
 #include <QTest>
 #include <gmock/gmock.h>
@@ -14,7 +18,7 @@ namespace {
 struct View_t : CalendarView_t {
     int GetFirstDayOfWeek() const override { return firstDayOfWeek; }
     void OnDaySelectionChanged(CalendarDay_t&) override { heard.push_back("select"); }
-    void OnDayDoubleClick(CalendarDay_t&) override { heard.push_back("open"); }
+    void OnDayDoubleClicked(CalendarDay_t&) override { heard.push_back("open"); }
     void OnDayDeleteKey(CalendarDay_t&) override { heard.push_back("delete"); }
     void OnDayBeginDrag(CalendarDay_t&, int item) override { heard.push_back("drag " + std::to_string(item)); }
 
@@ -30,7 +34,7 @@ protected:
         Activate(view);
     }
 
-    QDate FirstDay() const { return ToLocalDate(view.GetShownRange().first); }
+    QDate FirstDay() const { return ToLocalDate(view.GetRange().first); }
     QScrollBar& Bar() const { return Find<QScrollBar>(view, "weeks"); }
 
     support::ScopedTimeZone_t zone{"Europe/Berlin"};
@@ -77,14 +81,14 @@ TEST_F(CalendarView, StopsAtTheEndsOfTime)
     view.ScrollWeeks(-1);
     EXPECT_EQ(FirstDay(), QDate(1970, 1, 5));
     view.ScrollWeeks(5000);
-    EXPECT_EQ(ToLocalDate(view.GetShownRange().second), QDate(2038, 1, 17));
+    EXPECT_EQ(ToLocalDate(view.GetRange().second), QDate(2038, 1, 17));
 }
 
 TEST_F(CalendarView, TodayNearTheEndsOfTimeShowsTheWeeksNearestToIt)
 {
     clock.Set(glo::Time_t{2038, 1, 10});
     view.ShowToday();
-    EXPECT_EQ(ToLocalDate(view.GetShownRange().second), QDate(2038, 1, 17));
+    EXPECT_EQ(ToLocalDate(view.GetRange().second), QDate(2038, 1, 17));
     clock.Set(glo::Time_t{1970, 1, 3});
     view.ShowToday();
     EXPECT_EQ(FirstDay(), QDate(1970, 1, 5));
@@ -100,6 +104,27 @@ TEST(CalendarViewOfAZone, ThatSkippedADayShowsEachDayOnce)
     for (std::size_t cell = 1; cell < days.size(); ++cell)
         EXPECT_LT(ToLocalDate(days[cell - 1]->GetDate()), ToLocalDate(days[cell]->GetDate())) << cell;
     EXPECT_EQ(ToLocalDate(days.back()->GetDate()), QDate(2012, 1, 9));
+}
+
+TEST(CalendarViewLog, EachDayOfTheGridIsAdjustedToNoonWithItsLines)
+{
+    // The debug log reads its switch once in a process.
+    support::InFreshProcess([] {
+        const auto config = support::MakeFolder();
+        support::WriteFile(config / "Velmor/settings.conf", "[Software\\Velmor\\Korrimo\\Settings]\nShowDebug=hex:01");
+        const support::ScopedVariable_t home{"XDG_CONFIG_HOME", config};
+        const support::ScopedTimeZone_t zone{"Europe/Berlin"};
+        const glo::FixedClock_t clock{glo::Time_t{2009, 3, 18}};
+        View_t view;
+        view.ShowToday();
+        const std::string log = support::ReadFile(win::ToFilesystemPath(win::DebugServer_t::MakeFilePath({})));
+        // The first day, then the day after each of the 42.
+        EXPECT_EQ(std::ranges::count(log, '\n') - 1, 3 * 43);
+        const std::string stepToMarch2 =
+            "Before Adjustment: " +
+            std::to_string(QDateTime{QDate{2009, 3, 1}, QTime{12, 0}}.toSecsSinceEpoch() + 86'400) + "\n";
+        EXPECT_NE(log.find(stepToMarch2), std::string::npos);
+    });
 }
 
 TEST_F(CalendarView, FindsADayByTimeAndByPoint)
