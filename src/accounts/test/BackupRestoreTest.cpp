@@ -5,7 +5,7 @@
 #include "accounts/test/PhaseRecorder.h"
 #include "fdi/files/DatabaseManager.h"
 #include "fdi/files/DatabaseSummary.h"
-#include "fds/impl/CopyStream.h"
+#include "fds/users/BeforeCopyChunk.h"
 #include "glo/Encoding.h"
 #include "glo/win/Path.h"
 #include "sql/Database.h"

@@ -10,7 +10,7 @@
 #include "fdi/files/DatabaseManager.h"
 #include "fdi/files/DatabaseSummary.h"
 #include "fds/Database.h"
-#include "fds/impl/CopyStream.h"
+#include "fds/users/BeforeCopyChunk.h"
 #include "fds/users/NewUser.h"
 #include "glo/Encoding.h"
 #include "glo/Exception.h"

@@ -2,7 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+
+#include "fds/users/BeforeCopyChunk.h"
 
 namespace bin {
 class istream;
@@ -24,10 +25,5 @@ inline constexpr std::size_t CopyChunkSize = 1'048'576;
 /// holes in the copy. False after a cancel, and when the input ends early or fails: a short read is no end.
 bool CopyStream(bin::istream& in, std::uint64_t size, win::SafeFile_t& out, thr::Progress_t& progress,
                 const thr::CancelRequested_t& cancel, std::size_t bufferSize = CopyChunkSize);
-
-/// For tests: runs on the copying thread before each chunk, ahead of its cancel check, with the bytes copied so far: a
-/// test holds a copy there to cancel it at a point that it knows. Empty unless a test sets it, which it does while no
-/// copy runs.
-void SetBeforeCopyChunk(std::function<void(std::uint64_t copied)> hook);
 
 } // namespace fds
