@@ -63,6 +63,14 @@ struct Unit_t {
         store.InsertRoute(key, route);
     }
 
+    /// The unit's routes received into the store over a link of its own.
+    void ReceiveRoutes()
+    {
+        iou::UsbLink_t link{cancel, Path};
+        Channel_t channel{link};
+        channel.ReceiveRoutes(store, progress);
+    }
+
     iou::testing::InstalledSocketBus_t bus;
     simunit::Unit_t unit;
     thr::AbortSignaledFunctor_t cancel;
@@ -186,9 +194,7 @@ TEST(Routes, A201ReceivesRoutesUnderNamesOfTheirOwn)
                      {29, Bytes_t{}.Text("RIDGE")},
                      {30, D109("C", 4000)},
                      {29, Bytes_t{}.Text("EMPTY")}});
-    iou::UsbLink_t link{f.cancel, Path};
-    Channel_t channel{link};
-    channel.ReceiveRoutes(f.store, f.progress);
+    f.ReceiveRoutes();
     ASSERT_EQ(f.store.GetRoutes().size(), 2u);
     const auto ridge = f.store.FindRoute(zgb::RouteId_t{zgb::KeyName_t{L"RIDGE"}});
     ASSERT_NE(ridge, f.store.GetRoutes().end());
@@ -207,9 +213,7 @@ TEST(Routes, A200KeepsRouteZeroOnceWhenItRepeatsANumberedRoute)
                      {30, D109("B", 3000)},
                      {29, Bytes_t{}.U8(2)},
                      {30, D109("C", 4000)}});
-    iou::UsbLink_t link{f.cancel, Path};
-    Channel_t channel{link};
-    channel.ReceiveRoutes(f.store, f.progress);
+    f.ReceiveRoutes();
     EXPECT_EQ(f.store.GetRoutes().size(), 2u);
     ASSERT_FALSE(f.store.IsRouteListEmpty());
     EXPECT_TRUE(f.store.GetRouteList().front().alsoSaved);
@@ -223,9 +227,7 @@ TEST(Routes, A200TakesTheLastRouteZeroThatCameAndStoresAnEarlierOneAsARouteOfIts
                      {29, Bytes_t{}.U8(0)},
                      {30, D109("B", 3000)},
                      {30, D109("C", 4000)}});
-    iou::UsbLink_t link{f.cancel, Path};
-    Channel_t channel{link};
-    channel.ReceiveRoutes(f.store, f.progress);
+    f.ReceiveRoutes();
     EXPECT_EQ(f.store.GetRoutes().size(), 2u);
     ASSERT_FALSE(f.store.IsRouteListEmpty());
     const auto zero = f.store.FindRoute(f.store.GetRouteList().front().route);
@@ -249,9 +251,7 @@ TEST(Routes, AReceivedPointRenamedByTheStoreIsTheOneTheRouteNames)
     f.store.InsertWaypoint(zgb::WaypointId_t{zgb::KeyName_t{L"Z"}, key.GetType()}, same);
     f.store.InsertWaypoint(zgb::WaypointId_t{zgb::KeyName_t{L"A"}, 0}, zgb::Waypoint_t{});
     f.unit.Store(4, {{29, Bytes_t{}.U8(1)}, {30, map}});
-    iou::UsbLink_t link{f.cancel, Path};
-    Channel_t channel{link};
-    channel.ReceiveRoutes(f.store, f.progress);
+    f.ReceiveRoutes();
     ASSERT_EQ(f.store.GetRoutes().size(), 1u);
     const auto keys = f.store.GetRoutes().begin()->second.GetWaypointKeys();
     ASSERT_EQ(keys.size(), 1u);

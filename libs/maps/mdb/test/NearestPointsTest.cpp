@@ -288,9 +288,9 @@ TEST(NearestPoints, PointsAreSearchedByTheNamesOfTheirPOIRecords)
     EXPECT_EQ(MDB_find_nearest_points(&w, &reference, &current, rows, 2, &named), MDB_not_found);
 }
 
-TEST(NearestPoints, ANameWithAShieldCodeIsFoundByTheTextAfterIt)
+/// A map of one point named "CAFE" behind a shield code, on levels 24 and 18.
+void AddCafeWithShieldCode(mdb::testing::MemoryTile_t& map)
 {
-    mdb::testing::MemoryTile_t map;
     map.tile.levels = {{24, 1, 1}, {18, 1, 1}};
     Feature_t f;
     f.type = 0x2A;
@@ -298,19 +298,29 @@ TEST(NearestPoints, ANameWithAShieldCodeIsFoundByTheTextAfterIt)
               "CAFE";
     f.points = {{Units(1), Units(1)}};
     map.tile.features.push_back(f);
-    ASSERT_EQ(OpenSorted(map), MDB_ok);
-    auto& w = map.w;
+}
+
+/// The search for the one nearest point whose name holds `name`, with shield codes stripped or not.
+MDB_status_type FindNamed(mdb::testing::MemoryTile_t& map, const char* name, std::uint8_t strip)
+{
     MDB_point_row_type rows[1];
     MDB_point_type current;
     const scposn_type reference{0, mapfixture::ToSemicircles(Units(1))};
+    MDB_point_criteria_type named;
+    named.kind = 2;
+    named.name = name;
+    named.strip = strip;
+    return MDB_find_nearest_points(&map.w, &reference, &current, rows, 1, &named);
+}
+
+TEST(NearestPoints, ANameWithAShieldCodeIsFoundByTheTextAfterIt)
+{
+    mdb::testing::MemoryTile_t map;
+    AddCafeWithShieldCode(map);
+    ASSERT_EQ(OpenSorted(map), MDB_ok);
     for (const std::uint8_t strip : {0, 1}) {
-        MDB_point_criteria_type named;
-        named.kind = 2;
-        named.name = "AFE";
-        named.strip = strip;
-        EXPECT_EQ(MDB_find_nearest_points(&w, &reference, &current, rows, 1, &named), MDB_ok) << +strip;
-        named.name = "TEA";
-        EXPECT_EQ(MDB_find_nearest_points(&w, &reference, &current, rows, 1, &named), MDB_not_found) << +strip;
+        EXPECT_EQ(FindNamed(map, "AFE", strip), MDB_ok) << +strip;
+        EXPECT_EQ(FindNamed(map, "TEA", strip), MDB_not_found) << +strip;
     }
 }
 
@@ -318,13 +328,7 @@ TEST(NearestPoints, ANameWithAShieldCodeIsSearchedUnderTheSortOrderAlsoWhenStrip
 {
     // "FE" contracts to one letter: "AF" is no part of "CAFE" under the sort order, though its bytes are.
     mdb::testing::MemoryTile_t map;
-    map.tile.levels = {{24, 1, 1}, {18, 1, 1}};
-    Feature_t f;
-    f.type = 0x2A;
-    f.label = "\x02"
-              "CAFE";
-    f.points = {{Units(1), Units(1)}};
-    map.tile.features.push_back(f);
+    AddCafeWithShieldCode(map);
     mapfixture::Srt_t srt;
     srt.first.emplace_back();
     auto& d = srt.first[0];
@@ -333,16 +337,8 @@ TEST(NearestPoints, ANameWithAShieldCodeIsSearchedUnderTheSortOrderAlsoWhenStrip
     d.recordFlags['E'] = 0x08;
     map.database.Add("LATIN.SRT", mapfixture::WriteSrt(srt));
     ASSERT_EQ(map.Open("LATIN"), MDB_ok);
-    MDB_point_row_type rows[1];
-    MDB_point_type current;
-    const scposn_type reference{0, mapfixture::ToSemicircles(Units(1))};
-    for (const std::uint8_t strip : {0, 1}) {
-        MDB_point_criteria_type named;
-        named.kind = 2;
-        named.name = "AF";
-        named.strip = strip;
-        EXPECT_EQ(MDB_find_nearest_points(&map.w, &reference, &current, rows, 1, &named), MDB_not_found) << +strip;
-    }
+    for (const std::uint8_t strip : {0, 1})
+        EXPECT_EQ(FindNamed(map, "AF", strip), MDB_not_found) << +strip;
 }
 
 TEST(NearestPoints, NamesAreUpperCasedAndStrippedCharacterByCharacter)

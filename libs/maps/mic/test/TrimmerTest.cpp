@@ -160,16 +160,25 @@ TEST(Trimmer, ReportsProgressUpToAHundredPercent)
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
 }
 
+/// A family of seven maps whose trim keeps them all, its sizes estimated: where each pass of the trim starts.
+struct SevenMaps_t {
+    SevenMaps_t()
+    {
+        std::vector<std::uint32_t> ids;
+        for (std::uint32_t m = 1; m <= 7; ++m)
+            ids.push_back(0x70000 + m);
+        work.EstimateSize(ids);
+    }
+    Index_t index{mapfixture::WriteMdr(Family(7)).bytes};
+    impl::Work_t work{*index.directory};
+};
+
 TEST(Trimmer, TheStreetNameWidthsPassMovesTheProgressOn)
 {
     // Reading every kept street for the widths of their partial names takes as long as writing them: the pass moves
     // the progress position 8 on for every second street, so that the bar moves and a cancel is seen meanwhile.
-    Index_t index{mapfixture::WriteMdr(Family(7)).bytes};
-    impl::Work_t work{*index.directory};
-    std::vector<std::uint32_t> ids;
-    for (std::uint32_t m = 1; m <= 7; ++m)
-        ids.push_back(0x70000 + m);
-    work.EstimateSize(ids);
+    SevenMaps_t seven;
+    impl::Work_t& work = seven.work;
     std::vector<std::uint32_t> kept;
     work.ReadMapReferenceList(kept, 2);
     ASSERT_EQ(kept.size(), 7u);
@@ -184,12 +193,8 @@ TEST(Trimmer, TheStreetNameWidthsPassMovesTheProgressOn)
 TEST(Trimmer, TheCityPassReportsOnlyWhenItEnds)
 {
     // The cities are written in one pass whose end the driver reports; the pass itself tells the callback nothing.
-    Index_t index{mapfixture::WriteMdr(Family(7)).bytes};
-    impl::Work_t work{*index.directory};
-    std::vector<std::uint32_t> ids;
-    for (std::uint32_t m = 1; m <= 7; ++m)
-        ids.push_back(0x70000 + m);
-    work.EstimateSize(ids);
+    SevenMaps_t seven;
+    impl::Work_t& work = seven.work;
     work.ReadMapReferenceList(work.kept20_, 5);
     int calls = 0;
     work.callback_ = [](std::uint8_t, void* context) {
