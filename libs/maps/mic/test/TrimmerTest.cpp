@@ -160,6 +160,16 @@ TEST(Trimmer, ReportsProgressUpToAHundredPercent)
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
 }
 
+/// Counts in `calls` each progress report of the trim's passes.
+void CountReports(impl::Work_t& work, int& calls)
+{
+    work.callback_ = [](std::uint8_t, void* context) {
+        ++*static_cast<int*>(context);
+        return true;
+    };
+    work.context_ = &calls;
+}
+
 /// A family of seven maps whose trim keeps them all, its sizes estimated: where each pass of the trim starts.
 struct SevenMaps_t {
     SevenMaps_t()
@@ -197,11 +207,7 @@ TEST(Trimmer, TheCityPassReportsOnlyWhenItEnds)
     impl::Work_t& work = seven.work;
     work.ReadMapReferenceList(work.kept20_, 5);
     int calls = 0;
-    work.callback_ = [](std::uint8_t, void* context) {
-        ++*static_cast<int*>(context);
-        return true;
-    };
-    work.context_ = &calls;
+    CountReports(work, calls);
     work.total_ = 1;
     work.lastPercent_ = 0;
     EXPECT_GT(work.TrimCities(impl::HeaderSize), 0u);
@@ -791,11 +797,7 @@ TEST(Trimmer, ReportsProgressInsideALongStream)
         impl::Work_t work{*index.directory};
         work.EstimateSize({0x70001, 0x70003});
         int calls = 0;
-        work.callback_ = [](std::uint8_t, void* context) {
-            ++*static_cast<int*>(context);
-            return true;
-        };
-        work.context_ = &calls;
+        CountReports(work, calls);
         work.total_ = 100000;
         work.TrimLinkedStreams(impl::HeaderSize);
         return calls;
