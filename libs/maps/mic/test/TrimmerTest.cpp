@@ -160,6 +160,24 @@ TEST(Trimmer, ReportsProgressUpToAHundredPercent)
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
 }
 
+/// A family of three maps with a linked stream of `count` records of 8 bits, without map numbers, in section 41.
+std::string WithLinkedStream(const std::string& records, std::uint32_t count)
+{
+    auto input = mapfixture::WriteMdr(Family(3)).bytes;
+    const auto stream = static_cast<std::uint32_t>(input.size());
+    input += records;
+    std::string head(20, '\0');
+    Put(head, 0, stream, 4);
+    Put(head, 4, count, 4);
+    Put(head, 8, 8, 4);
+    Put(head, 12, 5 << 24, 4);
+    Put(input, 0x258, static_cast<std::uint32_t>(input.size()), 4);
+    input += head;
+    Put(input, 0x25C, 20, 4);
+    Put(input, 0x260, 20, 4);
+    return input;
+}
+
 /// Counts in `calls` each progress report of the trim's passes.
 void CountReports(impl::Work_t& work, int& calls)
 {
@@ -752,19 +770,8 @@ TEST(Trimmer, NumbersIntoTheBitTableOfNoWidthAreNoneAndPassAsTheyStand)
 
 TEST(Trimmer, KeepsAStreamWithoutMapNumbersAsItIs)
 {
-    auto input = mapfixture::WriteMdr(Family(3)).bytes;
     // Two records of 5 bits of flags and 3 further bits, no map number.
-    const auto stream = static_cast<std::uint32_t>(input.size());
-    input += "\x08\xE8";
-    std::string head(20, '\0');
-    Put(head, 0, stream, 4);
-    Put(head, 4, 2, 4);
-    Put(head, 8, 8, 4);
-    Put(head, 12, 5 << 24, 4);
-    Put(input, 0x258, static_cast<std::uint32_t>(input.size()), 4);
-    input += head;
-    Put(input, 0x25C, 20, 4);
-    Put(input, 0x260, 20, 4);
+    const auto input = WithLinkedStream("\x08\xE8", 2);
 
     const auto output = Trim(input, {0x70001, 0x70003});
     impl::Header_t h;
@@ -781,19 +788,7 @@ TEST(Trimmer, ReportsProgressInsideALongStream)
     // A stream of one-byte records without map numbers, all of them kept: one of 9000 bytes is reported twice on
     // its way (after 4096 and after 8192 bytes), one of 4000 bytes not at all.
     const auto reports = [](std::uint32_t records) {
-        auto input = mapfixture::WriteMdr(Family(3)).bytes;
-        const auto stream = static_cast<std::uint32_t>(input.size());
-        input += std::string(records, '\x08');
-        std::string head(20, '\0');
-        Put(head, 0, stream, 4);
-        Put(head, 4, records, 4);
-        Put(head, 8, 8, 4);
-        Put(head, 12, 5 << 24, 4);
-        Put(input, 0x258, static_cast<std::uint32_t>(input.size()), 4);
-        input += head;
-        Put(input, 0x25C, 20, 4);
-        Put(input, 0x260, 20, 4);
-        Index_t index{input};
+        Index_t index{WithLinkedStream(std::string(records, '\x08'), records)};
         impl::Work_t work{*index.directory};
         work.EstimateSize({0x70001, 0x70003});
         int calls = 0;
