@@ -27,6 +27,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -592,15 +593,28 @@ TEST(NearestLines, AStreetEndingOnAnotherRoadKeepsItsOwnHouseNumbers)
         << "kind 1, of the road link, the side and the numbers of the one stretch";
 }
 
+/// The town that an independent compiler mapped, with what its compiler says the map holds.
+struct Town_t {
+    /// The list of `key` in the expected file; empty when the file cannot be read, which each test's count finds.
+    QJsonArray Expected(const char* key) const
+    {
+        QFile file{QString::fromStdString((folder / "expected.json").string())};
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(file.readAll()).object()[key].toArray();
+    }
+
+    const std::filesystem::path folder = support::SourceFolder() / "tests/maps/seldwyla";
+    mpl::Map_t map{1, mpl::OpenImageDatabase(win::FromFilesystemPath(folder / "63240001.img")), "63240001"};
+};
+
 /// Every point of interest of the town that an independent compiler mapped is found where it stands, with its
 /// name, though the names live in the label subfile's records of points of interest.
 TEST(NearestOnTheTown, EveryPointOfInterestIsFoundAtItsPlaceWithItsName)
 {
-    const auto folder = support::SourceFolder() / "tests/maps/seldwyla";
-    mpl::Map_t map{1, mpl::OpenImageDatabase(win::FromFilesystemPath(folder / "63240001.img")), "63240001"};
-    QFile file{QString::fromStdString((folder / "expected.json").string())};
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QJsonArray pois = QJsonDocument::fromJson(file.readAll()).object()["pois"].toArray();
+    Town_t town;
+    auto& map = town.map;
+    const QJsonArray pois = town.Expected("pois");
     ASSERT_EQ(pois.size(), 20);
     for (const auto& value : pois) {
         const QJsonObject poi = value.toObject();
@@ -641,11 +655,9 @@ mpl::Map_t MarineAreas()
 
 TEST(NearestOnTheTown, EachNumberedHouseOfHauptstrasseIsFoundOnItsStreetAlsoAtACrossing)
 {
-    const auto folder = support::SourceFolder() / "tests/maps/seldwyla";
-    mpl::Map_t map{1, mpl::OpenImageDatabase(win::FromFilesystemPath(folder / "63240001.img")), "63240001"};
-    QFile file{QString::fromStdString((folder / "expected.json").string())};
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QJsonArray houses = QJsonDocument::fromJson(file.readAll()).object()["housenumbers"].toArray();
+    Town_t town;
+    auto& map = town.map;
+    const QJsonArray houses = town.Expected("housenumbers");
     ASSERT_EQ(houses.size(), 6);
     for (const auto& value : houses) {
         const QJsonObject house = value.toObject();
