@@ -509,7 +509,13 @@ TEST(SecondLayout, TellsTheProgressAfterEveryKilobyteOfStreetListsByCity)
     work.Run(win::FromSystemPath(path.native()), ids, note, &seen);
     StreetTile_t::current = nullptr;
     const auto output = support::ReadFile(path);
-    EXPECT_EQ(output, Trim(input, ids)) << "the bytes do not depend on the callback";
+    // The header's stamp of the time the index was written, seven bytes from 0x0E, differs between two trims that
+    // end in different seconds.
+    const auto unstamped = [](std::string bytes) {
+        std::fill_n(bytes.begin() + 0x0E, 7, '\0');
+        return bytes;
+    };
+    EXPECT_EQ(unstamped(output), unstamped(Trim(input, ids))) << "the bytes do not depend on the callback";
 
     Index_t after{output};
     const auto& lists = after.directory->sections[20];
