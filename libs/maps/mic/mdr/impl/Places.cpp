@@ -324,6 +324,10 @@ void Work_t::WritePlaceSections(std::uint32_t offset, bool states, std::uint32_t
                 ThrowUnreadable(23, keptNames[nameCursor]);
             if (MDB_get_region_name(entry.mapIndex, &d_, entry.id, &state, &country) != MDB_ok)
                 ThrowNameNotFound("state", entry.id, entry.mapIndex);
+            if (state != place.string)
+                throw Exception_t{fmt::format("State record {} names the text at {}, but its first kept name {} "
+                                              "names the text at {}",
+                                              k, place.string, keptNames[nameCursor], state)};
             const auto range = statePairs_.equal_range({country, state});
             const auto found = static_cast<std::uint32_t>(std::distance(range.first, range.second));
             if (found != 0 && place.canonical) {
