@@ -552,6 +552,27 @@ TEST(Trimmer, RefusesAStateIndexRecordWhoseNameIsNotThatOfItsStates)
                  Exception_t);
 }
 
+TEST(Trimmer, TellsStateOrCountryNamesThatCannotBeReadAsAFailedRead)
+{
+    const auto base = mapfixture::WriteMdr(Family(3)).bytes;
+    for (const int k : {23, 24}) {
+        // Three records of 8 bytes from the file's last 4 bytes on: the map engine cannot read them.
+        auto input = base;
+        Put(input, impl::Header_t::Place(k), static_cast<std::uint32_t>(input.size()) - 4, 4);
+        Put(input, impl::Header_t::Place(k) + 4, 24, 4);
+        Put(input, impl::Header_t::Place(k) + 8, 8, 2);
+        std::string failure = "none";
+        try {
+            Trim(input, {0x70001});
+        } catch (const Assert_t&) {
+            failure = "a broken rule";
+        } catch (const Exception_t&) {
+            failure = "a failed read";
+        }
+        EXPECT_EQ(failure, "a failed read") << k;
+    }
+}
+
 TEST(Trimmer, KeepsTheStateNamesOfAnIndexWithoutAStateIndex)
 {
     auto family = Family(3);
