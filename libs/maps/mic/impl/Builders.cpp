@@ -173,6 +173,8 @@ OwnedFiles_t BuildTrafficFiles(thr::Progress_t& progress, const thr::CancelReque
             trf::Trimmer_t trimmer{source};
             trimmer.Trim(files.Add(win::GetApplicationTempDirectory() + BaseName(familyId) + L".TRF"), mapIds,
                          TrafficProgressCallback, &context);
+            // A table with nothing left is not written; a file of that name that an earlier build left in the
+            // temporary folder goes too, so that no stale table lies there under this family's name.
             if (trimmer.NothingWritten())
                 files.DeleteLast();
         } catch (const trf::Assert_t& failure) {

@@ -537,6 +537,42 @@ TEST(Trimmer, KeepsTheStatesAndCountriesOfTheKeptMaps)
     EXPECT_EQ(street.label & 0x3FFFFF, 0x2003u);
 }
 
+TEST(Trimmer, RefusesAStateIndexRecordWhoseNameIsNotThatOfItsStates)
+{
+    auto family = Family(3);
+    family.regions = {{1, 1, 1, "NORTH"}, {2, 1, 1, "NORTH"}, {3, 1, 1, "SOUTH"}};
+    family.countries = {{1, 1, "LAND"}, {2, 1, "LAND"}, {3, 1, "LAND"}};
+    auto input = WithPlaces(mapfixture::WriteMdr(family).bytes);
+    // The first state-index record covers the two NORTH names but is given the text of SOUTH.
+    const std::uint32_t index = Get(input, impl::Header_t::Place(28), 4);
+    Put(input, index + 1, Get(input, index + 5 + 1, 3), 3);
+    Index_t damaged{input};
+    EXPECT_THROW(trimmer_t{*damaged.directory}.Run(win::FromSystemPath((support::MakeFolder() / "x.MDR").native()),
+                                                   {0x70001, 0x70003}, nullptr, nullptr),
+                 Exception_t);
+}
+
+TEST(Trimmer, TellsStateOrCountryNamesThatCannotBeReadAsAFailedRead)
+{
+    const auto base = mapfixture::WriteMdr(Family(3)).bytes;
+    for (const int k : {23, 24}) {
+        // Three records of 8 bytes from the file's last 4 bytes on: the map engine cannot read them.
+        auto input = base;
+        Put(input, impl::Header_t::Place(k), static_cast<std::uint32_t>(input.size()) - 4, 4);
+        Put(input, impl::Header_t::Place(k) + 4, 24, 4);
+        Put(input, impl::Header_t::Place(k) + 8, 8, 2);
+        std::string failure = "none";
+        try {
+            Trim(input, {0x70001});
+        } catch (const Assert_t&) {
+            failure = "a broken rule";
+        } catch (const Exception_t&) {
+            failure = "a failed read";
+        }
+        EXPECT_EQ(failure, "a failed read") << k;
+    }
+}
+
 TEST(Trimmer, KeepsTheStateNamesOfAnIndexWithoutAStateIndex)
 {
     auto family = Family(3);

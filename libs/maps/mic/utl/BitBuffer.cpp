@@ -76,6 +76,9 @@ std::uint32_t BitReader_t::Read(std::uint32_t count, std::uint32_t& taken)
 {
     std::uint32_t result = 0;
     std::uint32_t got = 0;
+    // Bits are taken byte by byte, the rest of one byte and then the low bits of the next; the end bit limits the
+    // end byte wherever the piece taken from it starts, so that a read that reaches into the end byte from the one
+    // before stops at the end too rather than taking bits past it.
     while (got < count && !AtEnd()) {
         const std::uint32_t limit = byte_ == endByte_ ? endBit_ : 8;
         const std::uint32_t take = std::min(limit - bit_, count - got);

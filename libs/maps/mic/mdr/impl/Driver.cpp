@@ -264,7 +264,7 @@ void Work_t::RunVersion1(std::uint32_t& o)
     place(5, TrimCities(o));
     place(20, TrimStreets(o, 5));
     if (const std::uint32_t status = switch21_ ? 0 : CollectKeptStates(); status != 0)
-        throw Assert_t{fmt::format("The states of the search index cannot be read (status {})", status)};
+        throw Exception_t{fmt::format("The states of the search index cannot be read (status {})", status)};
     place(21, TrimStreets(o, 6));
     {
         std::uint32_t names = 0;
@@ -275,7 +275,7 @@ void Work_t::RunVersion1(std::uint32_t& o)
     }
     place(27, WriteCitiesByState(o));
     if (const std::uint32_t status = switch22_ ? 0 : CollectKeptCountries(); status != 0)
-        throw Assert_t{fmt::format("The countries of the search index cannot be read (status {})", status)};
+        throw Exception_t{fmt::format("The countries of the search index cannot be read (status {})", status)};
     place(22, TrimStreets(o, 7));
     {
         std::uint32_t names = 0;

@@ -358,6 +358,9 @@ std::uint32_t Work_t::TrimMapList(std::uint32_t offset, bool counting)
 {
     const std::uint32_t r = in_.RecordSize(1);
     const std::uint32_t n = in_.Count(1);
+    // A record holds at least the map id and the offset of its block, 8 bytes: a shorter one would have them read
+    // in part from the next record. And the records must lie within the file, or a count that a damaged header
+    // states would be walked map by map through zeros.
     if (r < 8)
         throw Assert_t{fmt::format("Section 1 has records of {} bytes, expected at least 8", r)};
     CheckInInput(in_.Offset(1), std::uint64_t{n} * r);

@@ -24,6 +24,9 @@ std::uint32_t LargestValue(const auto& multimap)
 
 std::uint32_t Work_t::CollectKeptStates()
 {
+    // Each level starts the street-start list afresh rather than appending to what the other level left: the
+    // states' list holds numbers of the streets by state, the countries' those of the streets by country, and the
+    // street pass of each level reads only its own.
     keptStateNames_.clear();
     keptStateIndex_.clear();
     streetStarts_.clear();
@@ -268,6 +271,8 @@ void Work_t::WritePlaceSections(std::uint32_t offset, bool states, std::uint32_t
     std::uint32_t withStreets = 0;
     std::uint32_t at = offset + written;
     (states ? stateKeys_ : countryKeys_).clear();
+    // The prefix start is taken when a record is written, not when it is built: only then is it known whether the
+    // record before it kept its street number, and so how many groups of the street list lie before this one.
     auto write = [&](const PlaceRecord_t& r) {
         std::uint32_t prefixStart = 0;
         if (r.streets != 0 && !sortSwitch_) {
@@ -324,6 +329,10 @@ void Work_t::WritePlaceSections(std::uint32_t offset, bool states, std::uint32_t
                 ThrowUnreadable(23, keptNames[nameCursor]);
             if (MDB_get_region_name(entry.mapIndex, &d_, entry.id, &state, &country) != MDB_ok)
                 ThrowNameNotFound("state", entry.id, entry.mapIndex);
+            if (state != place.string)
+                throw Exception_t{fmt::format("State record {} names the text at {}, but its first kept name {} "
+                                              "names the text at {}",
+                                              k, place.string, keptNames[nameCursor], state)};
             const auto range = statePairs_.equal_range({country, state});
             const auto found = static_cast<std::uint32_t>(std::distance(range.first, range.second));
             if (found != 0 && place.canonical) {

@@ -178,6 +178,7 @@ std::uint32_t Work_t::TrimPoints(std::uint32_t offset)
     ReadMapReferenceList(kept11_, 0);
     PointRewriter_t points{*this, false};
     const std::uint32_t outSize = points.OutSize();
+    // Records shorter than the fields that the flags give would have their last fields read from the next record.
     if (!points.InputHolds() && !kept11_.empty())
         throw Assert_t{fmt::format("Section 11 has records of {} bytes, too few for the fields that its flags give",
                                    in_.RecordSize(11))};

@@ -162,10 +162,17 @@ void Work_t::PatchBitField(std::uint32_t byte, std::uint32_t bit, std::uint64_t 
     // The links of a bit stream are as wide as its record numbers need, which can pass two bytes: the field is
     // patched a byte at a time over as many bytes as it covers, rather than refused past the second.
     Assert(bit < 8);
+    std::uint8_t bytes[sizeof value];
+    for (std::size_t i = 0; i < sizeof value; ++i)
+        bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    // The value's bits are taken out piece by piece, least significant first; past its 64 bits the reader is at
+    // its end and gives 0 bits, so that a wider field is filled with zeros.
+    UTL::BitReader_t reader{bytes, sizeof bytes, 0};
     for (std::uint32_t done = 0; done < count;) {
         const std::uint32_t from = (bit + done) % 8;
         const std::uint32_t n = std::min(8 - from, count - done);
-        PatchBits(byte + (bit + done) / 8, from, static_cast<std::uint32_t>(done < 64 ? value >> done : 0), n);
+        std::uint32_t taken = 0;
+        PatchBits(byte + (bit + done) / 8, from, reader.Read(n, taken), n);
         done += n;
     }
 }

@@ -268,6 +268,8 @@ std::uint32_t Work_t::WriteCitiesV2(std::uint32_t offset, std::uint32_t* citiesB
     std::multimap<std::uint32_t, std::uint32_t> alsoUnder;
     if (const std::uint32_t pairSize = in_.U32(0x28C); pairSize != 0) {
         const std::uint32_t pairs = in_.U32(0x288) / pairSize;
+        // A count that a damaged header states is checked against the file once, before the pairs are walked one
+        // by one: it could name billions of them.
         CheckInInput(in_.U32(0x284), std::uint64_t{pairs} * pairSize);
         for (std::uint32_t i = 1; i <= pairs; ++i) {
             std::uint32_t one = 0;
@@ -302,6 +304,8 @@ std::uint32_t Work_t::WriteCitiesV2(std::uint32_t offset, std::uint32_t* citiesB
     const std::uint32_t cityCount = in_.Count(5);
     std::vector<std::uint32_t> listEnds;
     if (f5 & 0x100) {
+        // Every city record is read through the engine, which reads zeros past the end of the file: the section
+        // must lie within it.
         CheckInInput(in_.Offset(5), in_.Length(5));
         listEnds.assign(cityCount + 1, in_.Count(20) + 1);
         std::uint32_t next = in_.Count(20) + 1;
