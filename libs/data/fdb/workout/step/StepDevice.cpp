@@ -2,10 +2,12 @@
 #include "fdb/workout/impl/Scales.h"
 #include "fdb/workout/step/Factories.h"
 #include "ftx/Workout.h"
+#include "glo/Exception.h"
 #include "glo/Numeric.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace fdb {
@@ -145,7 +147,9 @@ DeviceDuration_t DurationTime_t::ToDevice() const
 {
     // A time that is no number, as a damaged document can hold, is refused like one outside the 16 bits: it has no
     // whole number of seconds, and the unit would run the step for whatever a truncation happened to give.
-    return {DurationType_t::Time, glo::NumericCast<std::uint16_t>(seconds_)};
+    if (!(seconds_ >= 0 && seconds_ <= std::numeric_limits<std::uint16_t>::max()))
+        throw glo::OutOfRange_t{};
+    return {DurationType_t::Time, static_cast<std::uint16_t>(seconds_)};
 }
 
 DeviceDuration_t DurationCalories_t::ToDevice() const
