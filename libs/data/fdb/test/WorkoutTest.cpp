@@ -1205,15 +1205,8 @@ TEST(StepValues, SendATimeInWholeSecondsUpToSixteenBitsAndRefuseTheRest)
         EXPECT_EQ(device.type, ftx::WorkoutStep_t::DurationType_t::Time) << seconds;
         EXPECT_EQ(device.value, value) << seconds;
     }
-    // Refused with no message of its own, as every value that a unit's record cannot hold.
-    for (const double seconds : {65535.5, -0.5, -1.0, std::numeric_limits<double>::quiet_NaN()}) {
-        try {
-            (void)DurationTime_t{seconds}.ToDevice();
-            ADD_FAILURE() << seconds;
-        } catch (const glo::OutOfRange_t& error) {
-            EXPECT_EQ(error.GetMessage(), L"") << seconds;
-        }
-    }
+    for (const double seconds : {65535.5, -0.5, -1.0, std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_THROW(DurationTime_t{seconds}.ToDevice(), glo::OutOfRange_t) << seconds;
 }
 
 TEST(StepValues, TakeTheLowByteOfAUnitsZone)

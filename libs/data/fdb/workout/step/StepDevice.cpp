@@ -2,12 +2,10 @@
 #include "fdb/workout/impl/Scales.h"
 #include "fdb/workout/step/Factories.h"
 #include "ftx/Workout.h"
-#include "glo/Exception.h"
 #include "glo/Numeric.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <utility>
 
 namespace fdb {
@@ -146,10 +144,10 @@ DeviceDuration_t DurationDistance_t::ToDevice() const
 DeviceDuration_t DurationTime_t::ToDevice() const
 {
     // A time that is no number, as a damaged document can hold, is refused like one outside the 16 bits: it has no
-    // whole number of seconds, and the unit would run the step for whatever a truncation happened to give.
-    if (!(seconds_ >= 0 && seconds_ <= std::numeric_limits<std::uint16_t>::max()))
-        throw glo::OutOfRange_t{};
-    return {DurationType_t::Time, static_cast<std::uint16_t>(seconds_)};
+    // whole number of seconds, and the unit would run the step for whatever a truncation happened to give. The
+    // refusal names the value and the range where a bare range error would say nothing: every refusal of bad input
+    // here says what was wrong, and the catcher chooses what the user sees by the error's type alone.
+    return {DurationType_t::Time, glo::NumericCast<std::uint16_t>(seconds_)};
 }
 
 DeviceDuration_t DurationCalories_t::ToDevice() const
