@@ -14,7 +14,8 @@
 
 namespace plt {
 
-/// One value of a series. The colour (0xAARRGGBB) only travels with it.
+/// One value of a series. The colour (0xAARRGGBB) only travels with it. It is a plain value with no interface class
+/// above it: every series of the program holds this one type, so nothing reads a coordinate through a virtual call.
 class ConverterDataType_t {
 public:
     constexpr ConverterDataType_t(double value = 0, std::uint32_t colour = 0) : value_{value}, colour_{colour} {}

@@ -38,6 +38,8 @@ std::wstring Lap_t::GetTypeName() const
 
 std::wstring Lap_t::GetName() const
 {
+    // The user's locale is looked up at each call rather than kept from the first, as for an activity's name: nothing
+    // changes the program's default locale while it runs.
     return win::ResourceString_t{strings::LapNamePrefix}.GetText() + glo::ToWString(lapNumber_) + L" - " +
            win::LocalizedTime_t{values_.startTime}.FormatTime();
 }

@@ -25,7 +25,9 @@ std::wstring Run_t::GetTypeName() const
 std::wstring Run_t::GetName() const
 {
     // A start at second 0 is named like any other: a file may well hold one, and a name is asked for by every view
-    // that lists the activity, so refusing it would take the view down with it.
+    // that lists the activity, so refusing it would take the view down with it. The user's locale is looked up at
+    // each call rather than kept from the first: it is the program's default locale, which nothing changes while the
+    // program runs, so every call finds the one that the first would have kept.
     return win::LocalizedTime_t{*GetStartTime()}.FormatDateTime();
 }
 

@@ -170,6 +170,8 @@ private:
     void BuildTimeAxes(PerGraph_t<plt::Coordinates_t> seconds);
     void ComputeZoneTotals();
 
+    // Neither the split that the creator gives nor the track's total time and distance are kept: they serve the
+    // computation alone, and every answer afterwards, the ends of the axes included, comes from the series.
     std::wstring name_;
     glo::Optional_t<ftx::Sport_t> sport_;
     UserProfileData_t profile_;

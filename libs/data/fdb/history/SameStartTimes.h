@@ -10,6 +10,9 @@ namespace fdb {
 
 /// Whether two ordered collections of nodes hold as many nodes, each starting when its counterpart does. What else
 /// the nodes hold does not count: this tells whether a grouping of activities still has the same members.
+///
+/// The navigation trees do not call these: they keep no groupings of activities of their own, but read their nodes
+/// from the store each time they fill, so there is no earlier grouping to compare.
 template <class Nodes>
 bool HaveSameStartTimes(const Nodes& a, const Nodes& b)
 {

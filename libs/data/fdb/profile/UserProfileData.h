@@ -29,6 +29,9 @@ namespace fdb {
 /// Each source knows only a part of this, so any value may be unknown. `Matches`, here and in the classes below this
 /// one, therefore ignores what either side lacks and what a device would round away; it tells whether a profile has
 /// changed, but is not transitive. `==` is exact.
+///
+/// The optional values here and below are glo::Optional_t itself, not a subclass of it with a virtual destructor:
+/// nothing deletes one through a pointer to its base, so such a destructor would change nothing.
 class UserProfileData_t {
 public:
     using Gender_t = ftx::UserProfile_t::Gender_t;

@@ -40,7 +40,8 @@ struct FitDurationValue_t {
 };
 
 /// What ends a step, or the repetition of several. Immutable. "Factories.h" makes one from an outside form, and
-/// "StepXml.h" has the XML forms.
+/// "StepXml.h" has the XML forms, as functions of their own rather than members, so that the values need none of the
+/// schema bindings.
 class Duration_t {
 public:
     virtual ~Duration_t() = default;

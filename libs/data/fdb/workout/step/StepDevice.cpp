@@ -144,7 +144,9 @@ DeviceDuration_t DurationDistance_t::ToDevice() const
 DeviceDuration_t DurationTime_t::ToDevice() const
 {
     // A time that is no number, as a damaged document can hold, is refused like one outside the 16 bits: it has no
-    // whole number of seconds, and the unit would run the step for whatever a truncation happened to give.
+    // whole number of seconds, and the unit would run the step for whatever a truncation happened to give. The
+    // refusal names the value and the range where a bare range error would say nothing: every refusal of bad input
+    // here says what was wrong, and the catcher chooses what the user sees by the error's type alone.
     return {DurationType_t::Time, glo::NumericCast<std::uint16_t>(seconds_)};
 }
 

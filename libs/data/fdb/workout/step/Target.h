@@ -33,7 +33,8 @@ struct FitTargetValues_t {
 };
 
 /// What the athlete keeps within during a step. Immutable. "Factories.h" makes one from an outside form, and
-/// "StepXml.h" has the XML forms.
+/// "StepXml.h" has the XML forms, as functions of their own rather than members, so that the values need none of the
+/// schema bindings.
 class Target_t {
 public:
     virtual ~Target_t() = default;
