@@ -272,6 +272,8 @@ void PopupWindowList_t::CreateMarker(const NrstFeature_t& nearest)
     glo::Assert(anchor_.IsPresent());
     if (!nearest.mapPoint)
         return;
+    // A list with the index -1 names no picture in it: such a result is marked by the plain square, as one without
+    // a list is, rather than asking the list for an item that it does not have.
     if (nearest.imageList && nearest.imageIndex >= 0)
         popups_.push_back(glo::MakeAuto<IconPipWindow_t>(*anchor_, *nearest.imageList, nearest.imageIndex));
     else

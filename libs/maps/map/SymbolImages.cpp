@@ -115,6 +115,9 @@ void ZgbImages_t::ReleaseImages()
 
 const gdi::DibSection_t& GetCentreMarkerImage()
 {
+    // One picture for the program, read when a centre marker is first drawn, rather than one that each renderer of
+    // the selected feature reads as it is made: the picture is the same for all of them, and the map window never
+    // shows the marker, so no window reads the resource for nothing.
     static const glo::AutoPtr_t<gdi::DibSection_t> image =
         gdi::LoadImageResource(win::Resource_t{MapImageResourceType, CentreMarker, "map/mappics/window/26544.png"});
     return *image;

@@ -37,6 +37,8 @@ public:
             throw glo::Exception_t{L"Cannot create the map set file " + path};
     }
 
+    // A write or a close that fails is told as a failure too, not only an open: a product list cut short on a full
+    // disk would otherwise be imported into the image as if whole, and the unit would miss the tiles after the cut.
     void Write(const bin::oldrecord_t& record)
     {
         bin::WriteOldRecord(stream_, record);
