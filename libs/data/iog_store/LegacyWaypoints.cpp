@@ -197,8 +197,9 @@ void LegacyWaypoint_t::ReadFrom(iol::FrameStream_t& stream)
         } else if (kind_ != Kind_t::D100) {
             stream >> read.proximity;
             if (kind_ == Kind_t::D101) {
-                const auto code = stream.Get<std::uint8_t>();
-                read.symbol.code = GetSymbol102Table().FindStore(code) ? code : DefaultUnitSymbol;
+                Smbl101_t oneByte;
+                oneByte.Read(stream);
+                read.symbol.code = oneByte.code;
             } else if (kind_ == Kind_t::D102 || kind_ == Kind_t::D104) {
                 readSymbol16();
             }
@@ -272,12 +273,11 @@ void LegacyWaypoint_t::WriteTo(iol::FrameStream_t& stream) const
     if (kind_ == Kind_t::D100)
         return;
     stream << proximity;
-    // D101 takes the codes of the 16-bit table in one byte. A code that the byte cannot hold goes out as the
-    // default symbol, the one that a record's unknown code stands for when read, rather than cut to its low byte,
-    // which would name some other symbol.
-    if (kind_ == Kind_t::D101)
-        stream << static_cast<std::uint8_t>(symbol.code > 255 ? DefaultUnitSymbol : symbol.code);
-    else if (kind_ == Kind_t::D102 || kind_ == Kind_t::D104)
+    if (kind_ == Kind_t::D101) {
+        Smbl101_t oneByte;
+        oneByte.code = symbol.code;
+        oneByte.Write(stream);
+    } else if (kind_ == Kind_t::D102 || kind_ == Kind_t::D104)
         symbol.Write(stream);
     if (kind_ == Kind_t::D104)
         stream << static_cast<std::uint8_t>(display);

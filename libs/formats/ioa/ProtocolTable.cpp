@@ -152,8 +152,8 @@ const ProtocolTable_t& GetAddedProtocolTable()
     return table;
 }
 
-std::variant<Protocols_t, LookupFailure_t> LookUp(const ProtocolTable_t& table, std::uint16_t productId,
-                                                  std::int16_t version)
+std::variant<ProtocolTableLookup, LookupFailure_t> LookUp(const ProtocolTable_t& table, std::uint16_t productId,
+                                                          std::int16_t version)
 {
     const auto product = table.find(productId);
     if (product == table.end())
@@ -162,21 +162,21 @@ std::variant<Protocols_t, LookupFailure_t> LookUp(const ProtocolTable_t& table, 
     const auto row = product->second.lower_bound(std::int32_t{version});
     if (row == product->second.end())
         return LookupFailure_t::NoRowForVersion;
-    return row->second;
+    return ProtocolTableLookup{productId, row->first, row->second};
 }
 
 void SetTableProtocols(const ProductData_t& product, Protocols_t& protocols)
 {
     if (auto found = LookUp(GetBuiltInProtocolTable(), product.productId, product.softwareVersion);
-        std::holds_alternative<Protocols_t>(found))
-        protocols = std::get<Protocols_t>(std::move(found));
+        std::holds_alternative<ProtocolTableLookup>(found))
+        protocols = std::get<ProtocolTableLookup>(std::move(found)).protocols;
 }
 
 void AddTableProtocols(const ProductData_t& product, Protocols_t& protocols)
 {
     if (const auto found = LookUp(GetAddedProtocolTable(), product.productId, product.softwareVersion);
-        std::holds_alternative<Protocols_t>(found)) {
-        for (const auto& entry : std::get<Protocols_t>(found).GetEntries()) {
+        std::holds_alternative<ProtocolTableLookup>(found)) {
+        for (const auto& entry : std::get<ProtocolTableLookup>(found).protocols.GetEntries()) {
             if (!protocols.Contains(entry))
                 protocols.Append(entry);
         }

@@ -26,9 +26,16 @@ const ProtocolTable_t& GetAddedProtocolTable();
 
 enum class LookupFailure_t { UnknownProduct, NoRowForVersion };
 
-/// The list of the row with the greatest version bound at or below the version.
-std::variant<Protocols_t, LookupFailure_t> LookUp(const ProtocolTable_t& table, std::uint16_t productId,
-                                                  std::int16_t version);
+/// The row that a lookup found: its product, its version bound and its list.
+struct ProtocolTableLookup {
+    std::uint16_t productId = 0;
+    std::int32_t versionBound = 0;
+    Protocols_t protocols;
+};
+
+/// The row with the greatest version bound at or below the version.
+std::variant<ProtocolTableLookup, LookupFailure_t> LookUp(const ProtocolTable_t& table, std::uint16_t productId,
+                                                          std::int16_t version);
 
 /// For a unit that sent no array: the list of its row of the built-in table, or an empty list.
 void SetTableProtocols(const ProductData_t& product, Protocols_t& protocols);

@@ -52,6 +52,17 @@ void Smbl102_t::Write(bin::ostream& stream) const
     stream << static_cast<std::uint16_t>(code);
 }
 
+void Smbl101_t::Read(bin::istream& stream)
+{
+    const auto value = stream.Get<std::uint8_t>();
+    code = GetSymbol102Table().FindStore(value) ? value : DefaultUnitSymbol;
+}
+
+void Smbl101_t::Write(bin::ostream& stream) const
+{
+    stream << static_cast<std::uint8_t>(code > 255 ? DefaultUnitSymbol : code);
+}
+
 MapWaypointRecord_t::MapWaypointRecord_t(Layout_t layout, iol::PacketId_t id)
     : iol::Packet_t(id),
       colour(layout == Layout_t::D108   ? DefaultColour108

@@ -29,6 +29,13 @@ struct Smbl102_t {
     void Write(bin::ostream& stream) const;
 };
 
+/// The same codes in one byte (D101): a code past 255 goes out as the default, which an unknown code reads as, and
+/// not as its low byte, which would name another symbol.
+struct Smbl101_t : Smbl102_t {
+    void Read(bin::istream& stream);
+    void Write(bin::ostream& stream) const;
+};
+
 /// The fields of the waypoint records that can carry map points: D108, D109 (and its twin D109B) and D110.
 class MapWaypointRecord_t : public iol::Packet_t {
 public:

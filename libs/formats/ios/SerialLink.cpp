@@ -343,6 +343,16 @@ void SerialLink_t::AnswerSegment(iol::PacketId_t answer, std::uint16_t kind, iol
     SendAcknowledged(Build(answer, [&](auto& stream) { stream << kind << id << number; }), timeout);
 }
 
+void SerialLink_t::AcceptSegment(std::uint16_t kind, iol::PacketId_t id, std::uint8_t number, iol::Timeout_t timeout)
+{
+    AnswerSegment(SegmentAccepted, kind, id, number, timeout);
+}
+
+void SerialLink_t::RejectSegment(std::uint16_t kind, iol::PacketId_t id, std::uint8_t number, iol::Timeout_t timeout)
+{
+    AnswerSegment(SegmentRejected, kind, id, number, timeout);
+}
+
 iol::Frame_t SerialLink_t::ReceiveFrame(iol::Timeout_t timeout)
 {
     const iol::Frame_t frame = ReceiveAcknowledged(timeout);
@@ -357,13 +367,13 @@ iol::Frame_t SerialLink_t::ReceiveFrame(iol::Timeout_t timeout)
     header.Check();
     const std::size_t carried = frame.GetData().size() - 6;
     if (carried > length) {
-        AnswerSegment(SegmentRejected, SegmentStart, id, 0, timeout);
+        RejectSegment(SegmentStart, id, 0, timeout);
         throw iol::BadFrame_t{frame};
     }
     std::vector<std::uint8_t> gathered(frame.GetData().begin() + 6, frame.GetData().end());
     std::size_t remainder = length - carried;
     if (remainder != 0)
-        AnswerSegment(SegmentAccepted, SegmentStart, id, 0, timeout);
+        AcceptSegment(SegmentStart, id, 0, timeout);
     for (std::uint8_t number = 0; remainder != 0; ++number) {
         const iol::Frame_t part = ReceiveAcknowledged(timeout);
         const auto& bytes = part.GetData();
@@ -372,12 +382,12 @@ iol::Frame_t SerialLink_t::ReceiveFrame(iol::Timeout_t timeout)
                             (bytes.size() - 1 == SegmentData || bytes.size() - 1 == remainder) &&
                             bytes.front() == number;
         if (!usable) {
-            AnswerSegment(SegmentRejected, Segment, id, number, timeout);
+            RejectSegment(Segment, id, number, timeout);
             throw iol::BadFrame_t{part};
         }
         gathered.insert(gathered.end(), bytes.begin() + 1, bytes.end());
         remainder -= bytes.size() - 1;
-        AnswerSegment(SegmentAccepted, Segment, id, number, timeout);
+        AcceptSegment(Segment, id, number, timeout);
     }
     return iol::Frame_t{id, std::move(gathered)};
 }

@@ -82,6 +82,9 @@ private:
     void WaitForSegmentReply(std::uint16_t kind, iol::PacketId_t id, std::uint8_t number, iol::Timeout_t timeout);
     void AnswerSegment(iol::PacketId_t answer, std::uint16_t kind, iol::PacketId_t id, std::uint8_t number,
                        iol::Timeout_t timeout);
+    /// The go-ahead (125) and the refusal (126) of a segment, acknowledged within the time-out of the receive.
+    void AcceptSegment(std::uint16_t kind, iol::PacketId_t id, std::uint8_t number, iol::Timeout_t timeout);
+    void RejectSegment(std::uint16_t kind, iol::PacketId_t id, std::uint8_t number, iol::Timeout_t timeout);
     std::uint32_t RequestLowerRate(std::uint32_t failed);
 
     spo::SerialPort_t port_;

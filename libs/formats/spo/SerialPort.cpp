@@ -100,6 +100,8 @@ SerialPort_t::SerialPort_t(std::wstring_view portName, const LineSettings_t& set
     // Looked at before the exclusive mode, which would keep the other program from opening it again.
     if (const int other = impl::FindOtherOpener(path)) {
         Close();
+        // The system's words for EBUSY ("Device or resource busy") do not say, as they do on other systems, that
+        // another program holds the port: the holder is added so that the user knows which one to close.
         CommFileError_t busy{EBUSY};
         busy.AppendMessage(L"The port is open in process " + std::to_wstring(other) + L".");
         throw busy;

@@ -1,7 +1,9 @@
 #include "iog_store/LegacyWaypoints.h"
 #include "iog_store/Channel.h"
 
+#include "glo/bin/stringstream.h"
 #include "iog/Exception.h"
+#include "iog/Tables.h"
 #include "iol/Exception.h"
 #include "iou/UsbLink.h"
 #include "iou/testing/SocketBus.h"
@@ -64,6 +66,26 @@ TEST(LegacyWaypoint, PutsIdentifiersInTheUnitsUpperCaseInEveryLocale)
         d103.FromDatabaseWaypoint(zgb::WaypointId_t{zgb::KeyName_t{L"Mill Hill"}, 0}, zgb::Waypoint_t{});
         const auto bytes = d103.Encode().GetData();
         EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 6), "MILLHI") << locale;
+    }
+}
+
+TEST(Symbol, TheOneByteFormWritesTheDefaultForACodeItCannotHoldAndReadsAnUnknownOneAsIt)
+{
+    ASSERT_TRUE(GetSymbol102Table().FindStore(7));
+    ASSERT_FALSE(GetSymbol102Table().FindStore(255));
+    for (const auto& [code, written] : std::vector<std::pair<std::int32_t, std::uint8_t>>{{7, 7}, {8284, 18}}) {
+        Smbl101_t symbol;
+        symbol.code = code;
+        bin::stringstream out;
+        symbol.Write(out);
+        EXPECT_EQ(out.GetBytes(), (std::vector<std::uint8_t>{written})) << code;
+    }
+    for (const auto& [byte, read] : std::vector<std::pair<std::uint8_t, std::int32_t>>{{7, 7}, {255, 18}}) {
+        bin::stringstream in{glo::Bytes_t{byte, 0x55}};
+        Smbl101_t symbol;
+        symbol.Read(in);
+        EXPECT_EQ(symbol.code, read) << int{byte};
+        EXPECT_EQ(in.Get<std::uint8_t>(), 0x55); // one byte taken, no more
     }
 }
 

@@ -11,6 +11,7 @@
 #include "thr/PhasedProgress.h"
 
 #include <algorithm>
+#include <span>
 
 namespace ioa {
 
@@ -29,19 +30,8 @@ public:
                     thr::PhasedProgress_t<Phase_t>& progress)
     {
         BeginRegion(region);
-        Closing(
-            [&] {
-                progress.SetPhase(Phase_t::WaitingForUnit, 0);
-                RgnStatus_t status;
-                link_.GetPacket(status, iol::NoTimeout);
-                if (status.status != 0)
-                    throw iol::Abort_t{2};
-
-                progress.SetPhase(Phase_t::UserData, size);
-                SendStream(size, stream, progress);
-            },
-            region);
-        link_.SendPacket(RgnCmplt_t{static_cast<std::uint16_t>(region)});
+        WaitForRegionStatus(region, progress);
+        SendRegionData(region, size, stream, progress);
     }
 
 private:
@@ -58,6 +48,32 @@ private:
             throw;
         }
         link_.defaultTimeout = saved;
+    }
+
+    /// The unit's go-ahead, for which it may take any time; a refusal aborts the region.
+    void WaitForRegionStatus(std::int16_t region, thr::PhasedProgress_t<Phase_t>& progress)
+    {
+        Closing(
+            [&] {
+                progress.SetPhase(Phase_t::WaitingForUnit, 0);
+                RgnStatus_t status;
+                link_.GetPacket(status, iol::NoTimeout);
+                if (status.status != 0)
+                    throw iol::Abort_t{2};
+            },
+            region);
+    }
+
+    void SendRegionData(std::int16_t region, std::uint32_t size, bin::istream& stream,
+                        thr::PhasedProgress_t<Phase_t>& progress)
+    {
+        Closing(
+            [&] {
+                progress.SetPhase(Phase_t::UserData, size);
+                SendStream(size, stream, progress);
+            },
+            region);
+        link_.SendPacket(RgnCmplt_t{static_cast<std::uint16_t>(region)});
     }
 
     /// Runs the work; a cancel or an abort closes the region before it passes on.
@@ -99,13 +115,19 @@ private:
             if (!stream || got != wanted)
                 throw iol::Abort_t{0};
             remaining -= wanted;
-            for (const auto& [at, count] : SplitChunk(offset, wanted)) {
-                const auto first = buffer.begin() + (at - offset);
-                SendDataPacket(RgnData_t{at, std::vector<std::uint8_t>(first, first + count)});
-            }
+            SendChunk(offset, std::span{buffer}.first(wanted));
             offset += wanted;
             progress.SetCurrent(offset);
         } while (remaining != 0);
+    }
+
+    /// The bytes at the offset, in two packets when they cross a boundary of 64 KiB; none makes one empty packet.
+    void SendChunk(std::uint32_t offset, std::span<const std::uint8_t> bytes)
+    {
+        for (const auto& [at, count] : SplitChunk(offset, static_cast<std::uint32_t>(bytes.size()))) {
+            const auto part = bytes.subspan(at - offset, count);
+            SendDataPacket(RgnData_t{at, std::vector<std::uint8_t>(part.begin(), part.end())});
+        }
     }
 
     void SendDataPacket(const RgnData_t& packet)
@@ -130,13 +152,18 @@ private:
     void SendClosingPacket(std::int16_t region)
     {
         const RgnCmplt_t closing{static_cast<std::uint16_t>(region)};
-        if (serial_ != nullptr) {
-            const iol::Frame_t frame = closing.Encode();
-            glo::Assert(ios::FitsLowLevelFrame(frame));
-            serial_->Transmit(frame);
-        } else {
+        if (serial_ != nullptr)
+            SendThroughTransmitter(closing);
+        else
             link_.SendPacket(closing);
-        }
+    }
+
+    /// Written once on the serial line, without waiting for its acknowledgement.
+    void SendThroughTransmitter(const iol::Packet_t& packet)
+    {
+        const iol::Frame_t frame = packet.Encode();
+        glo::Assert(ios::FitsLowLevelFrame(frame));
+        serial_->Transmit(frame);
     }
 
     iol::Link_t& link_;

@@ -41,6 +41,22 @@ TEST(ProtocolTable, TakesTheRowOfTheGreatestBoundAtOrBelowTheVersion)
     EXPECT_TRUE(BuiltIn(77, -1).IsEmpty());
 }
 
+TEST(ProtocolTable, ALookupNamesTheRowItFoundOrWhyThereIsNone)
+{
+    const auto found = LookUp(GetBuiltInProtocolTable(), 77, 355);
+    ASSERT_TRUE(std::holds_alternative<ProtocolTableLookup>(found));
+    const auto& row = std::get<ProtocolTableLookup>(found);
+    EXPECT_EQ(row.productId, 77);
+    EXPECT_EQ(row.versionBound, 350);
+    EXPECT_EQ(row.protocols, BuiltIn(77, 355));
+    EXPECT_EQ(std::get<LookupFailure_t>(LookUp(GetBuiltInProtocolTable(), 5, 100)), LookupFailure_t::UnknownProduct);
+    EXPECT_EQ(std::get<LookupFailure_t>(LookUp(GetAddedProtocolTable(), 67, 201)), LookupFailure_t::NoRowForVersion);
+    const ProtocolTableLookup none;
+    EXPECT_EQ(none.productId, 0);
+    EXPECT_EQ(none.versionBound, 0);
+    EXPECT_TRUE(none.protocols.IsEmpty());
+}
+
 TEST(ProtocolTable, EveryBuiltInRowEndsWithTheDefaults)
 {
     EXPECT_EQ(GetBuiltInProtocolTable().size(), 50u); // 55 rows: products 29 and 36 have two, 77 has four
