@@ -244,6 +244,13 @@ TEST(TableStore, FirstFourRecordsAreKeptAndLaterOnesReadEachTime)
     ASSERT_EQ(MDB_decode_code_symbol(&table, 0xC0000000, &symbol, &length), MDB_ok);
     EXPECT_EQ(symbol, std::uint32_t{'C'});
     EXPECT_EQ(length, 3);
+
+    // Closing the map frees the records it kept, so that none outlives its file.
+    MDB_close_map(&store.w);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(store.w.region.tables[i].empty()) << i;
+        EXPECT_FALSE(store.w.region.tableLoading[i]) << i;
+    }
 }
 
 TEST(CodedLabels, ALabelOfTheLongestCodesIsReadWhole)
