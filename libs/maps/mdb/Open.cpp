@@ -214,6 +214,10 @@ void MDB_close_map(MDB_work_area_tag_type* w)
     w->subdivision = MDB_subdivision_state_type{};
     w->region.block = {};
     w->label.page = MDB_page_window_type{};
+    w->label.dictionary = {};
+    w->label.dictionaryRead = false;
+    w->label.extraEntries = {};
+    w->label.extraEntriesRead = false;
     mpl::MdbFileClose(&w->tree.file);
     w->mapId = 0;
 }
