@@ -142,6 +142,8 @@ MDB_status_type MDB_scan_label_bytes(std::string& text, std::uint8_t coding, std
         if (b == 0x07) {
             if (++pairs > MostPairs)
                 return MDB_no_room;
+            // A pair that the end of the decoded text cuts takes no bytes from beyond it: a 0x07 last ends the
+            // text, and a missing second value counts as 0.
             if (i + 1 >= text.size())
                 break;
             const auto first = static_cast<std::uint8_t>(text[++i]);
