@@ -187,7 +187,7 @@ TEST_F(Bundles, AnIdPastSixteenBitsIsNamedForWhatItNumbers)
     }
 }
 
-TEST_F(Bundles, AFolderWithoutAReadableInformationFileIsNamedAlone)
+TEST_F(Bundles, AFolderWithoutAReadableInformationFileIsTheSubjectOfItsFailure)
 {
     fs::create_directories(folder / "\xc3\x9c.zmap");
     support::WriteFile(folder / "V.zmap/info.xml", InfoV1("3", "M", "a.tdb").replace(0, 0, "broken"));
@@ -197,7 +197,7 @@ TEST_F(Bundles, AFolderWithoutAReadableInformationFileIsNamedAlone)
             ADD_FAILURE() << name;
         } catch (const BadProductInstallation_t& error) {
             EXPECT_EQ(error.GetSubject(), win::WithTrailingSlash(Wide(folder / name)));
-            EXPECT_EQ(error.GetMessage(), L"") << name;
+            EXPECT_NE(error.GetMessage().find(L"info.xml"), std::wstring::npos) << name;
         }
     }
 }
