@@ -276,14 +276,16 @@ MDB_status_type MDB_read_property_positions(MDB_work_area_tag_type* w, const MDB
                                                 : extraLength < 0x10000   ? 2
                                                 : extraLength < 0x1000000 ? 3
                                                                           : 4;
-                    // With no bytes to take (an empty section at offset 446), the value is 0.
-                    std::uint8_t bytes[4] = {};
-                    if (width)
+                    // With no bytes to take (an empty section at offset 446) nothing is stored: the value stays the
+                    // caller's.
+                    if (width) {
+                        std::uint8_t bytes[4] = {};
                         if (auto status = ReadRgn(w, dataAt, bytes, width))
                             return status;
-                    record->v = 0;
-                    for (std::uint32_t b = 0; b < width; ++b)
-                        record->v |= std::uint32_t{bytes[b]} << (8 * b);
+                        record->v = 0;
+                        for (std::uint32_t b = 0; b < width; ++b)
+                            record->v |= std::uint32_t{bytes[b]} << (8 * b);
+                    }
                 } else if (kind == 4) {
                     slot = &record->f;
                 }

@@ -44,17 +44,23 @@ MDB_status_type MDB_decode_coded_label(MDB_work_area_tag_type* w, MDB_file_type 
 /// Replaces the bytes of the text that name dictionary words by the words.
 MDB_status_type MDB_expand_label_dictionary(MDB_work_area_tag_type* w, std::string& text)
 {
-    const auto& label = w->label;
+    auto& label = w->label;
     const auto& dictionary = label.later[mdb::layout::DictionarySection];
     if (dictionary.length == 0)
         return MDB_ok;
     const std::uint32_t width = dictionary.recordSize;
     if (width == 0 || width > 4)
         return MDB_error;
-    std::vector<std::uint8_t> entries(std::min<std::uint32_t>(dictionary.length, 256 * width));
-    if (auto status = ReadAt(label.file, label.base, dictionary.offset, entries.data(),
-                             static_cast<std::uint32_t>(entries.size())))
-        return status;
+    if (!label.dictionaryRead) {
+        // Only the entries of the 256 byte values can be named by a text; the rest of the section is not read.
+        std::vector<std::uint8_t> read(std::min<std::uint32_t>(dictionary.length, 256 * width));
+        if (auto status =
+                ReadAt(label.file, label.base, dictionary.offset, read.data(), static_cast<std::uint32_t>(read.size())))
+            return status;
+        label.dictionary = std::move(read);
+        label.dictionaryRead = true;
+    }
+    const std::vector<std::uint8_t>& entries = label.dictionary;
     const auto entryOf = [&](std::uint8_t b) -> std::uint32_t {
         const std::size_t at = std::size_t{b} * width;
         return at + width <= entries.size() ? MDB_read_le_value(entries.data() + at, width) : 0;
@@ -136,6 +142,8 @@ MDB_status_type MDB_scan_label_bytes(std::string& text, std::uint8_t coding, std
         if (b == 0x07) {
             if (++pairs > MostPairs)
                 return MDB_no_room;
+            // A pair that the end of the decoded text cuts takes no bytes from beyond it: a 0x07 last ends the
+            // text, and a missing second value counts as 0.
             if (i + 1 >= text.size())
                 break;
             const auto first = static_cast<std::uint8_t>(text[++i]);
@@ -227,15 +235,19 @@ MDB_status_type MDB_read_label_extra(const MDB_label_extra_request_type* request
     std::string out(1, static_cast<char>(((kind >> 4) & 7) * 8 + (kind & 15)));
     const std::uint32_t recordSize = section.recordSize;
     const std::uint32_t entries = recordSize ? section.length / recordSize : 0;
+    if (!label.extraEntriesRead && entries > 0 && recordSize >= 3) {
+        std::vector<std::uint8_t> read(std::size_t{entries} * recordSize);
+        if (auto status = ReadAt(label.file, label.base, section.offset, read.data(),
+                                 static_cast<std::uint32_t>(read.size())))
+            return status;
+        w->label.extraEntries = std::move(read);
+        w->label.extraEntriesRead = true;
+    }
     for (const char c : text) {
         const auto v = static_cast<std::uint8_t>(c);
-        if (v == 0 || v > entries || recordSize < 3)
+        if (v == 0 || v > entries || recordSize < 3 || std::size_t{v} * recordSize > label.extraEntries.size())
             continue; // no entry of the section stands for it
-        std::uint8_t bytes[3] = {};
-        if (auto status = ReadAt(label.file, label.base,
-                                 std::uint64_t{section.offset} + std::uint64_t{v - 1u} * recordSize, bytes, 3))
-            return status;
-        const std::uint32_t entry = MDB_read_le_value(bytes, 3);
+        const std::uint32_t entry = MDB_read_le_value(label.extraEntries.data() + std::size_t{v - 1u} * recordSize, 3);
         if (!(entry & 0x800000)) {
             out += static_cast<char>(entry & 0xFF);
             continue;

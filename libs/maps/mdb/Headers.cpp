@@ -92,8 +92,6 @@ MDB_status_type MDB_open_tre(MDB_work_area_tag_type* workArea, std::uint32_t* ma
     tree.headerLength = static_cast<std::uint16_t>(length);
     tree.creationYear = static_cast<std::uint16_t>(U16(h + 14));
     tree.creationMonth = h[16];
-    if (headerFlags)
-        *headerFlags = h[13];
 
     // Levels: one to nine, numbered 0 to 8, each number once, with 1 to 32 bits; anything else is a damaged file
     // (a number given twice would number the subdivisions of one level twice, and a shift of 0 or more than 32
@@ -157,6 +155,7 @@ MDB_status_type MDB_open_tre(MDB_work_area_tag_type* workArea, std::uint32_t* ma
         auto& table = tree.overviews[index];
         table.offset = U32(h + at);
         table.recordSize = static_cast<std::uint16_t>(U16(h + at + 8));
+        // A record size of 0 comes from a damaged header and holds no records, rather than dividing by zero.
         table.count = table.recordSize ? U32(h + at + 4) / table.recordSize : 0;
         tree.overviewBytes[byteIndex] = h[at + 10] & 0x3F;
     };

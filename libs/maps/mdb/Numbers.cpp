@@ -490,10 +490,13 @@ MDB_status_type MDB_next_packed_side_item(MDB_side_item_type* item, MDB_bit_read
             item->values[0] = defaultValue;
             std::uint32_t value = 0;
             const std::uint32_t bits = 8u * item->width;
-            if (bits == 0 || bits > 32)
+            // The width is the bytes of a record count, at most four; a map without such records gives a width
+            // of 0, and its values take no bits.
+            if (bits > 32)
                 return MDB_error;
-            if (auto status = MDB_bits_read(reader, &value, bits))
-                return status;
+            if (bits > 0)
+                if (auto status = MDB_bits_read(reader, &value, bits))
+                    return status;
             item->values[1] = value;
             break;
         }
@@ -554,6 +557,7 @@ MDB_status_type MDB_read_number_bits(MDB_work_area_tag_type* w, MDB_number_state
                                      std::uint32_t count)
 {
     *out = 0;
+    // The value is one 32-bit word: a wider field is not one that a stream can hold.
     if (count > 32)
         return MDB_error;
     std::uint32_t got = 0;
@@ -583,6 +587,8 @@ MDB_status_type MDB_read_number_bits(MDB_work_area_tag_type* w, MDB_number_state
 MDB_status_type MDB_read_number_delta(MDB_work_area_tag_type* w, MDB_width_code_type code, MDB_number_state_type* s,
                                       std::int32_t* value)
 {
+    // A width code counts up to 63 bits, a value holds 32: a damaged code past 32 reads one whole word, which
+    // gives a wrong number for that stretch of a damaged map but no read of more bits than the value can take.
     const std::uint32_t bits = std::min<std::uint32_t>(code & 0x3F, 32);
     std::uint32_t raw = 0;
     if (auto status = MDB_read_number_bits(w, s, &raw, bits))

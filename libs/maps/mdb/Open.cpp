@@ -207,9 +207,17 @@ void MDB_close_map(MDB_work_area_tag_type* w)
     for (MDB_file_type* file : {&w->region.file, &w->label.file, &w->network.file, &w->network.walkFile, &w->nod.file,
                                 &w->nod.walkFile, &w->sort.file, &w->dem.file})
         mpl::MdbFileClose(file);
+    for (int i = 0; i < 4; ++i) {
+        w->region.tables[i] = {};
+        w->region.tableLoading[i] = false;
+    }
     w->subdivision = MDB_subdivision_state_type{};
     w->region.block = {};
     w->label.page = MDB_page_window_type{};
+    w->label.dictionary = {};
+    w->label.dictionaryRead = false;
+    w->label.extraEntries = {};
+    w->label.extraEntriesRead = false;
     mpl::MdbFileClose(&w->tree.file);
     w->mapId = 0;
 }

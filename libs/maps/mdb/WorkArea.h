@@ -183,6 +183,12 @@ struct MDB_label_part_type {
     MDB_section_type later[24];
     std::uint32_t laterWords[24] = {};
     std::uint32_t blockTableEnd = 0; ///< the end value of the block table (header offset 406)
+    /// The word dictionary of prefix-coded labels and the entry table of the labels' extra parts, each read on
+    /// first use and kept until the map is closed.
+    std::vector<std::uint8_t> dictionary;
+    bool dictionaryRead = false;
+    std::vector<std::uint8_t> extraEntries;
+    bool extraEntriesRead = false;
 };
 
 struct MDB_network_part_type {

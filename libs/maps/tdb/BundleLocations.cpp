@@ -21,6 +21,9 @@ std::wstring MapsBelow(const std::wstring& folder)
     return win::WithTrailingSlash(folder) + std::wstring{MapsFolder} + L"/";
 }
 
+/// Compared without regard to case and in the same way in every locale, not by the user's: the comparison is
+/// there to keep one folder from being listed and scanned twice, and under a Turkish locale "I" and "i" would not
+/// fold together, so a program folder and a start folder spelt with either would both be listed.
 bool SameFolder(const std::wstring& a, const std::wstring& b)
 {
     return glo::EqualsIgnoringCase(win::WithTrailingSlash(win::ToForwardSlashes(a)),

@@ -23,6 +23,7 @@ AbstRegion_t::AbstRegion_t(std::uint32_t productId, std::uint32_t regionId, std:
 
 void AbstRegion_t::AddChild(Region_t& child)
 {
+    // A message rather than a bare failure, as for the other damaged region records: it names both regions.
     throw glo::Exception_t{L"Region " + std::to_wstring(child.GetRegionId()) + L" names region " +
                            std::to_wstring(regionId_) + L" as its parent, which holds no regions"};
 }

@@ -42,6 +42,9 @@ void RegionDir_t::Read(bin::istream& stream)
         else
             region = std::make_unique<LeafRegion_t>(productId_);
         region->Read(record);
+        // These failures carry a message where a bare failure would do: the place of the raise names only the
+        // check, and the message adds the product, the region and the offset, so that a log of a damaged
+        // description file leads to the record. No caller tells them apart by their text.
         if (!record)
             throw glo::Exception_t{L"The region record at offset " + std::to_wstring(offset) + L" of product " +
                                    std::to_wstring(productId_) + L" ends inside its fields"};

@@ -99,6 +99,30 @@ TEST(Attributes, PropertyRecordsPlaceTheirFields)
     EXPECT_EQ(record.f, 3u);
 }
 
+TEST(Attributes, FieldSixOfKindZeroIsAValueAsWideAsTheSectionAt446Needs)
+{
+    // Field 6 alone, of size code 3: a count of 3 (one byte, 3 << 1 | 1), then its data. The value takes as many of
+    // the data's first bytes as the length of the label section at header offset 446 needs; with none, the value
+    // the caller set stays.
+    Region_t r{Bytes({0x07, 0x21, 0x43, 0x65})};
+    MDB_property_layout_type layout;
+    layout.mask = 1u << 6;
+    layout.sizes[0] = 3;
+    const struct {
+        std::uint32_t length, value;
+    } cases[] = {{0, 1234}, {0xFF, 0x21}, {0x100, 0x4321}, {0xFFFFFF, 0x654321}};
+    for (const auto& c : cases) {
+        r.w.label.later[19].length = c.length;
+        MDB_property_record_type record;
+        record.kind = 0;
+        record.v = 1234;
+        std::uint32_t position = 0;
+        ASSERT_EQ(MDB_read_property_positions(&r.w, &layout, &position, &record), MDB_ok) << c.length;
+        EXPECT_EQ(position, 4u) << c.length;
+        EXPECT_EQ(record.v, c.value) << c.length;
+    }
+}
+
 TEST(Attributes, LabelsInSeveralLanguages)
 {
     // A count of 9: the header (language 3, entries follow), then two entries: label 0x100 in language 5 of

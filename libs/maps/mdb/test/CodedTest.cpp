@@ -244,6 +244,13 @@ TEST(TableStore, FirstFourRecordsAreKeptAndLaterOnesReadEachTime)
     ASSERT_EQ(MDB_decode_code_symbol(&table, 0xC0000000, &symbol, &length), MDB_ok);
     EXPECT_EQ(symbol, std::uint32_t{'C'});
     EXPECT_EQ(length, 3);
+
+    // Closing the map frees the records it kept, so that none outlives its file.
+    MDB_close_map(&store.w);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(store.w.region.tables[i].empty()) << i;
+        EXPECT_FALSE(store.w.region.tableLoading[i]) << i;
+    }
 }
 
 TEST(CodedLabels, ALabelOfTheLongestCodesIsReadWhole)
@@ -279,6 +286,20 @@ TEST(CodedLabels, DecodeWithTheFirstCodeTable)
     std::uint32_t end = 0;
     ASSERT_EQ(MDB_read_label(&store.w, store.label, text, sizeof text, 0, &end), MDB_ok);
     EXPECT_STREQ(text, "CA");
+    // A dictionary whose only entry is that of byte 0 names no word of the text. It is read once and kept with
+    // the open map: moved out of the file afterwards, it still gives the same text, until the map is closed.
+    auto& dictionary = store.w.label.later[mdb::layout::DictionarySection];
+    dictionary.offset = 0;
+    dictionary.length = 1;
+    dictionary.recordSize = 1;
+    ASSERT_EQ(MDB_read_label(&store.w, store.label, text, sizeof text, 0, nullptr), MDB_ok);
+    EXPECT_STREQ(text, "CA");
+    dictionary.offset = 0x7FFFFF00;
+    ASSERT_EQ(MDB_read_label(&store.w, store.label, text, sizeof text, 0, nullptr), MDB_ok);
+    EXPECT_STREQ(text, "CA");
+    MDB_close_map(&store.w);
+    EXPECT_TRUE(store.w.label.dictionary.empty());
+    EXPECT_FALSE(store.w.label.dictionaryRead);
     // Without a table store there is no code table to decode with.
     Store_t bare({}, {0xC8});
     ASSERT_EQ(bare.status, MDB_ok);

@@ -73,6 +73,24 @@ TEST(TreeHeader, TheSpecialHeaderIsKnownByItsDateAndWordsWhateverItsLength)
     EXPECT_FALSE(MDB_is_special_tre(header)) << "the one map id left out";
 }
 
+TEST(TreeHeader, TheHeaderFlagsOutputIsCleared)
+{
+    mdb::testing::MemoryTile_t map;
+    ASSERT_EQ(map.Open(), MDB_ok);
+    std::string tree = map.written.files.at("12345678.TRE");
+    tree[13] = static_cast<char>(0x80); // the version word's top bit, which its check ignores
+    map.database.Add("12345678.TRE", tree);
+    MDB_work_area_tag_type w;
+    std::strcpy(w.mapName, "12345678");
+    w.database = &map.database;
+    std::uint32_t mapId = 0;
+    std::uint8_t headerFlags = 0xFF;
+    ASSERT_EQ(MDB_open_tre(&w, &mapId, &headerFlags), MDB_ok);
+    EXPECT_EQ(headerFlags, 0);
+    EXPECT_EQ(mapId, map.tile.mapId);
+    MDB_close_map(&w);
+}
+
 TEST(TreeHeader, ATypeListThatFillsItsRoomKeepsTheSubtypesOfItsLastType)
 {
     mdb::testing::MemoryTile_t map;

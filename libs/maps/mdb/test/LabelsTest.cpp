@@ -106,6 +106,11 @@ TEST(Labels, TheExtraPartFollowsTheTextAndItsCharactersStandForEntries)
     EXPECT_EQ(labels.Read(1, MDB_label_extra | MDB_label_short), "\x05"
                                                                  "8 M");
     EXPECT_EQ(labels.end, 10u);
+    // The entries are read once and kept with the open map.
+    extra.offset = 0x7FFFFF00;
+    EXPECT_EQ(labels.Read(1, MDB_label_extra | MDB_label_short), "\x05"
+                                                                 "8 M");
+    extra.offset = 12;
 
     // Without header bytes the class comes from the flags (bits 8-14), and the whole count is text.
     extra.flags = 1 | 0x23 << 8;

@@ -1,4 +1,5 @@
 #include "mdb/Numbers.h"
+#include "mdb/Readers.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,28 @@ TEST(HouseNumbers, InterpolateAlongAStretch)
     // A distance past the stretch's length goes on beyond its end in either direction.
     EXPECT_EQ(MDB_interpolate_number(21, 150, 100, 1, 2), 31);
     EXPECT_EQ(MDB_interpolate_number(1, 150, 100, 21, 2), -9);
+}
+
+TEST(HouseNumbers, APackedItemOfKindThreeGivesSideBItsOwnValue)
+{
+    // Run 1 and kind 3 in the first byte, least significant bits first; then side B's value in `width` bytes. A
+    // map without ZIP codes or cities stores such values in no bits at all: they are 0.
+    const struct {
+        std::uint16_t width;
+        std::uint32_t sideB;
+    } cases[] = {{1, 0x2A}, {2, 0x012A}, {0, 0}};
+    for (const auto& c : cases) {
+        const std::uint8_t bytes[8] = {3 << 5, 0x2A, 0x01};
+        const MDB_memory_block_type block{bytes, sizeof bytes};
+        MDB_bit_reader_type reader;
+        ASSERT_EQ(MDB_bits_start_memory(&block, 0, 0, &reader), MDB_ok);
+        MDB_side_item_type item;
+        item.width = c.width;
+        ASSERT_EQ(MDB_next_packed_side_item(&item, &reader, 77), MDB_ok) << c.width;
+        EXPECT_EQ(item.values[0], 77u) << c.width;
+        EXPECT_EQ(item.values[1], c.sideB) << c.width;
+        EXPECT_EQ(item.remaining, 1 + c.width) << c.width;
+    }
 }
 
 } // namespace

@@ -214,6 +214,8 @@ ProductInfoFile_t::ProductInfoFile_t(const std::wstring& folder) : folder_(win::
     if (ReadRoot(win::ResolvePath(folder_ + std::wstring{Version1FileName}),
                  xml::MakeRegistry<mp1::Family_t>(mp1::SchemaResource), root_))
         return;
+    // The folder is the subject, as the caller reports it; the message adds which files were looked for, where a
+    // bare failure would leave the log to guess, since every refusal of damaged input here says what was wrong.
     throw BadProductInstallation_t{folder_, L"The folder holds no readable " + std::wstring{Version2FileName} +
                                                 L" or " + std::wstring{Version1FileName}};
 }

@@ -187,6 +187,21 @@ TEST_F(Bundles, AnIdPastSixteenBitsIsNamedForWhatItNumbers)
     }
 }
 
+TEST_F(Bundles, AFolderWithoutAReadableInformationFileIsTheSubjectOfItsFailure)
+{
+    fs::create_directories(folder / "\xc3\x9c.zmap");
+    support::WriteFile(folder / "V.zmap/info.xml", InfoV1("3", "M", "a.tdb").replace(0, 0, "broken"));
+    for (const char* name : {"\xc3\x9c.zmap", "V.zmap"}) {
+        try {
+            const ProductInfoFile_t file{Wide(folder / name)};
+            ADD_FAILURE() << name;
+        } catch (const BadProductInstallation_t& error) {
+            EXPECT_EQ(error.GetSubject(), win::WithTrailingSlash(Wide(folder / name)));
+            EXPECT_NE(error.GetMessage().find(L"info.xml"), std::wstring::npos) << name;
+        }
+    }
+}
+
 TEST_F(Bundles, TheFirstFolderOfAFamilyWinsAndShortcutsAreFollowed)
 {
     const fs::path elsewhere = support::MakeFolder();
