@@ -662,6 +662,30 @@ TEST(ProfileRecord, StandsInForAbsentValuesBeforeFormat102AndRefusesAThirdGender
     EXPECT_EQ(kept, MakeDefaultUserProfile());
 }
 
+TEST(ProfileRecord, ACutOneIsRefusedWhereItEndsNotInTheSportsThatFollow)
+{
+    // Cut where the gender would be told, in the layout of optional values, and inside the weight in the old one of
+    // plain values.
+    const struct {
+        std::uint16_t dataVersion;
+        glo::Bytes_t bytes;
+    } cases[] = {{114, {0, 0, 0, 0}}, {112, {0xC4, 0x07, 6, 15, 0, 0}}};
+    for (const auto& [dataVersion, bytes] : cases) {
+        doc::FileHeader_t header;
+        header.dataVersion = dataVersion;
+        bin::stringstream input{bytes};
+        doc::VersionedIstream_t in{input, header};
+        UserProfileData_t read;
+        try {
+            read.Read(in);
+            ADD_FAILURE() << dataVersion << ": read";
+        } catch (const BadStream_t& failure) {
+            EXPECT_THAT(failure.GetLocation().function_name(), ::testing::HasSubstr("UserProfileData_t::Read"))
+                << dataVersion;
+        }
+    }
+}
+
 TEST(ProfileKwx, PrefersTheFirstVersionAndWritesDefaultsForWhatIsUnknown)
 {
     up1::ProfileData_t first;

@@ -14,6 +14,7 @@
 #include "fdb/Exception.h"
 #include "fdb/creator/DeviceSource.h"
 #include "fdb/files/FitDataSizeFunctor.h"
+#include "fdb/stream/Record.h"
 #include "fdb/workout/Exception.h"
 #include "fdb/workout/FitScheduleMessage.h"
 #include "fdb/workout/StepDescription.h"
@@ -232,6 +233,27 @@ TEST(WorkoutRecord, ADamagedOneIsRefusedWithWhatAndWhere)
                 << test.what << ": " << glo::ToUtf8(failure.GetMessage());
         }
     }
+}
+
+TEST(WorkoutRecord, ACutOneIsRefusedByTheRecordItEndsIn)
+{
+    const auto failingFunction = [](auto target, const glo::Bytes_t& bytes) -> std::string {
+        doc::FileHeader_t header;
+        header.dataVersion = CurrentDataVersion;
+        bin::stringstream stream{bytes};
+        doc::VersionedIstream_t document{stream, header};
+        try {
+            target.Read(document);
+        } catch (const BadStream_t& failure) {
+            return failure.GetLocation().function_name();
+        }
+        return "read";
+    };
+    using ::testing::HasSubstr;
+    // Nothing at all, not even the kind of the plan.
+    EXPECT_THAT(failingFunction(WorkoutType_t{}, {}), HasSubstr("WorkoutType_t::Read"));
+    // The name, the notes and half of the count of dates.
+    EXPECT_THAT(failingFunction(Workout_t{}, {'E', 0, 0, 1, 0}), HasSubstr("ReadSchedule"));
 }
 
 TEST(WorkoutConversion, NumbersNestedRepeatsAfterTheirStepsInEveryForm)
