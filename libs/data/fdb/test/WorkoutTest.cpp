@@ -732,6 +732,22 @@ TEST(WorkoutData, PrefersTheExactNameOverOneThatDiffersInCase)
     EXPECT_FALSE(data.FindNoCase(L"Tempi"));
 }
 
+TEST(WorkoutData, TakesAllEntriesOfAnotherThatEndsEmptyButNothingFromItself)
+{
+    WorkoutData_t data;
+    data.Add(NamedWorkout(L"Old"), ftx::Sport_t::Other);
+    WorkoutData_t other;
+    other.Add(NamedWorkout(L"Tempo"), ftx::Sport_t::Running);
+    other.Add(NamedWorkout(L"tempo"), ftx::Sport_t::Biking);
+    data.MoveFrom(other);
+    EXPECT_THAT(NamesOf(data), ElementsAre(L"Tempo", L"tempo"));
+    EXPECT_TRUE(other.IsEmpty());
+    EXPECT_FALSE(other.FindNoCase(L"tempo"));
+    EXPECT_EQ(data.FindNoCase(L"TEMPO")->GetSport(), ftx::Sport_t::Running);
+    data.MoveFrom(data);
+    EXPECT_EQ(data.GetCount(), 2U);
+}
+
 TEST(WorkoutKwx, CutsALongNameAndRefusesOneOfNothingButBlanksBeforeAsking)
 {
     int questions = 0;
