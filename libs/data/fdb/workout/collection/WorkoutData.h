@@ -118,7 +118,9 @@ public:
 private:
     std::set<FitWorkoutData_t, ByName_t> entries_;
     /// The index of `FindNoCase`: the names of each spelling that differs only in case. The selections look up every
-    /// name they choose, and a walk of the whole set for each would make choosing for a large library quadratic.
+    /// name they choose, and a walk of the whole set for each would make choosing for a large library quadratic. It
+    /// compares in the user's locale, looked up at each comparison rather than kept from the first: nothing changes
+    /// the program's default locale while it runs, so the index keeps one order.
     std::map<std::wstring, WorkoutNames_t, glo::NoCaseLess_t> spellings_;
 };
 
