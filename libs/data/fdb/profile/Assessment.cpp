@@ -50,6 +50,8 @@ std::uint8_t RaiseToCover(std::uint8_t maximum, const ftx::UserProfile_t::HeartR
 
 void UserProfileActivity_t::ApplyAssessment(const nlf1::AssessmentData_t& assessment)
 {
+    // The calorie table is made before the zones change, not after them: one of the wrong length fails its assertion
+    // with this sport's settings still as they were, rather than with new zones and the old table.
     calorieBurn = ToCalorieTable(assessment.calorieBurnData, ToEntry);
     const ftx::UserProfile_t::HeartRateZones_t zones = ToZones(assessment.hrZones);
     heartRateZones = HeartRateZones_t{zones};

@@ -86,9 +86,11 @@ void UserProfileData_t::Read(doc::VersionedIstream_t& document)
     if (document.GetDataVersion() >= profile_version::OptionalValues) {
         ReadFields(document, read.birthYear_, read.birthMonth_, read.birthDay_, read.weight_);
         ReadOptionalEnum(document, read.gender_, ReadGender);
+        CheckStream(document);
     } else {
         ReadFields(document, read.birthYear_.Emplace(), read.birthMonth_.Emplace(), read.birthDay_.Emplace());
         read.SetWeight(document.GetStream().Get<float>());
+        CheckStream(document);
         read.gender_ = ReadGender(document);
     }
     if (document.GetDataVersion() >= profile_version::RestingHeartRateAndTimeStamp)

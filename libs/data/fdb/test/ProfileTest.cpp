@@ -662,6 +662,41 @@ TEST(ProfileRecord, StandsInForAbsentValuesBeforeFormat102AndRefusesAThirdGender
     EXPECT_EQ(kept, MakeDefaultUserProfile());
 }
 
+TEST(ProfileRecord, ACutOneIsRefusedWhereItEndsNotInTheSportsThatFollow)
+{
+    const auto cut = [](glo::Bytes_t bytes, std::size_t size) {
+        bytes.resize(size);
+        return bytes;
+    };
+    // The body values take the first 9 bytes of the old layout; its first sport's gear weight follows at bytes 10 to 13.
+    const glo::Bytes_t old = ProfileOfVersion110(0xFF);
+    const struct {
+        const char* what;
+        std::uint16_t dataVersion;
+        glo::Bytes_t bytes;
+        const char* refusedIn;
+    } cases[] = {
+        {"where the gender would be told", 114, {0, 0, 0, 0}, "UserProfileData_t::Read"},
+        {"inside the weight of plain values", 110, cut(old, 6), "UserProfileData_t::Read"},
+        {"inside a sport's gear weight", 110, cut(old, 11), "ReadSportRecord"},
+        {"inside a sport's heart-rate zones", 110, cut(old, 16), "ReadSportRecord"},
+        {"inside a sport's speed zones", 110, cut(old, 26), "ReadSportRecord"},
+    };
+    for (const auto& test : cases) {
+        doc::FileHeader_t header;
+        header.dataVersion = test.dataVersion;
+        bin::stringstream input{test.bytes};
+        doc::VersionedIstream_t in{input, header};
+        UserProfileData_t read;
+        try {
+            read.Read(in);
+            ADD_FAILURE() << test.what << ": read";
+        } catch (const BadStream_t& failure) {
+            EXPECT_THAT(failure.GetLocation().function_name(), ::testing::HasSubstr(test.refusedIn)) << test.what;
+        }
+    }
+}
+
 TEST(ProfileKwx, PrefersTheFirstVersionAndWritesDefaultsForWhatIsUnknown)
 {
     up1::ProfileData_t first;

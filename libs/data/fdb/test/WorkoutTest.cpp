@@ -14,6 +14,7 @@
 #include "fdb/Exception.h"
 #include "fdb/creator/DeviceSource.h"
 #include "fdb/files/FitDataSizeFunctor.h"
+#include "fdb/stream/Record.h"
 #include "fdb/workout/Exception.h"
 #include "fdb/workout/FitScheduleMessage.h"
 #include "fdb/workout/StepDescription.h"
@@ -232,6 +233,27 @@ TEST(WorkoutRecord, ADamagedOneIsRefusedWithWhatAndWhere)
                 << test.what << ": " << glo::ToUtf8(failure.GetMessage());
         }
     }
+}
+
+TEST(WorkoutRecord, ACutOneIsRefusedByTheRecordItEndsIn)
+{
+    const auto failingFunction = [](auto target, const glo::Bytes_t& bytes) -> std::string {
+        doc::FileHeader_t header;
+        header.dataVersion = CurrentDataVersion;
+        bin::stringstream stream{bytes};
+        doc::VersionedIstream_t document{stream, header};
+        try {
+            target.Read(document);
+        } catch (const BadStream_t& failure) {
+            return failure.GetLocation().function_name();
+        }
+        return "read";
+    };
+    using ::testing::HasSubstr;
+    // Nothing at all, not even the kind of the plan.
+    EXPECT_THAT(failingFunction(WorkoutType_t{}, {}), HasSubstr("WorkoutType_t::Read"));
+    // The name, the notes and half of the count of dates.
+    EXPECT_THAT(failingFunction(Workout_t{}, {'E', 0, 0, 1, 0}), HasSubstr("ReadSchedule"));
 }
 
 TEST(WorkoutConversion, NumbersNestedRepeatsAfterTheirStepsInEveryForm)
@@ -708,6 +730,22 @@ TEST(WorkoutData, PrefersTheExactNameOverOneThatDiffersInCase)
     EXPECT_EQ(data.FindNoCase(L"Tempo")->GetSport(), ftx::Sport_t::Running);
     EXPECT_EQ(data.FindNoCase(L"TEMPO")->GetSport(), ftx::Sport_t::Running);
     EXPECT_FALSE(data.FindNoCase(L"Tempi"));
+}
+
+TEST(WorkoutData, TakesAllEntriesOfAnotherThatEndsEmptyButNothingFromItself)
+{
+    WorkoutData_t data;
+    data.Add(NamedWorkout(L"Old"), ftx::Sport_t::Other);
+    WorkoutData_t other;
+    other.Add(NamedWorkout(L"Tempo"), ftx::Sport_t::Running);
+    other.Add(NamedWorkout(L"tempo"), ftx::Sport_t::Biking);
+    data.MoveFrom(other);
+    EXPECT_THAT(NamesOf(data), ElementsAre(L"Tempo", L"tempo"));
+    EXPECT_TRUE(other.IsEmpty());
+    EXPECT_FALSE(other.FindNoCase(L"tempo"));
+    EXPECT_EQ(data.FindNoCase(L"TEMPO")->GetSport(), ftx::Sport_t::Running);
+    data.MoveFrom(data);
+    EXPECT_EQ(data.GetCount(), 2U);
 }
 
 TEST(WorkoutKwx, CutsALongNameAndRefusesOneOfNothingButBlanksBeforeAsking)

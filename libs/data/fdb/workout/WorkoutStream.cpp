@@ -15,7 +15,9 @@ constexpr std::uint16_t FirstCreatorVersion = 110;
 Schedule_t ReadSchedule(doc::VersionedIstream_t& document)
 {
     Schedule_t schedule;
-    for (auto left = document.GetStream().Get<std::uint32_t>(); left > 0; --left) {
+    auto left = document.GetStream().Get<std::uint32_t>();
+    CheckStream(document);
+    for (; left > 0; --left) {
         glo::Time_t date{0};
         ReadField(document, date);
         CheckStream(document);
@@ -57,7 +59,9 @@ void WorkoutType_t::Write(doc::VersionedOstream_t& document) const
 
 void WorkoutType_t::Read(doc::VersionedIstream_t& document)
 {
+    CheckStream(document);
     const ProgramType_t stored{document.GetStream().Get()};
+    CheckStream(document);
     workout_.Read(document);
     // A kind other than the two is taken for a workout; the name is kept as stored, with nothing of the kind put in it.
     programType_ = stored == ProgramType_t::Course ? ProgramType_t::Course : ProgramType_t::Workout;

@@ -23,10 +23,15 @@ ProfileActivityValues_t ReadSportRecord(doc::VersionedIstream_t& document, ftx::
     if (document.GetDataVersion() >= profile_version::RestingHeartRateAndTimeStamp)
         ReadField(document, record.restingHeartRate);
     ReadField(document, record.gearWeight);
-    for (HeartRateZone_t& zone : record.heartRateZones)
+    CheckStream(document);
+    for (HeartRateZone_t& zone : record.heartRateZones) {
         ReadFields(document, zone.low, zone.high);
-    for (SpeedZone_t& zone : record.speedZones)
+        CheckStream(document);
+    }
+    for (SpeedZone_t& zone : record.speedZones) {
         ReadFields(document, zone.low, zone.high, zone.name);
+        CheckStream(document);
+    }
     record.sport = document.GetDataVersion() >= profile_version::SportAndCalories ? ReadSport(document) : place;
     CheckStream(document);
     return record;

@@ -23,6 +23,14 @@ void WorkoutData_t::Merge(const WorkoutData_t& other)
         Insert(entry);
 }
 
+void WorkoutData_t::MoveFrom(WorkoutData_t& other)
+{
+    if (&other == this)
+        return;
+    *this = {};
+    std::swap(*this, other);
+}
+
 void WorkoutData_t::MergeFolderTree(const WorkoutFolder_t& folder)
 {
     Merge(folder.GetWorkouts());

@@ -58,6 +58,8 @@ public:
     void Insert(FitWorkoutData_t entry);
     void Add(Workout_t workout, ftx::Sport_t sport);
     void Merge(const WorkoutData_t& other);
+    /// Drops this collection's entries and takes those of the other, which ends empty. From itself it takes nothing.
+    void MoveFrom(WorkoutData_t& other);
     /// The workouts of the folder and of all below it.
     void MergeFolderTree(const WorkoutFolder_t& folder);
     /// The same, all under one sport and without their past dates.
@@ -115,7 +117,11 @@ public:
 
 private:
     std::set<FitWorkoutData_t, ByName_t> entries_;
-    std::map<std::wstring, WorkoutNames_t, glo::NoCaseLess_t> spellings_; ///< The index of `FindNoCase`.
+    /// The index of `FindNoCase`: the names of each spelling that differs only in case. The selections look up every
+    /// name they choose, and a walk of the whole set for each would make choosing for a large library quadratic. It
+    /// compares in the user's locale, looked up at each comparison rather than kept from the first: nothing changes
+    /// the program's default locale while it runs, so the index keeps one order.
+    std::map<std::wstring, WorkoutNames_t, glo::NoCaseLess_t> spellings_;
 };
 
 } // namespace fdb

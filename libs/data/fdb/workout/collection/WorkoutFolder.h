@@ -38,8 +38,9 @@ public:
                              std::vector<WorkoutFolder_t> children = {});
 
     /// A KWX v2 folder refers to the workouts of the document's list by name. Those that the tree takes are removed
-    /// from `workouts`; a reference to one that is not there, or no longer, is skipped. When a workout cannot be
-    /// converted the list stays as it was.
+    /// from `workouts`; a reference to one that is not there, or no longer, is skipped. They are removed only once the
+    /// whole tree has been read, not as each is taken: when a workout cannot be converted the list stays as it was,
+    /// rather than short of the workouts taken before it, which the caller would then lose with the failed tree.
     static WorkoutFolder_t CreateFromKwx(std::wstring name, const ko2::WorkoutFolder_t& element,
                                          std::vector<ko2::Workout_t>& workouts);
 
