@@ -189,6 +189,8 @@ public:
     bool SelectFeatureAt(const gdi::PointF& point);
     /// The popups for the features under the pointer, when it rests over the map and the tool allows them.
     void OnHover();
+    /// Called after a hover search has shown its popups; does nothing here.
+    virtual void OnHoverIdle() {}
     /// Centres the picked point feature at the step that suits its kind of place, from a wider view and from a
     /// closer one alike. Asserts a feature with a position.
     void ShowPickedFeature();

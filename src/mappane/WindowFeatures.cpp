@@ -377,12 +377,11 @@ void Window_t::AddFeatureMenuItems(QMenu& menu, const gdi::PointF&)
         menu.addSeparator();
     if (showOnMap)
         add(*showOnMap, ShowOnMapCommand, strings::ShowOnMapPrompt);
-    // Tides are predicted by the program's provider of feature properties; without one the item would do nothing.
-    if (picked_.kind == FeatureKind_t::Point && picked_.type == TideStationType) {
-        if (PropertiesDisplay_t::Instance().GetProvider())
-            add(win::ResourceString_t{strings::PredictTides}.GetText(), PredictTidesCommand,
-                strings::PredictTidesPrompt);
-    } else if (properties)
+    // A tide station is offered its prediction whether or not a provider of feature properties is registered;
+    // without one the command does nothing.
+    if (picked_.kind == FeatureKind_t::Point && picked_.type == TideStationType)
+        add(win::ResourceString_t{strings::PredictTides}.GetText(), PredictTidesCommand, strings::PredictTidesPrompt);
+    else if (properties)
         add(*properties, PropertiesCommand, strings::PropertiesPrompt);
 }
 
@@ -492,6 +491,8 @@ void Window_t::OnHover()
                 return;
         }
         popups_.Show(features, *this);
+        // The event loop offers no test for queued input, so the hook follows every search that showed popups.
+        OnHoverIdle();
     } catch (const glo::OutOfRange_t&) {
     }
 }

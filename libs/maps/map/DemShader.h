@@ -46,6 +46,12 @@ using DemQuery_t = std::function<bool(const geo::Box_t& box, std::int32_t column
 
 /// The relief shading of a canvas: black pixels whose alpha says how much the terrain darkens each place. One
 /// renderer's thread.
+///
+/// The shader does not find the maps itself: a renderer holds the maps of its view already (its own map first, then
+/// the detail maps, from the map source rather than a cache of screen maps, which a tile worker has none of), so it
+/// shades the own map and then the detail maps through one `Shade` each, handing over a query that asks the maps
+/// with elevation in turn and the region where they lie. Each map keeps its own decoded elevation tiles, so the
+/// shader keeps no index of maps and no tile cache of its own.
 class DemShader_t {
 public:
     /// Sampling mode 0 chooses the cell size by scale; 1 to 4 give cells of 1x1, 2x1, 1x2 and 2x2 pixels.

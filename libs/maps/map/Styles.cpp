@@ -41,6 +41,8 @@ constexpr PictureRun_t PictureRuns[] = {
     {26350, 26414, "topmarks"},
 };
 
+// A row may only take one of the drawing back-end's fixed patterns: no row of the fixed table draws a dash list of its
+// own, so a row holds none and there is no kind for one, and a kind outside these cannot be written.
 enum class Dash_t { Solid = 0, Dashed = 1, Dotted = 2, DashDot = 3 };
 
 /// A row of the pen table: the pen, how it draws and whether its width follows the scale. A pen with a pattern

@@ -83,6 +83,7 @@ private:
 };
 
 /// The brushes of map areas: the numbered brushes of colours and textures (`Brush`), and the product's own brushes.
+/// No brush follows the scale, so the cache neither keeps a scale nor listens to one.
 class BrushCache_t : public tdb::ProductSelectionListener_t, glo::NonCopyable_t {
 public:
     using CustomKey_t = std::pair<std::uint16_t, std::uint8_t>;

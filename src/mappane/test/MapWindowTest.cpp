@@ -727,7 +727,8 @@ TEST_F(MapWindowTest, TheFeatureMenuOffersTidesForTideStationsAndNothingWithoutA
     station.name = L"Harbour";
     station.mapPoint = geo::Position_t{0, 0};
     window_.SetPickedFeature(station);
-    EXPECT_EQ(items(), QStringList{"Show On Map"}) << "nothing would predict the tides";
+    EXPECT_EQ(items(), (QStringList{"Show On Map", "Predict Tides..."}))
+        << "offered also while nothing is there to predict them, when choosing it does nothing";
     {
         // The current tool has the last word on whether a feature command can be chosen.
         struct Refusing_t : ::map::Tool_t {
