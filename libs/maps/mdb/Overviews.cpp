@@ -269,7 +269,11 @@ std::uint32_t MDB_filter_kind_mask(MDB_work_area_tag_type* w, const MDB_presence
         for (const auto& pair : presence->pairs) {
             if (pair.type != type || !(pair.mask & remaining))
                 continue;
-            result |= 1u << (pair.kind & 31);
+            // The walk's masks hold kinds 0 to 31: a kind past them names none, and a subdivision could hold its
+            // objects whatever its mask says, so the walk may not skip by kind.
+            if (pair.kind >= 32)
+                return 0;
+            result |= 1u << pair.kind;
             remaining &= ~pair.mask;
             if (!remaining)
                 break;
