@@ -206,6 +206,8 @@ std::uint32_t MDB_level_has_wanted_types(MDB_work_area_tag_type* w, const mpl::C
             cache = MDB_presence_type{};
             return 1;
         }
+        // Each overview record adds at most one kind pair, so room for one a record is room for all: the caller
+        // names no capacity of pairs of its own.
         std::uint32_t count = 0, pairs = 0;
         const auto status = ListBoth(w, classic, nullptr, cache.types.data(), room, &count, cache.masks.data(),
                                      cache.pairs.data(), room, &pairs);
