@@ -315,6 +315,8 @@ MDB_status_type MDB_select_road_label(MDB_work_area_tag_type* w, std::uint32_t* 
             break;
         char text[12] = {};
         const auto status = MDB_read_label(w, road.labels[slot], text, sizeof text, MDB_label_narrow, nullptr);
+        // A label outside the label section (3) reads as an empty text, a label that is not accepted, and the
+        // choice goes on; only a failure to read ends it.
         if (status && status != MDB_not_found)
             return status;
         if (i == 0 && shieldShortcut && text[0] >= 1 && text[0] <= 6) {

@@ -302,8 +302,9 @@ MDB_status_type MDB_collect_section43_items(MDB_map_directory_type* d, std::uint
         if (auto status = ReadCountryItems(d, from, end, list))
             return status;
     // Equal keys keep the order gathered, so that the same index always gives the same list.
-    std::stable_sort(list.begin(), list.end(),
-                     [](const MDB_index_item_type& a, const MDB_index_item_type& b) { return a.key < b.key; });
+    std::stable_sort(list.begin(), list.end(), [](const MDB_index_item_type& a, const MDB_index_item_type& b) {
+        return MDB_compare_items(&a, &b) < 0;
+    });
     *items = std::move(list);
     return MDB_ok;
 }
@@ -321,6 +322,14 @@ MDB_status_type MDB_get_section29_items(MDB_map_directory_type* d, std::uint32_t
     if (auto status = CountryRange(d, entry, first, end))
         return status;
     std::vector<MDB_index_item_type> list;
+    // The range comes from the file and may ask for more than can be had: that is 2, as for the collection
+    // through section 43. No test forces it: the largest range asks for some tens of gigabytes, which a large
+    // machine grants.
+    try {
+        list.reserve(end - first);
+    } catch (const std::bad_alloc&) {
+        return MDB_no_room;
+    }
     if (auto status = ReadCountryItems(d, first, end, list))
         return status;
     *items = std::move(list);

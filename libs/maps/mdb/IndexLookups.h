@@ -51,6 +51,6 @@ MDB_status_type MDB_collect_section43_items(MDB_map_directory_type* index, std::
                                             std::vector<MDB_index_item_type>* items);
 /// The section 24 records of country record `entry` of section 29 as items: key the map index, values the country
 /// id and the text; a country without a first entry of its own gathers them through section 43. 1 for an empty
-/// range.
+/// range, 2 without memory.
 MDB_status_type MDB_get_section29_items(MDB_map_directory_type* index, std::uint32_t entry,
                                         std::vector<MDB_index_item_type>* items);

@@ -783,8 +783,9 @@ MDB_status_type MDB_get_feature_label(MDB_work_area_tag_type* w, void* feature, 
         } else if (!known && idKnown() && kind == MDB_line_label) {
             status = MDB_get_line(w, line, 0, nullptr);
         }
-        // A road's own labels are in its NET record; a contour known by neither has no text.
-        noText = line->label == MDB_none && !idKnown() && line->roadOffset == MDB_none && line->type >= 0x20 &&
+        // A road's own labels are in its NET record; a contour known by neither has no text, whatever its label
+        // field holds.
+        noText = kind == MDB_line_label && !idKnown() && line->roadOffset == MDB_none && line->type >= 0x20 &&
                  line->type <= 0x22;
         if (status == MDB_ok && line->label == MDB_none && line->roadOffset != MDB_none) {
             RoadLabel_t how = RoadLabel_t::ByDirections;

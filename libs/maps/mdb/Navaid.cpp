@@ -9,7 +9,9 @@ namespace {
 
 constexpr std::uint16_t FullCircle = 3600;
 
-/// The region subfile's fields from an offset.
+/// The region subfile's fields from an offset. Each field is read through the read hook as it comes, not through
+/// a read-ahead window of 12 bytes: files come to the hook through a page cache already, so a window would only
+/// copy the bytes once more, and a field that the subfile cannot hold fails alike either way.
 class Fields_t : public FieldReader_t {
 public:
     Fields_t(MDB_work_area_tag_type* w, std::uint32_t offset) : FieldReader_t(w->region.file, w->region.base, offset) {}

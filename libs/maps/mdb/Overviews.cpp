@@ -206,6 +206,8 @@ std::uint32_t MDB_level_has_wanted_types(MDB_work_area_tag_type* w, const mpl::C
             cache = MDB_presence_type{};
             return 1;
         }
+        // Each overview record adds at most one kind pair, so room for one a record is room for all: the caller
+        // names no capacity of pairs of its own.
         std::uint32_t count = 0, pairs = 0;
         const auto status = ListBoth(w, classic, nullptr, cache.types.data(), room, &count, cache.masks.data(),
                                      cache.pairs.data(), room, &pairs);
@@ -269,7 +271,11 @@ std::uint32_t MDB_filter_kind_mask(MDB_work_area_tag_type* w, const MDB_presence
         for (const auto& pair : presence->pairs) {
             if (pair.type != type || !(pair.mask & remaining))
                 continue;
-            result |= 1u << (pair.kind & 31);
+            // The walk's masks hold kinds 0 to 31: a kind past them names none, and a subdivision could hold its
+            // objects whatever its mask says, so the walk may not skip by kind.
+            if (pair.kind >= 32)
+                return 0;
+            result |= 1u << pair.kind;
             remaining &= ~pair.mask;
             if (!remaining)
                 break;

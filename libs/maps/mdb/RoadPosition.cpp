@@ -77,6 +77,7 @@ MDB_status_type ReadVertices(MDB_work_area_tag_type* w, MDB_road_type* road, MDB
 
 struct Located_t {
     bool found = false;
+    bool ranOut = true; ///< the walk went on to the last vertex it was given and would have gone further
     std::uint32_t distance = 0;
     std::uint16_t stretch = 0;
     std::uint32_t stretchLength = 0;
@@ -161,19 +162,24 @@ Located_t Walk(const std::vector<Vertex_t>& v, bool numbered, bool toPosition, c
             result.pieceEnd = piece == 0 && !v[i].lastOfSegment && i + 1 < v.size() ? v[i + 1].position : v[i].position;
             result.heading = HeadingAt(v, i);
             foundAt = i;
-            if (settle())
+            if (settle()) {
+                result.ranOut = false;
                 return result;
+            }
         }
         if (numbered && i > 0 && v[i].node && !v[i].lastOfSegment) {
             // A numbering node ends the stretch before it.
             if (result.found) {
                 result.stretchLength = running;
+                result.ranOut = false;
                 return result;
             }
             ++stretch;
             running = 0;
-            if (stretch > limit)
+            if (stretch > limit) {
+                result.ranOut = false;
                 break;
+            }
         }
         if (!result.found && toPosition && (v[i].segment & 0xFFFF) == request.segment &&
             v[i].index == request.pairIndex) {
@@ -186,8 +192,10 @@ Located_t Walk(const std::vector<Vertex_t>& v, bool numbered, bool toPosition, c
             result.pieceStart = v[i].position;
             result.pieceEnd = i + 1 < v.size() ? v[i + 1].position : v[i].position;
             foundAt = i;
-            if (settle())
+            if (settle()) {
+                result.ranOut = false;
                 return result;
+            }
         }
     }
     if (result.found) {
@@ -356,6 +364,7 @@ MDB_status_type HouseNumbers(MDB_work_area_tag_type* w, const MDB_road_type& roa
     if (request.extraList >= 1 && request.extraList <= block.extraCount) {
         const auto& item = extraItems[request.extraList - 1];
         const bool flag = block.extras[request.extraList - 1].flag;
+        // A side without a city (-1) stays without one: shifted, the mark would become a reference.
         for (int side = 0; side < 2; ++side)
             address->sides[side].city =
                 item.values[side] == MDB_none || !flag ? item.values[side] : item.values[side] >> 2;
@@ -429,10 +438,15 @@ MDB_status_type MDB_walk_road_position(MDB_work_area_tag_type* w, MDB_feature_ty
         }
     }
     const bool numbered = status == MDB_ok && road.flags[MDB_road_flag_numbers];
+    // The segments are read before the walk, all of them: a segment that fails is an error only when the walk
+    // reaches it, and the result then holds what the walk found up to it.
+    MDB_status_type segments = MDB_ok;
     if (status == MDB_ok)
-        status = ReadVertices(w, &road, line, flags, numbered, vertices);
+        segments = ReadVertices(w, &road, line, flags, numbered, vertices);
     if (status == MDB_ok) {
         const Located_t located = Walk(vertices, numbered, toPosition, *request);
+        if (segments != MDB_ok && located.ranOut)
+            status = segments;
         address->distance = located.distance;
         address->position = located.position;
         address->heading = located.heading;
@@ -444,7 +458,7 @@ MDB_status_type MDB_walk_road_position(MDB_work_area_tag_type* w, MDB_feature_ty
         address->stretchLength = located.stretchLength;
         address->pieceStart = located.pieceStart;
         address->pieceEnd = located.pieceEnd;
-        if (numbered)
+        if (numbered && status == MDB_ok)
             status = HouseNumbers(w, road, toPosition, *request, address);
     }
     w->currentLevel = level;

@@ -202,6 +202,7 @@ MDB_status_type MDB_open_subdivision_sections(MDB_work_area_tag_type* w)
     if (present > 0) {
         std::uint8_t pointers[8] = {};
         const std::uint32_t table = 2 * (present - 1);
+        // A block too short for its own pointer table is damaged: its first kind would start past its end.
         if (table > s.blockSize)
             return MDB_error;
         std::copy_n(block.begin(), std::min<std::size_t>(table, block.size()), pointers);
@@ -327,6 +328,8 @@ MDB_status_type MDB_next_subdivision(MDB_work_area_tag_type* w, std::uint8_t lev
             }
         }
         s.walk[level] = static_cast<std::uint16_t>(candidate);
+        // Any failure of the load ends the walk. The load gives no 3 that would pass over the candidate instead:
+        // the read hook gives 0 or 1, and numbers outside the level are kept out above.
         if (auto status = MDB_load_subdivision(w, candidate, false))
             return status;
         // A walk for some kinds reads the subdivision's kinds mask, with or without extra coordinate bits.

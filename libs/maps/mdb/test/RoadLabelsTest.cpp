@@ -200,6 +200,49 @@ TEST(RoadLabels, ALineKnownByItsRoadAloneIsReadThroughTheRoadsFirstLine)
     EXPECT_EQ(line.type, 0x06u);
 }
 
+TEST(LineLabels, AContourKnownNeitherByItsIdNorByARoadHasNoText)
+{
+    // Whatever its label field holds, a contour known by neither its id nor a road shows no text, though the
+    // type's name may stand in; known by its id, the same contour shows its height.
+    mdb::testing::MemoryTile_t map;
+    map.tile.levels = {{24, 1, 1}};
+    mdb::testing::AddFeature(map.tile, Kind_t::Line, 0x20, "100", {{0.01, 0.01}, {0.02, 0.03}});
+    mdb::testing::AddFeature(map.tile, Kind_t::Line, 0x06, "ELM ST", {{0.02, 0.01}, {0.03, 0.03}});
+    ASSERT_EQ(map.Open(), MDB_ok);
+    const struct {
+        std::size_t feature;
+        bool byId;
+        std::uint32_t flags;
+        std::string text;
+    } cases[] = {
+        {0, true, 0, "100"},
+        {0, false, 0, ""},
+        {1, false, 0, "ELM ST"},
+    };
+    for (const auto& c : cases) {
+        MDB_feature_type read;
+        read.id = map.IdOf(c.feature);
+        ASSERT_EQ(MDB_get_line(&map.w, &read, 0, nullptr), MDB_ok);
+        MDB_feature_type line;
+        line.type = read.type;
+        line.label = read.label;
+        line.id = c.byId ? read.id : MDB_none;
+        char text[32] = {'x'};
+        EXPECT_EQ(MDB_get_feature_label(&map.w, &line, MDB_line_label, text, sizeof text, MDB_label_narrow), MDB_ok);
+        EXPECT_EQ(std::string(text), c.text) << c.feature << " " << c.byId;
+    }
+    MDB_feature_type contour;
+    contour.type = 0x20;
+    contour.label = 1;
+    char text[64] = {};
+    char expected[64] = {};
+    mpl::GetTypeLabel(&map.w, mpl::LineClass, 0x20, 0, expected, sizeof expected);
+    ASSERT_EQ(MDB_get_feature_label(&map.w, &contour, MDB_line_label, text, sizeof text,
+                                    MDB_label_type_name | MDB_label_narrow),
+              MDB_ok);
+    EXPECT_STREQ(text, expected);
+}
+
 TEST(RoadLabels, BaseCharactersFoldAccentsByTheSortDescription)
 {
     RoadLabels_t map(false);

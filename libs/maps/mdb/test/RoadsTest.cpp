@@ -315,6 +315,50 @@ TEST(NetRoads, APositionOnAPieceOfNoLengthAtASegmentsEndTakesTheHeadingOfThePiec
     EXPECT_EQ(headings[1], headings[0]) << "not the heading of the next segment";
 }
 
+TEST(NetRoads, AWalkThatEndsBeforeADamagedSegmentDoesNotFail)
+{
+    // High Street without numbers: a walk ends with the segment that holds the position or the point. Its east
+    // segment (type 4 here, to find it) announces a geometry that runs past the lines of its subdivision.
+    Roads_t base;
+    mdb::testing::MemoryTile_t map;
+    map.tile = base.tile;
+    map.tile.roads[HighStreet].withNumbers = false;
+    map.tile.features[base.highEast].type = 0x04;
+    ASSERT_EQ(map.Open(), MDB_ok);
+    auto& rgn = map.written.files["12345678.RGN"];
+    const auto at = rgn.find(std::string("\x04\x01\x00\x80", 4));
+    ASSERT_NE(at, std::string::npos);
+    rgn[at + 8] = '\xFF';
+    mpl::MemoryMapsDatabase_t damaged{false, 16};
+    for (const auto& [name, bytes] : map.written.files)
+        damaged.Add(name, bytes);
+    MDB_work_area_tag_type w;
+    ASSERT_EQ(MDB_open_map(&w, "12345678", nullptr, &damaged), MDB_ok);
+    std::vector<scposn_type> storage(64);
+    MDB_feature_type line;
+    line.points = storage.data();
+    line.capacity = static_cast<std::uint32_t>(storage.size());
+    const auto& p = map.written.placed[base.highWest].points;
+    MDB_road_request_type toPosition;
+    toPosition.roadOffset = HighStreet;
+    toPosition.position = {p[0].latitude, p[0].longitude};
+    MDB_address_type sound, address;
+    ASSERT_EQ(MDB_walk_road_position(&map.w, &line, 0, 1, &toPosition, &sound), MDB_ok);
+    ASSERT_GT(sound.stretchLength, 0u);
+    EXPECT_EQ(MDB_walk_road_position(&w, &line, 0, 1, &toPosition, &address), MDB_ok);
+    EXPECT_EQ(address.stretchLength, sound.stretchLength) << "to the end of the west segment";
+    MDB_road_request_type atDistance;
+    atDistance.roadOffset = HighStreet;
+    atDistance.distance = sound.stretchLength / 2;
+    EXPECT_EQ(MDB_walk_road_position(&w, &line, 0, 0, &atDistance, &address), MDB_ok);
+    EXPECT_EQ(address.stretchLength, sound.stretchLength);
+    // A point past the west segment lies where the walk cannot go: the read's failure, and the length walked.
+    atDistance.distance = sound.stretchLength + 1000;
+    EXPECT_EQ(MDB_walk_road_position(&w, &line, 0, 0, &atDistance, &address), MDB_error);
+    EXPECT_EQ(address.distance, sound.stretchLength);
+    EXPECT_EQ(address.position.lat, p[1].latitude);
+}
+
 TEST(NetRoads, APointInTheLastPieceOfANumberingStretchIsFoundInThatStretch)
 {
     // Main Street's middle point becomes a numbering node: stretch 0 runs from its south end to the node and

@@ -549,6 +549,25 @@ TEST(TileTypes, AnExtendedTypeWithEverySubtypePresentIsTestedSubtypeBySubtype)
     EXPECT_EQ(MDB_level_has_wanted_types(&w, &w.pointFilter, MDB_points, &w.presence[2]), 0u);
 }
 
+TEST(TileTypes, AKindBeyondTheMasksBitsLetsTheWalkSkipNothing)
+{
+    MDB_work_area_tag_type w;
+    w.tree.extended.flags = 1u << 10;
+    w.areaFilter.SetMode(mpl::Criteria_t::Include);
+    w.areaFilter.AddType(0x110);
+    MDB_presence_type presence;
+    presence.types = {0x110};
+    presence.masks = {0xFF};
+    const struct {
+        std::uint8_t kind;
+        std::uint32_t mask;
+    } cases[] = {{31, 1u << 31 | 1u << 2}, {32, 0}, {33, 0}, {0xFF, 0}};
+    for (const auto& c : cases) {
+        presence.pairs = {{0x110, c.kind, 0x0F}, {0x110, 2, 0xF0}};
+        EXPECT_EQ(MDB_filter_kind_mask(&w, &presence, &w.areaFilter), c.mask) << int{c.kind};
+    }
+}
+
 TEST(TileTypes, AWalkForSomeKindsPassesOverSubdivisionsWithoutThem)
 {
     // Two subdivisions of the finest level, west and east, each with one area of its own kind.
