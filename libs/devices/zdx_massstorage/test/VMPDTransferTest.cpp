@@ -43,8 +43,11 @@ TEST(VMPDTransfer, StartsTheProgramOfTheLocalDescriptionWithoutAShellBeforeAndAf
     VMPDTransfer_t transfer{L"Roamdesk"};
     transfer.BeginTransfer(*description, FromUnit);
     transfer.EndTransfer();
-    // The program runs on its own: both of its calls are awaited, however long a busy machine keeps them.
+    // The program runs on its own: both of its calls are awaited, however long a busy machine keeps them, and the
+    // log that its first call makes need not be there yet.
     const auto bothCalled = [&] {
+        if (!std::filesystem::exists(log))
+            return false;
         const std::string calls = support::ReadFile(log);
         return calls.find("-entergpxexport\n") != std::string::npos && calls.find("-exitgpx\n") != std::string::npos;
     };
