@@ -30,8 +30,9 @@ public:
     explicit InvalidRoute_t(const Key_t& key, std::source_location where = std::source_location::current());
 };
 
-/// A store file, or a record in one, that cannot be read. The readers say in the message what was wrong and where;
-/// one made without a message has none.
+/// A store file, or a record in one, that cannot be read. One made without a message has none; the store's readers
+/// give theirs one that says what was wrong and in which record, so that wherever the failure is shown or logged it
+/// names the damaged record, which an empty text would not. Callers catch the class and never compare the text.
 class BadStream_t : public glo::Exception_t {
 public:
     explicit BadStream_t(std::source_location where = std::source_location::current()) : glo::Exception_t(where) {}

@@ -3,6 +3,7 @@
 #include "glo/Char.h"
 #include "glo/Encoding.h"
 #include "zgb/ReadContext.h"
+#include "zgb/impl/oldversions/Records100to143.h"
 
 #include <algorithm>
 
@@ -17,6 +18,8 @@ std::wstring TrimSpaces(const std::wstring& text)
     return {begin, end};
 }
 
+/// The user's language is looked up at each fold rather than once and kept: it is the locale the process started
+/// with, which the program never changes afterwards, so every fold of a run gives what a kept one would.
 std::wstring Fold(std::wstring_view text)
 {
     return text.empty() ? std::wstring{} : glo::ToUpper(text, glo::UserLocale);
@@ -70,6 +73,11 @@ void KeyName_t::Read(ReadContext_t& context)
     const std::wstring text = ReadKeyNameText(context);
     if (context.IsGood())
         *this = KeyName_t{text};
+}
+
+WaypointId_t::WaypointId_t(const WaypointId100to143_t& old)
+    : NamedKey_t(old.name), type_(static_cast<WaypointType_t::Type_t>(old.waypointClass))
+{
 }
 
 std::wstring WaypointId_t::Describe() const

@@ -13,6 +13,7 @@
 namespace zgb {
 
 class ReadContext_t;
+class WaypointId100to143_t;
 
 class KeyName_t {
 public:
@@ -99,6 +100,8 @@ class WaypointId_t : public NamedKey_t<WaypointId_t> {
 public:
     WaypointId_t() = default;
     WaypointId_t(KeyName_t name, WaypointType_t::Type_t type) : NamedKey_t(std::move(name)), type_(type) {}
+    /// The name and the class of a waypoint record of a store before version 1.44.
+    explicit WaypointId_t(const WaypointId100to143_t& old);
 
     WaypointType_t::Type_t GetType() const { return type_; }
     void SetType(WaypointType_t::Type_t type) { type_ = type; }

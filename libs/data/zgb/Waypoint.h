@@ -129,7 +129,8 @@ public:
     ~Waypoint_t();
 
     /// Equal in every member but those of `WaypointUncompared_t`: the time, subclassLow, the thumbnail and the
-    /// geocache description.
+    /// geocache description. It is the waypoint's equality, named rather than `operator==` so that no caller takes
+    /// two waypoints it calls equal for copies of each other.
     bool EqualExceptTimeSubclassLowAndAttachments(const Waypoint_t& other) const { return *this == other; }
 
     /// Replaces the links and makes the thumbnail follow the first link that names an image, deleting the

@@ -71,6 +71,8 @@ public:
     void RemoveListener(WaypointCategoryNamesListener_t* listener);
 
 private:
+    /// No flag marks the names as destroyed: the object is a function's static, which lives until the process's
+    /// statics are destroyed at exit, and a call after that would find no object to ask a flag of.
     WaypointCategoryNames_t() = default;
 
     std::unique_ptr<win::RegKey_t> key_;

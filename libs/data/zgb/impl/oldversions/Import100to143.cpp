@@ -561,8 +561,7 @@ Route_t Import100to143_t::MakeRoute(const Route100to143_t& old) const
             node.path = point.path;
             segments.back().nodes.push_back(std::move(node));
         } else {
-            RouteWaypoint_t waypoint{
-                WaypointId_t{point.id.name, static_cast<WaypointType_t::Type_t>(point.id.waypointClass)}, point.path};
+            RouteWaypoint_t waypoint{WaypointId_t{point.id}, point.path};
             waypoint.firstTime = point.firstTime;
             waypoint.firstNumber = point.firstNumber;
             waypoint.secondTime = point.secondTime;
@@ -582,7 +581,7 @@ void Import100to143_t::EnterWaypointsAndRoutes()
     for (const auto& [id, old] : waypoints_) {
         if (IsComputedPoint(id.subclassTail))
             continue;
-        const WaypointId_t key{id.name, static_cast<WaypointType_t::Type_t>(id.waypointClass)};
+        const WaypointId_t key{id};
         database_.SetMask(change::Waypoints);
         if (!database_.waypoints_.Add(key, MakeWaypoint(id, old)).second)
             Fail(L"The waypoint " + id.name.GetText() + L" is in the file twice");
