@@ -634,6 +634,9 @@ TEST(Documents, AWeekNoteStaysWithAnActivityOfItsDaysInUtcOrInTheLocalZone)
         {"UTC", {2009, 3, 2, 0, 0, 0}, true},
         {"UTC", {2009, 3, 9, 0, 0, 0}, true},
         {"UTC", {2009, 3, 1, 23, 59, 59}, false},
+        // Seven days after noon of the first day is the last moment that counts.
+        {"UTC", {2009, 3, 9, 12, 0, 0}, true},
+        {"UTC", {2009, 3, 9, 12, 0, 1}, false},
         // West of UTC the week's first day in UTC begins on the local Sunday evening; the last local Sunday ends on
         // the UTC Monday.
         {"America/New_York", {2009, 3, 2, 0, 0, 1}, true},
