@@ -58,7 +58,8 @@ public:
     /// Starts anew with transparent pixels. Throws RenderFailed_t, leaving the image empty, when a side is below 1,
     /// when the pixels would take 2 GiB or more, or when memory runs out.
     void Create(int width, int height);
-    /// Frees the pixels, and the size goes with them, so that no size is claimed for pixels that are gone.
+    /// Frees the pixels, and the size goes with them, so that no size is claimed for pixels that are gone. For the
+    /// same reason nothing gives an image a size before its pixels: Create does both at once.
     void Destroy();
 
     bool IsEmpty() const { return pixels_.empty(); }

@@ -11,7 +11,9 @@
 #include <map>
 #include <vector>
 
-// What reading and writing have in common over the kinds of folder element.
+// What reading and writing have in common over the kinds of folder element. The kinds differ only in the list that
+// their references go to, so each of these templates stands for a maker or a reader of every kind rather than one
+// function for each.
 namespace kwx {
 
 /// The name and notes of a history, multisport or course folder. The schema sets no bound on a folder's name, and

@@ -634,6 +634,9 @@ TEST(Documents, AWeekNoteStaysWithAnActivityOfItsDaysInUtcOrInTheLocalZone)
         {"UTC", {2009, 3, 2, 0, 0, 0}, true},
         {"UTC", {2009, 3, 9, 0, 0, 0}, true},
         {"UTC", {2009, 3, 1, 23, 59, 59}, false},
+        // Seven days after noon of the first day is the last moment that counts.
+        {"UTC", {2009, 3, 9, 12, 0, 0}, true},
+        {"UTC", {2009, 3, 9, 12, 0, 1}, false},
         // West of UTC the week's first day in UTC begins on the local Sunday evening; the last local Sunday ends on
         // the UTC Monday.
         {"America/New_York", {2009, 3, 2, 0, 0, 1}, true},
@@ -893,6 +896,35 @@ TEST(Documents, ASummaryListHasTheLatestActivityAndTheGreatestNameFirstWithOnlyW
     for (const ko2::Course_t& course : MakeCourseList(courses, Detail_t::Summary).courses)
         names.push_back(course.name.Get());
     EXPECT_EQ(names, (std::vector<std::wstring>{L"\uFF21 Wide", L"\U0001F6B2 Ride", L"alpha", L"Zulu", L"Alpha"}));
+}
+
+TEST(Documents, AnActivityCarriesItsTrainingOnlyWithLapsAndAnIntervalWorkoutPlansAWorkoutWithoutAName)
+{
+    const auto later = [](int hours) { return Start + glo::TimeSpan_t{3600.0 * hours}; };
+    fdb::History_t history;
+    fdb::Run_t intervals{Start, {}, fdb::RunWorkout_t{}, fdb::Creator_t{}};
+    intervals.SetIntervalWorkout(true);
+    history.AddRun(ftx::Sport_t::Running, std::move(intervals));
+    ftx::Lap_t lap;
+    lap.startTime = Start;
+    lap.totalTime = glo::TimeSpan_t{60};
+    history.AddRunLap(Start, fdb::Lap_t{lap, 1});
+    // Notes and training do not make an activity of a run without laps.
+    fdb::Run_t lapless{later(1), {}, fdb::RunWorkout_t{}, fdb::Creator_t{}};
+    lapless.SetNotes(L"Forgot to start");
+    lapless.SetPacePartner(true);
+    history.AddRun(ftx::Sport_t::Running, std::move(lapless));
+
+    const ko2::ActivityList_t list = MakeActivityList(history);
+    ASSERT_EQ(list.activities.size(), 1u);
+    const ko2::Activity_t& activity = list.activities[0];
+    EXPECT_EQ(activity.id, Start);
+    ASSERT_TRUE(activity.training && activity.training->plan);
+    EXPECT_FALSE(activity.training->pacePartner);
+    EXPECT_FALSE(activity.training->quickWorkoutResults);
+    EXPECT_EQ(activity.training->plan->type.Get(), L"Workout");
+    EXPECT_FALSE(activity.training->plan->name);
+    EXPECT_TRUE(activity.training->plan->intervalWorkout);
 }
 
 TEST(Documents, AFailedExportLeavesTheOldFile)

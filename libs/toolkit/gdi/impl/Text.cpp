@@ -18,7 +18,8 @@ constexpr int DefaultHeight = 12;
 constexpr int GreatestHeight = 4096;
 
 /// Every renderer makes its fonts here, so that a text measured by one fits where another draws it. A face that is
-/// not installed therefore gives way to the default face first, and then to the desktop's sans serif.
+/// not installed therefore gives way to the same face in all of them, though GdiPlusRenderer_t alone would take the
+/// sans serif first: the default face first, as GdiRenderer_t takes it, and then the desktop's sans serif.
 QFont MakeFace(const std::wstring& face)
 {
     QFont font{QStringList{glo::ToQString(face), glo::ToQString(DefaultFontFace)}};
