@@ -776,11 +776,15 @@ TEST(Documents, AWorkoutOfASportThatTheModelLacksIsReadAsOther)
     const auto database = MakeWorkoutDatabase(root);
     ASSERT_TRUE(database);
 
-    fdb::WorkoutData_t workouts;
-    fdb::IncludeSchedule_t yes{true};
-    database->ReadWorkouts(workouts, yes);
-    ASSERT_EQ(workouts.GetCount(), 1U);
-    EXPECT_EQ(workouts.begin()->GetSport(), ftx::Sport_t::Other);
+    // Its dates go as the caller says, where a workout of a known sport keeps those of its element.
+    for (const bool include : {false, true}) {
+        fdb::WorkoutData_t workouts;
+        fdb::IncludeSchedule_t answer{include};
+        database->ReadWorkouts(workouts, answer);
+        ASSERT_EQ(workouts.GetCount(), 1U);
+        EXPECT_EQ(workouts.begin()->GetSport(), ftx::Sport_t::Other);
+        EXPECT_EQ(workouts.begin()->GetSchedule().size(), include ? 2U : 0U);
+    }
 }
 
 TEST(Documents, TheProfileAndTheGoalsTravelAsExtensionsOfAnEmptyDatabase)

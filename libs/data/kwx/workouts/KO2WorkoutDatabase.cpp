@@ -93,14 +93,20 @@ void KO2WorkoutDatabase_t::ReadWorkoutLibrary(fdb::WorkoutFolder_t& library,
         FileBySport(library, root_->workouts->workouts, includeSchedule);
 }
 
-void KO2WorkoutDatabase_t::ReadWorkouts(fdb::WorkoutData_t& workouts, fdb::IncludeSchedule_t&) const
+void KO2WorkoutDatabase_t::ReadWorkouts(fdb::WorkoutData_t& workouts, fdb::IncludeSchedule_t& includeSchedule) const
 {
     workouts.Clear();
     if (!root_->workouts)
         return;
-    // Each entry takes the dates that its element has.
-    for (const ko2::Workout_t& element : root_->workouts->workouts)
-        workouts.Insert(fdb::FitWorkoutData_t{fdb::Workout_t{element, /*includeSchedule=*/true}, GetSport(element)});
+    // Each entry takes the dates that its element has; one of a sport that the model lacks is Other, and keeps its
+    // dates only as the caller's answer says.
+    for (const ko2::Workout_t& element : root_->workouts->workouts) {
+        try {
+            workouts.Insert(fdb::FitWorkoutData_t{element});
+        } catch (const fdb::UnknownSportType_t&) {
+            workouts.Insert(fdb::FitWorkoutData_t{fdb::Workout_t{element, includeSchedule}, ftx::Sport_t::Other});
+        }
+    }
 }
 
 } // namespace kwx
