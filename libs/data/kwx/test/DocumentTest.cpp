@@ -19,6 +19,7 @@
 #include "kwx/convert/Stylesheets.h"
 #include "kwx/document/DeviceDocuments.h"
 #include "kwx/testing/KwxText.h"
+#include "kwx/workouts/WorkoutDatabase.h"
 #include "kwx/workouts/WorkoutDocument.h"
 #include "kwx/write/ActivityList.h"
 #include "kwx/write/Courses.h"
@@ -28,7 +29,9 @@
 #include "support/Environment.h"
 #include "support/Sandbox.h"
 #include "xml/Exception.h"
+#include "xml/IStream.h"
 #include "xml/OStream.h"
+#include "xml/Reader.h"
 #include "xml/testing/Texts.h"
 #include "xsl/TransformXml.h"
 
@@ -761,6 +764,26 @@ TEST(Documents, WorkoutsFiledBySportTakeTheirDatesOnlyWhenTheCallerSaysSo)
             ASSERT_EQ(running.GetCount(), 1U);
             EXPECT_EQ(running.begin()->GetWorkout().GetSchedule().size(), flag.GetOr(false) ? 2U : 0U);
         }
+    }
+}
+
+TEST(Documents, AWorkoutOfASportThatTheModelLacksIsReadAsOther)
+{
+    // Read without the schema, which would refuse the sport: the element's sport is taken as the file has it.
+    const xml::IStringStream_t stream{
+        Replaced(Sample("KorrimoDatabasev2"), "<Workout Sport=\"Running\">", "<Workout Sport=\"Swimming\">")};
+    const xml::WildcardPtr_t root{ko2::KorrimoDatabase_t::Create(xml::Reader_t{stream, {}}.GetDocumentElement(), stream)};
+    const auto database = MakeWorkoutDatabase(root);
+    ASSERT_TRUE(database);
+
+    // Its dates go as the caller says, where a workout of a known sport keeps those of its element.
+    for (const bool include : {false, true}) {
+        fdb::WorkoutData_t workouts;
+        fdb::IncludeSchedule_t answer{include};
+        database->ReadWorkouts(workouts, answer);
+        ASSERT_EQ(workouts.GetCount(), 1U);
+        EXPECT_EQ(workouts.begin()->GetSport(), ftx::Sport_t::Other);
+        EXPECT_EQ(workouts.begin()->GetSchedule().size(), include ? 2U : 0U);
     }
 }
 

@@ -33,6 +33,17 @@ void ReadFolderTree(fdb::WorkoutFolder_t& library, const ko2::Workouts_t& top, s
     }
 }
 
+/// The element's sport; one that the model lacks is Other. A tree that was read without its schema, or built
+/// with a token that was never checked, may hold any text there.
+ftx::Sport_t GetSport(const ko2::Workout_t& element)
+{
+    try {
+        return fdb::FromToken<ftx::Sport_t>(element.sport);
+    } catch (const fdb::UnknownSportType_t&) {
+        return ftx::Sport_t::Other;
+    }
+}
+
 /// The three sport folders, empty ones too; a workout of a sport that has no folder is filed under Other.
 void FileBySport(fdb::WorkoutFolder_t& library, const std::vector<ko2::Workout_t>& workouts,
                  const fdb::IncludeSchedule_t& includeSchedule)
@@ -41,11 +52,7 @@ void FileBySport(fdb::WorkoutFolder_t& library, const std::vector<ko2::Workout_t
     for (const ftx::Sport_t sport : FolderSports)
         folders.at(static_cast<std::size_t>(sport)).SetName(GetSportFolderName(sport));
     for (const ko2::Workout_t& element : workouts) {
-        ftx::Sport_t sport = ftx::Sport_t::Other;
-        try {
-            sport = fdb::FromToken<ftx::Sport_t>(element.sport);
-        } catch (const fdb::UnknownSportType_t&) {
-        }
+        const ftx::Sport_t sport = GetSport(element);
         folders.at(static_cast<std::size_t>(sport)).AddWorkout(fdb::Workout_t{element, includeSchedule}, sport);
     }
     for (fdb::WorkoutFolder_t& folder : folders)
@@ -86,15 +93,20 @@ void KO2WorkoutDatabase_t::ReadWorkoutLibrary(fdb::WorkoutFolder_t& library,
         FileBySport(library, root_->workouts->workouts, includeSchedule);
 }
 
-void KO2WorkoutDatabase_t::ReadWorkouts(fdb::WorkoutData_t& workouts, fdb::IncludeSchedule_t&) const
+void KO2WorkoutDatabase_t::ReadWorkouts(fdb::WorkoutData_t& workouts, fdb::IncludeSchedule_t& includeSchedule) const
 {
     workouts.Clear();
     if (!root_->workouts)
         return;
-    // Each entry takes the dates that its element has. Its sport token always has a sport: the element's sport type
-    // refuses any other token as it is read or built, so no workout here needs filing under Other for want of one.
-    for (const ko2::Workout_t& element : root_->workouts->workouts)
-        workouts.Insert(fdb::FitWorkoutData_t{element});
+    // Each entry takes the dates that its element has; one of a sport that the model lacks is Other, and keeps its
+    // dates only as the caller's answer says.
+    for (const ko2::Workout_t& element : root_->workouts->workouts) {
+        try {
+            workouts.Insert(fdb::FitWorkoutData_t{element});
+        } catch (const fdb::UnknownSportType_t&) {
+            workouts.Insert(fdb::FitWorkoutData_t{fdb::Workout_t{element, includeSchedule}, ftx::Sport_t::Other});
+        }
+    }
 }
 
 } // namespace kwx

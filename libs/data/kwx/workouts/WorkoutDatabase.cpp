@@ -19,12 +19,12 @@ void WorkoutDatabaseIntf_t::ReadWorkouts(fdb::WorkoutData_t& workouts) const
 
 glo::AutoPtr_t<WorkoutDatabaseIntf_t> MakeWorkoutDatabase(const xml::WildcardPtr_t& root)
 {
-    if (auto* database = root.Find<ko2::KorrimoDatabase_t>())
-        return glo::MakeAuto<KO2WorkoutDatabase_t>(database);
-    if (const auto* database = root.Find<ko1::KorrimoDatabase_t>())
-        return glo::MakeAuto<KO1WorkoutDatabase_t>(database->workouts);
     if (const auto* database = root.Find<wd1::WorkoutDatabase_t>())
         return glo::MakeAuto<WD1WorkoutDatabase_t>(*database);
+    if (const auto* database = root.Find<ko1::KorrimoDatabase_t>())
+        return glo::MakeAuto<KO1WorkoutDatabase_t>(database->workouts);
+    if (auto* database = root.Find<ko2::KorrimoDatabase_t>())
+        return glo::MakeAuto<KO2WorkoutDatabase_t>(database);
     return {};
 }
 

@@ -167,6 +167,12 @@ void LSParser_t::LoadSchema(const win::Resource_t& schema)
 
 void LSParser_t::EnableSchemaValidation(const SchemaList_t& schemas)
 {
+    // Always, not only where a schema is found: a document whose root element is of no namespace that the registry
+    // knows (no namespace at all, or a stranger's) is refused as a parse error, "grammar not found for namespace",
+    // rather than read as an unknown element. An unknown root writes nothing and holds nothing, so every kind of
+    // document would open it as read without fault and empty, and a file of the wrong kind would pass for one with
+    // nothing in it; refused, it is reported and logged with its reason. Unknown elements inside "Extensions" are
+    // still taken, as the schemas let them through laxly.
     setParameter(XMLUni::fgDOMValidate, true);
     setParameter(XMLUni::fgXercesSchema, true);
     // Only the schemas count: a document's own DOCTYPE that declares an entity or two would otherwise refuse every
