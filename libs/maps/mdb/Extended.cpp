@@ -383,6 +383,11 @@ MDB_status_type Decode(MDB_work_area_tag_type* w, Block_t& b, std::uint8_t cls, 
     }
 }
 
+// A light's sector list and a paired-value list are stepped over here by the rules that `MDB_read_sector_entry`
+// and `MDB_next_list_value` read them by, but inside the record's bytes already held rather than through those
+// readers: they read the region file and know no record's end, so a list that runs on past its record would be
+// walked into the next one, where here it fails the record.
+
 /// Steps over a light's sector list; returns the offset after it.
 bool SkipSectors(const Block_t& b, std::uint32_t& at)
 {
