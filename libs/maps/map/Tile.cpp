@@ -335,10 +335,8 @@ void Tile_t::Render(const TileRenderInput_t& input)
 
 void TileDescriptor_t::Write(bin::ostream& stream) const
 {
-    // The record keeps the row before the column, at offsets 22 and 26, as the tile record is laid out; the file
-    // name lists the column first. Only this program reads the record back, with Read below in the same order.
-    stream << TileFileVersion << productId << box.GetNorth() << box.GetSouth() << box.GetEast() << box.GetWest() << row
-           << column << level << static_cast<std::uint8_t>(compose ? 1 : 0) << pixelWidth << pixelHeight << detail
+    stream << TileFileVersion << productId << box.GetNorth() << box.GetSouth() << box.GetEast() << box.GetWest()
+           << column << row << level << static_cast<std::uint8_t>(compose ? 1 : 0) << pixelWidth << pixelHeight << detail
            << variant;
 }
 
@@ -354,8 +352,8 @@ void TileDescriptor_t::Read(bin::istream& stream)
     const auto south = stream.Get<std::int32_t>();
     const auto east = stream.Get<std::int32_t>();
     const auto west = stream.Get<std::int32_t>();
-    key.row = stream.Get<std::int32_t>();
     key.column = stream.Get<std::int32_t>();
+    key.row = stream.Get<std::int32_t>();
     key.level = stream.Get<std::uint32_t>();
     key.compose = stream.Get<std::uint8_t>() != 0;
     const auto width = stream.Get<float>();

@@ -733,12 +733,14 @@ MDB_status_type MDB_read_mdr_section41(MDB_map_directory_type* d, MDB_mdr_sectio
         return MDB_not_found;
     MDB_status_type status = MDB_ok;
     for (std::uint32_t i = 0; i < s.count && i < 6; ++i) {
+        // At most the first 20 bytes of a record; the words of a shorter one that it does not hold stay 0.
         std::uint8_t r[20] = {};
+        const std::uint32_t n = std::min<std::uint32_t>(s.recordSize, sizeof r);
         const std::uint64_t at = s.offset + std::uint64_t{i} * s.recordSize;
         // As with every record of the index, one cut by the file's end is damaged rather than ended by zeros.
-        if (at + 20 > FileSize(d->file))
+        if (at + n > FileSize(d->file))
             return MDB_error;
-        status = ReadAt(d->file, 0, at, r, 20);
+        status = ReadAt(d->file, 0, at, r, n);
         if (status != MDB_ok)
             return status;
         auto& e = out->entries[i];

@@ -84,11 +84,11 @@ TEST(TileFileNameTest, WritesElevenHexFieldsAndReadsThemBack)
 
 TEST(TileFileFormatTest, ReadsAFileWrittenByHand)
 {
-    // One pixel of a compose tile, no labels, as the tile file's table lays it out: the row at offset 22, the
-    // column at 26.
+    // One pixel of a compose tile, no labels, as the tile file's table lays it out: the column at offset 22, the
+    // row at 26.
     bin::stringstream out;
     out << std::uint16_t{11} << std::uint32_t{196613} << std::int32_t{134217728} << std::int32_t{133169152}
-        << std::int32_t{-2097152} << std::int32_t{-3145728} << std::int32_t{127} << std::int32_t{-3}
+        << std::int32_t{-2097152} << std::int32_t{-3145728} << std::int32_t{-3} << std::int32_t{127}
         << std::uint32_t{12} << std::uint8_t{1} << 1.0F << 1.0F << std::int32_t{2} << std::int32_t{1}
         << std::uint8_t{24} << std::uint8_t{0} << std::uint8_t{0x30} << std::uint8_t{0x20} << std::uint8_t{0x10}
         << std::uint8_t{0xFF} << std::uint32_t{0} << std::uint8_t{0};

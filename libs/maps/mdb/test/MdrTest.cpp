@@ -570,6 +570,48 @@ TEST(SearchIndex, ValuesWiderThanFourBytesGiveAStatus)
     }
 }
 
+TEST(SearchIndex, BitRecordHeadsAreReadWithinTheirRecords)
+{
+    // Two heads: offset, size, bits per record, a word of 6-bit values and bits 30-31, and (in records of 20
+    // bytes or more) a word of further values. A shorter record has no such word: it reads as 0 rather than as
+    // the bytes of the next record or past the file's end.
+    for (const std::uint32_t recordSize : {16u, 20u, 24u}) {
+        SCOPED_TRACE(recordSize);
+        auto mdr = TwoMaps();
+        mdr.headerLength = 616;
+        std::string records;
+        for (std::uint32_t i = 0; i < 2; ++i) {
+            std::string r(recordSize, '\0');
+            const std::uint32_t words[] = {100 + i, 40, 5, 0xC0000000u | 7u << 18, 9};
+            for (std::size_t k = 0; k < 5 && 4 * k + 4 <= recordSize; ++k)
+                for (std::size_t b = 0; b < 4; ++b)
+                    r[4 * k + b] = static_cast<char>(words[k] >> (8 * b));
+            records += r;
+        }
+        mdr.sections[41] = {records, recordSize, 0, 2};
+        auto bytes = mapfixture::WriteMdr(mdr).bytes;
+        Directory_t index{bytes};
+        ASSERT_EQ(index.status, MDB_ok);
+        MDB_mdr_section41_type heads;
+        ASSERT_EQ(MDB_read_mdr_section41(&index.directory, &heads), MDB_ok);
+        ASSERT_EQ(heads.count, 2u);
+        for (std::uint32_t i = 0; i < 2; ++i) {
+            const auto& e = heads.entries[i];
+            EXPECT_EQ(e.offset, 100 + i);
+            EXPECT_EQ(e.bitRecords, 64u);
+            EXPECT_EQ(e.values[0], 7);
+            EXPECT_EQ(e.highBits, 3);
+            EXPECT_EQ(e.values[5], recordSize >= 20 ? 9 : 0) << i;
+        }
+        // The same heads as the last bytes of the file.
+        const auto& s = index.directory.sections[41];
+        Directory_t last{bytes.substr(0, s.offset + s.count * s.recordSize)};
+        ASSERT_EQ(last.status, MDB_ok);
+        EXPECT_EQ(MDB_read_mdr_section41(&last.directory, &heads), MDB_ok);
+        EXPECT_EQ(heads.count, 2u);
+    }
+}
+
 } // namespace
 
 namespace {

@@ -532,6 +532,40 @@ TEST(SecondLayout, TellsTheProgressAfterEveryKilobyteOfStreetListsByCity)
         EXPECT_LE(inside[i] - inside[i - 1], 1024u) << i;
 }
 
+TEST(SecondLayout, TellsTheProgressAfterEachCitySectionAndEachListOfTheCityLinks)
+{
+    const auto input = mapfixture::WriteMdrV2(Countries()).bytes;
+    const std::vector<std::uint32_t> ids{Id(1), Id(3), Id(4)};
+    struct Seen_t {
+        impl::Work_t* work;
+        std::vector<std::uint32_t> sizes;
+    };
+    Index_t index{input};
+    impl::Work_t work{*index.directory};
+    Seen_t seen{&work, {}};
+    auto note = [](std::uint8_t, void* context) {
+        auto& seen = *static_cast<Seen_t*>(context);
+        seen.sizes.push_back(seen.work->GetOutputSize());
+        return true;
+    };
+    const auto path = support::MakeFolder() / "00000007.MDR";
+    work.Run(win::FromSystemPath(path.native()), ids, note, &seen);
+    Index_t after{support::ReadFile(path)};
+    const auto& d = *after.directory;
+    ASSERT_LT(d.sections[36].offset, d.sections[35].offset);
+    ASSERT_LT(d.sections[35].offset, d.sections[38].offset);
+    ASSERT_LT(d.sections[38].offset, d.sections[20].offset);
+    // After the city bits, after the list of kept city attributes is made, after the attributes, after the two
+    // lists of kept city links are made, after the links of the countries, after those of the states (none here)
+    // and after the attributes' list is let go.
+    const auto at = std::ranges::find(seen.sizes, d.sections[35].offset);
+    ASSERT_GE(seen.sizes.end() - at, 7);
+    EXPECT_EQ(std::vector(at, at + 7),
+              (std::vector<std::uint32_t>{d.sections[35].offset, d.sections[35].offset, d.sections[38].offset,
+                                          d.sections[38].offset, d.sections[20].offset, d.sections[20].offset,
+                                          d.sections[20].offset}));
+}
+
 TEST(SecondLayout, TheSecondaryIndexStartsARunAtEachState)
 {
     StreetTile_t tile{{"MILL LANE"}};

@@ -122,13 +122,18 @@ void Work_t::RunVersion2(std::uint32_t& o)
     ReadMapReferenceList(keptLevelStreets_, states ? 6 : 7);
     place(states ? 21 : 22, TrimStreets(o, states ? 6 : 7));
 
+    // Each step of the city sections is told, also those that only make or let go of a list.
     placeBits(36, WriteCityBits(o));
+    kept35_.clear();
+    ReportProgress(o);
     placeBits(35, WriteCityAttributeBits(o));
     kept37_.clear();
     kept38_.clear();
+    ReportProgress(o);
     placeBits(38, WriteCountryCityLinks(o));
     placeBits(37, WriteStateCityLinks(o));
     kept35_.clear();
+    ReportProgress(o);
     if (states)
         LinkStateEntries();
     else
