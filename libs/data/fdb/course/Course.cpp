@@ -15,25 +15,30 @@ namespace {
 constexpr std::uint16_t VersionWithFallingDistances = 108;
 constexpr std::uint16_t FirstVersionWithCreator = 110;
 
-template <class T>
+/// A mean weighted by the time of each lap. Rates per minute (heart rate, cadence) are summed in minutes and power
+/// in seconds: a sum in seconds would differ in its last bit, and a mean that lies on a half would round the other
+/// way from the totals that other readers of the same laps show.
+template <class T, int SecondsPerUnit>
 class TimeWeightedMean_t {
 public:
     void Add(const glo::Optional_t<T>& value, glo::TimeSpan_t time)
     {
         if (value) {
             seconds_ += time.GetSeconds();
-            sum_ += time.GetSeconds() * *value;
+            sum_ += Units(time.GetSeconds()) * *value;
         }
     }
 
     glo::Optional_t<T> Get() const
     {
-        if (sum_ > 0 && seconds_ > 0)
-            return glo::Round<T>(sum_ / seconds_);
+        if (sum_ > 0 && Units(seconds_) > 0)
+            return glo::Round<T>(sum_ / Units(seconds_));
         return {};
     }
 
 private:
+    static double Units(double seconds) { return SecondsPerUnit == 1 ? seconds : seconds / SecondsPerUnit; }
+
     double seconds_ = 0;
     double sum_ = 0;
 };
@@ -92,9 +97,9 @@ void Course_t::ComputeTotals()
     distance_ = 0;
     totalTime_ = {};
     maximumHeartRate_.Reset();
-    TimeWeightedMean_t<std::uint8_t> heartRate;
-    TimeWeightedMean_t<std::uint8_t> cadence;
-    TimeWeightedMean_t<std::uint16_t> power;
+    TimeWeightedMean_t<std::uint8_t, 60> heartRate;
+    TimeWeightedMean_t<std::uint8_t, 60> cadence;
+    TimeWeightedMean_t<std::uint16_t, 1> power;
     for (const CourseLap_t& lap : laps_) {
         const CourseLapValues_t& values = lap.GetValues();
         distance_ += values.distance;

@@ -77,7 +77,9 @@ public:
 
     bool FitsSize(DataSizeFunctor_t& measure, const Names_t& names, const thr::CancelRequested_t& cancel,
                   Progress_t* progress) const;
-    /// Goes on past a course that does not fit.
+    /// Goes on past a course that does not fit. A cancel throws away the names chosen so far along with the
+    /// selection, rather than handing them back: a transfer that is cancelled sends nothing, so no caller has a use
+    /// for half a selection.
     Names_t SelectWithinSize(DataSizeFunctor_t& measure, const Names_t& wanted, const thr::CancelRequested_t& cancel,
                              Progress_t* progress) const;
     CourseData_t CopyWithinSize(DataSizeFunctor_t& measure, const thr::CancelRequested_t& cancel,

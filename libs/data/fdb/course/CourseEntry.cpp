@@ -42,8 +42,6 @@ CourseUsage_t& CourseUsage_t::operator+=(const CourseUsage_t& other)
     return *this;
 }
 
-// The counts are held against the limits themselves rather than summed as shares in percent: nine courses where
-// nine are allowed sum to 100.00000000000001 percent in double arithmetic, and the last of them would be refused.
 // The counts are held against the limits themselves rather than their shares summed in percent: added in floating
 // point, nine shares of 1/9 pass 100, and a unit that takes nine courses would be refused its ninth.
 bool CourseUsage_t::Fits(const ftx::CourseLimits_t& limits) const
@@ -82,6 +80,14 @@ CourseUsage_t CourseEntry_t::GetUsage() const
             .laps = course_.GetLaps().size(),
             .trackPoints = track ? track->GetDevicePointCount() : 0,
             .coursePoints = points_.size()};
+}
+
+std::array<double, 4> CourseEntry_t::GetUsagePercent(const ftx::CourseLimits_t& limits) const
+{
+    const CourseUsage_t usage = GetUsage();
+    return {ToPercent(usage.courses, limits.GetMaxCourses()), ToPercent(usage.laps, limits.GetMaxCourseLaps()),
+            ToPercent(usage.trackPoints, limits.GetMaxCourseTrackPoints()),
+            ToPercent(usage.coursePoints, limits.GetMaxCoursePoints())};
 }
 
 const std::vector<fit::File_t>& CourseEntry_t::GetFitFiles() const

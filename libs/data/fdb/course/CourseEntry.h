@@ -4,6 +4,7 @@
 #include "fdb/course/CoursePoint.h"
 #include "glo/Hook.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -45,7 +46,12 @@ public:
     const Course_t& GetCourse() const { return course_; }
     const CoursePoints_t& GetPoints() const { return points_; }
 
+    /// Counted at each call rather than kept: the count of track points adds up the sizes of the segments and does
+    /// not walk the points, so a cache would save nothing and would be one more thing for copies to share.
     CourseUsage_t GetUsage() const;
+    /// The share of each limit that this course takes, in percent: courses, laps, track points and course points,
+    /// in that order. A need against a limit of 0 is an infinite share.
+    std::array<double, 4> GetUsagePercent(const ftx::CourseLimits_t& limits) const;
 
     /// The one FIT file of the course.
     const std::vector<fit::File_t>& GetFitFiles() const;

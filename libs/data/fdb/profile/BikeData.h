@@ -10,6 +10,8 @@
 
 namespace fdb {
 
+/// Its FIT fields and its KWX element are filled and read by the bike's conversions, within the bike_profile message
+/// and the bike element that hold them: a wheel never travels alone.
 struct WheelData_t {
     std::uint32_t size = 0;   ///< The circumference in millimetres.
     bool isAutomatic = false; ///< The device measures the size itself.

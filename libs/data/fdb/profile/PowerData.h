@@ -11,7 +11,9 @@ namespace fdb {
 inline constexpr std::uint16_t MinFtp = 20;
 inline constexpr std::uint16_t MaxFtp = 1000;
 
-/// What a sport needs for training by power.
+/// What a sport needs for training by power. Its profile extension and its FIT messages are read and made with the rest
+/// of the sport's profile (impl/ActivityXmlReader.cpp and ActivityXmlWriter.cpp, UserProfileActivityFit.cpp), which
+/// decide whether the sport has power data at all: an extension without an FTP, or without seven zones, gives none.
 struct PowerData_t {
     std::uint16_t functionalThresholdPower = MinFtp; ///< Watts.
     PowerZones_t zones{};

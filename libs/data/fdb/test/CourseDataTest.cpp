@@ -86,6 +86,14 @@ TEST(CourseData, CountsThePauseMarkersThatAUnitGets)
     EXPECT_EQ(track.ToDevice().size(), 8U);
 }
 
+TEST(CourseData, GivesTheShareOfEachLimitThatAnEntryTakes)
+{
+    const CourseEntry_t entry{{L"One", {CourseLap_t{1, {}}}, testing::MakeSampleCourseTrack(32), L"", {}},
+                              testing::MakeSampleCoursePoints()};
+    EXPECT_THAT(entry.GetUsagePercent({4, 8, 8, 256}), ElementsAre(25, 12.5, 12.5, 25));
+    EXPECT_THAT(entry.GetUsagePercent({0, 8, 0, 256}), ElementsAre(HUGE_VAL, 12.5, 12.5, HUGE_VAL));
+}
+
 TEST(CourseData, ReportsProgressAndCanBeCancelled)
 {
     const CourseData_t courses = MakeSampleCourses({L"a", L"b"});

@@ -93,6 +93,14 @@ TEST(Course, WeightsItsAveragesByTheTimeOfTheLapsThatHaveThem)
     EXPECT_EQ(course.GetCadence().GetByte(), 85);
     EXPECT_EQ(*course.GetAveragePower(), 240);
 
+    // Heart rate and cadence are summed per minute of each lap, and a rate that comes to a hair below a half in
+    // that arithmetic is rounded down.
+    course.SetLaps(
+        {{1, {.totalTime = glo::TimeSpan_t{1}, .averageHeartRate = std::uint8_t{107}, .cadence = ftx::Cadence_t{61}}},
+         {2, {.totalTime = glo::TimeSpan_t{1}, .averageHeartRate = std::uint8_t{108}, .cadence = ftx::Cadence_t{62}}}});
+    EXPECT_EQ(*course.GetAverageHeartRate(), 107);
+    EXPECT_EQ(course.GetCadence().GetByte(), 61);
+
     course.SetLaps({{1, {.averageHeartRate = std::uint8_t{140}}}});
     EXPECT_EQ(course.GetDistance(), 0);
     EXPECT_FALSE(course.GetAverageHeartRate() || course.GetMaximumHeartRate() || course.GetAverageSpeed());

@@ -65,6 +65,9 @@ std::vector<fit::Message_t> MakeHeader(const Workout_t& workout)
 
 } // namespace
 
+// The steps are gathered by StepFactory::FromFit, beside the factories of durations and targets that they are made
+// with, and the last workout and file_id messages are looked up here, the one place that needs them: no reader needs
+// the three read together into one result.
 Workout_t::Workout_t(const fit::MessageParser_t& workoutFile, const std::wstring& deviceName,
                      const fit::MessageParser_t* scheduleFile)
     : CreatorHolder_t(Creator_t{workoutFile, deviceName})

@@ -14,10 +14,11 @@ using CourseIndex_t = ListIndex_t<ko2::Course_t, std::wstring>;
 
 void ReadCourse(fdb::CourseData_t& courses, const ko2::Course_t& element)
 {
+    // The course first, then its points: of a course whose lap and point both fail, the lap is the one reported.
+    fdb::Course_t course{element};
     fdb::CoursePoints_t points;
-    for (const ko2::CoursePoint_t& point : element.coursePoints)
-        points.emplace(point);
-    courses.Add(fdb::Course_t{element}, std::move(points));
+    AddCoursePoints(points, element.coursePoints);
+    courses.Add(std::move(course), std::move(points));
 }
 
 void ReadCourseFolder(fdb::BinaryCoursesFolder_t& tree, const ko2::CourseFolder_t& element, const CourseIndex_t& index)
@@ -40,6 +41,12 @@ void ReadCourseFolder(fdb::BinaryCoursesFolder_t& tree, const ko2::CourseFolder_
 }
 
 } // namespace
+
+void AddCoursePoints(fdb::CoursePoints_t& points, const std::vector<ko2::CoursePoint_t>& elements)
+{
+    for (const ko2::CoursePoint_t& element : elements)
+        points.emplace(element);
+}
 
 void ReadCourses(const xml::WildcardPtr_t& root, fdb::CourseData_t& courses)
 {

@@ -16,8 +16,7 @@ namespace {
 ko2::Course_t MakeFullCourse(const fdb::CourseEntry_t& entry)
 {
     std::vector<ko2::CoursePoint_t> points;
-    for (const fdb::CoursePoint_t& point : entry.GetPoints())
-        points.push_back(point.ToKwx());
+    MakeCoursePointList(points, entry.GetPoints());
     return entry.GetCourse().ToKwx(std::move(points));
 }
 
@@ -68,6 +67,12 @@ private:
 };
 
 } // namespace
+
+void MakeCoursePointList(std::vector<ko2::CoursePoint_t>& elements, const fdb::CoursePoints_t& points)
+{
+    for (const fdb::CoursePoint_t& point : points)
+        elements.push_back(point.ToKwx());
+}
 
 ko2::CourseList_t MakeCourseList(const fdb::CourseData_t& courses, Detail_t detail)
 {

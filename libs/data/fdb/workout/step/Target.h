@@ -32,7 +32,8 @@ struct FitTargetValues_t {
     glo::Optional_t<std::uint32_t> customHigh{};
 };
 
-/// What the athlete keeps within during a step. Immutable. "Factories.h" makes one from an outside form, and
+/// What the athlete keeps within during a step. Immutable, so it is never filled after it is made: "Factories.h"
+/// makes one from an outside form, the record of a binary document among them (read whole there, after its kind), and
 /// "StepXml.h" has the XML forms, as functions of their own rather than members, so that the values need none of the
 /// schema bindings.
 class Target_t {
@@ -74,7 +75,8 @@ public:
     /// 0 for a custom range.
     int GetZone() const { return zone_; }
 
-    /// These three assert that the range is a custom one.
+    /// These three assert that the range is a custom one. The type is the unit of a heart-rate or power range and the
+    /// view of a speed range: one template holds the three kinds of zone target, so each has one name for it.
     Type GetType() const { return range_->type; }
     Value GetLow() const { return range_->low; }
     Value GetHigh() const { return range_->high; }
