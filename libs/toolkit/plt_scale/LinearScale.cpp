@@ -66,6 +66,8 @@ float LinearScale_t::Measure(gdi::RenderIntf_t& renderer)
 {
     if (!HasData() || (needsRebuild_ && !RebuildTicks()))
         return 0;
+    // The scale's font is selected whether or not there is a title to measure in it: the height of the labels is
+    // read from the font in use, which would otherwise be whatever the renderer drew with last.
     renderer.SetFont(settings_.font);
     const bool bare = !settings_.showTitle && !LabelsTakeRoom();
     return std::max(bare ? std::floor(settings_.lineWidth) : MeasureContents(renderer), settings_.minimumThickness);

@@ -63,6 +63,9 @@ void CoursePoint_t::Write(doc::VersionedOstream_t& document) const
     WriteFields(document, name_, time_, position_, altitude_, pointType_, notes_);
 }
 
+// The name is read at each call rather than from a table of the sixteen names kept for the process: the language file
+// is loaded once at the start of the program, before any caller, so each call gives the text that a kept table would
+// hold, and a type past the sixteen throws std::out_of_range either way.
 std::wstring GetCoursePointTypeName(CoursePoint_t::PointType_t type)
 {
     return win::ResourceString_t{strings::CoursePointTypes.at(static_cast<std::size_t>(type))}.GetText();

@@ -15,6 +15,8 @@ namespace {
 template <class Zone>
 ZonesCheck_t CheckOrder(std::span<const Zone> zones)
 {
+    // The dialogs always pass their full lists. An empty one has no last zone to read, so it fails an assertion
+    // rather than being read past its end.
     glo::Assert(!zones.empty());
     const bool rises = std::ranges::is_sorted(zones, {}, &Zone::low) && !(zones.back().high < zones.back().low);
     return rises ? ZonesCheck_t::Passed : ZonesCheck_t::Overlap;

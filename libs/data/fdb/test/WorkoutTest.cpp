@@ -332,6 +332,39 @@ TEST(WorkoutConversion, KeepsAPowerTargetInTheExtensionOfKwx)
     EXPECT_EQ(workout.ToDevice(ftx::Sport_t::Biking).steps[2].targetType, ftx::WorkoutStep_t::TargetType_t::Open);
 }
 
+TEST(WorkoutConversion, TheXmlFactoriesGiveADurationAndATargetForEachSchema)
+{
+    using kwx::common::CaloriesBurned_t, kwx::common::HeartRateAsPercentOfMax_t, kwx::common::PercentOfMax_t;
+    using kwx::common::positiveByte;
+    const ko2::HeartRateValuePtr_t percent80{HeartRateAsPercentOfMax_t{PercentOfMax_t{80}}};
+    const ko2::HeartRateValuePtr_t bpm140{ko2::HeartRateInBeatsPerMinute_t{positiveByte{140}}};
+    const ko2::HeartRateValuePtr_t percent85{HeartRateAsPercentOfMax_t{PercentOfMax_t{85}}};
+
+    const auto calories = DurationFactory::FromXml(ko1::DurationPtr_t{CaloriesBurned_t{300}});
+    EXPECT_EQ(dynamic_cast<const DurationCalories_t&>(*calories).GetCalories(), 300);
+    const auto above = DurationFactory::FromXml(ko2::DurationPtr_t{ko2::HeartRateAbove_t{percent80}});
+    const auto& level = dynamic_cast<const DurationHR_t&>(*above);
+    EXPECT_TRUE(level.IsAbove());
+    EXPECT_EQ(level.GetType(), HRType_t::PercentMax);
+    EXPECT_EQ(level.GetValue(), 80);
+    EXPECT_EQ(DurationFactory::FromXml(wd1::DurationPtr_t{wd1::UserInitiated_t{}})->GetKind(), DurationKind_t::Open);
+
+    // A zone of mixed units, or of the other kind, is no target of its own: the step's target is then open.
+    const ko2::HeartRate_t mixed{ko2::ZonePtr_t{ko2::CustomHeartRateZone_t{bpm140, percent85}}};
+    EXPECT_FALSE(TargetFactory::HeartRateFromXml(mixed));
+    EXPECT_EQ(TargetFactory::FromXml(ko2::TargetPtr_t{mixed})->GetKind(), TargetKind_t::Open);
+    const ko2::Speed_t speedOfHeartRate{
+        ko2::ZonePtr_t{kwx::common::PredefinedHeartRateZone_t{kwx::common::HeartRateZoneNumbers_t{2}}}};
+    EXPECT_FALSE(TargetFactory::SpeedFromXml(speedOfHeartRate));
+    const ko2::HeartRate_t zone{
+        ko2::ZonePtr_t{kwx::common::PredefinedHeartRateZone_t{kwx::common::HeartRateZoneNumbers_t{2}}}};
+    EXPECT_EQ(dynamic_cast<const TargetHR_t&>(*TargetFactory::HeartRateFromXml(zone)).GetZone(), 2);
+    const auto none = TargetFactory::FromXml(ko2::TargetPtr_t{kwx::common::None_t{}});
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->GetKind(), TargetKind_t::Open);
+    EXPECT_EQ(TargetFactory::FromXml(wd1::TargetPtr_t{wd1::None_t{}})->GetKind(), TargetKind_t::Open);
+}
+
 TEST(WorkoutConversion, CodesAHeartRateAboveALevelForEachForm)
 {
     const DurationHR_t above{true, HRType_t::BeatsPerMinute, 150};

@@ -40,9 +40,9 @@ Value GetLevel(const auto& holder)
 
 /// The visitor of the duration elements of every schema. The bindings hold an abstract element as a holder of the
 /// classes that its schema allows, so this one visitor, with the one of the targets below, takes the elements of the
-/// three schemas by their classes: these two are the duration and target factories of the XML forms. A class that a
-/// schema lacks, a cadence target of the workout database for one, cannot reach them, and an element of no known
-/// class is refused by the binding when it is read, so neither needs a case for "any other".
+/// three schemas by their classes for the duration and target factories of the XML forms. A class that a schema
+/// lacks, a cadence target of the workout database for one, cannot reach them, and an element of no known class is
+/// refused by the binding when it is read, so neither needs a case for "any other".
 struct DurationReader_t {
     using Result_t = glo::AutoPtr_t<Duration_t>;
 
@@ -92,13 +92,13 @@ struct TargetReader_t {
     template <class ZonePtr>
     Result_t operator()(const common::Speed_t<ZonePtr>& speed) const
     {
-        return ReadZone(speed.speedZone, TargetKind_t::Speed);
+        return OpenIfNone(TargetFactory::SpeedFromXml(speed));
     }
 
     template <class ZonePtr>
     Result_t operator()(const common::HeartRate_t<ZonePtr>& heartRate) const
     {
-        return ReadZone(heartRate.heartRateZone, TargetKind_t::HeartRate);
+        return OpenIfNone(TargetFactory::HeartRateFromXml(heartRate));
     }
 
     Result_t operator()(const common::PredefinedSpeedZone_t& zone) const { return MakeZone<TargetSpeed_t>(zone); }
@@ -133,22 +133,26 @@ struct TargetReader_t {
         return glo::MakeAuto<Target>(glo::NarrowCast<int>(zone.number.Get()));
     }
 
-    /// The schemas allow a zone of any kind in a target of any kind.
-    Result_t ReadZone(const auto& zone, TargetKind_t kind) const
-    {
-        Result_t target = zone.Visit(*this);
-        if (target->GetKind() != kind)
-            return glo::MakeAuto<TargetOpen_t>();
-        return target;
-    }
+    static Result_t OpenIfNone(Result_t target) { return target ? std::move(target) : glo::MakeAuto<TargetOpen_t>(); }
 };
 
-glo::AutoPtr_t<Step_t> MakeLeaf(const auto& element, glo::AutoPtr_t<Target_t> target)
+/// The schemas allow a zone of any kind in a target of any kind: one of another kind gives none, and so does a
+/// heart-rate zone whose bounds have different units, which the visitor reads as open.
+glo::AutoPtr_t<Target_t> ReadZone(const auto& zone, TargetKind_t kind)
+{
+    glo::AutoPtr_t<Target_t> target = zone.Visit(TargetReader_t{});
+    if (target->GetKind() != kind)
+        return {};
+    return target;
+}
+
+glo::AutoPtr_t<Step_t> MakeLeaf(const auto& element, glo::AutoPtr_t<Duration_t> duration,
+                                glo::AutoPtr_t<Target_t> target)
 {
     glo::Optional_t<std::wstring> name;
     if (element.name)
         name = element.name->Get();
-    return glo::MakeAuto<LeafStep_t>(element.duration.Visit(DurationReader_t{}), std::move(target),
+    return glo::MakeAuto<LeafStep_t>(std::move(duration), std::move(target),
                                      FromToken<ftx::Intensity_t>(element.intensity), std::move(name));
 }
 
@@ -158,7 +162,7 @@ glo::AutoPtr_t<Step_t> ReadStep(const common::AbstractStepPtr_t<Step>& element, 
 {
     if (element.template Is<Step>()) {
         const Step& leaf = element.template Get<Step>();
-        return MakeLeaf(leaf, leaf.target.Visit(TargetReader_t{}));
+        return MakeLeaf(leaf, DurationFactory::FromXml(leaf.duration), TargetFactory::FromXml(leaf.target));
     }
 
     if (depth >= MaxRepeatDepth)
@@ -183,6 +187,30 @@ void ListSteps(StepList_t& steps, std::vector<glo::AutoPtr_t<Step_t>*>& places)
 
 } // namespace
 
+#define FDB_XML_FACTORIES(Schema)                                                                                      \
+    glo::AutoPtr_t<Duration_t> DurationFactory::FromXml(const Schema::DurationPtr_t& element)                          \
+    {                                                                                                                  \
+        return element.Visit(DurationReader_t{});                                                                      \
+    }                                                                                                                  \
+    glo::AutoPtr_t<Target_t> TargetFactory::FromXml(const Schema::TargetPtr_t& element)                                \
+    {                                                                                                                  \
+        return element.Visit(TargetReader_t{});                                                                        \
+    }                                                                                                                  \
+    glo::AutoPtr_t<Target_t> TargetFactory::SpeedFromXml(const Schema::Speed_t& element)                               \
+    {                                                                                                                  \
+        return ReadZone(element.speedZone, TargetKind_t::Speed);                                                       \
+    }                                                                                                                  \
+    glo::AutoPtr_t<Target_t> TargetFactory::HeartRateFromXml(const Schema::HeartRate_t& element)                       \
+    {                                                                                                                  \
+        return ReadZone(element.heartRateZone, TargetKind_t::HeartRate);                                               \
+    }
+
+FDB_XML_FACTORIES(ko2)
+FDB_XML_FACTORIES(ko1)
+FDB_XML_FACTORIES(wd1)
+
+#undef FDB_XML_FACTORIES
+
 glo::AutoPtr_t<Step_t> MakeStep(const ko2::AbstractStepPtr_t& element)
 {
     return ReadStep<ko2::Step_t>(element, 0);
@@ -205,7 +233,8 @@ void MergeExtensionSteps(StepList_t& steps, const wx1::Steps_t& extension)
     for (const wx1::Step_t& element : extension.steps) {
         const std::size_t index = element.stepId.Get() - 1;
         if (index < places.size() && !(*places[index])->IsRepeat())
-            *places[index] = MakeLeaf(element, element.target.powerZone.Visit(TargetReader_t{}));
+            *places[index] = MakeLeaf(element, element.duration.Visit(DurationReader_t{}),
+                                      element.target.powerZone.Visit(TargetReader_t{}));
     }
 }
 

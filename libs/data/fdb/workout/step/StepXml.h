@@ -34,6 +34,27 @@ struct KwxSteps_t {
 /// range. Throws `glo::OutOfRange_t` for anything else that it refuses.
 KwxSteps_t ToKwx(const StepList_t& steps);
 
+/// The duration and the target of a step element of each schema; neither is ever null. A target is open where the
+/// element has none, or a zone that is not of its kind or whose bounds have different units.
+namespace DurationFactory {
+glo::AutoPtr_t<Duration_t> FromXml(const ko2::DurationPtr_t& element);
+glo::AutoPtr_t<Duration_t> FromXml(const ko1::DurationPtr_t& element);
+glo::AutoPtr_t<Duration_t> FromXml(const wd1::DurationPtr_t& element);
+} // namespace DurationFactory
+
+namespace TargetFactory {
+glo::AutoPtr_t<Target_t> FromXml(const ko2::TargetPtr_t& element);
+glo::AutoPtr_t<Target_t> FromXml(const ko1::TargetPtr_t& element);
+glo::AutoPtr_t<Target_t> FromXml(const wd1::TargetPtr_t& element);
+/// Null for a zone of another kind, or one whose bounds have different units.
+glo::AutoPtr_t<Target_t> SpeedFromXml(const ko2::Speed_t& element);
+glo::AutoPtr_t<Target_t> SpeedFromXml(const ko1::Speed_t& element);
+glo::AutoPtr_t<Target_t> SpeedFromXml(const wd1::Speed_t& element);
+glo::AutoPtr_t<Target_t> HeartRateFromXml(const ko2::HeartRate_t& element);
+glo::AutoPtr_t<Target_t> HeartRateFromXml(const ko1::HeartRate_t& element);
+glo::AutoPtr_t<Target_t> HeartRateFromXml(const wd1::HeartRate_t& element);
+} // namespace TargetFactory
+
 /// A heart-rate range whose bounds have different units becomes the open target.
 glo::AutoPtr_t<Step_t> MakeStep(const ko2::AbstractStepPtr_t& element);
 glo::AutoPtr_t<Step_t> MakeStep(const ko1::AbstractStepPtr_t& element);
