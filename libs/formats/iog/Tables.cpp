@@ -1,7 +1,5 @@
 #include "iog/Tables.h"
 
-#include "glo/Assert.h"
-
 #include <array>
 #include <initializer_list>
 #include <vector>
@@ -178,30 +176,20 @@ const CodeTable_t& GetDirection210Table()
     return table;
 }
 
-CodeTable_t::CodeTable_t(const std::vector<Row_t>& rows)
-{
-    for (const auto& row : rows) {
-        glo::Assert(!FindStore(row.first) && !FindUnit(row.second));
-        rows_.push_back(row);
-    }
-}
-
 glo::Optional_t<std::int32_t> CodeTable_t::FindStore(std::int32_t unit) const
 {
-    for (const auto& [first, second] : rows_) {
-        if (first == unit)
-            return second;
-    }
-    return {};
+    const auto row = FindByA(unit);
+    if (row == end())
+        return {};
+    return row->second;
 }
 
 glo::Optional_t<std::int32_t> CodeTable_t::FindUnit(std::int32_t store) const
 {
-    for (const auto& [first, second] : rows_) {
-        if (second == store)
-            return first;
-    }
-    return {};
+    const auto row = FindByB(store);
+    if (row == end())
+        return {};
+    return row->first;
 }
 
 const CodeTable_t& GetType210Table()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "glo/Optional.h"
+#include "glo/TwoWayLookupTable.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -15,20 +16,15 @@
 
 namespace iog {
 
-/// One-to-one: building it asserts that no value appears twice in its column.
-class CodeTable_t {
+/// One-to-one: building it asserts that no value appears twice in its column. The lookups give no value where the
+/// table has no row, for the caller's rule.
+class CodeTable_t : public glo::TwoWayLookupTable_t<std::int32_t, std::int32_t> {
 public:
-    using Row_t = std::pair<std::int32_t, std::int32_t>;
-
-    CodeTable_t(std::initializer_list<Row_t> rows) : CodeTable_t(std::vector<Row_t>(rows)) {}
-    explicit CodeTable_t(const std::vector<Row_t>& rows);
+    using TwoWayLookupTable_t::TwoWayLookupTable_t;
 
     glo::Optional_t<std::int32_t> FindStore(std::int32_t unit) const;
     glo::Optional_t<std::int32_t> FindUnit(std::int32_t store) const;
-    std::size_t GetSize() const { return rows_.size(); }
-
-private:
-    std::vector<Row_t> rows_;
+    std::size_t GetSize() const { return static_cast<std::size_t>(end() - begin()); }
 };
 
 /// Symbols of D101, D102, D104 to D106, D108 to D110, D154 and D155: 313 rows.

@@ -18,7 +18,10 @@ public:
     using const_iterator = typename std::vector<Row_t>::const_iterator;
 
     /// Asserts that no value appears twice in its column.
-    TwoWayLookupTable_t(std::initializer_list<Row_t> rows)
+    TwoWayLookupTable_t(std::initializer_list<Row_t> rows) : TwoWayLookupTable_t(std::vector<Row_t>(rows)) {}
+
+    /// The same, for rows that are worked out rather than written down.
+    explicit TwoWayLookupTable_t(const std::vector<Row_t>& rows)
     {
         for (const Row_t& row : rows) {
             Assert(FindByA(row.first) == end() && FindByB(row.second) == end());

@@ -15,6 +15,9 @@ void MakeKmlPaths(kml::Paths_t& paths, const FitnessTrack_t& track);
 
 /// One placemark for each positioned point of the track, described by its time, the time and distance since the
 /// start, speed, pace, heart rate and cadence in the user's units. The first carries `startIcon`.
+///
+/// A function of the export rather than of the laps: it writes the KML library's placemarks, which the fitness model
+/// does not link, and it serves the tracks of courses as well as those of laps and transitions.
 void MakeKmlBalloon(kml::Placemarks_t& placemarks, const FitnessTrack_t& track, const std::wstring& startIcon);
 
 } // namespace fdb

@@ -147,6 +147,62 @@ TEST(KmlPaths, GiveEachSegmentWithAPositionOnePathThroughItsPositionsAfterThoseG
     EXPECT_TRUE(paths[1].name.empty() && !paths[1].colour && paths[1].width.empty() && paths[1].snippet.empty());
 }
 
+TEST(KmlBalloon, CountsTimeAndDistanceFromThePreviousPositionedPointAcrossSegments)
+{
+    // Points 10 s apart; each flag says whether the point has a position, the number is its recorded distance.
+    const auto segment = [](std::initializer_list<std::pair<bool, float>> points, int start) {
+        fdb::TrackSegment_t segment;
+        for (const auto& [positioned, distance] : points) {
+            fdb::TrackPoint_t point;
+            if (positioned)
+                point.position = geo::Position_t::FromDegrees(1, 10);
+            point.distance = distance;
+            segment.Insert(glo::Time_t{1'000'000 + start}, point);
+            start += 10;
+        }
+        return segment;
+    };
+    struct Expected_t {
+        bool icon;
+        const char* elapsed; ///< Empty for no time lines at all.
+        bool speed;
+        bool pace;
+    };
+    const struct {
+        const char* track;
+        std::vector<fdb::TrackSegment_t> segments;
+        std::vector<Expected_t> placemarks;
+    } cases[] = {
+        {"moving", {segment({{true, 0}, {true, 40}, {true, 80}}, 0)},
+         {{true, "0:00:00", false, false}, {false, "0:00:10", true, true}, {false, "0:00:20", true, true}}},
+        {"standing", {segment({{true, 0}, {true, 0}}, 0)}, {{true, "0:00:00", false, false}, {false, "0:00:10", true, false}}},
+        {"first without position", {segment({{false, 0}, {true, 40}, {true, 80}}, 0)},
+         {{true, "", false, false}, {false, "0:00:10", true, true}}},
+        {"two segments", {segment({{true, 0}, {true, 40}}, 0), segment({{true, 1000}, {true, 1040}}, 100)},
+         {{true, "0:00:00", false, false}, {false, "0:00:10", true, true}, {false, "0:00:10", false, false},
+          {false, "0:00:20", true, true}}},
+    };
+    for (const auto& [name, segments, expected] : cases) {
+        fdb::FitnessTrack_t track;
+        for (const fdb::TrackSegment_t& part : segments)
+            track.AppendSegment(part);
+        kml::Placemarks_t placemarks;
+        fdb::MakeKmlBalloon(placemarks, track, L"start.png");
+        ASSERT_EQ(placemarks.size(), expected.size()) << name;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const std::string text = glo::ToUtf8(placemarks[i].description);
+            const std::string where = std::string{name} + ", placemark " + std::to_string(i);
+            EXPECT_EQ(placemarks[i].icon, expected[i].icon ? L"start.png" : L"") << where;
+            if (*expected[i].elapsed)
+                EXPECT_THAT(text, HasSubstr(std::string{"Time Elapsed: </b>"} + expected[i].elapsed)) << where;
+            else
+                EXPECT_EQ(text.find("Elapsed"), std::string::npos) << where;
+            EXPECT_EQ(text.find("Speed: ") != std::string::npos, expected[i].speed) << where;
+            EXPECT_EQ(text.find("Pace: ") != std::string::npos, expected[i].pace) << where;
+        }
+    }
+}
+
 TEST(EarthViewer, TheDesktopsOpenerIsAViewerOnlyWhenADesktopProgramTakesKml)
 {
     // The desktop's opener comes with the packages that the project installs.

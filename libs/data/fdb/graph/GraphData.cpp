@@ -159,6 +159,8 @@ glo::SmartPtr_t<GraphData_t> FitnessTrack_t::MakeGraphData(const UserProfileData
 bool FitnessTrack_t::IsGraphDataStale(const UserProfileData_t& profile, glo::Optional_t<ftx::Sport_t> sport,
                                       const std::wstring& name) const
 {
+    // Every unit chosen is compared, not only the measurement system: a distance or elevation unit can be chosen apart
+    // from its system, and graphs kept across that choice would label their axes in the units left behind.
     const GraphInputs_t* last = cache_.graphInputs.get();
     return !last || last->sport != sport || last->name != name || last->units != mat::Units_t::Get().GetUnits() ||
            last->profile != profile;

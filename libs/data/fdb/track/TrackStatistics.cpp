@@ -54,6 +54,8 @@ glo::Optional_t<glo::Time_t> FitnessTrack_t::GetStartTime() const
     return GetFirst().time;
 }
 
+// The total time and the ascent and descent are worked out at each call rather than kept: the time takes only the
+// first and last point of each segment, and the climbs add up the few key points of the smoother that is kept.
 glo::TimeSpan_t FitnessTrack_t::GetTotalTime() const
 {
     glo::TimeSpan_t total;

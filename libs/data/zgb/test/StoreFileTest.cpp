@@ -832,6 +832,30 @@ TEST(OldStoreFileTest, BrokenOrderOrRepeatsFail)
     }
 }
 
+TEST(OldStoreFileTest, ARouteListEntryIsCheckedForItsRouteBeforeForBeingASecondOne)
+{
+    // The second entry names a route that no record holds: the missing route is what the failure reports.
+    StoreBytes_t file{109};
+    file.Record('W', [&](bin::ostream& out) {
+        OldWaypointId(file, out, L"Home", 0);
+        OldWaypoint(file, out, 1);
+    });
+    file.Record('R', [&](bin::ostream& out) { OldRoute(file, out, L"Trip", {{L"Home", 0}}); });
+    for (const wchar_t* route : {L"Trip", L"Elsewhere"})
+        file.Record('0', [&](bin::ostream& out) {
+            file.KeyName(out, route);
+            out << false << true;
+        });
+    file.End();
+    Database_t store = NewStore();
+    try {
+        ReadStore(store, file.GetBytes());
+        ADD_FAILURE() << "imported";
+    } catch (const BadStream_t& failure) {
+        EXPECT_NE(failure.GetMessage().find(L"names a route"), std::wstring::npos) << glo::ToUtf8(failure.GetMessage());
+    }
+}
+
 TEST(OldStoreFileTest, ComputedPointsBecomeNodesOfTheWaypointBeforeThemAndTheBoxIsKept)
 {
     // A route from A over two computed turns to B, whose stored box lies away from all of them.

@@ -298,8 +298,8 @@ void Import100to143_t::ReadRecord(ReadContext_t& record, char type)
         RouteListEntry_t entry;
         entry.Read(record);
         good();
-        require(store.routeList_.empty(), L"is a second entry of the route list");
         require(routes_.contains(entry.route), L"names a route that no record before it holds");
+        require(store.routeList_.empty(), L"is a second entry of the route list");
         store.SetMask(change::RouteList);
         store.routeList_.push_back(entry);
         break;
