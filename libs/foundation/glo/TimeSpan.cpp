@@ -78,6 +78,9 @@ std::wstring TimeSpan_t::Format(Days_t days, Precision_t precision, ZeroHours_t 
     }
     parts = RoundParts(parts, precision, days == Days_t::Separate);
 
+    // A negative span, such as an offset west of Greenwich, is written as its length behind one minus sign: split
+    // as it is, each part would carry its own sign, and -5:30 would read "-5:-30". A span that rounds to nothing
+    // has no sign.
     const bool isZero = parts == Parts_t{} && hundredths == 0;
     std::wstring text = seconds_ < 0 && !isZero ? L"-" : L"";
     if (days == Days_t::Separate && parts.days > 0)

@@ -65,6 +65,9 @@ private:
     std::size_t PutOutput(std::size_t position, glo::ByteView_t bytes) override { return WriteFile(position, bytes); }
 };
 
+/// Its reads are served a page at a time from the file's own window (`fil::File_t::GetContents`, 4096 bytes), which
+/// stands in for a read cache of the stream's: one read of the file per page, and every write through the stream
+/// empties the window, so that what was written is what is read next.
 class fstream : public filebase, public iostream {
 public:
     fstream() = default;

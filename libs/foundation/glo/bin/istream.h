@@ -35,7 +35,7 @@ public:
     /// The next byte, which stays unread, or -1.
     int Peek();
 
-    /// Stops at the end. Fails only when it starts there.
+    /// Stops at the end without failing, also when it starts there.
     istream& Skip(std::size_t count);
     istream& SkipString();
 

@@ -57,6 +57,8 @@ std::int64_t ostream::TellP() const
     return static_cast<std::int64_t>(position_);
 }
 
+// In the stream a text ends at its first NUL, so the text is written up to that NUL alone: the bytes after it would
+// be read back as the values that follow it, and every one of those would then be wrong.
 ostream& ostream::operator<<(std::string_view text)
 {
     return Write(glo::AsBytes(text.substr(0, text.find('\0')))) << '\0';
