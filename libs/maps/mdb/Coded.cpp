@@ -251,6 +251,9 @@ std::uint32_t MDB_decode_code_text(std::uint8_t* out, std::int32_t length, const
     bool handBack = false;
     const std::uint32_t longest = table->longest;
     for (;;) {
+        // The input is taken a whole byte at a time straight into the window, most significant bit first, rather
+        // than through MDB_read_msb_bits: the window then holds up to seven bits more than the longest code, and
+        // only those a code consumes are counted.
         while (have < longest && next < inputLength) {
             held |= std::uint64_t{input[next++]} << (56 - have);
             have += 8;

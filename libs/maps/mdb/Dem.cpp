@@ -303,6 +303,8 @@ MDB_status_type MDB_dem_read_callback(void* destination, std::uint32_t count, st
 {
     const auto& d = w->dem;
     const std::uint64_t at = std::uint64_t{d.base} + *position;
+    // A read that starts at or past the file's end has no byte to give: rather than a read shortened to nothing,
+    // which the decoder would take as zeros, it answers 3, so that the tile reads as one whose data is missing.
     if (at >= d.fileSize)
         return MDB_not_found;
     const auto n = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, d.fileSize - at));
@@ -437,6 +439,8 @@ MDB_status_type MDB_load_dem_tile(MDB_work_area_tag_type* w, std::uint32_t tile,
     if (tile == d.tile && static_cast<std::int32_t>(row) == d.row)
         return MDB_ok;
     if (tile != d.tile) {
+        // Reading the new tile's entry overwrites the decoder's tile fields, so the tile before it is no longer
+        // current from here on, also when that read fails.
         d.tile = MDB_dem_no_tile;
         d.row = -1;
         if (MDB_read_dem_tile_entry(w, tile, d.decoder) != MDB_ok)
@@ -451,8 +455,9 @@ MDB_status_type MDB_load_dem_tile(MDB_work_area_tag_type* w, std::uint32_t tile,
         // A flat tile has no data to decode; no tile is current afterwards, so the next load reads its entry again.
         // The tile that was current before is not kept as current either: its rows have just been cleared, and a
         // later load of that tile and row would take the zeros for its samples.
-        // Only the tile's own width is cleared: clearing the widest row of the level for each row of a narrow tile
-        // costs the level's width times the tile's height.
+        // Only the tile's own width is cleared, with the three samples of margin that each row buffer has beyond
+        // it (rather than the widest tile of the level plus one): clearing the widest row of the level for each row
+        // of a narrow tile costs the level's width times the tile's height, and the margin is read with the row.
         const auto used = std::min<std::uint32_t>(d.decoder->width, d.rowSamples) + 3u;
         std::fill(d.rows[0], d.rows[0] + used, std::uint16_t{0});
         std::fill(d.rows[1], d.rows[1] + used, std::uint16_t{0});

@@ -271,7 +271,9 @@ private:
         return v == MDB_elevation_marker && q_.markerAsZero ? 0 : v;
     }
 
-    /// A neighbour in a difference: the marker counts as 0, no data takes the sample's own value.
+    /// A neighbour in a difference: the marker counts as 0, no data takes the sample's own value. The marker counts
+    /// as 0 here whether or not the request treats it so: the request's setting decides only what the sample itself
+    /// gives, and the marker's raw value would make the difference overflow into a meaningless slope.
     std::int32_t Neighbour(std::int64_t column, std::int64_t row, std::int32_t own)
     {
         const std::int32_t v = At(column, row);

@@ -907,6 +907,10 @@ bool Map_t::WritesStreetFirst()
 
 std::wstring Map_t::FormatAddress(std::uint32_t houseNumber, std::uint8_t /*numberFormat*/, const std::wstring& street)
 {
+    // The number is written in decimal; its format byte is not handed to the engine's formatter of labels stored
+    // as numbers (`MDB_format_number_label`). The byte is the extra byte of the road's number stream, which the
+    // engine returns as read without a meaning of its own, and a found address keeps only its two low bits: read
+    // as a format code it would put a letter before every house number whose byte is not 0.
     std::wstring number = std::to_wstring(houseNumber);
     if (street.empty())
         return number;
