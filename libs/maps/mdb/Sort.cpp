@@ -815,6 +815,11 @@ const char* MDB_collate_find(const char* text, const MDB_sort_type* sort, const 
             if (position)
                 *position = moves;
             if (length) {
+                // The element count stands for the characters only where every character is one element: a
+                // single-byte description without expansions and contractions. A UTF-8 one weighs an ideograph
+                // as two elements (and a character without a record as none) even without either table, so there
+                // the characters are counted, as for any other description: an ideograph found is one character
+                // long, not two.
                 if (!MDB_srt_is_open(sort) || Simple(sort)) {
                     *length = p;
                 } else {
