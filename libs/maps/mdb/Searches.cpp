@@ -126,6 +126,8 @@ MDB_status_type MDB_find_area_at(MDB_work_area_tag_type* w, const scposn_type* p
 MDB_status_type MDB_find_next_area_at(MDB_work_area_tag_type* w, const scposn_type* position, MDB_feature_type* area,
                                       std::uint32_t flags, void* extra)
 {
+    if (!Inside(w->window, *position))
+        return MDB_not_found;
     SavedWindow_t saved{w};
     w->window = PointWindow(*position);
     for (;;) {
