@@ -253,6 +253,8 @@ MDB_status_type MDB_open_rgn(MDB_work_area_tag_type* workArea)
         region.words[1] = U32(h + 117);
         region.flags = U32(h + 121);
     }
+    // The rest of the region's reader state (the table store's records and their loaded flags, the walk cursors and
+    // the subdivision reader's counters) is cleared with the whole work area when a map is opened and closed.
     workArea->subdivision.opened = 0;
     if (region.flags & 1) {
         if (length > RgnReadLength)

@@ -286,6 +286,8 @@ MDB_status_type MDB_read_net_road(MDB_work_area_tag_type* w, MDB_road_type* road
     *road = MDB_road_type{};
     road->id = id;
     road->reversed = reversed;
+    if (id == MDB_none)
+        return MDB_not_found;
     if (w->network.packedRoads.length != 0)
         return MDB_read_packed_road(road, w, reversed);
     Parsed_t parsed;

@@ -126,6 +126,8 @@ MDB_status_type MDB_find_area_at(MDB_work_area_tag_type* w, const scposn_type* p
 MDB_status_type MDB_find_next_area_at(MDB_work_area_tag_type* w, const scposn_type* position, MDB_feature_type* area,
                                       std::uint32_t flags, void* extra)
 {
+    if (!Inside(w->window, *position))
+        return MDB_not_found;
     SavedWindow_t saved{w};
     w->window = PointWindow(*position);
     for (;;) {
@@ -184,6 +186,9 @@ MDB_status_type MDB_find_areas_at(MDB_work_area_tag_type* w, const scposn_type* 
         std::uint32_t distance = 0x7FFFFFFF;
         std::vector<std::uint8_t> extra;
     };
+    // The slot table is a vector rather than a block from MDB_alloc, as each slot owns a copy of its area's extra
+    // record: running out of memory for it throws the allocator's exception where a failed MDB_alloc would raise the
+    // engine's assertion, and either ends the search with an exception.
     std::vector<Slot_t> slots(count);
     for (auto& slot : slots)
         slot.extra.assign(extraSize, 0xFF);

@@ -238,6 +238,8 @@ std::uint32_t Weight(const MDB_sort_type* sort, const std::uint8_t* field, std::
         return 0;
     std::uint32_t value = 0;
     const std::uint32_t firstByte = bit / 8;
+    // Only the bytes of the record (or of the weight set) are read: a field that its description's record size cuts
+    // short reads as zeros past it, rather than take the next record's bytes or run past the end of the table.
     for (std::uint32_t i = 0; i < 3 && firstByte + i < available; ++i)
         value |= std::uint32_t{field[firstByte + i]} << (8 * i);
     return (value >> (bit % 8)) & ((1u << width) - 1);
@@ -815,6 +817,11 @@ const char* MDB_collate_find(const char* text, const MDB_sort_type* sort, const 
             if (position)
                 *position = moves;
             if (length) {
+                // The element count stands for the characters only where every character is one element: a
+                // single-byte description without expansions and contractions. A UTF-8 one weighs an ideograph
+                // as two elements (and a character without a record as none) even without either table, so there
+                // the characters are counted, as for any other description: an ideograph found is one character
+                // long, not two.
                 if (!MDB_srt_is_open(sort) || Simple(sort)) {
                     *length = p;
                 } else {

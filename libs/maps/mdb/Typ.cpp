@@ -851,8 +851,9 @@ MDB_status_type MDB_unpack_pixels(const MDB_typ_unpack_type* q)
 {
     if (!q || !q->out || !q->source)
         return MDB_error;
-    // A source shorter than its rows fails here as it would at the first read that runs short, but before any pixel
-    // is written to the caller's colours.
+    // A source shorter than its rows is refused before any pixel is written to the caller's colours. Read on, the
+    // bit reader would hand out the bytes missing from its last word as zeros, so that the last pixels took the
+    // table's first colour from bytes the source does not hold, and it would fail only a word further on.
     const std::uint64_t rowBits = std::uint64_t{q->width} * q->bits;
     if ((rowBits + 7) / 8 * q->height > q->sourceBytes)
         return MDB_error;

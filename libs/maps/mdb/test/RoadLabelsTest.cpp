@@ -162,6 +162,24 @@ TEST_P(RoadLabels, ARouteLabelTakesItsDirectionLetter)
     }
 }
 
+TEST_P(RoadLabels, ARoadIdOfNoneIsNoRoadInEitherForm)
+{
+    RoadLabels_t map(GetParam());
+    ASSERT_EQ(map.status, MDB_ok);
+    MDB_road_type road;
+    road.id = MDB_none;
+    EXPECT_EQ(MDB_read_net_road(&map.w, &road, false, nullptr, 0), MDB_not_found);
+    // A line that is no road has no nearest road point: not found, not a failure.
+    MDB_feature_type line;
+    std::vector<scposn_type> points(8);
+    line.points = points.data();
+    line.capacity = 8;
+    line.roadOffset = MDB_none;
+    const scposn_type position{0, 0};
+    MDB_nearest_line_type nearest;
+    EXPECT_EQ(MDB_find_nearest_road_point(&map.w, &position, &line, 0, &nearest), MDB_not_found);
+}
+
 INSTANTIATE_TEST_SUITE_P(PlainAndPacked, RoadLabels, testing::Bool(),
                          [](const auto& info) { return info.param ? "Packed" : "Plain"; });
 

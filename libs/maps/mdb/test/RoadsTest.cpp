@@ -769,6 +769,13 @@ TEST(Searches, TheWalksLeaveTheProgressCallbackToTheSearchesAroundThem)
     ASSERT_EQ(MDB_find_next_area_at(&map.w, &inside, &feature, MDB_all_points, nullptr), MDB_ok);
     EXPECT_EQ(feature.id, map.IdOf(1));
     EXPECT_EQ(asked, 1);
+    // Like the search for the first area, it walks nothing for a position outside the window.
+    const MDB_rect_type window = map.w.window;
+    map.w.window = map.w.bounds;
+    const scposn_type beyond{mapfixture::ToSemicircles(50.0), mapfixture::ToSemicircles(50.0)};
+    EXPECT_EQ(MDB_find_next_area_at(&map.w, &beyond, &feature, MDB_all_points, nullptr), MDB_not_found);
+    EXPECT_EQ(asked, 1);
+    map.w.window = window;
 
     // The search by distance asks before each area: stopped after the first, it has found that one; stopped before
     // any, it has found none.
