@@ -94,7 +94,7 @@ TEST(UnitConverter, ParsesANumberWithNothingAfterIt)
     EXPECT_EQ(Tables().GetDistanceConverter(Metric)->ParseMajor(L" 12"), 12000);
     EXPECT_DOUBLE_EQ(Tables().GetDistanceConverter(Statute)->ParseMinor(L"+10.0"), 3.048);
     EXPECT_EQ(GetTemperatureTable().at(TemperatureUnits_t::Fahrenheit)->ParseMajor(L"32"), 0);
-    for (const auto* text : {L"12 ", L"12km", L"1,5"})
+    for (const auto* text : {L"12 ", L"12km", L"1,5", L"1e5e", L"2E-3E"})
         EXPECT_EQ(ComplaintAbout(text), L"Extra characters follow number.");
     // An exponent without its digits leaves no number, as a stream reads it, rather than one with letters after it.
     for (const auto* text : {L"", L"km", L"nan", L"1e999", L"1e", L"2.5E+", L"3e-x"})
