@@ -16,9 +16,13 @@
 namespace mat {
 namespace {
 
+/// The precision that a stream has by default, and takes in place of a negative one.
+constexpr int DefaultPrecision = 6;
+
 std::wstring FormatPlainNumber(double value, bool fixed, int decimals)
 {
-    return fixed ? glo::ToFixedWString(value, decimals) : glo::ToGeneralWString(value);
+    return fixed ? glo::ToFixedWString(value, decimals < 0 ? DefaultPrecision : decimals)
+                 : glo::ToGeneralWString(value);
 }
 
 /// As the user reads numbers: with the decimal sign of the user's locale, as every other number on the desktop shows,

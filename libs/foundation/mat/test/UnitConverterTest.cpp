@@ -73,6 +73,9 @@ TEST(UnitConverter, DecimalsCountOnlyInFixedNotation)
     EXPECT_EQ(distance.FormatMajorValue(1, true, 3), L"1.000");
     EXPECT_EQ(distance.FormatMajorValue(1, false, 3), L"1");
     EXPECT_EQ(distance.FormatMinor(1.23456789, false), L"1.23457");
+    // A negative count of decimals is no count at all: the number gets the six of a stream's default precision.
+    EXPECT_EQ(distance.FormatMajorValue(1.5, true, -1), L"1.500000");
+    EXPECT_EQ(distance.FormatWithSymbols(1500, true, -2), "1.500000 km");
 }
 
 TEST(UnitConverter, HugeAndUndefinedValuesGetNoDecimal)
