@@ -18,11 +18,15 @@ constexpr std::size_t GroupBytes = 3;
 constexpr std::size_t GroupCharacters = 4;
 constexpr std::size_t LineBytes = 19 * GroupBytes;
 
-/// Reads a pair as a number is read: white space before it is skipped, and reading stops at the first character
-/// that is not a hexadecimal digit, so that "1g" gives 1 and "g1" gives 0.
+/// Reads a pair as a number is read: white space and a sign before it are skipped, and reading stops at the first
+/// character that is not a hexadecimal digit, so that "1g" gives 1 and "g1" gives 0. A "-" negates the number, of
+/// which the low byte counts: "-1" gives ff.
 std::uint8_t ReadHexByte(std::wstring_view pair)
 {
-    pair.remove_prefix(std::min(pair.find_first_not_of(L" \t\r\n"), pair.size()));
+    pair.remove_prefix(std::min(pair.find_first_not_of(L" \t\r\n\v\f"), pair.size()));
+    const bool negative = pair.starts_with(L'-');
+    if (negative || pair.starts_with(L'+'))
+        pair.remove_prefix(1);
     std::size_t value = 0;
     for (const wchar_t c : pair) {
         const std::size_t digit = HexDigits.find(static_cast<wchar_t>(std::towlower(c)));
@@ -30,7 +34,7 @@ std::uint8_t ReadHexByte(std::wstring_view pair)
             break;
         value = value * HexDigits.size() + digit;
     }
-    return static_cast<std::uint8_t>(value);
+    return static_cast<std::uint8_t>(negative ? 0 - value : value);
 }
 
 void AppendBase64Group(const std::uint8_t* bytes, std::size_t count, std::wstring& text)
@@ -44,6 +48,12 @@ void AppendBase64Group(const std::uint8_t* bytes, std::size_t count, std::wstrin
 
 // The refusals say what is wrong with the text: they reach the user with the file that held it, where an empty
 // message would leave nothing to go on.
+[[noreturn]] void RefuseBase64Character(wchar_t c)
+{
+    throw Exception_t{
+        fmt::format(L"Base64 text: character U+{:04X} is not of its alphabet", static_cast<std::uint32_t>(c))};
+}
+
 void ReadBase64Group(std::wstring_view group, glo::Bytes_t& bytes)
 {
     std::uint32_t bits = 0;
@@ -53,8 +63,7 @@ void ReadBase64Group(std::wstring_view group, glo::Bytes_t& bytes)
         if (c == Padding)
             ++padding;
         else if (sextet == std::wstring_view::npos)
-            throw Exception_t{
-                fmt::format(L"Base64 text: character U+{:04X} is not of its alphabet", static_cast<std::uint32_t>(c))};
+            RefuseBase64Character(c);
         bits = bits << 6 | (padding == 0 ? static_cast<std::uint32_t>(sextet) : 0);
     }
     for (std::size_t i = 0; i + padding < GroupBytes; ++i)
@@ -95,6 +104,11 @@ glo::Bytes_t base64BinaryConverter_t::FromString(std::wstring_view text)
 {
     std::wstring significant{text};
     std::erase_if(significant, [](wchar_t c) { return std::iswspace(c); });
+    // A foreign character is told before a short last group, as the groups are read in order.
+    const auto foreign = std::ranges::find_if(
+        significant, [](wchar_t c) { return c != Padding && Base64Alphabet.find(c) == std::wstring_view::npos; });
+    if (foreign != significant.end())
+        RefuseBase64Character(*foreign);
     if (significant.size() % GroupCharacters != 0)
         throw Exception_t{fmt::format(L"Base64 text of {} characters, expected a multiple of {}", significant.size(),
                                       GroupCharacters)};

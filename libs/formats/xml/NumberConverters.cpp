@@ -15,7 +15,7 @@ constexpr int Decimals = 7;
 /// The text as from_chars takes it: narrow, and without leading white space or "+".
 std::string NumberText(std::wstring_view text)
 {
-    text.remove_prefix(std::min(text.find_first_not_of(L" \t\r\n"), text.size()));
+    text.remove_prefix(std::min(text.find_first_not_of(L" \t\r\n\v\f"), text.size()));
     if (text.starts_with(L'+'))
         text.remove_prefix(1);
     return {text.begin(), std::ranges::find_if(text, [](wchar_t c) { return c > 0x7F; })};

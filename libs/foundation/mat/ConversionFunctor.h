@@ -14,4 +14,14 @@ struct ConversionFunctor_t {
     constexpr double BaseToMinor(double base) const { return base / minorFactor + offset; }
 };
 
+/// A temperature scale: both units are the one display unit, offset from the base scale. One value type with an
+/// offset serves both kinds, so a converter copies its functor rather than cloning one through a virtual call; the
+/// arithmetic is the same, the minor unit giving the major unit's results.
+struct TemperatureConversionFunctor_t : ConversionFunctor_t {
+    constexpr TemperatureConversionFunctor_t(double factor, double offsetOfScale)
+        : ConversionFunctor_t{factor, factor, offsetOfScale}
+    {
+    }
+};
+
 } // namespace mat

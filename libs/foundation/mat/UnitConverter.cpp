@@ -11,13 +11,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace mat {
 namespace {
 
+/// The precision that a stream has by default, and takes in place of a negative one.
+constexpr int DefaultPrecision = 6;
+
 std::wstring FormatPlainNumber(double value, bool fixed, int decimals)
 {
-    return fixed ? glo::ToFixedWString(value, decimals) : glo::ToGeneralWString(value);
+    return fixed ? glo::ToFixedWString(value, decimals < 0 ? DefaultPrecision : decimals)
+                 : glo::ToGeneralWString(value);
 }
 
 /// As the user reads numbers: with the decimal sign of the user's locale, as every other number on the desktop shows,
@@ -33,10 +38,14 @@ double Parse(const std::wstring& typed)
 {
     const std::wstring text = win::FromLocalNumber(typed);
     const auto number = glo::ReadLeadingReal(text);
-    // An "e" right after the number starts an exponent whose digits are missing, since a whole one would have been
-    // read: "1e" or "2.5E+" is no number at all, as a stream that takes the exponent into the number reads it.
+    // An "e" right after a number without an exponent starts one whose digits are missing, since a whole one would
+    // have been read: "1e" or "2.5E+" is no number at all, as a stream that takes the exponent into the number reads
+    // it. After a whole exponent ("1e5e") it is only a character that follows the number.
     const auto isExponent = [&](std::size_t at) { return at < text.size() && (text[at] == L'e' || text[at] == L'E'); };
-    if (!number || isExponent(number->length))
+    const auto hasExponent = [&](std::size_t length) {
+        return std::wstring_view{text}.substr(0, length).find_first_of(L"eE") != std::wstring_view::npos;
+    };
+    if (!number || (isExponent(number->length) && !hasExponent(number->length)))
         throw glo::InvalidInput_t{win::ResourceString_t{strings::NotANumber}.GetText()};
     if (number->length != text.size())
         throw glo::InvalidInput_t{win::ResourceString_t{strings::ExtraCharacters}.GetText()};

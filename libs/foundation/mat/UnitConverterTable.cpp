@@ -79,6 +79,15 @@ ConverterTable_t<DistUnitsTypes_t> MakeDistanceTable(double milesFrom)
             {DistUnitsTypes_t::NauticalMeters, TwoUnits(Meter, NauticalMile, nauticalMilesFrom)}};
 }
 
+/// A temperature scale, shown in whole degrees like an elevation.
+Converter_t Temperature(const Unit_t& unit)
+{
+    const std::wstring label = win::ResourceString_t{unit.label}.GetText();
+    return std::make_shared<UnitConverter_t>(label, label, unit.symbol, unit.symbol,
+                                             TemperatureConversionFunctor_t{unit.factor, unit.offset},
+                                             std::numeric_limits<double>::max(), NoDecimal);
+}
+
 template <class Choice>
 const UnitConverterIntf_t* Find(const ConverterTable_t<Choice>& table, Choice choice)
 {
@@ -170,8 +179,8 @@ const ConverterTable_t<DistUnitsTypes_t>& GetSpeedTable()
 const ConverterTable_t<TemperatureUnits_t>& GetTemperatureTable()
 {
     static const ConverterTable_t<TemperatureUnits_t> table{
-        {TemperatureUnits_t::Celsius, WholeUnit(DegreeCelsius)},
-        {TemperatureUnits_t::Fahrenheit, WholeUnit(DegreeFahrenheit)}};
+        {TemperatureUnits_t::Celsius, Temperature(DegreeCelsius)},
+        {TemperatureUnits_t::Fahrenheit, Temperature(DegreeFahrenheit)}};
     return table;
 }
 

@@ -18,4 +18,8 @@ using Attachments_t = std::vector<Attachment_t>;
 /// `win::MiniDump_t` first and passes its path only when it was written, as the fatal dialog does.
 void AttachMinidump(const std::wstring& miniDumpPath, Attachments_t& attachments) noexcept;
 
+/// Writes a dump of the running program now and attaches it as AttachMinidump does; when none could be written, the
+/// report goes without.
+void AttachNewMinidump(Attachments_t& attachments) noexcept;
+
 } // namespace err

@@ -19,6 +19,8 @@ public:
 
     explicit ClientError_t(ae1::Error_t error) : error_(std::move(error)) {}
 
+    // The entry is held by value and always has its application, so neither it nor the name can be missing, and
+    // no query needs to check for them.
     const ae1::Error_t& GetError() const { return error_; }
     const std::wstring& GetApplicationName() const { return error_.application.name; }
 

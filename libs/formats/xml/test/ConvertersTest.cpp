@@ -42,6 +42,9 @@ TEST(Converters, SmallIntegersAreNumbersNotCharacters)
     ExpectRewritten<byteConverter_t>({{L"-1", L"-1"}});
     ExpectRewritten<unsignedByteConverter_t>({{L"255", L"255"}, {L"300", L"44"}, {L"+56.789", L"56"}});
     ExpectRewritten<unsignedIntConverter_t>({{L"4294967295", L"4294967295"}, {L"99999999999999999999", L"4294967295"}});
+    // Any white space that a stream skips may come first, vertical tabs and form feeds too.
+    ExpectRewritten<integerConverter_t>({{L"\v\f-7", L"-7"}});
+    ExpectRewritten<decimalConverter_t>({{L"\f2.5", L"2.5000000"}});
     ExpectRewritten<booleanConverter_t>({{L"1", L"true"}, {L"true", L"true"}, {L"TRUE", L"false"}, {L"", L"false"}});
 }
 
@@ -98,8 +101,10 @@ TEST(Converters, BinaryTextsReadLeniently)
     };
     EXPECT_NE(refusal(L"TWF").find(L"of 3 characters, expected a multiple of 4"), std::wstring::npos);
     EXPECT_NE(refusal(L"TW*u").find(L"U+002A"), std::wstring::npos);
+    // The foreign character is the first fault of a text that is also cut short.
+    EXPECT_NE(refusal(L"TW*uT").find(L"U+002A"), std::wstring::npos);
     ExpectRewritten<hexBinaryConverter_t>(
-        {{L"00AB", L"00ab"}, {L"zz1f7", L"001f07"}, {L"1g2 ", L"0102"}, {L" 1", L"01"}});
+        {{L"00AB", L"00ab"}, {L"zz1f7", L"001f07"}, {L"1g2 ", L"0102"}, {L" 1", L"01"}, {L"+1-1", L"01ff"}});
 }
 
 TEST(SchemaBuiltIn, LengthIsCountedAsTheValidatorCountsIt)

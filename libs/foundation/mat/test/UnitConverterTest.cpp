@@ -73,6 +73,9 @@ TEST(UnitConverter, DecimalsCountOnlyInFixedNotation)
     EXPECT_EQ(distance.FormatMajorValue(1, true, 3), L"1.000");
     EXPECT_EQ(distance.FormatMajorValue(1, false, 3), L"1");
     EXPECT_EQ(distance.FormatMinor(1.23456789, false), L"1.23457");
+    // A negative count of decimals is no count at all: the number gets the six of a stream's default precision.
+    EXPECT_EQ(distance.FormatMajorValue(1.5, true, -1), L"1.500000");
+    EXPECT_EQ(distance.FormatWithSymbols(1500, true, -2), "1.500000 km");
 }
 
 TEST(UnitConverter, HugeAndUndefinedValuesGetNoDecimal)
@@ -94,7 +97,7 @@ TEST(UnitConverter, ParsesANumberWithNothingAfterIt)
     EXPECT_EQ(Tables().GetDistanceConverter(Metric)->ParseMajor(L" 12"), 12000);
     EXPECT_DOUBLE_EQ(Tables().GetDistanceConverter(Statute)->ParseMinor(L"+10.0"), 3.048);
     EXPECT_EQ(GetTemperatureTable().at(TemperatureUnits_t::Fahrenheit)->ParseMajor(L"32"), 0);
-    for (const auto* text : {L"12 ", L"12km", L"1,5"})
+    for (const auto* text : {L"12 ", L"12km", L"1,5", L"1e5e", L"2E-3E"})
         EXPECT_EQ(ComplaintAbout(text), L"Extra characters follow number.");
     // An exponent without its digits leaves no number, as a stream reads it, rather than one with letters after it.
     for (const auto* text : {L"", L"km", L"nan", L"1e999", L"1e", L"2.5E+", L"3e-x"})

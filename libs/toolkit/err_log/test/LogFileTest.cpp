@@ -4,6 +4,7 @@
 #include "err_log/Nonfatal.h"
 #include "glo/Clock.h"
 #include "glo/Nonfatal.h"
+#include "glo/win/MiniDump.h"
 #include "glo/win/Path.h"
 #include "support/Sandbox.h"
 #include "zip/UnzipFile.h"
@@ -103,6 +104,17 @@ TEST_F(LogFile, AnAttachedDumpComesBackOutOfTheLog)
     const auto archive = support::WriteFile(folder / "received.zip", glo::AsText(files[0].binary.Get()));
     zip::UnzipFile_t{win::FromFilesystemPath(archive)}.ExtractTo(win::FromFilesystemPath(folder));
     EXPECT_EQ(support::ReadFile(dump), "frames of the crash");
+}
+
+TEST_F(LogFile, ANewDumpIsWrittenZippedAndAttached)
+{
+    Attachments_t attachments;
+    AttachNewMinidump(attachments);
+    ASSERT_EQ(attachments.size(), 1u);
+    EXPECT_EQ(attachments[0].description, L"MiniDump");
+    EXPECT_TRUE(attachments[0].path.ends_with(L".zip"));
+    EXPECT_TRUE(exists(win::ToFilesystemPath(attachments[0].path)));
+    EXPECT_FALSE(exists(win::ToFilesystemPath(win::MakeMiniDumpPath())));
 }
 
 TEST_F(LogFile, ThreadsThatLogAtOnceLoseNothing)
