@@ -16,7 +16,9 @@ const MeasurementSystemIntf_t& GetSystem(MeasurementSystemType_t type)
     return *GetMeasurementSystems().at(type);
 }
 
-/// A stored enumeration, which falls back to its default when it lies outside 0 to `last`.
+/// A stored enumeration, which falls back to its default when it lies outside 0 to `last`. One of another type or size
+/// takes its default too, written at once, rather than failing the first use of the settings: like the stored
+/// system below, a hand edit of the settings file must not stop every start of the program.
 template <class Enum>
 class Choice_t {
 public:
