@@ -108,6 +108,7 @@ void HyperLink_t::Open()
         win::ShowMessageBox(win::ResourceString_t{strings::CannotLaunchBrowser}.Format(target_), win::Buttons_t::Ok,
                             win::Icon_t::Warning);
     SetBold(false);
+    SetUnderline(true);
     // The style's own colour for a visited link may be a bright magenta; ours is the familiar dark purple.
     QPalette colors = palette();
     colors.setColor(QPalette::LinkVisited, VisitedColor);
