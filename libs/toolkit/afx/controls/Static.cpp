@@ -19,6 +19,8 @@ const QColor VisitedColor{85, 26, 139};
 
 Static_t::Static_t(const char* name, const Text_t& text)
 {
+    // Until the owner sets a colour the text takes the palette's colour for text, not black: black as a static text
+    // is on a light desktop, and still readable on a dark one.
     setObjectName(name);
     setTextFormat(Qt::PlainText);
     setText(text);
