@@ -54,8 +54,9 @@ geo::Polyline_t CutPolylineBetween(const geo::Polyline_t& polyline, const glo::O
 
 float WaypointSizeFactor(double value, double upperBound, double numerator, double lowerBound, double reference)
 {
-    // A value without a logarithm, or one whose quotient is 0, gives the upper bound, as the division would.
-    if (!(value > 0))
+    // A value of 0 has a logarithm of minus infinity and a quotient of 0: the lower bound. A value of 1 gives an
+    // infinite quotient: the upper bound. A negative one has no logarithm, and is given the upper bound too.
+    if (value < 0 || std::isnan(value))
         return static_cast<float>(upperBound);
     const double q = std::log(value) / std::log(reference);
     if (q == 0 || std::isnan(q))

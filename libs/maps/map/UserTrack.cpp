@@ -97,6 +97,8 @@ float UserDataLineWidth(double semicirclesPerPixel)
 {
     // The pixels that 100 metres cover. Only a width of exactly 0 (no pixel size, or one so coarse that the
     // quotient vanishes) is drawn 1 pixel wide; thinner widths stay as they are, so lines fade out when zoomed out.
+    // A pixel size below 0, which no view has, counts as none: the width it would give is negative, and no line can
+    // be drawn that wide.
     float width = 0;
     if (semicirclesPerPixel > 0) {
         const double metresPerPixel = semicirclesPerPixel * geo::EarthCircumference / geo::SemicirclesPerCircle;

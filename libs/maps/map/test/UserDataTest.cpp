@@ -16,7 +16,9 @@ TEST(UserDataTest, WaypointSymbolsShrinkBeyondTheReferenceScale)
     EXPECT_FLOAT_EQ(WaypointSizeFactor(826.0 * 826.0, 1.0, 1.0, 0.25, 826.0), 0.25F);
     EXPECT_FLOAT_EQ(WaypointSizeFactor(std::sqrt(826.0), 1.0, 0.125, 0.0, 826.0), 0.5F)
         << "a numerator below the upper bound is divided also below the reference";
-    EXPECT_EQ(WaypointSizeFactor(0.0, 1.0, 1.0, 0.25, 826.0), 1.0F);
+    // A value of 0 is as far out as can be, and takes the lower bound; a negative one, without a logarithm, none.
+    EXPECT_EQ(WaypointSizeFactor(0.0, 1.0, 1.0, 0.25, 826.0), 0.25F);
+    EXPECT_EQ(WaypointSizeFactor(-1.0, 1.0, 1.0, 0.25, 826.0), 1.0F);
     EXPECT_FLOAT_EQ(WaypointSizeFactor(826.0 * 826.0, 1.0, 1.0, 0.75, 826.0), 0.75F);
     EXPECT_FLOAT_EQ(WaypointSizeFactor(std::pow(826.0, 1.1), 1.0, 1.0, 0.25, 826.0),
                     static_cast<float>(1 / (1.1 * 1.1)));

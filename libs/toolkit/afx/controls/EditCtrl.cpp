@@ -150,7 +150,7 @@ void EditCtrl_t::OnChange()
     const auto value = FindUnchecked<double>();
     if (!value)
         ReplaceMissingNumber();
-    else if (*value > maximum && (options_.decimals == 0 || Round(*value) > Round(maximum)))
+    else if (*value > maximum && (options_.decimals <= 0 || Round(*value) > Round(maximum)))
         ShowLimit(maximum);
 }
 

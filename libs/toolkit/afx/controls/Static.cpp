@@ -19,6 +19,8 @@ const QColor VisitedColor{85, 26, 139};
 
 Static_t::Static_t(const char* name, const Text_t& text)
 {
+    // Until the owner sets a colour the text takes the palette's colour for text, not black: black as a static text
+    // is on a light desktop, and still readable on a dark one.
     setObjectName(name);
     setTextFormat(Qt::PlainText);
     setText(text);
@@ -108,6 +110,7 @@ void HyperLink_t::Open()
         win::ShowMessageBox(win::ResourceString_t{strings::CannotLaunchBrowser}.Format(target_), win::Buttons_t::Ok,
                             win::Icon_t::Warning);
     SetBold(false);
+    SetUnderline(true);
     // The style's own colour for a visited link may be a bright magenta; ours is the familiar dark purple.
     QPalette colors = palette();
     colors.setColor(QPalette::LinkVisited, VisitedColor);

@@ -28,6 +28,8 @@ TextWindow_t::TextWindow_t(glo::Optional_t<std::wstring> path, QWidget* owner)
 
 void TextWindow_t::OnInitDialog()
 {
+    if (caption_)
+        setWindowTitle(*caption_);
     if (path_)
         SetNotice(ReadTextFile());
 }
@@ -43,7 +45,11 @@ std::wstring TextWindow_t::ReadTextFile() const
     // Read as text, the file's lines end in "\n" whether it wrote "\r\n" or "\n": the text box here breaks its lines at
     // "\n", as the desktop's own text does, and needs no "\r" before it. The code page is the one of all the program's
     // narrow text and converts a byte at a time, so the whole file converts as its lines would.
-    return glo::ToWide(file.readAll().toStdString(), glo::DefaultCodePage);
+    // Every line ends in one, the last too.
+    std::wstring text = glo::ToWide(file.readAll().toStdString(), glo::DefaultCodePage);
+    if (!text.empty() && !text.ends_with(L'\n'))
+        text += L'\n';
+    return text;
 }
 
 } // namespace afx

@@ -16,6 +16,9 @@ public:
     /// What is shown when there is no path.
     void SetNotice(const Text_t& text) { SetText(text_, text); }
 
+    /// The window's title in place of "Notice".
+    void SetCaption(const Text_t& caption) { caption_ = caption; }
+
 protected:
     void OnInitDialog() override;
 
@@ -23,6 +26,7 @@ private:
     std::wstring ReadTextFile() const;
 
     glo::Optional_t<std::wstring> path_;
+    glo::Optional_t<Text_t> caption_;
     Ctrl_t<QPlainTextEdit> text_{"text"};
 };
 

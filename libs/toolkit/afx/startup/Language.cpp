@@ -36,6 +36,9 @@ glo::Optional_t<std::wstring> FindLanguageFile(const std::wstring& basePath)
     for (const std::wstring& language : {Abbreviate(user), Abbreviate(GetMainCountry(user)), std::wstring{L"LOC"}}) {
         // No bound on the length: a program deep in a home folder has a long path, and its file must still be found.
         std::wstring path = basePath + language + L".lang";
+        // The first file that is there is taken, whether or not it can be read: one that is there and damaged
+        // is refused as one of another version is, with the advice to reinstall, instead of being passed over for
+        // the next language, as a library that fails to load would be, and the user left without a word.
         if (!language.empty() && win::IsFile(path))
             return path;
     }

@@ -15,7 +15,9 @@ namespace afx {
 SplashWindow_t::SplashWindow_t(const QString& path, QScreen* screen)
     : Guarded_t(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
-    if (!screen)
+    // Centred on the work area of the screen given, or else on the whole primary screen.
+    const bool screenGiven = screen != nullptr;
+    if (!screenGiven)
         screen = QGuiApplication::primaryScreen();
 
     QImageReader reader{path};
@@ -30,7 +32,7 @@ SplashWindow_t::SplashWindow_t(const QString& path, QScreen* screen)
     setAttribute(Qt::WA_QuitOnClose, false);
     // Halves of the area's span with its right edge outside it: QRect::moveCenter, whose right edge is inside, puts a
     // picture of odd size a pixel nearer the top left.
-    const QRect area = screen->availableGeometry();
+    const QRect area = screenGiven ? screen->availableGeometry() : screen->geometry();
     place.moveTopLeft({(2 * area.left() + area.width()) / 2 - place.width() / 2,
                        (2 * area.top() + area.height()) / 2 - place.height() / 2});
     setGeometry(place);

@@ -108,6 +108,11 @@ TEST(EditCtrl, TheMaximumAppliesWhileTypingAtTheShownPrecision)
     EXPECT_EQ(window.field.selectedText(), "100.00");
     EXPECT_EQ(window.AfterTyping(L""), L"0.00");
     EXPECT_EQ(window.AfterTyping(L"x"), L"0.00");
+
+    // Without decimals there is no shown precision to hide an excess: a negative count rounds to tens, and still
+    // the maximum applies.
+    NumberWindow_t tens{{.decimals = -1, .maximum = 100}};
+    EXPECT_EQ(tens.AfterTyping(L"104"), L"100");
 }
 
 TEST(EditCtrl, TheMinimumWaitsUntilTheFocusLeaves)
@@ -221,6 +226,8 @@ TEST(HyperLink, OpensItsTargetAndThenLooksVisited)
     QWidget window;
     HyperLink_t link{"link"};
     link.SetLink(L"Updates", L"https://velmor.example/updates");
+    link.SetBold(true);
+    link.SetUnderline(false);
     LayOut(window, link);
     Activate(window);
     Click(window, "link");

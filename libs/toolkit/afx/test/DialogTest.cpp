@@ -559,14 +559,18 @@ TEST(TextWindow, ShowsTheFileOrSaysThatItIsMissing)
     std::vector<std::wstring> shown;
     const auto read = [&](QWidget& window) {
         shown.push_back(TextOf(window, "text"));
+        shown.push_back(window.windowTitle().toStdWString());
         SavePicture(window, "notice");
         Click(window, "ok");
     };
     ModalScript_t script;
     script.Then(read).Then(read);
-    TextWindow_t{path}.DoModal();
+    TextWindow_t licence{path};
+    licence.SetCaption(L"Licence");
+    licence.DoModal();
     TextWindow_t{L"/missing"}.DoModal();
-    EXPECT_THAT(shown, ElementsAre(L"café\nnext", L"The link, /missing,  could not be opened."));
+    EXPECT_THAT(shown,
+                ElementsAre(L"café\nnext\n", L"Licence", L"The link, /missing,  could not be opened.", L"Notice"));
 }
 
 } // namespace
