@@ -102,6 +102,7 @@ TEST(Resources, ALanguageFileOfOurVersionOverridesTextsByNumber)
     EXPECT_EQ(GetWeekdayNames()[1], L"Tuesday");
     EXPECT_EQ(GetResourceLanguageCode(), L"RU");
     EXPECT_EQ(GetResourceAnsiCodePage(), 1251u);
+    EXPECT_EQ(GetResourceCodePage(), 1251u);
 
     // A file of our version in a language that is none of ours is refused as well, and the texts in use stay.
     for (const char* language : {"2057", "0"}) {
