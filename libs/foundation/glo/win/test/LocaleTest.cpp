@@ -38,6 +38,10 @@ TEST(Locale, GermanFormats)
     EXPECT_EQ(GetFirstDayOfWeek(), 0);
     EXPECT_EQ(TimeFormat_t{}.separator, L":");
     EXPECT_FALSE(TimeFormat_t{}.twelveHour);
+
+    const support::ScopedLocale_t canadian{"fr_CA"};
+    EXPECT_EQ(TimeFormat_t{}.picture, L"HH' h 'mm:ss");
+    EXPECT_FALSE(TimeFormat_t{}.twelveHour);
 }
 
 TEST(Locale, NumbersAnswerTheirItemOrRefuseIt)
