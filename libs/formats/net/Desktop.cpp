@@ -48,6 +48,8 @@ bool IsInternetConnected()
     return false;
 }
 
+// The opener is not waited for, since on some desktops it lasts as long as the browser that it starts; so only an
+// opener that cannot be started is a failure here, and a URL that the browser cannot show is told by the browser.
 void OpenUrl(std::wstring_view url)
 {
     // The opener would take a leading dash for an option.

@@ -60,6 +60,8 @@ std::time_t FromDosDateTime(std::uint32_t dosDateTime)
     return std::mktime(&local);
 }
 
+// Only the time of the last write is set: the kernel sets a file's birth time itself and lets nobody change it, so
+// the creation time cannot carry the entry's time too.
 void SetFileTimesFromDos(std::wstring_view path, std::uint32_t dosDateTime)
 {
     const timespec accessAndWrite[] = {{0, UTIME_OMIT}, {FromDosDateTime(dosDateTime), 0}};

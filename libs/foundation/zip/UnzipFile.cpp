@@ -76,7 +76,8 @@ void UnzipFile_t::Extract(const std::wstring& folder)
         }
         monitor_->OnEntryDone();
     }
-    // Last, because writing a file changes the time of its folder.
+    // Last, because writing a file changes the time of its folder. The times are set before the monitor hears that
+    // the extraction finished, not after it: whoever acts on that then finds every file with its time already.
     for (const auto& [target, time] : times)
         SetFileTimesFromDos(target, time);
 }

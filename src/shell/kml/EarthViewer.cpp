@@ -1,17 +1,18 @@
 #include "shell/kml/EarthViewer.h"
 
+#include "afx/Strings.h"
 #include "afx/core/Text.h"
 #include "glo/win/MessageBox.h"
 #include "glo/win/Process.h"
+#include "net/Desktop.h"
+#include "net/Exception.h"
 #include "shell/Registry.h"
 #include "shell/Strings.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStyle>
-#include <QUrl>
 
 #include <exception>
 
@@ -73,9 +74,16 @@ InstallEarthViewerDialog_t::InstallEarthViewerDialog_t(QWidget* owner)
     afx::SetText(GetButton(QDialogButtonBox::Ok), strings::EarthViewerSite);
 }
 
+// A site that cannot be opened is told as a link of the user interface tells it.
 void InstallEarthViewerDialog_t::OnOK()
 {
-    QDesktopServices::openUrl(QUrl{afx::Text_t{Registry_t::Instance().earthViewerSite.Get()}});
+    const std::wstring site = Registry_t::Instance().earthViewerSite.Get();
+    try {
+        net::OpenUrl(site);
+    } catch (const net::URLOpenFailure_t&) {
+        win::ShowMessageBox(win::ResourceString_t{afx::strings::CannotLaunchBrowser}.Format(site), win::Buttons_t::Ok,
+                            win::Icon_t::Warning);
+    }
     NoRegDialog_t::OnOK();
 }
 

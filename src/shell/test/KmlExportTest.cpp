@@ -8,6 +8,7 @@
 #include "fds/Database.h"
 #include "fds/users/NewUser.h"
 #include "glo/Encoding.h"
+#include "glo/win/MessageBox.h"
 #include "glo/win/Path.h"
 #include "kwx/testing/KwxText.h"
 #include "shell/Application.h"
@@ -222,6 +223,21 @@ TEST(EarthViewer, TheDesktopsOpenerIsAViewerOnlyWhenADesktopProgramTakesKml)
     support::WriteFile(config / "mimeapps.list",
                        "[Default Applications]\napplication/vnd.google-earth.kml+xml=globe.desktop\n");
     EXPECT_TRUE(EarthViewer_t::Instance().IsInstalled());
+}
+
+TEST(EarthViewer, ASiteThatCannotBeOpenedIsTold)
+{
+    const support::ScopedVariable_t path{"PATH", support::MakeFolder().string()};
+    std::vector<std::wstring> told;
+    const auto previous = win::SetMessageBoxHandler([&](const win::MessageBox_t& box) {
+        told.push_back(box.text);
+        return win::Answer_t::Ok;
+    });
+    InstallEarthViewerDialog_t{}.accept();
+    win::SetMessageBoxHandler(previous);
+    EXPECT_THAT(told, ::testing::ElementsAre(::testing::HasSubstr(
+                          L"Unable to launch web browser while trying to access the following URL:\n" +
+                          Registry_t::Instance().earthViewerSite.Get())));
 }
 
 TEST(CommandLine, TakesTheUnitIdAfterItsSwitchInEitherCase)

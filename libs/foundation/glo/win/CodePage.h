@@ -24,4 +24,10 @@ constexpr glo::CodePage_t GetAsciiCodePage()
 /// leave the English page in force for the rest of the run.
 glo::CodePage_t GetResourceAnsiCodePage();
 
+/// The code page of the texts in use: the same as `GetResourceAnsiCodePage`.
+inline glo::CodePage_t GetResourceCodePage()
+{
+    return GetResourceAnsiCodePage();
+}
+
 } // namespace win

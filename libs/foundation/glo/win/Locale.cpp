@@ -286,6 +286,8 @@ std::vector<std::wstring> GetWeekdayNames()
 }
 
 // Wide texts, as the controls that show and parse times take them, for the same reason as `GetLocaleInfo`.
+// The clock has twelve hours when the picture has a field of such hours, not merely a letter "h" somewhere: in the
+// Canadian French picture "HH' h 'mm:ss" the "h" is quoted text between the hours of a 24-hour clock and the minutes.
 TimeFormat_t::TimeFormat_t() : separator(GetTimeSeparator({}))
 {
     Picture_t tokens = GetTimePicture({}, TimeFormatFlags::Default);

@@ -18,7 +18,7 @@ namespace {
 struct View_t : CalendarView_t {
     int GetFirstDayOfWeek() const override { return firstDayOfWeek; }
     void OnDaySelectionChanged(CalendarDay_t&) override { heard.push_back("select"); }
-    void OnDayDoubleClicked(CalendarDay_t&) override { heard.push_back("open"); }
+    void OnDayDoubleClick(CalendarDay_t&) override { heard.push_back("open"); }
     void OnDayDeleteKey(CalendarDay_t&) override { heard.push_back("delete"); }
     void OnDayBeginDrag(CalendarDay_t&, int item) override { heard.push_back("drag " + std::to_string(item)); }
 

@@ -38,6 +38,10 @@ TEST(Locale, GermanFormats)
     EXPECT_EQ(GetFirstDayOfWeek(), 0);
     EXPECT_EQ(TimeFormat_t{}.separator, L":");
     EXPECT_FALSE(TimeFormat_t{}.twelveHour);
+
+    const support::ScopedLocale_t canadian{"fr_CA"};
+    EXPECT_EQ(TimeFormat_t{}.picture, L"HH' h 'mm:ss");
+    EXPECT_FALSE(TimeFormat_t{}.twelveHour);
 }
 
 TEST(Locale, NumbersAnswerTheirItemOrRefuseIt)
@@ -102,6 +106,7 @@ TEST(Resources, ALanguageFileOfOurVersionOverridesTextsByNumber)
     EXPECT_EQ(GetWeekdayNames()[1], L"Tuesday");
     EXPECT_EQ(GetResourceLanguageCode(), L"RU");
     EXPECT_EQ(GetResourceAnsiCodePage(), 1251u);
+    EXPECT_EQ(GetResourceCodePage(), 1251u);
 
     // A file of our version in a language that is none of ours is refused as well, and the texts in use stay.
     for (const char* language : {"2057", "0"}) {
