@@ -1009,6 +1009,8 @@ MDB_status_type MDB_read_coded_line(MDB_work_area_tag_type* w, std::uint32_t pos
     object->bounds = {object->points[0].lat, object->points[0].lon, object->points[0].lat, object->points[0].lon};
     for (std::uint32_t i = 1; i < object->count; ++i)
         MDB_rect_extend(&object->bounds, &object->points[i]);
+    // Besides the stream's end and the zero pair, the points stop at the count wanted, and at the list's capacity,
+    // which the stream of a damaged object could otherwise overrun.
     while (left() > 0 && object->count < std::min(wanted, object->capacity)) {
         std::uint32_t d[2] = {};
         std::uint32_t delta[2] = {}; // two's complement, so that a symbol of 2^31 cannot overflow
