@@ -761,6 +761,7 @@ MDB_status_type MDB_read_extended_line(MDB_work_area_tag_type* w, MDB_kind_curso
                 return status;
             at += 3;
             const std::uint32_t value = U24(bytes);
+            // No label is MDB_none here, as in every feature record of the engine, rather than offset 0.
             if (keep)
                 feature->label = (value & 0xC00000) ? MDB_none : value;
         }
