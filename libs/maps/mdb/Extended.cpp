@@ -685,7 +685,9 @@ MDB_status_type MDB_read_extended_line(MDB_work_area_tag_type* w, MDB_kind_curso
     // Objects are numbered from 1: number 0 names none, as an empty section holds none.
     if (cursor->size == 0 || wanted == 0)
         return MDB_not_found;
-    // With extra precision, each object's second stream in the section of its kind refines its points.
+    // With extra precision, each object's second stream in the section of its kind refines its points. The streams
+    // are read only where the RGN header announces them (its flag bit 0) and the subdivision's section holds any:
+    // extra bits alone would read lengths from a section that is not there.
     auto* second =
         secondCursor ? secondCursor
                      : &s.precisionCursors[isLine ? mdb::layout::ExtendedLineStream : mdb::layout::ExtendedAreaStream];
