@@ -100,6 +100,8 @@ public:
             --side;
         side = std::max<std::uint32_t>(side, 1);
         a_.side = side;
+        // The spans are taken in 64 bits: in 32 a region wider than half the world would wrap to a negative width.
+        // A region is given west to east without crossing 180 degrees, so nothing relies on the wrap.
         a_.cellWidth = static_cast<std::int32_t>((std::int64_t{a_.east} - a_.west) / side);
         a_.cellHeight = static_cast<std::int32_t>((std::int64_t{a_.north} - a_.south) / side);
         const std::uint32_t count = side * side;
@@ -517,6 +519,7 @@ std::uint32_t MDB_dem3d_required_size(const MDB_dem3d_parameters_type* p)
     size += MDB_dem3d_pool_header;
     size = Rounded(size) + MDB_dem3d_decode_buffer;
     size = Rounded(size);
+    // A size that no 32-bit block size can give with its header is 0, so that the set-up refuses it.
     return size > 0xFFFFFFFFu - MDB_dem3d_header ? 0 : static_cast<std::uint32_t>(size);
 }
 
@@ -573,6 +576,8 @@ MDB_status_type MDB_dem3d_build(MDB_dem3d_area_type* area)
 
 MDB_status_type MDB_dem3d_cells(MDB_dem3d_area_type* area, MDB_dem3d_cell_type** cells, std::uint32_t* count)
 {
+    // No cell table (before a build, or after a reset or a failed build) is refused like one beyond the pool: its
+    // offset 0 would hand out the pool's own header as cells.
     if (!area || area->cells == 0 || area->cells >= area->poolPosition)
         return MDB_error;
     *cells = At<MDB_dem3d_cell_type>(area, area->cells);

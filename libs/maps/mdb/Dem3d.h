@@ -70,7 +70,9 @@ struct MDB_dem3d_strip_type {
 struct MDB_dem3d_area_type;
 
 /// (previous map identifier or 0, the cell (null for the first check), out work area, data) -> 0 with a work area
-/// whose elevation level is selected; 3 when no further map covers the cell; anything else is an error.
+/// whose elevation level is selected; 3 when no further map covers the cell; anything else is an error. The first
+/// check, which only asks whether any map has elevation data, gets null rather than the area: the area is not a
+/// cell record, and a callback that needs the region has it from its own data.
 using MDB_dem3d_map_callback_type = MDB_status_type (*)(std::uint32_t previousMap, const MDB_dem3d_cell_type* cell,
                                                         MDB_work_area_tag_type** workArea, void* data);
 

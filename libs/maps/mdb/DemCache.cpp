@@ -207,6 +207,7 @@ MDB_status_type Get(MDB_dem_tile_cache_type* cache, MDB_work_area_tag_type* w, s
     const auto* level = CurrentLevel(w);
     if (!level || std::uint64_t{tile} >= std::uint64_t{level->columns} * level->rows)
         return MDB_not_found;
+    // A cache that was never initialised (or was freed) has no entries to load into: 1, as for a failed index.
     if (!cache || cache->capacity == 0 || !cache->entries)
         return MDB_error;
     if (cache->index.size() == cache->capacity) {
@@ -215,6 +216,8 @@ MDB_status_type Get(MDB_dem_tile_cache_type* cache, MDB_work_area_tag_type* w, s
             e.flags = static_cast<std::uint8_t>(e.flags & ~Referenced);
         cache->ageing = (cache->ageing + 1) % cache->capacity;
     }
+    // The last hit is tried before the index; its successor in key order is not tried apart, since the index
+    // search finds the same entry.
     std::uint32_t entry = cache->capacity;
     if (cache->hasLastHit) {
         const auto& hit = cache->entries[cache->lastHit];
@@ -345,6 +348,7 @@ MDB_dem_tile_cache_type::~MDB_dem_tile_cache_type()
 MDB_status_type MDB_dem_tile_cache_init(MDB_dem_tile_cache_type* cache, std::uint32_t capacity)
 {
     MDB_dem_tile_cache_free(cache);
+    // A capacity whose entries would not fit in one allocation is refused like capacity 0, before its size wraps.
     if (capacity == 0 || capacity > 0x7FFFFFFF / sizeof(MDB_dem_tile_type))
         return MDB_error;
     void* block = nullptr;

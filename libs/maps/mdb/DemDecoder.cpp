@@ -170,6 +170,8 @@ public:
         }
         if (d_.tolerance > 0)
             difference *= 2 * d_.tolerance + 1;
+        // Taken in 32 bits rather than 16: in 16 a value of a tile whose maximum delta is past 32767 would turn
+        // negative and be wrapped by the range although it lies in it.
         const std::int32_t value = Wrap(sign < 0 ? prediction - difference : prediction + difference);
         d_.biases[k] = static_cast<std::int16_t>(d_.biases[k] + difference);
         d_.sums[k] = static_cast<std::uint16_t>(d_.sums[k] + magnitude);
@@ -307,6 +309,8 @@ public:
                 const std::uint32_t length = Run(static_cast<std::uint32_t>(w - c + 1));
                 if (status != MDB_ok)
                     break;
+                // A run past the row's end fails the row with 2 before any of its samples is written: the failed
+                // row is never handed out, so writing the run up to the last column would change nothing.
                 if (length > static_cast<std::uint32_t>(w - c + 1)) {
                     status = MDB_no_room;
                     break;
@@ -363,6 +367,8 @@ MDB_status_type MDB_dem_decode_rows(std::uint16_t** previous, std::uint16_t** cu
     const bool started = decoder->row != 0xFFFF;
     if (started && decoder->row == row + 1)
         return MDB_ok;
+    // A tile started here for row 0 has decoded it already, and answers 0 as a row seek that finds it does; a failed
+    // start leaves no tile started, so that the next request starts it again.
     if (!started || decoder->row > row + 1) {
         if (MDB_dem_start_tile(*previous, *current, decoder) != MDB_ok) {
             decoder->row = 0xFFFF;

@@ -685,7 +685,9 @@ MDB_status_type MDB_read_extended_line(MDB_work_area_tag_type* w, MDB_kind_curso
     // Objects are numbered from 1: number 0 names none, as an empty section holds none.
     if (cursor->size == 0 || wanted == 0)
         return MDB_not_found;
-    // With extra precision, each object's second stream in the section of its kind refines its points.
+    // With extra precision, each object's second stream in the section of its kind refines its points. The streams
+    // are read only where the RGN header announces them (its flag bit 0) and the subdivision's section holds any:
+    // extra bits alone would read lengths from a section that is not there.
     auto* second =
         secondCursor ? secondCursor
                      : &s.precisionCursors[isLine ? mdb::layout::ExtendedLineStream : mdb::layout::ExtendedAreaStream];
@@ -761,6 +763,7 @@ MDB_status_type MDB_read_extended_line(MDB_work_area_tag_type* w, MDB_kind_curso
                 return status;
             at += 3;
             const std::uint32_t value = U24(bytes);
+            // No label is MDB_none here, as in every feature record of the engine, rather than offset 0.
             if (keep)
                 feature->label = (value & 0xC00000) ? MDB_none : value;
         }
@@ -1009,6 +1012,8 @@ MDB_status_type MDB_read_coded_line(MDB_work_area_tag_type* w, std::uint32_t pos
     object->bounds = {object->points[0].lat, object->points[0].lon, object->points[0].lat, object->points[0].lon};
     for (std::uint32_t i = 1; i < object->count; ++i)
         MDB_rect_extend(&object->bounds, &object->points[i]);
+    // Besides the stream's end and the zero pair, the points stop at the count wanted, and at the list's capacity,
+    // which the stream of a damaged object could otherwise overrun.
     while (left() > 0 && object->count < std::min(wanted, object->capacity)) {
         std::uint32_t d[2] = {};
         std::uint32_t delta[2] = {}; // two's complement, so that a symbol of 2^31 cannot overflow

@@ -1000,8 +1000,13 @@ std::u16string WideUnits(std::string_view text, std::uint32_t codePage)
 
 std::uint32_t MDB_code_page_to_wide(void* buffer, std::uint32_t size, std::uint32_t codePage)
 {
-    if (!buffer || size < 2)
+    if (!buffer)
         return 1;
+    // A buffer of one byte holds no unit: it is only zero-filled.
+    if (size < 2) {
+        std::memset(buffer, 0, size);
+        return 1;
+    }
     auto* bytes = static_cast<char*>(buffer);
     if (codePage == glo::DefaultCodePage) {
         // In place from the end: unit i lies at bytes 2i and 2i + 1, beyond byte i.
@@ -1027,8 +1032,13 @@ std::uint32_t MDB_code_page_to_wide(void* buffer, std::uint32_t size, std::uint3
 
 bool MDB_wide_to_code_page(void* buffer, std::uint32_t size, std::uint32_t codePage)
 {
-    if (!buffer || size < 2)
+    if (!buffer)
         return true;
+    // A buffer of one byte keeps no byte of text, and holds no whole unit to read: it is only zero-filled.
+    if (size < 2) {
+        std::memset(buffer, 0, size);
+        return true;
+    }
     std::u16string units;
     const auto* in = static_cast<const char16_t*>(buffer);
     for (std::uint32_t i = 0; i < size / 2 && in[i]; ++i)

@@ -146,7 +146,8 @@ MDB_status_type MDB_point_group_count(MDB_work_area_tag_type* w, std::uint32_t b
 }
 
 MDB_status_type MDB_read_point_group(MDB_work_area_tag_type* w, std::uint32_t block, std::uint8_t subtype,
-                                     scposn_type position, std::uint8_t levelBits, MDB_point_group_type* group)
+                                     scposn_type position, std::uint8_t levelBits, MDB_point_group_type* group,
+                                     std::uint32_t last)
 {
     *group = MDB_point_group_type{};
     std::uint8_t head = 0;
@@ -178,20 +179,39 @@ MDB_status_type MDB_read_point_group(MDB_work_area_tag_type* w, std::uint32_t bl
     group->flags = ((road + 1) & 0x1FFFF) | flagsByte << 17;
     const std::uint32_t valueBits = 4 + 2 * (flagsByte & 3);
     group->members.resize(group->count);
-    for (auto& member : group->members)
-        if (!MDB_read_member_reference(member, data, p, start, valueBits))
+    // Up to the last member wanted the headers are read whole; the headers after it are only stepped over to find
+    // where the type bytes start, so that damage behind a member does not take it away.
+    const std::uint32_t decoded = std::min(last, group->count - 1) + 1;
+    for (std::uint32_t i = 0; i < group->count; ++i) {
+        if (i < decoded) {
+            if (!MDB_read_member_reference(group->members[i], data, p, start, valueBits))
+                return MDB_error;
+            continue;
+        }
+        group->members[i].header = start + static_cast<std::uint32_t>(p);
+        MDB_member_head_type head;
+        if (p >= data.size() ||
+            MDB_read_member_head(&head, data.data() + p, static_cast<std::uint32_t>(data.size() - p)) != MDB_ok ||
+            p + head.size + head.further > data.size())
             return MDB_error;
+        p += head.size + head.further;
+    }
     group->headersEnd = start + static_cast<std::uint32_t>(p);
-    for (auto& member : group->members) {
+    const std::size_t types = p;
+    for (std::uint32_t i = 0; i < decoded; ++i) {
         std::uint32_t byte = 0;
         if (!take(1, byte))
             return MDB_error;
-        member.type = static_cast<std::uint16_t>(0x10B + ((byte >> 5) & 7));
-        member.subtype = static_cast<std::uint8_t>(byte & 0x1F);
+        group->members[i].type = static_cast<std::uint16_t>(0x10B + ((byte >> 5) & 7));
+        group->members[i].subtype = static_cast<std::uint8_t>(byte & 0x1F);
     }
     group->members[0].position = position;
     if (group->count < 2)
         return MDB_ok;
+    // The coordinate stream follows all the type bytes.
+    p = types + group->count;
+    if (p > data.size())
+        return MDB_error;
     // The coordinate stream, most significant bit first, with the NET coordinate code table.
     MDB_code_table_type table;
     const std::uint32_t tableNumber = (w->network.words[0] >> (8 * mdb::layout::NetCodingByte) >> 2) & 0xF;
@@ -221,7 +241,7 @@ MDB_status_type MDB_read_point_group(MDB_work_area_tag_type* w, std::uint32_t bl
     if (bits == 0 || bits > 32)
         return MDB_error;
     const std::uint32_t shift = 32 - bits;
-    for (std::uint32_t i = 1; i < group->count; ++i) {
+    for (std::uint32_t i = 1; i < decoded; ++i) {
         std::int32_t delta[2] = {};
         if (!MDB_read_group_point_delta(reader, table, *group, delta))
             return MDB_error;

@@ -35,14 +35,15 @@ struct MDB_point_group_type {
 };
 
 /// Reads the group whose attribute block starts at `block` (an RGN offset) for an opener of `subtype` at
-/// `position` in a subdivision of `levelBits`: every member with its position. 1 for a bad head or data that run
-/// past the group.
+/// `position` in a subdivision of `levelBits`: the members up to member `last` (0-based) with their positions; the
+/// headers of the members after it are only stepped over. 1 for a bad head or data that run past the group.
 ///
-/// The point walk asks for a member by its item number, in any order, and takes it from the group read whole: a
-/// group holds at most 256 members, so decoding it again costs little, and no first-member and next-member state
-/// has to stay in the work area between the walk's calls.
+/// The point walk asks for a member by its item number, in any order, and takes it from the group read again from
+/// its start up to that member: a group holds at most 256 members, so decoding it again costs little, and no
+/// first-member and next-member state has to stay in the work area between the walk's calls.
 MDB_status_type MDB_read_point_group(MDB_work_area_tag_type* workArea, std::uint32_t block, std::uint8_t subtype,
-                                     scposn_type position, std::uint8_t levelBits, MDB_point_group_type* group);
+                                     scposn_type position, std::uint8_t levelBits, MDB_point_group_type* group,
+                                     std::uint32_t last = 0xFFFFFFFF);
 /// A member header's type-code head: its size in bytes (1-3), the count L of the header's further bytes and its
 /// second field s of n bits (bit 0: the label is stored in place; bit 1: the member has a value).
 struct MDB_member_head_type {

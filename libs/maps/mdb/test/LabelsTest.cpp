@@ -247,6 +247,13 @@ TEST(Labels, TextHelpersConvertAndSplit)
     MDB_wide_to_code_page(text, sizeof text, 1252);
     EXPECT_STREQ(text, "Caf\xE9");
     EXPECT_EQ(MDB_code_page_char_at("\xE9t\xE9", 2, 1252), u'\u00E9');
+    // A one-byte buffer has room for no unit and no byte of text: both ways leave it holding only the zero.
+    for (const bool toWide : {true, false}) {
+        char single[2] = {'A', 'B'};
+        toWide ? (void)MDB_code_page_to_wide(single, 1, 1252) : (void)MDB_wide_to_code_page(single, 1, 1252);
+        EXPECT_EQ(single[0], 0) << toWide;
+        EXPECT_EQ(single[1], 'B') << toWide;
+    }
     // Counted in UTF-16 units: a character beyond 16 bits takes two.
     const char* cyclist = "\xF0\x9F\x9A\xB4x";
     EXPECT_EQ(MDB_code_page_char_at(cyclist, 0, 65001), u'\xD83D');

@@ -175,6 +175,20 @@ TEST(PointGroups, AGroupWithoutItsMarkerIsRefused)
     EXPECT_EQ(MDB_read_point_group(&map.w, block + 1, 1, {}, 24, &group), MDB_error);
 }
 
+TEST(PointGroups, DamageBehindAMemberLeavesTheMembersBeforeIt)
+{
+    // The group of two members, cut inside member 1's deltas, or with member 1's label running past its header.
+    for (const auto& group : {std::string("\xE0\x1B\x05\x18\x00\x00\x00\x24\x07\x00\x00\x00\x23\x04\xAD", 15),
+                              std::string("\xE0\x17\x05\x18\x00\x00\x00\x0C\x07\x23\x04\xAD\x00", 13)}) {
+        Grouped_t map{group};
+        ASSERT_EQ(map.status, MDB_ok);
+        const auto members = map.Members();
+        ASSERT_EQ(members.size(), 1u) << group.size();
+        EXPECT_EQ(members[0].type, 0x10C);
+        EXPECT_EQ(members[0].position.lon, map.placed[0].points[0].longitude);
+    }
+}
+
 TEST(PointGroups, AGroupOfLongMemberHeadersPast64KiBIsRead)
 {
     // Seventeen members whose headers each take 4095 further bytes, their labels in place: 69 689 bytes of group
