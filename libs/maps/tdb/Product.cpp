@@ -166,8 +166,10 @@ void Product_t::ReadProductHeader(bin::istream& file)
         header >> optionFlag5_;
         BoundingBox_t edges;
         header >> edges.north >> edges.east >> edges.south >> edges.west;
-        // An edge beyond a pole makes no box: `ToGeoBox` throws `glo::OutOfRange_t`, and the product directory
-        // passes the file over as damaged, as it does a header cut short.
+        // Only all four edges make the stated bounds: a group cut short inside them leaves the bounds empty, where
+        // the edges read and a 0 for each missing one would make a box that is not the product's, and the map's own
+        // bounds then serve instead. An edge beyond a pole makes no box: `ToGeoBox` throws `glo::OutOfRange_t`, and
+        // the product directory passes the file over as damaged, as it does a header cut short.
         if (header && (edges.north != 0 || edges.east != 0 || edges.south != 0 || edges.west != 0))
             statedBounds_ = edges.ToGeoBox();
     }

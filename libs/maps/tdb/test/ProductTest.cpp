@@ -140,6 +140,9 @@ TEST(ProductFile, AGroupCutShortKeepsWhatItRead)
     EXPECT_TRUE(product.IsLayered());
     EXPECT_EQ(product.GetMode(), 0);
     EXPECT_TRUE(product.GetStatedBounds().IsEmpty());
+
+    body.U8(0).I32(Semicircles(10)).I32(Semicircles(20)).I32(Semicircles(5)); // three of the four edges
+    EXPECT_TRUE(Read(Record('P', body)).GetStatedBounds().IsEmpty());
 }
 
 TEST(Regions, ALeafNestsInItsParentAndKeepsItsFiles)
