@@ -11,6 +11,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 using namespace mdb::impl;
 
@@ -338,7 +339,13 @@ MDB_status_type MDB_load_table_record(std::uint32_t number, MDB_work_area_tag_ty
     std::uint32_t start = 0, size = 0;
     if (auto status = MDB_locate_table_record(w, number, &start, &size))
         return status;
-    buffer->resize(size);
+    // The buffer is the caller's vector rather than a block of the engine's allocator; an allocation that fails
+    // gives 1 all the same, as nothing may be thrown through the engine's C entries.
+    try {
+        buffer->resize(size);
+    } catch (const std::bad_alloc&) {
+        return MDB_error;
+    }
     if (auto status = ReadAt(w->region.file, w->region.base, start, buffer->data(), size)) {
         buffer->clear();
         return status;
