@@ -11,6 +11,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 using namespace mdb::impl;
 
@@ -338,7 +339,13 @@ MDB_status_type MDB_load_table_record(std::uint32_t number, MDB_work_area_tag_ty
     std::uint32_t start = 0, size = 0;
     if (auto status = MDB_locate_table_record(w, number, &start, &size))
         return status;
-    buffer->resize(size);
+    // The buffer is the caller's vector rather than a block of the engine's allocator; an allocation that fails
+    // gives 1 all the same, as nothing may be thrown through the engine's C entries.
+    try {
+        buffer->resize(size);
+    } catch (const std::bad_alloc&) {
+        return MDB_error;
+    }
     if (auto status = ReadAt(w->region.file, w->region.base, start, buffer->data(), size)) {
         buffer->clear();
         return status;
@@ -383,6 +390,7 @@ MDB_status_type MDB_read_sorted_road(MDB_work_area_tag_type* w, std::uint32_t in
     MDB_bit_reader_type reader;
     if (!network.sortedRoadsInBits) {
         const std::uint64_t at = std::uint64_t{network.base} + table.offset + std::uint64_t{index} * table.recordSize;
+        // The file hooks take signed 32-bit offsets: an entry beyond 2 GiB lies in no file they can read.
         if (at > 0x7FFFFFFF)
             return MDB_error;
         if (auto status = MDB_bits_start_file(network.file, static_cast<std::uint32_t>(at), 0, &reader))
@@ -398,6 +406,7 @@ MDB_status_type MDB_read_sorted_road(MDB_work_area_tag_type* w, std::uint32_t in
     }
     const std::uint64_t bit = std::uint64_t{index} * table.recordSize;
     const std::uint64_t at = std::uint64_t{network.base} + table.offset + bit / 8;
+    // As above: past the hooks' signed 32-bit offsets.
     if (at > 0x7FFFFFFF)
         return MDB_error;
     if (auto status = MDB_bits_start_file(network.file, static_cast<std::uint32_t>(at),
@@ -408,6 +417,8 @@ MDB_status_type MDB_read_sorted_road(MDB_work_area_tag_type* w, std::uint32_t in
         return width == 0 ? MDB_ok : MDB_bits_read(&reader, &out, std::min<std::uint32_t>(width, 32));
     };
     std::uint32_t label = 0, road = 0, zip = 0, city = 0;
+    // A road offset shift past 24 bits comes from a damaged header, as the road readers take it (no road but the
+    // first would lie in any subfile): the road index then has the least width, 1 bit.
     const std::uint32_t roads = network.roadShift <= 24 ? network.roads.length >> network.roadShift : 0;
     if (auto status = field(2, label))
         return status;

@@ -101,7 +101,9 @@ struct MDB_sorted_road_type {
     std::int32_t city = -1;
     std::int32_t zip = -1;
 };
-/// Entry `index` of the NET sorted-road table; 1 beyond the table or for a record size of 0.
+/// Entry `index` of the NET sorted-road table; 1 beyond the table or for a record size of 0. It takes no file
+/// handle of its own: every caller reads the entries at random, through the work area's NET handle for random
+/// reads, so that the handle of the sequential walks keeps its place.
 MDB_status_type MDB_read_sorted_road(MDB_work_area_tag_type* workArea, std::uint32_t index,
                                      MDB_sorted_road_type* entry);
 

@@ -647,6 +647,9 @@ void Refine(MDB_work_area_tag_type* w, MDB_feature_type* feature, std::uint32_t 
     if (refined == 0)
         return;
     feature->bounds = bounds;
+    // Both codings cut the list only when it is one point longer than its corrections; a correction stream that
+    // ends earlier (the fixed-width coding's end marker, or a stream cut short) leaves the later points as the first
+    // pass decoded them, rather than drop points that the object has.
     if (refined + 1 == feature->count)
         --feature->count;
 }

@@ -31,6 +31,8 @@ namespace {
 constexpr std::size_t CacheEntries = 4;
 constexpr std::uint32_t HeadLength = 19;
 constexpr std::uint32_t BlockHeadLength = 7;
+/// A road record is read whole into memory; one past 64 KiB (its counts are bytes, so a real one stays far below)
+/// comes from a damaged head and gives 1 rather than a read of megabytes.
 constexpr std::uint32_t MostRecordBytes = 0x10000;
 /// A node's arc list is read in one go of at most this many bytes, and walked for at most this many arcs: a list
 /// without its last-arc mark (damaged data) then ends with 1 instead of reading on through the node data.
@@ -183,6 +185,7 @@ MDB_status_type MDB_read_node_road_header(MDB_nod_state_type* nod, MDB_node_road
         road->shortCount = b[p++];
     }
     const std::uint32_t recordSize = LevelRecordSize(nod);
+    // Each class record begins with its 2-byte key: a record size below 2 (a damaged header) holds none.
     if (road->classCount && recordSize < 2)
         return MDB_error;
     road->levelTable = static_cast<std::uint32_t>(p);
@@ -217,6 +220,8 @@ MDB_status_type MDB_read_node_road_header(MDB_nod_state_type* nod, MDB_node_road
         road->blockEntries = static_cast<std::uint16_t>(b[p + 1] + 1u);
         road->blockEntryBits = static_cast<std::uint8_t>(b[p + 2] + 1u);
         road->depositMask = U32(b.data() + p + 3);
+        // The entries follow all seven bytes of the block's head: its head byte, then the six of count, width and
+        // mask.
         p += BlockHeadLength;
         road->classBitEntries = static_cast<std::uint32_t>(p);
         if (road->blockHead & 1)
@@ -762,6 +767,8 @@ MDB_status_type MDB_first_node_arc(MDB_work_area_tag_type* w, std::uint32_t numb
     const std::uint64_t shape =
         (std::uint64_t{walker->entry.netValue} << std::min<std::uint32_t>(w->network.roadShift, 31)) +
         w->network.roads.offset;
+    // The shape stream ends at the byte before this position; 0 names no byte, and past 2 GiB the file hooks' signed
+    // offsets reach none: bad data, 1.
     if (shape == 0 || shape > 0x7FFFFFFF)
         return MDB_error;
     walker->netPosition = static_cast<std::uint32_t>(shape - 1);

@@ -204,7 +204,20 @@ template <class Stream_t>
         return stream.Read(extraBits, d);
     };
 
+    // The first point's own extra bits belong to the header: a refinement reads them too, before its corrections.
+    std::int32_t lat = state->startLat, lon = state->startLon;
+    std::uint32_t first = 0;
+    if (!extraValue(first)) {
+        state->currentLat = lat;
+        state->currentLon = lon;
+        return 0;
+    }
+    if (state->flags & 2)
+        lat = static_cast<std::int32_t>(static_cast<std::uint32_t>(lat) + first);
+
     if (refine) {
+        state->currentLat = lat;
+        state->currentLon = lon;
         std::uint32_t done = 0;
         for (; done < count; ++done) {
             std::int64_t dlon = 0, dlat = 0;
@@ -220,15 +233,6 @@ template <class Stream_t>
     }
 
     // The position and the bounds are kept in locals while the points are decoded, and stored once at the end.
-    std::int32_t lat = state->startLat, lon = state->startLon;
-    std::uint32_t first = 0;
-    if (!extraValue(first)) {
-        state->currentLat = lat;
-        state->currentLon = lon;
-        return 0;
-    }
-    if (state->flags & 2)
-        lat = static_cast<std::int32_t>(static_cast<std::uint32_t>(lat) + first);
     MDB_rect_type bounds{state->startLat, 0, state->startLat, 0};
     // Any of the count's low 16 bits asks for the points; the count also bounds them, since the list holds no
     // more, where a stream that runs on would write past its end.

@@ -93,6 +93,31 @@ Units_t DecodeInBlock(const std::string& stream)
     return units;
 }
 
+TEST(Polyline, TheFirstPointsExtraBitsPrecedeTheCorrectionsToo)
+{
+    // Widths 4 and 4 in two's complement (fields of 5 bits) with one extra bit a point: the header's extra bit of
+    // the first point comes before the first correction, in a refinement as in a first pass.
+    std::uint64_t bits = 0x22 | 0b100ull << 8 | 3ull << 11 | 2ull << 16 | 1ull << 21 | 1ull << 26;
+    std::string stream;
+    for (int i = 0; i < 4; ++i)
+        stream.push_back(static_cast<char>(bits >> (8 * i)));
+    MDB_file_type file = nullptr;
+    mpl::MdbFileAdopt(&file, mpl::MakeMemorySource(std::make_shared<const std::string>(stream), 2));
+    scposn_type points[2] = {{1000, 2000}, {3000, 4000}};
+    MDB_polyline_state_type state;
+    state.shiftBits = 24;
+    state.flags = 1;
+    state.bytesLeft = 4;
+    state.file = file;
+    EXPECT_EQ(MDB_decode_polyline(&state, points, 2, 1), 2u);
+    EXPECT_EQ(state.refined, 1);
+    EXPECT_EQ(points[0].lon, 2000 + (3 << 8));
+    EXPECT_EQ(points[0].lat, 1000 + (2 << 8));
+    EXPECT_EQ(points[1].lon, 4000 + (1 << 8));
+    EXPECT_EQ(points[1].lat, 3000 + (1 << 8));
+    mpl::MdbFileClose(&file);
+}
+
 TEST(Polyline, ABlockInMemoryReadsAsTheFileDoes)
 {
     // 40 points of fields 13 and 5 bits wide, same-sign and negative latitudes: 18 bits a point, so the fields
