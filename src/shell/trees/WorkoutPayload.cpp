@@ -3,6 +3,8 @@
 #include "fds/nodes/Nodes.h"
 #include "glo/Assert.h"
 #include "glo/QtText.h"
+#include "glo/bin/stringstream.h"
+#include "glo/win/Clipboard.h"
 
 #include <QtEndian>
 
@@ -26,31 +28,38 @@ ftx::Sport_t ToSport(std::uint8_t value)
 QByteArray WorkoutPayload_t::ToBytes() const
 {
     const QByteArray utf8 = glo::ToQString(name).toUtf8();
-    const auto count = static_cast<std::uint32_t>(IdBytes + utf8.size() + 1 + SportBytes);
-    QByteArray bytes(CountBytes + static_cast<int>(count), '\0');
-    qToLittleEndian<std::uint32_t>(count, bytes.data());
-    qToLittleEndian<std::int64_t>(id, bytes.data() + CountBytes);
-    std::copy(utf8.begin(), utf8.end(), bytes.begin() + CountBytes + IdBytes);
-    bytes[bytes.size() - 1] = static_cast<char>(sport);
-    return bytes;
+    glo::Bytes_t payload(IdBytes + utf8.size() + 1 + SportBytes, 0);
+    qToLittleEndian<std::int64_t>(id, payload.data());
+    std::copy(utf8.begin(), utf8.end(), payload.begin() + IdBytes);
+    payload.back() = static_cast<std::uint8_t>(sport);
+    const win::OClipBinary_t clip{bin::stringstream{std::move(payload)}};
+    const glo::Bytes_t& block = clip.GetBytes();
+    return {reinterpret_cast<const char*>(block.data()), static_cast<qsizetype>(block.size())};
 }
 
 glo::Optional_t<WorkoutPayload_t> WorkoutPayload_t::FromBytes(const QByteArray& bytes)
 {
     if (bytes.size() < CountBytes + IdBytes + 1 + SportBytes)
         return std::nullopt;
-    const auto count = qFromLittleEndian<std::uint32_t>(bytes.constData());
-    if (count != static_cast<std::uint32_t>(bytes.size() - CountBytes))
+    // A block with bytes beyond its count is not ours either, although the reader of blocks would pass over them.
+    if (qFromLittleEndian<std::uint32_t>(bytes.constData()) != static_cast<std::uint32_t>(bytes.size() - CountBytes))
         return std::nullopt;
-    const char* name = bytes.constData() + CountBytes + IdBytes;
-    const qsizetype nameBytes = bytes.size() - CountBytes - IdBytes - SportBytes - 1;
+    bin::stringstream read;
+    win::IClipBinary_t{glo::ByteView_t{reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                       static_cast<std::size_t>(bytes.size())}}
+        .WriteTo(read);
+    const glo::Bytes_t& payload = read.GetBytes();
+    if (!read)
+        return std::nullopt;
+    const auto* name = reinterpret_cast<const char*>(payload.data()) + IdBytes;
+    const qsizetype nameBytes = static_cast<qsizetype>(payload.size()) - IdBytes - SportBytes - 1;
     if (name[nameBytes] != '\0')
         return std::nullopt;
-    WorkoutPayload_t payload;
-    payload.id = qFromLittleEndian<std::int64_t>(bytes.constData() + CountBytes);
-    payload.name = glo::FromQString(QString::fromUtf8(name, nameBytes));
-    payload.sport = ToSport(static_cast<std::uint8_t>(bytes.back()));
-    return payload;
+    WorkoutPayload_t result;
+    result.id = qFromLittleEndian<std::int64_t>(payload.data());
+    result.name = glo::FromQString(QString::fromUtf8(name, nameBytes));
+    result.sport = ToSport(payload.back());
+    return result;
 }
 
 WorkoutPayload_t MakeWorkoutPayload(const fds::Node_t& workout)

@@ -322,6 +322,9 @@ void GraphData_t::CopyAxes()
     }
 }
 
+// An axis of a single point is rebuilt in the new unit as well, not kept in the old one: every axis then shows the
+// unit that was chosen, and none disagrees with the others or with the kind that this object reports. Only an empty
+// one is left as it is, for it has no largest value to choose its precision from.
 void GraphData_t::BuildDistanceAxes()
 {
     const mat::UnitConverterIntf_t& converter = *mat::Units_t::Get().GetDistanceConverter();
@@ -341,6 +344,8 @@ bool GraphData_t::OwnsAxes(GraphKind_t kind, bool distance) const
     return std::ranges::none_of(std::span{AllGraphKinds.begin(), std::ranges::find(AllGraphKinds, kind)}, shares);
 }
 
+// Every time axis takes the new format and its label, an empty one or one of a single point too, so that none of them
+// keeps the old one.
 void GraphData_t::BuildTimeAxes(PerGraph_t<plt::Coordinates_t> seconds)
 {
     const std::wstring label = GetTimeUnitsLabel();
