@@ -108,8 +108,9 @@ void OldErrDlg_t::OnActionButton()
         Copy();
 }
 
-/// The log goes on the clipboard as wide text as well: it is UTF-8, and as narrow text it would be read in the
-/// user's code page, which garbles every character of a message or path outside ASCII.
+/// The log goes on the clipboard as wide text alone, with no narrow copy beside it: it is UTF-8, and as narrow text
+/// it would be read in the user's code page, which garbles every character of a message or path outside ASCII. A
+/// program that pastes takes the wide text first in any case.
 void OldErrDlg_t::Copy() const
 {
     win::OClipboard_t{}.SetData(win::ClipFormat_t::UnicodeText,
