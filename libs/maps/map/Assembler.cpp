@@ -374,6 +374,9 @@ void Assembler_t::DrawAligned(gdi::RenderIntf_t& target, gdi::PointF anchor, con
     anchor = {std::round(anchor.x), std::round(anchor.y)};
     const auto visible =
         gdi::RectF{0, 0, imageSize_.width, imageSize_.height}.Intersected(screen.Translated(-anchor.x, -anchor.y));
+    // A picture wholly off the screen draws nothing, not even its wrapped part: that part is there only when the
+    // picture is a pixel of rounding wider than the world, and its columns then belong one world width right of the
+    // picture's start, still left of the screen, not at the screen's left edge where the wrap would put them.
     if (visible.IsEmpty())
         return;
     const gdi::PointF dest{std::max(anchor.x, screen.x), std::max(anchor.y, screen.y)};

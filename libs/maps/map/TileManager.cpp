@@ -190,8 +190,8 @@ void TileManager_t::Update(bool force)
                                       (product.KeepsBaseMapPoints() ? 4 : 0));
         request.coverage = product.IsCardProduct();
         request.detailThreshold = product.GetDetailThreshold();
-        pending_.insert(request.descriptor);
         TileFactory_t::Instance().RequestTile(request, this, count - k);
+        pending_.insert(request.descriptor);
     }
     covered_ = covered;
     lastResolution_ = resolution;

@@ -119,6 +119,19 @@ TEST_F(TileQueueTest, ABudgetedProductRunsComposeTilesUpToItsLimit)
     EXPECT_EQ(second_->jobs, (std::vector<std::int32_t>{3}));
     queue_.QueueRequest(Request(4, true, 400), 1); // 3200 alone: always admitted
     EXPECT_EQ(third->jobs, (std::vector<std::int32_t>{4}));
+
+    // The 3200 count towards the limit while they run; a new product starts the total afresh, and the jobs that
+    // end after it take nothing below 0.
+    queue_.RequestDone(Request(2, true).descriptor);
+    queue_.RequestDone(Request(3).descriptor);
+    queue_.QueueRequest(Request(5, true, 1), 1);
+    EXPECT_EQ(queue_.GetQueuedCount(), 1u) << "8 more than 3200 pass the limit";
+    queue_.SelectProduct(7, true);
+    EXPECT_EQ(queue_.GetQueuedCount(), 1u) << "a product change dispatches nothing";
+    queue_.RequestDone(Request(4, true).descriptor);
+    EXPECT_EQ(queue_.GetQueuedCount(), 0u);
+    queue_.QueueRequest(Request(6, true, 2992 / 8), 1);
+    EXPECT_EQ(queue_.GetQueuedCount(), 0u) << "8 and 2992 reach the limit, not past it";
     SetMapSource(nullptr);
 }
 
