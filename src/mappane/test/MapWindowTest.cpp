@@ -657,6 +657,63 @@ TEST_F(MapWindowTest, ScrollBarsRestInTheMiddleAndKeysMoveByLinesAndPages)
     EXPECT_EQ(window_.GetScale().GetScaleIndex(), 13U);
 }
 
+/// A window whose own steps the keys and the scroll bars must take, and which hears every tracked move of a box.
+class SteppedWindow_t : public MapWindow_t {
+public:
+    int GetHorizontalLineStep() const override { return 7; }
+    int GetVerticalPageStep() const override { return 33; }
+    void OnHorizontalThumbTrack(int position) override { tracked.push_back(position); }
+    std::vector<int> tracked;
+};
+
+TEST_F(NoMapProducts_t, KeysAndScrollBoxesMoveByTheWindowsOwnStepsAndOnlyTrackedMovesAreHeard)
+{
+    SteppedWindow_t window;
+    window.resize(400, 300);
+    window.show();
+    QApplication::processEvents();
+    window.GetScale().SetScaleIndex(12);
+    const ::map::ProjectorIntf_t& projector = window.GetProjector();
+    const gdi::RectF screen = projector.GetScreenRect();
+    EXPECT_EQ(window.MapWindow_t::GetHorizontalLineStep(), static_cast<int>(screen.width / 20));
+    EXPECT_EQ(window.GetVerticalLineStep(), static_cast<int>(screen.height / 20));
+    EXPECT_EQ(window.MapWindow_t::GetVerticalPageStep(), static_cast<int>(screen.height * 9 / 10));
+    const auto moved = [&](const geo::Position_t& before) {
+        const gdi::PointF now = projector.MapToScreen(before);
+        return gdi::PointF{projector.GetScreenCentre().x - now.x, projector.GetScreenCentre().y - now.y};
+    };
+
+    geo::Position_t before = projector.GetCentre();
+    QKeyEvent right{QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier};
+    QApplication::sendEvent(&window, &right);
+    EXPECT_NEAR(moved(before).x, 7, 0.5);
+    before = projector.GetCentre();
+    QKeyEvent pageDown{QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier};
+    QApplication::sendEvent(&window, &pageDown);
+    EXPECT_NEAR(moved(before).y, 33, 0.5);
+    auto& horizontal = *window.findChild<QScrollBar*>("horizontalScroll");
+    before = projector.GetCentre();
+    horizontal.triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_NEAR(moved(before).x, 7, 0.5);
+
+    // The first move of a drag only sets where it starts; each later one moves the map and is heard; the release
+    // moves from the last of them, unheard.
+    QApplication::processEvents();
+    before = projector.GetCentre();
+    horizontal.setSliderDown(true);
+    horizontal.setSliderPosition(10);
+    EXPECT_NEAR(moved(before).x, 0, 0.5);
+    horizontal.setSliderPosition(25);
+    EXPECT_NEAR(moved(before).x, 15, 0.5);
+    horizontal.setSliderDown(false);
+    EXPECT_NEAR(moved(before).x, 15, 0.5);
+    EXPECT_EQ(window.tracked, std::vector<int>{25});
+    EXPECT_FALSE(window.IsDragging());
+    EXPECT_EQ(window.GetFeatureRadius({}), 8);
+    EXPECT_TRUE(window.IsInteractive());
+    EXPECT_TRUE(window.IsNavigable());
+}
+
 TEST_F(MapWindowTest, APrintFillsThePageWidthWithTheMapAndFramesItOnItsOwnEdges)
 {
     window_.SetTrack(MakeTrack());
