@@ -5,6 +5,7 @@
 #include "accounts/Database.h"
 #include "afx/testing/ModalScript.h"
 #include "afx/testing/User.h"
+#include "dialogs/items/CoursePointDialog.h"
 #include "fdb/course/CourseData.h"
 #include "fdb/creator/Creator.h"
 #include "fdb/profile/Defaults.h"
@@ -972,6 +973,50 @@ TEST_F(CoursePointToolTest, AClickHalfwayStoresACoursePointAndATrackPointBetween
     window_.SetTrack(track);
     ClickAt({a.x + (b.x - a.x) / 4, a.y + (b.y - a.y) / 4});
     EXPECT_EQ(Front().GetCoursePoints(course_).size(), 2U);
+}
+
+TEST_F(CoursePointToolTest, ACoursePointWithinTheCatchWinsOverANearerTrackPointAndASegmentClickNearAnEndReusesIt)
+{
+    const ::map::ProjectorIntf_t& projector = window_.GetProjector();
+    // Close enough that 9 pixels are a few metres, and the first 0.4 seconds of the segment lie beyond them.
+    std::size_t index = 0;
+    const auto catchMetres = [&] {
+        return projector.PixelsToMapDistance(CoursePointTool_t::CatchPixels) * 2 * 3.14159265358979 * 6378137 /
+               4294967296.0;
+    };
+    for (; index < 40 && catchMetres() > 9330 * 0.004 / 2; ++index)
+        window_.GetScale().SetScaleIndex(index);
+    ASSERT_LT(catchMetres(), 9330 * 0.004 / 2);
+    const geo::Position_t a = *track_.GetFirst().point.position;
+    const geo::Position_t b = *track_.GetLast().point.position;
+    window_.SetCentre(a);
+    const auto along = [&](double share) {
+        return geo::Position_t{static_cast<std::int32_t>(a.GetLatitude() + share * (b.GetLatitude() - a.GetLatitude())),
+                               a.GetLongitude()};
+    };
+    std::vector<glo::Time_t> opened;
+    const auto note = [&opened](CoursePointDialog_t& dialog) {
+        opened.push_back(dialog.GetPoint().GetTime());
+        afx::testing::Click(dialog, "ok");
+    };
+
+    // A course point 6 pixels beside the track's first point, and a click on that point: the course point opens.
+    ModalScript_t script;
+    const gdi::PointF first = projector.MapToScreen(a);
+    Front().AddCoursePoint(course_, fdb::CoursePoint_t{At(77), projector.ScreenToMap({first.x + 6, first.y}), {},
+                                                       L"", fdb::CoursePoint_t::PointType_t::Generic});
+    script.Then<CoursePointDialog_t>(note);
+    ClickAt(first);
+    ASSERT_EQ(opened, std::vector<glo::Time_t>{At(77)});
+
+    // Near the start of the segment, beyond the catch of its first point: the interpolated time rounds to it, and
+    // its course point is made without a new track point.
+    script.Then<CoursePointDialog_t>(note);
+    ClickAt(projector.MapToScreen(along(0.004)));
+    ASSERT_EQ(opened.size(), 2U);
+    EXPECT_EQ(opened[1], At(0));
+    EXPECT_EQ(Front().GetCoursePoints(course_).size(), 2U);
+    EXPECT_EQ(Front().GetCourseData(course_).begin()->GetCourse().GetTrack()->GetPointCount(), 2U);
 }
 
 TEST_F(CoursePointToolTest, CancelStoresNothingAndAClickAwayFromTheTrackDoesNothing)
