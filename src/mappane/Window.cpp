@@ -251,6 +251,25 @@ void Window_t::Create()
     OnSize();
 }
 
+void Window_t::AttachDisplay()
+{
+    AfxDisplay_t& display = GetDisplay();
+    if (!attached_)
+        collection_.AddDisplay(display);
+    attached_ = true;
+    const gdi::RectF map = GetMapRect();
+    display.SetScreenRect({0, 0, map.width, map.height});
+}
+
+void Window_t::DetachDisplay()
+{
+    AfxDisplay_t& display = GetDisplay();
+    if (attached_)
+        collection_.RemoveDisplay(display);
+    attached_ = false;
+    display.SetScreenRect({0, 0, 0, 0});
+}
+
 void Window_t::CreateDisplayLayers()
 {
     display_->GetDisplayList().Add(glo::MakeAuto<SelectedFeatureLayer_t>(*this, GetProjector()));

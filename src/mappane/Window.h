@@ -158,6 +158,12 @@ public:
     /// Called with the box's position on every move of a scroll box after the first of its drag.
     virtual void OnHorizontalThumbTrack(int /*position*/) {}
     virtual void OnVerticalThumbTrack(int /*position*/) {}
+    /// Takes the display into the collection that shares the zoom, over the whole map area.
+    virtual void AttachDisplay();
+    /// Takes the display out of the collection with no screen area, for a derived window while it is out of sight;
+    /// the tool hears no moves until it is attached again.
+    virtual void DetachDisplay();
+    bool IsDisplayAttached() const { return attached_; }
     /// Hooks that nothing here calls: pixels round a feature, and whether the window may be used and moved.
     virtual float GetFeatureRadius(const NrstFeature_t& /*feature*/) const { return PickTolerance; }
     virtual bool IsInteractive() const { return true; }

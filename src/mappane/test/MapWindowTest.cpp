@@ -715,6 +715,38 @@ TEST_F(NoMapProducts_t, KeysAndScrollBoxesMoveByTheWindowsOwnStepsAndOnlyTracked
     EXPECT_TRUE(window.IsNavigable());
 }
 
+TEST_F(MapWindowTest, ADetachedDisplayLeavesTheSharedZoomWithNoScreenAndComesBackOverTheMap)
+{
+    struct Moves_t : ::map::Tool_t {
+        Moves_t() : Tool_t(QCursor{}, false) {}
+        int moves = 0;
+        void OnMouseMove(unsigned flags, const gdi::PointF& point) override
+        {
+            ++moves;
+            Tool_t::OnMouseMove(flags, point);
+        }
+    } tool;
+    window_.SetTool(&tool);
+    SendMouse(window_, QEvent::MouseMove, {100, 100}, Qt::NoButton, Qt::NoButton);
+    const ::map::ProjectorIntf_t& projector = window_.GetProjector();
+    window_.DetachDisplay();
+    EXPECT_FALSE(window_.IsDisplayAttached());
+    EXPECT_FALSE(window_.GetDisplayCollection().HasDisplay(window_.GetDisplay()));
+    EXPECT_EQ(projector.GetScreenRect(), (gdi::RectF{0, 0, 0, 0}));
+    window_.repaint();
+    SendMouse(window_, QEvent::MouseMove, {110, 100}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(tool.moves, 0) << "a detached window hands the tool no moves";
+
+    window_.AttachDisplay();
+    window_.AttachDisplay();
+    EXPECT_TRUE(window_.IsDisplayAttached());
+    EXPECT_TRUE(window_.GetDisplayCollection().HasDisplay(window_.GetDisplay()));
+    EXPECT_EQ(projector.GetScreenRect(), window_.GetMapRect());
+    SendMouse(window_, QEvent::MouseMove, {120, 100}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(tool.moves, 1);
+    window_.SetTool(&window_.GetZoomTool());
+}
+
 TEST_F(MapWindowTest, APrintFillsThePageWidthWithTheMapAndFramesItOnItsOwnEdges)
 {
     window_.SetTrack(MakeTrack());
