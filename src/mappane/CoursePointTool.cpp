@@ -68,7 +68,7 @@ void CoursePointTool_t::OnLeftButtonDown(unsigned flags, const gdi::PointF& poin
     const geo::Position_t position = projector.ScreenToMap(point);
     const double metres = projector.PixelsToMapDistance(CatchPixels) * MetresPerSemicircle;
     if (const auto existing = FindCoursePointNear(course, position, metres)) {
-        EditStoredCoursePoint(course, *existing, GetViews());
+        EditExistingCoursePoint(course, *existing, GetViews());
         return;
     }
     if (const auto near = FindTrackPointNear(*track, metres, position); near != track->end()) {
@@ -81,7 +81,7 @@ void CoursePointTool_t::OnLeftButtonDown(unsigned flags, const gdi::PointF& poin
 void CoursePointTool_t::PlaceOnSegment(const TreeNodePtr_t& course, const fdb::FitnessTrack_t& track,
                                        geo::Position_t position, double metres)
 {
-    const auto a = SnapToTrack(track, metres, position);
+    const auto a = FindTrackSegmentNear(track, metres, position);
     if (a == track.end()) {
         // A click away from the course only refreshes the tree: its selection, its open folders and the course on
         // the map and the graph stay.
@@ -101,6 +101,8 @@ void CoursePointTool_t::PlaceOnSegment(const TreeNodePtr_t& course, const fdb::F
     const double ratio = ab > 0 ? toClick / ab : 0;
     const double seconds = std::round((b->time - a->time).GetSeconds() * ratio);
     const glo::Time_t time = a->time + glo::TimeSpan_t(static_cast<std::int32_t>(seconds));
+    // The edits below refresh the courses tree themselves once they store a point; a cancelled one changed nothing,
+    // so the tree is not read again after them.
     if (time == a->time) {
         EditCoursePoint(course, a, GetViews());
         return;

@@ -251,6 +251,25 @@ void Window_t::Create()
     OnSize();
 }
 
+void Window_t::AttachDisplay()
+{
+    AfxDisplay_t& display = GetDisplay();
+    if (!attached_)
+        collection_.AddDisplay(display);
+    attached_ = true;
+    const gdi::RectF map = GetMapRect();
+    display.SetScreenRect({0, 0, map.width, map.height});
+}
+
+void Window_t::DetachDisplay()
+{
+    AfxDisplay_t& display = GetDisplay();
+    if (attached_)
+        collection_.RemoveDisplay(display);
+    attached_ = false;
+    display.SetScreenRect({0, 0, 0, 0});
+}
+
 void Window_t::CreateDisplayLayers()
 {
     display_->GetDisplayList().Add(glo::MakeAuto<SelectedFeatureLayer_t>(*this, GetProjector()));
@@ -358,6 +377,26 @@ bool Window_t::ScrollBy(float dx, float dy)
         return false;
     CentreScreenOffset(dx, dy);
     return true;
+}
+
+int Window_t::GetHorizontalLineStep() const
+{
+    return static_cast<int>(GetProjector().GetScreenRect().width / LineStepDivisor);
+}
+
+int Window_t::GetVerticalLineStep() const
+{
+    return static_cast<int>(GetProjector().GetScreenRect().height / LineStepDivisor);
+}
+
+int Window_t::GetHorizontalPageStep() const
+{
+    return static_cast<int>(GetProjector().GetScreenRect().width * PageStepNumerator / PageStepDenominator);
+}
+
+int Window_t::GetVerticalPageStep() const
+{
+    return static_cast<int>(GetProjector().GetScreenRect().height * PageStepNumerator / PageStepDenominator);
 }
 
 void Window_t::CentreScreenOffset(float dx, float dy)
@@ -477,10 +516,9 @@ void Window_t::RecentreScrollBars()
 
 void Window_t::OnScroll(Qt::Orientation orientation, int action)
 {
-    const gdi::RectF& screen = GetProjector().GetScreenRect();
-    const float size = orientation == Qt::Horizontal ? screen.width : screen.height;
-    const auto line = static_cast<float>(static_cast<int>(size / LineStepDivisor));
-    const auto page = static_cast<float>(static_cast<int>(size * PageStepNumerator / PageStepDenominator));
+    const bool across = orientation == Qt::Horizontal;
+    const auto line = static_cast<float>(across ? GetHorizontalLineStep() : GetVerticalLineStep());
+    const auto page = static_cast<float>(across ? GetHorizontalPageStep() : GetVerticalPageStep());
     float step = 0;
     switch (action) {
     case QAbstractSlider::SliderSingleStepSub:
@@ -516,6 +554,16 @@ void Window_t::OnThumbTrack(Qt::Orientation orientation, int position)
         dragging_ = true;
         return;
     }
+    if (orientation == Qt::Horizontal)
+        OnHorizontalThumbTrack(position);
+    else
+        OnVerticalThumbTrack(position);
+    MoveByThumb(orientation, position);
+}
+
+void Window_t::MoveByThumb(Qt::Orientation orientation, int position)
+{
+    int& last = orientation == Qt::Horizontal ? lastHorizontalThumb_ : lastVerticalThumb_;
     const auto offset = static_cast<float>(position - last);
     last = position;
     if (orientation == Qt::Horizontal)
@@ -530,7 +578,7 @@ void Window_t::OnThumbRelease(Qt::Orientation orientation)
     // A box let go where it was taken reports no track at all; then the last thumb position is one of an earlier
     // drag, and moving by the distance from it would jump the map.
     if (dragging_ && bar)
-        OnThumbTrack(orientation, bar->value());
+        MoveByThumb(orientation, bar->value());
     dragging_ = false;
     RecentreScrollBars();
 }
@@ -780,11 +828,10 @@ void Window_t::wheelEvent(QWheelEvent* event)
 
 void Window_t::keyPressEvent(QKeyEvent* event)
 {
-    const gdi::RectF& screen = GetProjector().GetScreenRect();
-    const auto lineX = static_cast<float>(static_cast<int>(screen.width / LineStepDivisor));
-    const auto lineY = static_cast<float>(static_cast<int>(screen.height / LineStepDivisor));
-    const auto pageX = static_cast<float>(static_cast<int>(screen.width * PageStepNumerator / PageStepDenominator));
-    const auto pageY = static_cast<float>(static_cast<int>(screen.height * PageStepNumerator / PageStepDenominator));
+    const auto lineX = static_cast<float>(GetHorizontalLineStep());
+    const auto lineY = static_cast<float>(GetVerticalLineStep());
+    const auto pageX = static_cast<float>(GetHorizontalPageStep());
+    const auto pageY = static_cast<float>(GetVerticalPageStep());
     const bool control = (event->modifiers() & Qt::ControlModifier) != 0;
     switch (event->key()) {
     case Qt::Key_Up:

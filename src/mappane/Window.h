@@ -149,6 +149,25 @@ public:
     void PanBy(const gdi::PointF& offset);
     /// False, and nothing moves, for (0, 0).
     bool ScrollBy(float dx, float dy);
+    /// Pixels that a line of the scroll bars or an arrow key moves: a twentieth of the screen, truncated.
+    virtual int GetHorizontalLineStep() const;
+    virtual int GetVerticalLineStep() const;
+    /// Pixels that a page moves: nine tenths of the screen, truncated.
+    virtual int GetHorizontalPageStep() const;
+    virtual int GetVerticalPageStep() const;
+    /// Called with the box's position on every move of a scroll box after the first of its drag.
+    virtual void OnHorizontalThumbTrack(int /*position*/) {}
+    virtual void OnVerticalThumbTrack(int /*position*/) {}
+    /// Takes the display into the collection that shares the zoom, over the whole map area.
+    virtual void AttachDisplay();
+    /// Takes the display out of the collection with no screen area, for a derived window while it is out of sight;
+    /// the tool hears no moves until it is attached again.
+    virtual void DetachDisplay();
+    bool IsDisplayAttached() const { return attached_; }
+    /// Hooks that nothing here calls: pixels round a feature, and whether the window may be used and moved.
+    virtual float GetFeatureRadius(const NrstFeature_t& /*feature*/) const { return PickTolerance; }
+    virtual bool IsInteractive() const { return true; }
+    virtual bool IsNavigable() const { return true; }
     bool IsDragging() const { return dragging_; }
     void SetDragging(bool dragging) { dragging_ = dragging; }
 
@@ -276,6 +295,8 @@ private:
     void OnSize();
     void OnScroll(Qt::Orientation orientation, int action);
     void OnThumbTrack(Qt::Orientation orientation, int position);
+    /// Moves the map by the box's distance from its last position, which it becomes.
+    void MoveByThumb(Qt::Orientation orientation, int position);
     void OnThumbRelease(Qt::Orientation orientation);
     void CentreScreenOffset(float dx, float dy);
     /// The whole product, once the window has its size, after `SetProduct` found no remembered view.

@@ -161,7 +161,8 @@ private:
     gdi::PointBufferList_t shapes_;
     /// The label looks of the custom area styles made so far.
     std::map<std::pair<std::uint16_t, std::uint8_t>, LabelStyle_t> customLabels_;
-    /// Area types that the family gives no style of its own.
+    /// Area types that the family gives no style of its own: each lookup searches the family's style file, and a
+    /// tile holds many areas of few types, so a type without a style is asked for once in a render.
     std::set<std::pair<std::uint16_t, std::uint8_t>> unstyled_;
     /// The label looks of the family's point styles by type, none for a type without one.
     std::map<std::pair<std::uint16_t, std::uint8_t>, glo::Optional_t<LabelStyle_t>> pointLabels_;

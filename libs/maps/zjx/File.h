@@ -8,8 +8,13 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+
+namespace gdi {
+class DibSection_t;
+}
 
 // A raster-tile overlay file in memory: its header, its supplemental info, its levels and, per level, its tiles
 // with a spatial index. The tile images are located by offset and size, never decoded.
@@ -91,12 +96,15 @@ public:
     std::int32_t GetLevelNumber() const { return levelNumber_; }
     /// Empty for a tile that the file gives no tile info.
     const glo::SmartPtr_t<TileInfo_t>& GetInfo() const { return info_; }
+    /// The tile's decoded picture; empty, as nothing here decodes one (the import copies the stored bytes).
+    const std::shared_ptr<const gdi::DibSection_t>& GetImage() const { return image_; }
 
 private:
     std::wstring name_;
     TileRecord_t record_;
     std::int32_t levelNumber_;
     glo::SmartPtr_t<TileInfo_t> info_;
+    std::shared_ptr<const gdi::DibSection_t> image_;
 };
 
 /// The tiles of one level by key, and their index. A copy builds an index of its own.

@@ -160,7 +160,7 @@ void RefreshCoursePoints(const TreeNodePtr_t& course, glo::Optional_t<glo::Time_
 
 } // namespace
 
-void EditStoredCoursePoint(const TreeNodePtr_t& course, const fdb::CoursePoint_t& point, ViewsIntf_t* views)
+void EditExistingCoursePoint(const TreeNodePtr_t& course, const fdb::CoursePoint_t& point, ViewsIntf_t* views)
 {
     // The views show the point while it is edited.
     if (course && views) {
@@ -179,7 +179,7 @@ void EditCoursePoint(const TreeNodePtr_t& course, const fdb::FitnessTrack_t::Ite
     auto& front = Database_t::Instance();
     const glo::Time_t time = trackPoint->time;
     if (const auto stored = front.GetCoursePoint(course, time)) {
-        EditStoredCoursePoint(course, *stored, views);
+        EditExistingCoursePoint(course, *stored, views);
         return;
     }
     const auto& position = trackPoint->point.position;
@@ -210,7 +210,8 @@ fdb::FitnessTrack_t::Iterator_t FindTrackPointNear(const fdb::FitnessTrack_t& tr
     return track.end();
 }
 
-fdb::FitnessTrack_t::Iterator_t SnapToTrack(const fdb::FitnessTrack_t& track, double metres, geo::Position_t& position)
+fdb::FitnessTrack_t::Iterator_t FindTrackSegmentNear(const fdb::FitnessTrack_t& track, double metres,
+                                                     geo::Position_t& position)
 {
     // The track's iterator walks all segments in order; `at` keeps in step with the loops below.
     auto at = track.begin();
@@ -277,7 +278,7 @@ void EditCourseItem(const fds::NodePtr_t& node, ViewsIntf_t* views)
     if (!course)
         return;
     if (const auto stored = front.GetCoursePoint(course, node->As<fds::CoursePoint_t>().GetTime()))
-        EditStoredCoursePoint(course, *stored, views);
+        EditExistingCoursePoint(course, *stored, views);
 }
 
 } // namespace ko

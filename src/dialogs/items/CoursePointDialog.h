@@ -58,7 +58,7 @@ std::wstring GetCoursePointTypeName(fdb::CoursePoint_t::PointType_t type);
 void EditCoursePoint(const TreeNodePtr_t& course, const fdb::FitnessTrack_t::Iterator_t& trackPoint,
                      ViewsIntf_t* views);
 /// Edits a stored point of the course and stores it again after OK.
-void EditStoredCoursePoint(const TreeNodePtr_t& course, const fdb::CoursePoint_t& point, ViewsIntf_t* views);
+void EditExistingCoursePoint(const TreeNodePtr_t& course, const fdb::CoursePoint_t& point, ViewsIntf_t* views);
 
 /// The first stored point of the course, in time order, less than `metres` away; empty when there is none.
 glo::AutoPtr_t<fdb::CoursePoint_t> FindCoursePointNear(const TreeNodePtr_t& course, const geo::Position_t& position,
@@ -73,7 +73,8 @@ fdb::FitnessTrack_t::Iterator_t FindTrackPointNear(const fdb::FitnessTrack_t& tr
 /// The first stretch between two neighbouring track points of a segment whose great circle passes within `metres`
 /// of the position, with the nearest point of the circle between its ends: the position moves onto that point, and
 /// the stretch's first track point comes back. Without one the position stays and the track's end comes back.
-fdb::FitnessTrack_t::Iterator_t SnapToTrack(const fdb::FitnessTrack_t& track, double metres, geo::Position_t& position);
+fdb::FitnessTrack_t::Iterator_t FindTrackSegmentNear(const fdb::FitnessTrack_t& track, double metres,
+                                                     geo::Position_t& position);
 
 /// Refreshes the course in the courses tree. `views` may be null.
 void ShowCourse(const TreeNodePtr_t& course, ViewsIntf_t* views);

@@ -343,18 +343,18 @@ TEST(CourseGeometry, TrackPointsAreFoundAndPositionsSnappedBetweenNeighboursWith
     EXPECT_EQ(FindTrackPointNear(track, 2000, PositionAt(3))->time, At(100));
 
     geo::Position_t beside{500'150'000, 100'000'050};
-    const auto at = SnapToTrack(track, 5, beside);
+    const auto at = FindTrackSegmentNear(track, 5, beside);
     ASSERT_NE(at, track.end());
     // The point without a position is passed over, so the stretch runs from the second point to the fourth.
     EXPECT_EQ(at->time, At(100));
     EXPECT_NEAR(beside.GetLongitude(), 100'000'000, 2);
 
     geo::Position_t far{500'150'000, 100'100'000};
-    EXPECT_EQ(SnapToTrack(track, 5, far), track.end());
+    EXPECT_EQ(FindTrackSegmentNear(track, 5, far), track.end());
     EXPECT_EQ(far.GetLongitude(), 100'100'000);
 
     geo::Position_t beyond = PositionAt(12);
-    EXPECT_EQ(SnapToTrack(track, 5, beyond), track.end());
+    EXPECT_EQ(FindTrackSegmentNear(track, 5, beyond), track.end());
 }
 
 /// A device that answers, or has stopped answering.

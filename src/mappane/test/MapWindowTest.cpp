@@ -5,6 +5,7 @@
 #include "accounts/Database.h"
 #include "afx/testing/ModalScript.h"
 #include "afx/testing/User.h"
+#include "dialogs/items/CoursePointDialog.h"
 #include "fdb/course/CourseData.h"
 #include "fdb/creator/Creator.h"
 #include "fdb/profile/Defaults.h"
@@ -657,6 +658,95 @@ TEST_F(MapWindowTest, ScrollBarsRestInTheMiddleAndKeysMoveByLinesAndPages)
     EXPECT_EQ(window_.GetScale().GetScaleIndex(), 13U);
 }
 
+/// A window whose own steps the keys and the scroll bars must take, and which hears every tracked move of a box.
+class SteppedWindow_t : public MapWindow_t {
+public:
+    int GetHorizontalLineStep() const override { return 7; }
+    int GetVerticalPageStep() const override { return 33; }
+    void OnHorizontalThumbTrack(int position) override { tracked.push_back(position); }
+    std::vector<int> tracked;
+};
+
+TEST_F(NoMapProducts_t, KeysAndScrollBoxesMoveByTheWindowsOwnStepsAndOnlyTrackedMovesAreHeard)
+{
+    SteppedWindow_t window;
+    window.resize(400, 300);
+    window.show();
+    QApplication::processEvents();
+    window.GetScale().SetScaleIndex(12);
+    const ::map::ProjectorIntf_t& projector = window.GetProjector();
+    const gdi::RectF screen = projector.GetScreenRect();
+    EXPECT_EQ(window.MapWindow_t::GetHorizontalLineStep(), static_cast<int>(screen.width / 20));
+    EXPECT_EQ(window.GetVerticalLineStep(), static_cast<int>(screen.height / 20));
+    EXPECT_EQ(window.MapWindow_t::GetVerticalPageStep(), static_cast<int>(screen.height * 9 / 10));
+    const auto moved = [&](const geo::Position_t& before) {
+        const gdi::PointF now = projector.MapToScreen(before);
+        return gdi::PointF{projector.GetScreenCentre().x - now.x, projector.GetScreenCentre().y - now.y};
+    };
+
+    geo::Position_t before = projector.GetCentre();
+    QKeyEvent right{QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier};
+    QApplication::sendEvent(&window, &right);
+    EXPECT_NEAR(moved(before).x, 7, 0.5);
+    before = projector.GetCentre();
+    QKeyEvent pageDown{QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier};
+    QApplication::sendEvent(&window, &pageDown);
+    EXPECT_NEAR(moved(before).y, 33, 0.5);
+    auto& horizontal = *window.findChild<QScrollBar*>("horizontalScroll");
+    before = projector.GetCentre();
+    horizontal.triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_NEAR(moved(before).x, 7, 0.5);
+
+    // The first move of a drag only sets where it starts; each later one moves the map and is heard; the release
+    // moves from the last of them, unheard.
+    QApplication::processEvents();
+    before = projector.GetCentre();
+    horizontal.setSliderDown(true);
+    horizontal.setSliderPosition(10);
+    EXPECT_NEAR(moved(before).x, 0, 0.5);
+    horizontal.setSliderPosition(25);
+    EXPECT_NEAR(moved(before).x, 15, 0.5);
+    horizontal.setSliderDown(false);
+    EXPECT_NEAR(moved(before).x, 15, 0.5);
+    EXPECT_EQ(window.tracked, std::vector<int>{25});
+    EXPECT_FALSE(window.IsDragging());
+    EXPECT_EQ(window.GetFeatureRadius({}), 8);
+    EXPECT_TRUE(window.IsInteractive());
+    EXPECT_TRUE(window.IsNavigable());
+}
+
+TEST_F(MapWindowTest, ADetachedDisplayLeavesTheSharedZoomWithNoScreenAndComesBackOverTheMap)
+{
+    struct Moves_t : ::map::Tool_t {
+        Moves_t() : Tool_t(QCursor{}, false) {}
+        int moves = 0;
+        void OnMouseMove(unsigned flags, const gdi::PointF& point) override
+        {
+            ++moves;
+            Tool_t::OnMouseMove(flags, point);
+        }
+    } tool;
+    window_.SetTool(&tool);
+    SendMouse(window_, QEvent::MouseMove, {100, 100}, Qt::NoButton, Qt::NoButton);
+    const ::map::ProjectorIntf_t& projector = window_.GetProjector();
+    window_.DetachDisplay();
+    EXPECT_FALSE(window_.IsDisplayAttached());
+    EXPECT_FALSE(window_.GetDisplayCollection().HasDisplay(window_.GetDisplay()));
+    EXPECT_EQ(projector.GetScreenRect(), (gdi::RectF{0, 0, 0, 0}));
+    window_.repaint();
+    SendMouse(window_, QEvent::MouseMove, {110, 100}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(tool.moves, 0) << "a detached window hands the tool no moves";
+
+    window_.AttachDisplay();
+    window_.AttachDisplay();
+    EXPECT_TRUE(window_.IsDisplayAttached());
+    EXPECT_TRUE(window_.GetDisplayCollection().HasDisplay(window_.GetDisplay()));
+    EXPECT_EQ(projector.GetScreenRect(), window_.GetMapRect());
+    SendMouse(window_, QEvent::MouseMove, {120, 100}, Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(tool.moves, 1);
+    window_.SetTool(&window_.GetZoomTool());
+}
+
 TEST_F(MapWindowTest, APrintFillsThePageWidthWithTheMapAndFramesItOnItsOwnEdges)
 {
     window_.SetTrack(MakeTrack());
@@ -915,6 +1005,50 @@ TEST_F(CoursePointToolTest, AClickHalfwayStoresACoursePointAndATrackPointBetween
     window_.SetTrack(track);
     ClickAt({a.x + (b.x - a.x) / 4, a.y + (b.y - a.y) / 4});
     EXPECT_EQ(Front().GetCoursePoints(course_).size(), 2U);
+}
+
+TEST_F(CoursePointToolTest, ACoursePointWithinTheCatchWinsOverANearerTrackPointAndASegmentClickNearAnEndReusesIt)
+{
+    const ::map::ProjectorIntf_t& projector = window_.GetProjector();
+    // Close enough that 9 pixels are a few metres, and the first 0.4 seconds of the segment lie beyond them.
+    std::size_t index = 0;
+    const auto catchMetres = [&] {
+        return projector.PixelsToMapDistance(CoursePointTool_t::CatchPixels) * 2 * 3.14159265358979 * 6378137 /
+               4294967296.0;
+    };
+    for (; index < 40 && catchMetres() > 9330 * 0.004 / 2; ++index)
+        window_.GetScale().SetScaleIndex(index);
+    ASSERT_LT(catchMetres(), 9330 * 0.004 / 2);
+    const geo::Position_t a = *track_.GetFirst().point.position;
+    const geo::Position_t b = *track_.GetLast().point.position;
+    window_.SetCentre(a);
+    const auto along = [&](double share) {
+        return geo::Position_t{static_cast<std::int32_t>(a.GetLatitude() + share * (b.GetLatitude() - a.GetLatitude())),
+                               a.GetLongitude()};
+    };
+    std::vector<glo::Time_t> opened;
+    const auto note = [&opened](CoursePointDialog_t& dialog) {
+        opened.push_back(dialog.GetPoint().GetTime());
+        afx::testing::Click(dialog, "ok");
+    };
+
+    // A course point 6 pixels beside the track's first point, and a click on that point: the course point opens.
+    ModalScript_t script;
+    const gdi::PointF first = projector.MapToScreen(a);
+    Front().AddCoursePoint(course_, fdb::CoursePoint_t{At(77), projector.ScreenToMap({first.x + 6, first.y}), {},
+                                                       L"", fdb::CoursePoint_t::PointType_t::Generic});
+    script.Then<CoursePointDialog_t>(note);
+    ClickAt(first);
+    ASSERT_EQ(opened, std::vector<glo::Time_t>{At(77)});
+
+    // Near the start of the segment, beyond the catch of its first point: the interpolated time rounds to it, and
+    // its course point is made without a new track point.
+    script.Then<CoursePointDialog_t>(note);
+    ClickAt(projector.MapToScreen(along(0.004)));
+    ASSERT_EQ(opened.size(), 2U);
+    EXPECT_EQ(opened[1], At(0));
+    EXPECT_EQ(Front().GetCoursePoints(course_).size(), 2U);
+    EXPECT_EQ(Front().GetCourseData(course_).begin()->GetCourse().GetTrack()->GetPointCount(), 2U);
 }
 
 TEST_F(CoursePointToolTest, CancelStoresNothingAndAClickAwayFromTheTrackDoesNothing)

@@ -69,6 +69,8 @@ TEST(FileTest, LevelsTakeTheirNumbersInOrderAndTilesWithoutInfoTakeTheFreeKeys)
     EXPECT_EQ(level5.at(43)->GetInfo().Get(), std::next(file.GetSupplementalInfo().tileInfos.begin(), 3)->Get());
     EXPECT_EQ(level5.at(43)->GetInfo()->state, 2);
     EXPECT_FALSE(level5.at(5)->GetInfo());
+    EXPECT_TRUE(level5.at(5)->GetName().empty());
+    EXPECT_FALSE(level5.at(43)->GetImage()) << "no tile image is decoded";
 }
 
 TEST(FileTest, LevelNumbersAreSignedSoThatANegativeOneIsTheSmallest)
