@@ -131,9 +131,12 @@ std::uint32_t DisplayFeatureSettings_t::GetFirstChildKey(std::uint32_t key)
     return key;
 }
 
-std::uint64_t DisplayFeatureSettings_t::CacheKey(std::uint32_t kind, std::uint32_t group, std::uint32_t key)
+DisplayFeatureSettings_t::CacheKey_t DisplayFeatureSettings_t::MakeCacheKey(std::uint32_t kind, std::uint32_t group,
+                                                                           std::uint32_t key) const
 {
-    return std::uint64_t{kind & 0xFF} << 56 | std::uint64_t{group & 0xFFFFFF} << 32 | key;
+    // The profile is read on every call, so that the answers follow a change of profile at once.
+    const pro::ProfilePreferences_t profiles{settings_};
+    return {static_cast<std::int32_t>(profiles.GetCurrentProfile()), kind, group, key};
 }
 
 win::RegKey_t DisplayFeatureSettings_t::GetBaseKey() const
@@ -146,15 +149,15 @@ bool DisplayFeatureSettings_t::IsShown(std::uint32_t kind, glo::Optional_t<std::
                                        std::uint32_t key) const
 {
     const auto groupKey = group ? *group : key;
-    const auto cacheKey = CacheKey(kind, groupKey, key);
+    const auto cacheKey = MakeCacheKey(kind, groupKey, key);
     const glo::Lock_t lock{cacheMutex_};
     if (const auto found = cache_.find(cacheKey); found != cache_.end())
         return found->second;
-    // Read once, not on every call: the tile workers ask for every tile and label, and the program changes a
-    // state only through `SetShown`, which keeps the answer. A missing value is shown and is not written: its
-    // default says the same, and writing it for each feature asked about would fill the settings with hundreds of
-    // values that the user never set, a write of the whole settings file apiece. A value other than 0 and 1 is set
-    // back to shown.
+    // Read once for each usage profile, not on every call: the tile workers ask for every tile and label, and the
+    // program changes a state only through `SetShown`, which keeps the answer. A missing value is shown and is not
+    // written: its default says the same, and writing it for each feature asked about would fill the settings with
+    // hundreds of values that the user never set, a write of the whole settings file apiece. A value other than 0
+    // and 1 is set back to shown.
     bool shown = true;
     const win::RegKey_t base = GetBaseKey();
     const auto path = std::to_wstring(kind) + L"\\" + std::to_wstring(groupKey);
@@ -183,8 +186,9 @@ void DisplayFeatureSettings_t::SetShown(std::uint32_t kind, glo::Optional_t<std:
                                 win::RegKey_t::Access_t::Create};
     const std::array<std::uint8_t, 1> value{static_cast<std::uint8_t>(shown ? 1 : 0)};
     feature.WriteRaw(std::to_wstring(key), win::RegType_t::Binary, value);
+    const auto cacheKey = MakeCacheKey(kind, groupKey, key);
     const glo::Lock_t lock{cacheMutex_};
-    cache_[CacheKey(kind, groupKey, key)] = shown;
+    cache_[cacheKey] = shown;
 }
 
 std::vector<DisplayFeatureSettings_t::Feature_t> DisplayFeatureSettings_t::GetFeatures() const

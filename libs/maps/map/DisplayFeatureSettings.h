@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // The user's switches of map features: a tree of the map search catalog's categories, each shown or not, and the
@@ -71,7 +72,9 @@ private:
     Feature_t Build(std::uint32_t kind, glo::Optional_t<std::uint32_t> parent, std::int32_t key,
                     const std::wstring& name, mpl::Criteria_t& accumulator);
     win::RegKey_t GetBaseKey() const;
-    static std::uint64_t CacheKey(std::uint32_t kind, std::uint32_t group, std::uint32_t key);
+    /// The current usage profile, the kind, the group and the key.
+    using CacheKey_t = std::tuple<std::int32_t, std::uint32_t, std::uint32_t, std::uint32_t>;
+    CacheKey_t MakeCacheKey(std::uint32_t kind, std::uint32_t group, std::uint32_t key) const;
 
     win::RegKey_t settings_;
     mutable glo::Mutex_t mutex_;
@@ -80,7 +83,7 @@ private:
     mpl::Criteria_t lines_ GLO_GUARDED_BY(mutex_){mpl::Criteria_t::Exclude};
     mpl::Criteria_t points_ GLO_GUARDED_BY(mutex_){mpl::Criteria_t::Exclude};
     mutable glo::Mutex_t cacheMutex_;
-    mutable std::map<std::uint64_t, bool> cache_ GLO_GUARDED_BY(cacheMutex_);
+    mutable std::map<CacheKey_t, bool> cache_ GLO_GUARDED_BY(cacheMutex_);
 };
 
 /// The process-wide switches, under the application's settings key; built on first use.

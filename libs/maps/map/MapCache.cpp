@@ -66,7 +66,9 @@ MapCache_t::~MapCache_t()
 
 MapCache_t* MapCache_t::ForCurrentThread()
 {
-    // One cache for each worker thread, released when the thread ends: thread ids are reused.
+    // One cache for each worker thread, held by the thread and released when it ends rather than kept in a table
+    // by thread id until exit: thread ids are reused, and such a table would hand a later thread the cache of an
+    // ended one, built on that thread's map factory and not on the later thread's own.
     thread_local std::unique_ptr<MapCache_t> cache;
     if (!cache)
         cache = std::make_unique<MapCache_t>(TileKind);

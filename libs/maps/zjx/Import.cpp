@@ -94,7 +94,9 @@ glo::Optional_t<zgb::ZjxOverlayDataId_t> LoadFileIntoDatabase(const std::wstring
         // The identifier names the copy: one that could lead out of the folder keeps the file out of the store.
         if (!IsPlainIdentifier(info.identifier))
             return result;
-        // The tiles are counted before the copy is made: a file that a tile's state refuses leaves no copy behind.
+        // The tiles are counted before the copy is made, so that a file that a tile's state refuses leaves no copy
+        // behind: a copy once there is taken as it stands by every later import of the same identifier, and a
+        // mended file would then be entered with the refused one as its copy.
         const TileCounts_t counts = CountTiles(file);
         const std::wstring copy = KeepCopy(path, folder, info.identifier);
         // An overlay whose copy could not be made would name a file that is not there: it could never be shown

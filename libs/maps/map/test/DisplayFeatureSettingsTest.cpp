@@ -75,6 +75,12 @@ TEST(DisplayFeatureSettings, TheCurrentProfileHasItsOwnSwitchesAndServicesCanBeH
     EXPECT_FALSE(features.IsDepthShown());
     EXPECT_FALSE(features.GetPointExclusions().Accepts(43, 0)) << "\"DisplayServices\" 2 hides services";
     EXPECT_TRUE(features.GetPointExclusions().Accepts(47, 4));
+
+    // A change of profile is followed at once, both ways.
+    FeatureKey(settings, L"Profiles\\CurrentProfile").WriteRaw(L"", win::RegType_t::Binary, glo::Bytes_t{0, 0, 0, 0});
+    EXPECT_TRUE(features.IsDepthShown());
+    FeatureKey(settings, L"Profiles\\CurrentProfile").WriteRaw(L"", win::RegType_t::Binary, glo::Bytes_t{3, 0, 0, 0});
+    EXPECT_FALSE(features.IsDepthShown());
 }
 
 TEST(DisplayFeatureSettings, AProfileNumberOutsideTheFourCountsAsNoProfile)
