@@ -262,7 +262,9 @@ bool Assembler_t::DrawTile(const Tile_t& tile)
 
 void Assembler_t::DrawOverlays(const geo::Box_t& box, const gdi::RectF& rect)
 {
-    // The overlays are kept and drawn on this thread, over the finished tiles: the workers never reach them.
+    // The overlays are kept and drawn on this thread, over the finished tiles: the workers never reach them. A tile
+    // is drawn in one layer (its file keeps no line layer), so there is no upper layer to put between the passes:
+    // the lower pass and then the upper one go over the whole tile.
     auto& overlays = OverlayManager_t::Instance();
     if (!overlays.HasOverlaysIn(box))
         return;

@@ -302,6 +302,8 @@ void BuildStaticCriteria()
         accessor();
     Type29FilterA();
     Type29FilterB();
+    // The chart area classes are not one of the constants above, but the tile workers need them made under the same
+    // lock at their start: building them here lets that start make one call for all the shared selections.
     ChartAreaClasses();
 }
 

@@ -91,7 +91,9 @@ bool BuildSecondaryIndex(std::uint16_t familyId, const std::wstring& folder, boo
     }
 }
 
-/// The family's sort table as a work file beside the trimmed index.
+/// The family's sort table as a work file beside the trimmed index. It is the database's `ExportSubfile` but for
+/// the write: that one writes a safe, synced file, which a work file of the build, deleted however it ends, needs
+/// no more than the trimmed index beside it does.
 void ExportSortTable(const mpl::MapsDatabase_t& database, const std::string& name, const std::wstring& path)
 {
     const std::unique_ptr<mpl::MdbSourceIntf_t> source = database.Get()->OpenSubfile(name);

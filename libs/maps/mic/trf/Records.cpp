@@ -304,6 +304,9 @@ void ReadMapInfos(const Source_t& source, BitReader_t& reader, std::uint32_t rec
                 throw Assert_t{"Can't get bounding box value for map info"};
         }
         record.mapInfos.push_back(entry);
+        // The reader goes on to the next entry's start, but not past the last entry: the block ends its info
+        // record, nothing is read behind it, and a block that ends the file would otherwise fail a move to the
+        // file's end.
         if (last == 0)
             reader.MoveTo(std::uint64_t{start} + size, "Can't move to next map info record");
     }

@@ -263,6 +263,8 @@ void Work_t::RunVersion1(std::uint32_t& o)
     streetStarts_.clear();
     place(5, TrimCities(o));
     place(20, TrimStreets(o, 5));
+    // A status other than 0 is the map engine's answer that a name record could not be read: a failed read, which
+    // the trimmer tells as `Exception_t` as it does every read that fails, not as a broken rule (`Assert_t`).
     if (const std::uint32_t status = switch21_ ? 0 : CollectKeptStates(); status != 0)
         throw Exception_t{fmt::format("The states of the search index cannot be read (status {})", status)};
     place(21, TrimStreets(o, 6));
