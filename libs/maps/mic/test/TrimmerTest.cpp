@@ -216,6 +216,22 @@ TEST(Trimmer, TheStreetNameWidthsPassMovesTheProgressOn)
     EXPECT_EQ(work.MeasurePartialNames(kept, &u, &l, &position), 0u);
     EXPECT_EQ(position, 1000u + 3 * 8);
     EXPECT_EQ(u, 1u);
+
+    // Streets that share their text with the one before are passed over, but still count for the progress.
+    auto mdr = Family(7);
+    for (auto& street : mdr.streets)
+        street.name = "MILL LANE";
+    Index_t same{mapfixture::WriteMdr(mdr).bytes};
+    impl::Work_t other{*same.directory};
+    std::vector<std::uint32_t> ids;
+    for (std::uint32_t m = 1; m <= 7; ++m)
+        ids.push_back(0x70000 + m);
+    other.EstimateSize(ids);
+    other.ReadMapReferenceList(kept, 2);
+    ASSERT_EQ(kept.size(), 7u);
+    position = 1000;
+    EXPECT_EQ(other.MeasurePartialNames(kept, &u, &l, &position), 0u);
+    EXPECT_EQ(position, 1000u + 3 * 8);
 }
 
 TEST(Trimmer, TheCityPassReportsOnlyWhenItEnds)

@@ -235,6 +235,8 @@ std::uint32_t Work_t::TrimStreets(std::uint32_t offset, int kind)
         if (seconds && copy) {
             std::size_t at = 0;
             const std::uint32_t second = nextNonZero(secondStreetStarts_, secondAt + 1, &at);
+            // A second-list start at or before this record is one already passed: taken as the boundary, it would
+            // end the group again at the very next record.
             if (second < boundary && second > n) {
                 boundary = second;
                 secondAt = at;
@@ -418,6 +420,10 @@ std::uint32_t Work_t::MeasurePartialNames(const std::vector<std::uint32_t>& kept
         MDB_mdr_street_type record;
         if (MDB_read_mdr_street(&d_, &record, kept[i]) != MDB_ok)
             return 0;
+        if (i % 2 == 1) {
+            *progress += 8;
+            ReportProgressOnChange(*progress);
+        }
         if (i > 0 && record.string == previousString)
             continue;
         previousString = record.string;
@@ -428,10 +434,6 @@ std::uint32_t Work_t::MeasurePartialNames(const std::vector<std::uint32_t>& kept
         auto& forms = group[base];
         forms.first.insert(StreetText(record, Whole));
         forms.second.insert(StreetText(record, Suffix));
-        if (i % 2 == 1) {
-            *progress += 8;
-            ReportProgressOnChange(*progress);
-        }
     }
     close();
     const std::uint32_t low = BitLength(mostPrefixes);
@@ -486,6 +488,8 @@ std::uint32_t Work_t::TrimCities(std::uint32_t offset)
         bool operator==(const Names_t&) const = default;
     } previous;
     auto flush = [&](std::uint32_t nextStart) {
+        // A start of 0 names no street: a next city without streets shares no list with the pending ones, which
+        // may then hold a city with streets beside one without, and are written as they stand.
         if (!pending.empty() && pending.front().start == nextStart && nextStart != 0) {
             for (auto& c : pending) {
                 Assert(c.start == nextStart);
