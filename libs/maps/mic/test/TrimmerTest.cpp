@@ -838,7 +838,8 @@ TEST(Trimmer, KeepsAStreamWithoutMapNumbersAsItIs)
 TEST(Trimmer, ReportsProgressInsideALongStream)
 {
     // A stream of one-byte records without map numbers, all of them kept: one of 9000 bytes is reported twice on
-    // its way (after 4096 and after 8192 bytes), one of 4000 bytes not at all.
+    // its way (after 4096 and after 8192 bytes), one of 4000 bytes not at all; the section's end is the driver's
+    // to tell.
     const auto reports = [](std::uint32_t records) {
         Index_t index{WithLinkedStream(std::string(records, '\x08'), records)};
         impl::Work_t work{*index.directory};
@@ -849,8 +850,8 @@ TEST(Trimmer, ReportsProgressInsideALongStream)
         work.TrimLinkedStreams(impl::HeaderSize);
         return calls;
     };
-    EXPECT_EQ(reports(4000), 1) << "once, after the stream";
-    EXPECT_EQ(reports(9000), 3);
+    EXPECT_EQ(reports(4000), 0);
+    EXPECT_EQ(reports(9000), 2);
 }
 
 /// Reads bit fields low first from a byte offset, as the streams hold them.

@@ -75,6 +75,8 @@ std::uint32_t Work_t::TrimSection6(std::uint32_t offset)
                                    inW_ + local)};
     std::uint32_t written = 0;
     std::vector<std::uint8_t> record(size);
+    // A record too short for its fields, or a number past the section, comes from a damaged index: its bytes would
+    // be those of the next record or section, written under a kept map.
     for (const std::uint32_t n : kept) {
         if (n < 1 || n > in_.Count(6))
             throw Assert_t{
