@@ -275,6 +275,8 @@ private:
             ++put;
         };
         if (f20 & 0x40000) {
+            // Packed lists are bytes that hold numbers, and their header counts no records that the bits could be
+            // held against: the bits are those of the ranges that the engine gives, so their number goes unchecked.
             PackedCityLists(read, records, bigStreets, bit);
             const std::uint32_t at = out_.Size();
             out_.Append(bits.data(), static_cast<std::uint32_t>(bits.size()));
@@ -472,8 +474,6 @@ private:
         }
         if (put != streets)
             throw mdr::Exception_t{"Unexpected number of body change bits"};
-        for (; k < count; ++k)
-            records.push_back(None);
         const std::uint32_t at = out_.Size();
         out_.Append(bits.data(), static_cast<std::uint32_t>(bits.size()));
         return {at, out_.Size() - at};

@@ -226,5 +226,51 @@ TEST(Md2Builder, StopsWhenTheCallbackAsks)
     }
 }
 
+
+/// An index whose streets by state list MILL LANE twice and then MILL ROAD, with states that start at `firsts` in
+/// that list (0: a state without streets).
+std::string WithStates(const std::string& firsts)
+{
+    auto mdr = Family();
+    mdr.headerLength = 700;
+    mdr.sections[21] = {"\x01\x01\x02", 1, 0x1000, 3};
+    std::string records;
+    for (const char first : firsts)
+        records += std::string{'\x01', first};
+    mdr.sections[28] = {records, 2, 2, static_cast<std::uint32_t>(firsts.size())};
+    return mapfixture::WriteMdr(mdr).bytes;
+}
+
+TEST(Md2Builder, MarksTheFirstStreetOfEachStateAndGivesEachStateItsRecord)
+{
+    using Numbers = std::vector<std::uint32_t>;
+    const struct {
+        std::string firsts;
+        std::uint8_t bits;
+        Numbers records;
+    } cases[] = {
+        {{'\x01', '\x02'}, 0x07, {0, 1}}, // the second state's first street repeats the name before it
+        {{'\x01', '\x00', '\x03'}, 0x05, {0, 0xFFFFFFFF, 1}},
+        {{'\x00', '\x00'}, 0x05, {0xFFFFFFFF, 0xFFFFFFFF}},
+    };
+    for (const auto& c : cases) {
+        const auto md2 = Build(WithStates(c.firsts));
+        ASSERT_EQ(Get(md2, 0x37), 1u);
+        EXPECT_EQ(static_cast<std::uint8_t>(md2[Get(md2, 0x33)]), c.bits);
+        Numbers records;
+        for (std::uint32_t i = 0; i < Get(md2, 0x80) / 4; ++i)
+            records.push_back(Get(md2, Get(md2, 0x7C) + 4 * i));
+        EXPECT_EQ(records, c.records);
+        EXPECT_EQ(Keys(md2, 0x9C), (std::vector<std::pair<std::string, std::uint32_t>>{{"MIL", 0}}));
+    }
+    // A state whose first street lies past the list never starts: it has no record.
+    try {
+        Build(WithStates({'\x01', '\x05'}));
+        ADD_FAILURE();
+    } catch (const mdr::Exception_t& failure) {
+        EXPECT_STREQ(failure.what(), "The number of MD2 states does not match the number of MDR states");
+    }
+}
+
 } // namespace
 } // namespace md2

@@ -216,6 +216,22 @@ TEST(Trimmer, TheStreetNameWidthsPassMovesTheProgressOn)
     EXPECT_EQ(work.MeasurePartialNames(kept, &u, &l, &position), 0u);
     EXPECT_EQ(position, 1000u + 3 * 8);
     EXPECT_EQ(u, 1u);
+
+    // Streets that share their text with the one before are passed over, but still count for the progress.
+    auto mdr = Family(7);
+    for (auto& street : mdr.streets)
+        street.name = "MILL LANE";
+    Index_t same{mapfixture::WriteMdr(mdr).bytes};
+    impl::Work_t other{*same.directory};
+    std::vector<std::uint32_t> ids;
+    for (std::uint32_t m = 1; m <= 7; ++m)
+        ids.push_back(0x70000 + m);
+    other.EstimateSize(ids);
+    other.ReadMapReferenceList(kept, 2);
+    ASSERT_EQ(kept.size(), 7u);
+    position = 1000;
+    EXPECT_EQ(other.MeasurePartialNames(kept, &u, &l, &position), 0u);
+    EXPECT_EQ(position, 1000u + 3 * 8);
 }
 
 TEST(Trimmer, TheCityPassReportsOnlyWhenItEnds)
@@ -822,7 +838,8 @@ TEST(Trimmer, KeepsAStreamWithoutMapNumbersAsItIs)
 TEST(Trimmer, ReportsProgressInsideALongStream)
 {
     // A stream of one-byte records without map numbers, all of them kept: one of 9000 bytes is reported twice on
-    // its way (after 4096 and after 8192 bytes), one of 4000 bytes not at all.
+    // its way (after 4096 and after 8192 bytes), one of 4000 bytes not at all; the section's end is the driver's
+    // to tell.
     const auto reports = [](std::uint32_t records) {
         Index_t index{WithLinkedStream(std::string(records, '\x08'), records)};
         impl::Work_t work{*index.directory};
@@ -833,8 +850,8 @@ TEST(Trimmer, ReportsProgressInsideALongStream)
         work.TrimLinkedStreams(impl::HeaderSize);
         return calls;
     };
-    EXPECT_EQ(reports(4000), 1) << "once, after the stream";
-    EXPECT_EQ(reports(9000), 3);
+    EXPECT_EQ(reports(4000), 0);
+    EXPECT_EQ(reports(9000), 2);
 }
 
 /// Reads bit fields low first from a byte offset, as the streams hold them.

@@ -237,6 +237,7 @@ std::uint32_t Work_t::TrimPrefixIndex(std::uint32_t offset, int section, const s
                                       "more",
                                       section, r, p)};
     const std::uint32_t count = length / r;
+    // A section shorter than one entry has no first entry to read, and no index to thin.
     if (count == 0)
         return 0;
     std::vector<std::uint8_t> first(r);
@@ -525,6 +526,8 @@ void Work_t::WritePointsV2(std::uint32_t& o)
             if (subsection.items.empty() || Compare(key, subsection.items.back().prefix) != 0)
                 subsection.items.push_back({key, k + 1});
         }
+        // Runs are of equal type and string offset. Points without string offsets are told apart by their label
+        // fields instead: taken as all equal, every point of a type would join one run, as if of one name.
         const std::uint32_t name = string != None ? string : label;
         types.push_back({pointType, pointType != previousType || name != previousName});
         previousType = pointType;

@@ -405,6 +405,8 @@ std::uint32_t Work_t::TrimLinkedStream(std::uint32_t offset, std::uint32_t strea
 {
     const std::uint32_t o = offset;
     const std::uint32_t b = BitsOf(static_cast<std::uint32_t>(blocks_.size()));
+    // The head is decoded from the bytes in hand, which the pass rewrites, rather than read again through the
+    // engine: the widths and the record count are the same words that the engine's reader of stream heads gives.
     const std::uint32_t at = Field(head.data(), 4);
     const std::uint32_t length = Field(head.data() + 4, 4);
     const std::uint32_t bits = Field(head.data() + 8, 4);
@@ -561,7 +563,6 @@ std::uint32_t Work_t::TrimLinkedStreams(std::uint32_t offset)
         const std::uint32_t written = TrimLinkedStream(o, n + 1, records[n], numbered);
         o += written;
         streamBytes += written;
-        ReportProgress(o);
     }
     if (streamBytes == 0) {
         setEmpty(o);

@@ -16,15 +16,7 @@ constexpr std::uint32_t Base = 0x800006;   // between the prefix and the suffix 
 constexpr std::uint32_t Suffix = 0x840004; // from the suffix marker on
 constexpr std::uint32_t Whole = 0x820004;  // with its markers, a shield code spelled out
 
-struct Street_t {
-    std::uint32_t mapNumber = 0; ///< new
-    std::uint32_t label = 0;
-    std::uint8_t prefixByte = 0;
-    std::uint32_t value = 0; ///< the partial-name field
-    std::string base;
-    std::string prefix;
-    std::string suffix;
-};
+using Street_t = StreetRecord_t;
 
 MDB_status_type ReadIndexedRecord(MDB_map_directory_type* d, MDB_mdr_street_type* out, std::uint32_t n, int kind)
 {
@@ -75,6 +67,8 @@ std::uint32_t Work_t::TrimSection6(std::uint32_t offset)
                                    inW_ + local)};
     std::uint32_t written = 0;
     std::vector<std::uint8_t> record(size);
+    // A record too short for its fields, or a number past the section, comes from a damaged index: its bytes would
+    // be those of the next record or section, written under a kept map.
     for (const std::uint32_t n : kept) {
         if (n < 1 || n > in_.Count(6))
             throw Assert_t{
@@ -108,6 +102,8 @@ std::uint32_t Work_t::TrimStreets(std::uint32_t offset, int kind)
     std::uint32_t flags = out_.Flags(section) | 2;
     std::uint32_t u = 0;
     std::uint32_t l = 0;
+    // The copy of streets whose partial names the input already has runs in the loop below with the rebuild: the
+    // reading, the labels, the prefixes and the boundaries are the same, and `copy` marks the steps that differ.
     bool copy = false;
     std::vector<std::uint32_t> kept;
     // Where the widths pass has moved the progress to, as it reads the streets before any is written.
@@ -235,6 +231,8 @@ std::uint32_t Work_t::TrimStreets(std::uint32_t offset, int kind)
         if (seconds && copy) {
             std::size_t at = 0;
             const std::uint32_t second = nextNonZero(secondStreetStarts_, secondAt + 1, &at);
+            // A second-list start at or before this record is one already passed: taken as the boundary, it would
+            // end the group again at the very next record.
             if (second < boundary && second > n) {
                 boundary = second;
                 secondAt = at;
@@ -252,7 +250,6 @@ std::uint32_t Work_t::TrimStreets(std::uint32_t offset, int kind)
     std::uint32_t previousString = None;
     std::uint32_t previousPrefix = None;
     std::string previousBase;
-    const std::uint32_t recordSize = out_.RecordSize(7);
     auto writeGroup = [&] {
         if (group.empty())
             return;
@@ -298,23 +295,7 @@ std::uint32_t Work_t::TrimStreets(std::uint32_t offset, int kind)
                 group.push_back(numbered[i].second);
             }
         }
-        std::vector<std::uint8_t> record(recordSize);
-        for (const auto& street : group) {
-            std::fill(record.begin(), record.end(), std::uint8_t{0});
-            std::uint32_t at = 0;
-            auto put = [&](std::uint32_t value, std::uint32_t width) {
-                Assert(at + width <= record.size());
-                for (std::uint32_t b = 0; b < width; ++b)
-                    record[at++] = static_cast<std::uint8_t>(value >> (8 * b));
-            };
-            put(street.mapNumber, outW_);
-            put(street.label, 3);
-            if (prefixBytes)
-                put(street.prefixByte, 1);
-            put(street.value, u);
-            WriteOutput(offset + written, record.data(), recordSize);
-            written += recordSize;
-        }
+        written += WriteStreetRecords(group, offset + written, u);
         group.clear();
     };
 
@@ -418,6 +399,10 @@ std::uint32_t Work_t::MeasurePartialNames(const std::vector<std::uint32_t>& kept
         MDB_mdr_street_type record;
         if (MDB_read_mdr_street(&d_, &record, kept[i]) != MDB_ok)
             return 0;
+        if (i % 2 == 1) {
+            *progress += 8;
+            ReportProgressOnChange(*progress);
+        }
         if (i > 0 && record.string == previousString)
             continue;
         previousString = record.string;
@@ -428,10 +413,6 @@ std::uint32_t Work_t::MeasurePartialNames(const std::vector<std::uint32_t>& kept
         auto& forms = group[base];
         forms.first.insert(StreetText(record, Whole));
         forms.second.insert(StreetText(record, Suffix));
-        if (i % 2 == 1) {
-            *progress += 8;
-            ReportProgressOnChange(*progress);
-        }
     }
     close();
     const std::uint32_t low = BitLength(mostPrefixes);
@@ -443,16 +424,50 @@ std::uint32_t Work_t::MeasurePartialNames(const std::vector<std::uint32_t>& kept
     return 0;
 }
 
-namespace {
+using City_t = CityRecord_t;
 
-struct City_t {
-    std::uint32_t mapNumber = 0;
-    std::uint32_t city = 0; ///< as stored, its top bit included
-    std::uint32_t label = 0;
-    std::uint32_t start = 0; ///< in the new street list by city
-};
+std::uint32_t Work_t::WriteStreetRecords(const std::vector<StreetRecord_t>& streets, std::uint32_t offset,
+                                          std::uint32_t valueWidth)
+{
+    const std::uint32_t recordSize = out_.RecordSize(7);
+    const bool prefixBytes = in_.Flags(7) & 0x20;
+    std::vector<std::uint8_t> record(recordSize);
+    std::uint32_t written = 0;
+    for (const auto& street : streets) {
+        std::fill(record.begin(), record.end(), std::uint8_t{0});
+        std::uint32_t at = 0;
+        auto put = [&](std::uint32_t value, std::uint32_t width) {
+            Assert(at + width <= record.size());
+            for (std::uint32_t b = 0; b < width; ++b)
+                record[at++] = static_cast<std::uint8_t>(value >> (8 * b));
+        };
+        put(street.mapNumber, outW_);
+        put(street.label, 3);
+        if (prefixBytes)
+            put(street.prefixByte, 1);
+        put(street.value, valueWidth);
+        WriteOutput(offset + written, record.data(), recordSize);
+        written += recordSize;
+    }
+    return written;
+}
 
-} // namespace
+std::uint32_t Work_t::WriteCityRecords(const std::vector<CityRecord_t>& cities, std::uint32_t offset,
+                                        std::uint32_t cityWidth)
+{
+    const std::uint32_t w = w20_;
+    Assert(outW_ <= 4 && cityWidth <= 4 && w <= 4);
+    const std::uint32_t recordSize = outW_ + cityWidth + 3 + w;
+    std::uint32_t written = 0;
+    for (const auto& c : cities) {
+        WriteNumber(offset + written, c.mapNumber, outW_);
+        WriteNumber(offset + written + outW_, c.city, cityWidth);
+        WriteNumber(offset + written + outW_ + cityWidth, c.label, 3);
+        WriteNumber(offset + written + outW_ + cityWidth + 3, c.start, w);
+        written += recordSize;
+    }
+    return written;
+}
 
 std::uint32_t Work_t::TrimCities(std::uint32_t offset)
 {
@@ -486,20 +501,15 @@ std::uint32_t Work_t::TrimCities(std::uint32_t offset)
         bool operator==(const Names_t&) const = default;
     } previous;
     auto flush = [&](std::uint32_t nextStart) {
+        // A start of 0 names no street: a next city without streets shares no list with the pending ones, which
+        // may then hold a city with streets beside one without, and are written as they stand.
         if (!pending.empty() && pending.front().start == nextStart && nextStart != 0) {
             for (auto& c : pending) {
                 Assert(c.start == nextStart);
                 c.start = 0;
             }
         }
-        for (const auto& c : pending) {
-            Assert(outW_ <= 4 && cityBytes <= 4 && w <= 4);
-            WriteNumber(offset + written, c.mapNumber, outW_);
-            WriteNumber(offset + written + outW_, c.city, cityBytes);
-            WriteNumber(offset + written + outW_ + cityBytes, c.label, 3);
-            WriteNumber(offset + written + outW_ + cityBytes + 3, c.start, w);
-            written += recordSize;
-        }
+        written += WriteCityRecords(pending, offset + written, cityBytes);
         pending.clear();
     };
     for (std::size_t i = 0; i < kept.size(); ++i) {

@@ -28,6 +28,9 @@ std::uint32_t Span(std::uint32_t count)
 }
 
 /// A bit-packed input section read whole, its fields least significant bit first.
+// It stands in for the engine's bit reader, opened again for every record: the fields come in the same order, but
+// the section is read once. A field past the section's end, which the engine would read from the bytes of the next
+// section, is refused as damage.
 class BitSource_t {
 public:
     BitSource_t(Work_t& work, int section) : section_(section)

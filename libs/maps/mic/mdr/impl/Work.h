@@ -89,6 +89,25 @@ struct Subsection_t {
 
 using TypeKey_t = std::array<std::uint8_t, 3>;
 
+/// A street record of the output, with the three forms of its name that the partial-name field numbers.
+struct StreetRecord_t {
+    std::uint32_t mapNumber = 0; ///< new
+    std::uint32_t label = 0;
+    std::uint8_t prefixByte = 0;
+    std::uint32_t value = 0; ///< the partial-name field
+    std::string base;
+    std::string prefix;
+    std::string suffix;
+};
+
+/// A city record of the output of the first layout.
+struct CityRecord_t {
+    std::uint32_t mapNumber = 0; ///< new
+    std::uint32_t city = 0;      ///< as stored, its top bit included
+    std::uint32_t label = 0;
+    std::uint32_t start = 0; ///< in the new street list by city
+};
+
 /// What the second layout keeps of one name of its single name level (a state or a country): where its streets
 /// and city links lay in the input and lie in the output, its street prefix table, and its primary name.
 struct NameEntry_t {
@@ -165,6 +184,14 @@ public:
     std::uint32_t MeasurePartialNames(const std::vector<std::uint32_t>& kept, std::uint32_t* u, std::uint32_t* l,
                                       std::uint32_t* progress);
     std::uint32_t TrimCities(std::uint32_t offset);
+    /// Each record as the output's street records are laid out, the partial-name field `valueWidth` bytes wide;
+    /// returns the bytes written.
+    std::uint32_t WriteStreetRecords(const std::vector<StreetRecord_t>& streets, std::uint32_t offset,
+                                     std::uint32_t valueWidth);
+    /// Each record as the output's city records of the first layout are laid out, the city number `cityWidth`
+    /// bytes wide; returns the bytes written.
+    std::uint32_t WriteCityRecords(const std::vector<CityRecord_t>& cities, std::uint32_t offset,
+                                   std::uint32_t cityWidth);
     /// 0, or the engine's status of a failed read.
     std::uint32_t CollectKeptStates();
     std::uint32_t CollectKeptCountries();
