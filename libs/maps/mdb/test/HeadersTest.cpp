@@ -89,6 +89,12 @@ TEST(TreeHeader, TheHeaderFlagsOutputIsCleared)
     EXPECT_EQ(headerFlags, 0);
     EXPECT_EQ(mapId, map.tile.mapId);
     MDB_close_map(&w);
+
+    // The header length is a signed 16-bit word: past 0x7FFF it is negative, no length at all.
+    tree[1] = static_cast<char>(tree[1] | 0x80);
+    map.database.Add("12345678.TRE", tree);
+    EXPECT_EQ(MDB_open_tre(&w, &mapId, &headerFlags), MDB_error);
+    MDB_close_map(&w);
 }
 
 TEST(TreeHeader, ATypeListThatFillsItsRoomKeepsTheSubtypesOfItsLastType)
