@@ -172,12 +172,12 @@ MDB_status_type MDB_open_tre(MDB_work_area_tag_type* workArea, std::uint32_t* ma
         auto& extended = tree.extended;
         extended.offset = U32(h + 124);
         extended.recordSize = static_cast<std::uint16_t>(U16(h + 132));
-        if (extended.recordSize) {
-            // The table covers the last subdivisions. One without records wraps its count to 0xFFFFFFFF, which puts
-            // the first covered number beyond the last subdivision: it covers none.
+        // The table covers the last subdivisions. One without records wraps its count to 0xFFFFFFFF, which puts
+        // the first covered number beyond the last subdivision: it covers none. A record size of 0 leaves the count
+        // at 0, and the first covered number one past the last subdivision, so that it covers none either.
+        if (extended.recordSize)
             extended.recordsMinusOne = U32(h + 128) / extended.recordSize - 1;
-            extended.firstCovered = total - extended.recordsMinusOne + 1;
-        }
+        extended.firstCovered = total - extended.recordsMinusOne + 1;
         extended.flags = U32(h + 134);
         if (length > 148) {
             const std::uint32_t offset = U32(h + 138);
