@@ -12,6 +12,13 @@ class FileBuffer_t;
 
 /// Reads a file buffer as a binary stream from a position. Bad data never throws; a closed buffer throws its own
 /// `fil::FileNotOpen_t`.
+///
+/// The slots follow the rules that every binary stream of the program keeps, which the directory and record
+/// readers rely on, where these differ in small ways: a skip at the end moves nothing and does not fail; a seek
+/// sets the end bit when it lands on the end, so that a stream moved back from its end reads again; a string
+/// without its zero byte fails and leaves the text and the position as they were, rather than taking the bytes
+/// up to the end; and a buffer closed under a live stream throws from any slot that fetches bytes, the peek
+/// included, since no reader keeps using a stream past the closing of its buffer.
 class IFileBufStream_t : public bin::istream {
 public:
     IFileBufStream_t(FileBuffer_t& buffer, std::uint32_t position);

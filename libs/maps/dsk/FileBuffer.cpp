@@ -158,6 +158,8 @@ void FileBuffer_t::SetSize(std::uint32_t size)
         std::uint8_t* block = partition_->GetCache().Change(blocks_[size / blockSize]);
         std::memset(block + inBlock, 0xFF, blockSize - inBlock);
     }
+    // The buffer counts as modified only when blocks are freed or the size changes: with both as they were, the
+    // records that list it would be written again byte for byte, so its directory is not rewritten for it.
     const std::size_t keep = (std::uint64_t{size} + blockSize - 1) / blockSize;
     while (blocks_.size() > keep) {
         partition_->FreeBlock(blocks_.back());

@@ -83,12 +83,14 @@ MDB_status_type MDB_open_tre(MDB_work_area_tag_type* workArea, std::uint32_t* ma
     std::uint8_t h[TreReadLength] = {};
     if (auto status = ReadAt(tree.file, tree.base, 0, h, TreReadLength))
         return status;
-    const std::uint32_t length = U16(h);
+    // The header length is a signed word; one past 0x7FFF is negative.
+    const std::int32_t signedLength = S16(h);
     const std::uint32_t version = U16(h + 12) & 0x7FFF;
     // A header too short to say where the levels and subdivisions lie would take them from the bytes after it: such
-    // a subfile is refused.
-    if (!MagicIs(h, "TRE") || (version != 1 && version != 2) || length < 45)
+    // a subfile is refused, and so is one whose length is negative.
+    if (!MagicIs(h, "TRE") || (version != 1 && version != 2) || signedLength < 45)
         return MDB_error;
+    const auto length = static_cast<std::uint32_t>(signedLength);
     tree.headerLength = static_cast<std::uint16_t>(length);
     tree.creationYear = static_cast<std::uint16_t>(U16(h + 14));
     tree.creationMonth = h[16];
@@ -170,12 +172,12 @@ MDB_status_type MDB_open_tre(MDB_work_area_tag_type* workArea, std::uint32_t* ma
         auto& extended = tree.extended;
         extended.offset = U32(h + 124);
         extended.recordSize = static_cast<std::uint16_t>(U16(h + 132));
-        if (extended.recordSize) {
-            // The table covers the last subdivisions. One without records wraps its count to 0xFFFFFFFF, which puts
-            // the first covered number beyond the last subdivision: it covers none.
+        // The table covers the last subdivisions. One without records wraps its count to 0xFFFFFFFF, which puts
+        // the first covered number beyond the last subdivision: it covers none. A record size of 0 leaves the count
+        // at 0, and the first covered number one past the last subdivision, so that it covers none either.
+        if (extended.recordSize)
             extended.recordsMinusOne = U32(h + 128) / extended.recordSize - 1;
-            extended.firstCovered = total - extended.recordsMinusOne + 1;
-        }
+        extended.firstCovered = total - extended.recordsMinusOne + 1;
         extended.flags = U32(h + 134);
         if (length > 148) {
             const std::uint32_t offset = U32(h + 138);
@@ -198,6 +200,7 @@ MDB_status_type MDB_open_tre(MDB_work_area_tag_type* workArea, std::uint32_t* ma
     if (length > 198) {
         const std::uint32_t offset = U32(h + 188);
         const std::uint16_t size = static_cast<std::uint16_t>(U16(h + 196));
+        // A record size of 0 comes from a damaged header and holds no records, rather than dividing by zero.
         if (size) {
             const std::uint32_t count =
                 std::min<std::uint32_t>(U32(h + 192) / size, tree.highestLevel - tree.lowestLevel + 1u);

@@ -88,6 +88,8 @@ MDB_status_type MDB_get_map_info(MDB_work_area_tag_type* w, MDB_map_info_type* i
     }
     info->mapId = w->mapId;
     info->bounds = w->bounds;
+    // Without an output for them no notice is read; a record size of 0 comes from a damaged header and holds no
+    // records, rather than dividing by zero.
     if (notices && length >= 63) {
         const std::uint32_t offset = U32(h + 49);
         const std::uint32_t size = U16(h + 57);

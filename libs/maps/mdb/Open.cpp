@@ -121,7 +121,9 @@ MDB_status_type MDB_open_gmp(MDB_file_type* file, const char* mapName, const cha
     if (!database->KeepsContainers())
         return static_cast<MDB_status_type>(mpl::MdbFileOpenInImage(database, file, std::string(mapName) + extension));
     // The second letter chooses the slot; an extension without one (empty, or just the dot) names none, and the
-    // third letter is read only behind an N, where it may be the terminating zero.
+    // third letter is read only behind an N, where it may be the terminating zero. The letter is looked at before
+    // the container is opened rather than after: a bad one gives 1 either way, as the open hook reports each of
+    // its failures as 1, and the container is not opened only to be closed again.
     std::uint32_t slot = 0;
     switch (extension[0] ? std::toupper(static_cast<unsigned char>(extension[1])) : 0) {
     case 'T':
@@ -151,8 +153,9 @@ MDB_status_type MDB_open_gmp(MDB_file_type* file, const char* mapName, const cha
     std::uint8_t entry[4] = {};
     MDB_status_type status = ReadAt(*file, 0, 0, head, sizeof head);
     if (status == MDB_ok) {
-        const std::uint32_t length = U16(head);
-        if ((U16(head + 12) & 0x7FFF) != 1 || (U32(head + 21) & 7) > 1 || slot >= length)
+        // The header length is signed: one past 0x7FFF is negative, and no slot lies below it.
+        const std::int32_t length = S16(head);
+        if ((U16(head + 12) & 0x7FFF) != 1 || (U32(head + 21) & 7) > 1 || static_cast<std::int32_t>(slot) >= length)
             status = MDB_error;
         else
             status = ReadAt(*file, 0, slot, entry, 4);
@@ -247,6 +250,8 @@ MDB_status_type MDB_open_map(MDB_work_area_tag_type* w, const char* mapName, con
     if (MDB_open_nod(&w->nod, w->mapName, database, nullptr, 0) == MDB_ok) {
         w->tree.flags = (w->tree.flags & ~0x20u) | ((w->nod.flags & 0x100) ? 0x20u : 0);
     } else {
+        // A routing-node file that opened but failed its checks is closed again here: left open, it would make a
+        // map that cannot route report itself routable.
         mpl::MdbFileClose(&w->nod.file);
         mpl::MdbFileClose(&w->nod.walkFile);
         MDB_clear_nod_state(&w->nod);

@@ -91,6 +91,8 @@ std::wostream& LeafRegion_t::Print(std::wostream& stream) const
 CompositeRegion_t::CompositeRegion_t(std::uint32_t productId)
     : AbstRegion_t(productId, 0, 0, {}, {}), children_(std::make_unique<RegionDir_t>())
 {
+    // The children's directory carries the product's id rather than 0, so that a region missing among them is
+    // reported for this product, as in the product's own directory, not for a product 0 that no one installed.
     children_->SetProductId(productId);
 }
 

@@ -145,6 +145,9 @@ void Cache_t::WriteAt(std::uint64_t offset, const std::uint8_t* bytes, std::size
     medium_->Write(bytes, static_cast<std::uint32_t>(count));
 }
 
+// Changed blocks go out in block order, neighbours in one write, rather than from the least recently used: each
+// block lands at its own offset either way, so the medium ends up the same, and a growing medium is extended once
+// instead of being filled with unwritten bytes that a lower block then overwrites.
 void Cache_t::Flush()
 {
     std::vector<std::uint16_t> changed;

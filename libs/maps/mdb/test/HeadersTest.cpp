@@ -89,6 +89,12 @@ TEST(TreeHeader, TheHeaderFlagsOutputIsCleared)
     EXPECT_EQ(headerFlags, 0);
     EXPECT_EQ(mapId, map.tile.mapId);
     MDB_close_map(&w);
+
+    // The header length is a signed 16-bit word: past 0x7FFF it is negative, no length at all.
+    tree[1] = static_cast<char>(tree[1] | 0x80);
+    map.database.Add("12345678.TRE", tree);
+    EXPECT_EQ(MDB_open_tre(&w, &mapId, &headerFlags), MDB_error);
+    MDB_close_map(&w);
 }
 
 TEST(TreeHeader, ATypeListThatFillsItsRoomKeepsTheSubtypesOfItsLastType)
@@ -155,29 +161,33 @@ TEST(TreeHeader, ALevelSectionWithAPartRecordAtItsEndKeepsItsWholeRecords)
 
 TEST(TreeHeader, AnExtendedOffsetTableWithoutRecordsCoversNoSubdivision)
 {
-    mdb::testing::MemoryTile_t map;
-    map.tile.levels = {{24, 2, 2}, {20, 1, 1}};
-    for (const double at : {0.01, -0.01, 0.15})
-        mdb::testing::AddFeature(map.tile, mapfixture::Kind_t::Point, 0x2A, "INN", {{at, at}});
-    map.written = mapfixture::WriteTile(map.tile);
-    auto& tre = map.written.files["12345678.TRE"];
-    // A record size of 12 and a table length of 0, with the extended flags that let the walks look for extended
-    // objects.
-    tre[128] = tre[129] = tre[130] = tre[131] = 0;
-    tre[132] = 12;
-    tre[133] = 0;
-    tre[134] = 7;
-    for (const auto& [name, bytes] : map.written.files)
-        map.database.Add(name, bytes);
-    ASSERT_EQ(MDB_open_map(&map.w, "12345678", nullptr, &map.database), MDB_ok);
-    MDB_select_level(&map.w, 24, 0);
-    int found = 0;
-    MDB_point_type point;
-    auto status = MDB_first_point_in_window(&map.w, &point, nullptr);
-    for (; status == MDB_ok && found < 10; status = MDB_next_point_in_window(&map.w, &point, nullptr))
-        ++found;
-    EXPECT_EQ(found, 3);
-    EXPECT_EQ(status, MDB_not_found) << "the walk ends without an error";
+    // A record size of 12 and a table length of 0, or a record size of 0, with the extended flags that let the
+    // walks look for extended objects and pass over subdivisions whose kinds mask lacks the kinds wanted.
+    for (const std::uint8_t recordSize : {12, 0}) {
+        mdb::testing::MemoryTile_t map;
+        map.tile.levels = {{24, 2, 2}, {20, 1, 1}};
+        for (const double at : {0.01, -0.01, 0.15})
+            mdb::testing::AddFeature(map.tile, mapfixture::Kind_t::Point, 0x2A, "INN", {{at, at}});
+        map.written = mapfixture::WriteTile(map.tile);
+        auto& tre = map.written.files["12345678.TRE"];
+        tre[128] = tre[129] = tre[130] = tre[131] = 0;
+        tre[132] = static_cast<char>(recordSize);
+        tre[133] = 0;
+        tre[134] = 7;
+        tre[135] = 4;
+        for (const auto& [name, bytes] : map.written.files)
+            map.database.Add(name, bytes);
+        ASSERT_EQ(MDB_open_map(&map.w, "12345678", nullptr, &map.database), MDB_ok);
+        EXPECT_GT(map.w.tree.extended.firstCovered, map.w.tree.subdivisionCount) << int{recordSize};
+        MDB_select_level(&map.w, 24, 0);
+        int found = 0;
+        MDB_point_type point;
+        auto status = MDB_first_point_in_window(&map.w, &point, nullptr);
+        for (; status == MDB_ok && found < 10; status = MDB_next_point_in_window(&map.w, &point, nullptr))
+            ++found;
+        EXPECT_EQ(found, 3) << int{recordSize};
+        EXPECT_EQ(status, MDB_not_found) << "the walk ends without an error";
+    }
 }
 
 TEST(TreeHeader, TheRoutingNodesSayWhetherTheTreeFlagsHoldBitFive)

@@ -490,6 +490,9 @@ TEST(TileFiles, AContainerLocatesEachSubfileByItsExtension)
     header = bad;
     put(41, 0, 4);
     EXPECT_EQ(open(header, ".NOD", &offset), MDB_error) << "a slot of zero";
+    header = bad;
+    put(0, 0x8035, 2);
+    EXPECT_EQ(open(header, ".TRE", &offset), MDB_error) << "a header length past 0x7FFF is negative: it holds no slot";
 }
 
 } // namespace

@@ -36,7 +36,8 @@ constexpr std::uint16_t MapInfoHasIndex = 0x1;
 constexpr std::uint16_t MapInfoSizeMask = 0xF << 11;
 constexpr std::uint32_t MapInfoSizeEscape = 15;
 
-/// Without header flag bit 0, road references are stored 2 higher than the index.
+/// Without header flag bit 0, the format stores the three references of a road info record 2 higher than the index;
+/// they are kept here as the index + 1 that the other references keep, and the new file states plain ones.
 constexpr std::uint32_t OldRoadReferenceBias = 2;
 
 /// bits(count - 1), for a table that may be empty.
@@ -106,6 +107,9 @@ std::int64_t InfoRecordBase_t::LabelLang_t::StartCopy(const Source_t&, const Hea
 void InfoRecordBase_t::LabelLang_t::Copy(const Source_t& source, const Header_t& newHeader, TRF_Writer_t& writer)
 {
     const Header_t& header = source.GetHeader();
+    // A label offset at or past the end of the label table is refused as a reader that cannot start there: read,
+    // it would copy bytes of the records behind the table as the label's text. The text is read before the new
+    // offset is taken, so that a label that cannot be read reports that, not a failed writer behind it.
     if (sourceOffset_ >= header.GetLabelTableSize())
         throw Assert_t{"Failed to initialize bit buffer while copying label"};
     BitReader_t reader{source, std::uint64_t{header.GetLabelTableOffset()} + sourceOffset_,
@@ -123,6 +127,7 @@ void InfoTableRoadRecord_t::RoadMainLabelLang_t::Copy(const Source_t& source, co
         LabelLang_t::Copy(source, newHeader, writer);
         return;
     }
+    // Refused, and read before the new offset is taken, as a plain label is.
     if (sourceOffset_ >= header.GetLabelTableSize())
         throw Assert_t{"Failed to initialize bit buffer while copying road labels"};
     BitReader_t reader{source, std::uint64_t{header.GetLabelTableOffset()} + sourceOffset_,
