@@ -18,6 +18,17 @@ std::string Bytes(std::initializer_list<unsigned> values)
     return bytes;
 }
 
+/// A file over the first `count` bytes of `bits`, the lowest first, read in pages of `pageSize` bytes.
+MDB_file_type FileOfBits(std::uint64_t bits, int count, std::uint32_t pageSize)
+{
+    std::string stream;
+    for (int i = 0; i < count; ++i)
+        stream.push_back(static_cast<char>(bits >> (8 * i)));
+    MDB_file_type file = nullptr;
+    mpl::MdbFileAdopt(&file, mpl::MakeMemorySource(std::make_shared<const std::string>(stream), pageSize));
+    return file;
+}
+
 /// Decodes a stream written by hand, in level units of 24 bits (a shift of 8), from a start of (0, 0).
 std::vector<std::pair<std::int32_t, std::int32_t>> Decode(const std::string& stream, std::uint32_t pageSize = 2,
                                                           MDB_rect_type* bounds = nullptr)
@@ -98,11 +109,7 @@ TEST(Polyline, TheFirstPointsExtraBitsPrecedeTheCorrectionsToo)
     // Widths 4 and 4 in two's complement (fields of 5 bits) with one extra bit a point: the header's extra bit of
     // the first point comes before the first correction, in a refinement as in a first pass.
     std::uint64_t bits = 0x22 | 0b100ull << 8 | 3ull << 11 | 2ull << 16 | 1ull << 21 | 1ull << 26;
-    std::string stream;
-    for (int i = 0; i < 4; ++i)
-        stream.push_back(static_cast<char>(bits >> (8 * i)));
-    MDB_file_type file = nullptr;
-    mpl::MdbFileAdopt(&file, mpl::MakeMemorySource(std::make_shared<const std::string>(stream), 2));
+    MDB_file_type file = FileOfBits(bits, 4, 2);
     scposn_type points[2] = {{1000, 2000}, {3000, 4000}};
     MDB_polyline_state_type state;
     state.shiftBits = 24;
@@ -152,11 +159,7 @@ TEST(Polyline, FixedWidthRefinementEndsAtItsMarker)
     std::uint64_t bits = 0;
     for (int i = 0; i < 5; ++i)
         bits |= std::uint64_t{fields[i]} << (3 * i);
-    std::string stream;
-    for (int i = 0; i < 2; ++i)
-        stream.push_back(static_cast<char>(bits >> (8 * i)));
-    MDB_file_type file = nullptr;
-    mpl::MdbFileAdopt(&file, mpl::MakeMemorySource(std::make_shared<const std::string>(stream), 1));
+    MDB_file_type file = FileOfBits(bits, 2, 1);
     scposn_type points[3] = {{1000, 2000}, {3000, 4000}, {5000, 6000}};
     MDB_refinement_state_type state;
     state.bits = 2;
@@ -176,11 +179,7 @@ TEST(Polyline, EightExtraBitsRefineByTheFieldItself)
 {
     // Nine-bit fields: (1, 2), then -256, the end; eight extra bits shift the corrections by nothing.
     const std::uint64_t bits = 1 | 2ull << 9 | 256ull << 18;
-    std::string stream;
-    for (int i = 0; i < 4; ++i)
-        stream.push_back(static_cast<char>(bits >> (8 * i)));
-    MDB_file_type file = nullptr;
-    mpl::MdbFileAdopt(&file, mpl::MakeMemorySource(std::make_shared<const std::string>(stream), 2));
+    MDB_file_type file = FileOfBits(bits, 4, 2);
     scposn_type points[2] = {{1000, 2000}, {3000, 4000}};
     MDB_refinement_state_type state;
     state.bits = 8;

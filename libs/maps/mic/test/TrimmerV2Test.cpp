@@ -477,6 +477,27 @@ TEST(SecondLayout, TheSecondaryIndexGivesACityOf2500StreetsPrefixesFromItsOwnFir
     EXPECT_EQ(Get(md2, prefixes + 10, 4), 1000u);
 }
 
+/// Trims `input` to the maps of `ids` into the file at `path`, noting how far the output reaches at each report of
+/// its progress.
+std::vector<std::uint32_t> TrimNotingOutputSizes(const std::string& input, const std::vector<std::uint32_t>& ids,
+                                                 const std::filesystem::path& path)
+{
+    struct Seen_t {
+        impl::Work_t* work;
+        std::vector<std::uint32_t> sizes;
+    };
+    Index_t index{input};
+    impl::Work_t work{*index.directory};
+    Seen_t seen{&work, {}};
+    auto note = [](std::uint8_t, void* context) {
+        auto& seen = *static_cast<Seen_t*>(context);
+        seen.sizes.push_back(seen.work->GetOutputSize());
+        return true;
+    };
+    work.Run(win::FromSystemPath(path.native()), ids, note, &seen);
+    return std::move(seen.sizes);
+}
+
 TEST(SecondLayout, TellsTheProgressAfterEveryKilobyteOfStreetListsByCity)
 {
     StreetTile_t tile{{"MILL LANE", "MILL ROAD", "OAK WAY", "OAK LANE"}};
@@ -492,21 +513,8 @@ TEST(SecondLayout, TellsTheProgressAfterEveryKilobyteOfStreetListsByCity)
     const std::vector<std::uint32_t> ids{Id(1), Id(2), Id(3), Id(4)};
     const std::string input = mapfixture::WriteMdrV2(mdr).bytes;
 
-    // The callback notes how far the output reaches at each report.
-    struct Seen_t {
-        impl::Work_t* work;
-        std::vector<std::uint32_t> sizes;
-    };
-    Index_t index{input};
-    impl::Work_t work{*index.directory};
-    Seen_t seen{&work, {}};
-    auto note = [](std::uint8_t, void* context) {
-        auto& seen = *static_cast<Seen_t*>(context);
-        seen.sizes.push_back(seen.work->GetOutputSize());
-        return true;
-    };
     const auto path = support::MakeFolder() / "00000007.MDR";
-    work.Run(win::FromSystemPath(path.native()), ids, note, &seen);
+    const std::vector<std::uint32_t> sizes = TrimNotingOutputSizes(input, ids, path);
     StreetTile_t::current = nullptr;
     const auto output = support::ReadFile(path);
     // The header's stamp of the time the index was written, seven bytes from 0x0E, differs between two trims that
@@ -522,7 +530,7 @@ TEST(SecondLayout, TellsTheProgressAfterEveryKilobyteOfStreetListsByCity)
     ASSERT_GT(lists.size, 3 * 1024u);
     // From the lists' start to their end, no stretch of more than a block goes by untold.
     std::vector<std::uint32_t> inside{lists.offset};
-    for (const std::uint32_t size : seen.sizes) {
+    for (const std::uint32_t size : sizes) {
         if (size > lists.offset && size <= lists.offset + lists.size)
             inside.push_back(size);
     }
@@ -536,20 +544,8 @@ TEST(SecondLayout, TellsTheProgressAfterEachCitySectionAndEachListOfTheCityLinks
 {
     const auto input = mapfixture::WriteMdrV2(Countries()).bytes;
     const std::vector<std::uint32_t> ids{Id(1), Id(3), Id(4)};
-    struct Seen_t {
-        impl::Work_t* work;
-        std::vector<std::uint32_t> sizes;
-    };
-    Index_t index{input};
-    impl::Work_t work{*index.directory};
-    Seen_t seen{&work, {}};
-    auto note = [](std::uint8_t, void* context) {
-        auto& seen = *static_cast<Seen_t*>(context);
-        seen.sizes.push_back(seen.work->GetOutputSize());
-        return true;
-    };
     const auto path = support::MakeFolder() / "00000007.MDR";
-    work.Run(win::FromSystemPath(path.native()), ids, note, &seen);
+    const std::vector<std::uint32_t> sizes = TrimNotingOutputSizes(input, ids, path);
     Index_t after{support::ReadFile(path)};
     const auto& d = *after.directory;
     ASSERT_LT(d.sections[36].offset, d.sections[35].offset);
@@ -558,8 +554,8 @@ TEST(SecondLayout, TellsTheProgressAfterEachCitySectionAndEachListOfTheCityLinks
     // After the city bits, after the list of kept city attributes is made, after the attributes, after the two
     // lists of kept city links are made, after the links of the countries, after those of the states (none here)
     // and after the attributes' list is let go.
-    const auto at = std::ranges::find(seen.sizes, d.sections[35].offset);
-    ASSERT_GE(seen.sizes.end() - at, 7);
+    const auto at = std::ranges::find(sizes, d.sections[35].offset);
+    ASSERT_GE(sizes.end() - at, 7);
     EXPECT_EQ(std::vector(at, at + 7),
               (std::vector<std::uint32_t>{d.sections[35].offset, d.sections[35].offset, d.sections[38].offset,
                                           d.sections[38].offset, d.sections[20].offset, d.sections[20].offset,
