@@ -16,6 +16,9 @@ constexpr int NoneLeft = 3;
 
 MapManager3d_t::MapManager3d_t(mpl::MapCachingIntf_t& cache, mpl::Map_t& primary) : primary_(primary)
 {
+    // A map is taken when it holds elevation data itself, not when its product says it has some: the descriptions
+    // of installed products carry no such mark here (tdb::Product_t::HasElevationData is always false), and going by
+    // it no map but the tile's own would ever be offered to the engine.
     for (const auto& reference : cache) {
         if (reference->HasDemData())
             elevationMaps_.emplace(reference->GetMapId(), reference.get()); // the first for an id stays

@@ -15,6 +15,10 @@ namespace gdi {
 SizeF GetScreenDpi();
 
 /// The face of the desktop's dialogs, regular, with characters of 8 points.
+///
+/// The windows do not take their base font from here: Qt's widgets take the desktop's font by themselves, in the
+/// face given here but at the size the user chose for the desktop, which a fixed 8 points would override in every
+/// dialog.
 LogFont_t GetDefaultGuiFont();
 
 /// The desktop's selection colour, half transparent.

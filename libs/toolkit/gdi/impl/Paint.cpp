@@ -45,6 +45,10 @@ QPen MakeFlatPen(const QBrush& brush, float width)
 
 QPen MakePen(const PenDescriptor_t& descriptor)
 {
+    // The descriptor keeps its image padded already, and it is padded once more here: the texture is two rows
+    // higher than the padded image, rows that are transparent and so change nothing drawn. AlignTexture measures the
+    // rows that it centres on the line from this texture's height and is made for these two rows: without them it
+    // draws the picture a row off its middle and cuts its top row.
     if (descriptor.GetPattern() != nullptr)
         return MakeRoundPen(MakeTextureBrush(PadTextureImage(*descriptor.GetPattern())), descriptor.GetWidth());
     return WithDashes(MakeRoundPen(ToQt(descriptor.GetColor()), descriptor.GetWidth()), descriptor.GetDashPattern());
