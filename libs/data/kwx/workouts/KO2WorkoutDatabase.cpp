@@ -61,6 +61,8 @@ void FileBySport(fdb::WorkoutFolder_t& library, const std::vector<ko2::Workout_t
 
 } // namespace
 
+// The folder elements and the workout list are made in one pass, each folder appending its workouts to the list as it
+// is converted, so the pair needs no type of its own.
 glo::AutoPtr_t<KO2WorkoutDatabase_t> KO2WorkoutDatabase_t::FromWorkoutLibrary(const fdb::WorkoutFolder_t& library,
                                                                               fdb::IncludeSchedule_t& includeSchedule)
 {

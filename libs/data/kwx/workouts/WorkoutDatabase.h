@@ -23,7 +23,8 @@ public:
     virtual void ReadWorkouts(fdb::WorkoutData_t& workouts, fdb::IncludeSchedule_t& includeSchedule) const = 0;
     void ReadWorkouts(fdb::WorkoutData_t& workouts) const;
 
-    /// Only KWX v2 can be written; the others fail an assertion.
+    /// Only KWX v2 can be written; the others fail an assertion. This is the one write of the whole document: a second
+    /// operation that wrote the same would have no caller of its own, and saving goes through this one.
     virtual void WriteDocument(xml::OStream_t& stream) const = 0;
 };
 
