@@ -27,12 +27,17 @@ void Version_t::Write(doc::VersionedOstream_t& document) const
 
 void AbstractSource_t::ReadCommonFields(doc::VersionedIstream_t& document)
 {
+    // Each group is checked as it ends, so that the refusal names the field in which the record was cut.
     ReadField(document, version_);
-    if (document.GetDataVersion() >= NameSince)
-        ReadField(document, name_);
-    if (document.GetDataVersion() >= ManufacturerSince)
-        ReadField(document, manufacturerId_);
     CheckStream(document);
+    if (document.GetDataVersion() >= NameSince) {
+        ReadField(document, name_);
+        CheckStream(document);
+    }
+    if (document.GetDataVersion() >= ManufacturerSince) {
+        ReadField(document, manufacturerId_);
+        CheckStream(document);
+    }
 }
 
 void AbstractSource_t::WriteCommonFields(doc::VersionedOstream_t& document) const

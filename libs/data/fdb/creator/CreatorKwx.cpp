@@ -83,7 +83,9 @@ Creator_t::Creator_t(const glo::Optional_t<ko2::AbstractSourcePtr_t>& element) :
 
 glo::Optional_t<ko2::AbstractSourcePtr_t> Creator_t::ToKwx() const
 {
-    // A FIT file can name a program by a number with more digits than a part number has room for.
+    // A FIT file can name a program by a number with more digits than a part number has room for, and a stored record
+    // of another program may hold a part number of any form. The schema cannot hold such a creator, so the element
+    // goes without one rather than failing the whole export; a language or a build type that it refuses still fails.
     const auto* application = dynamic_cast<const ApplicationSource_t*>(source_.get());
     if (!source_ || (application && !ko2::PartNumber_t::Allows(application->GetPartNumber())))
         return {};
