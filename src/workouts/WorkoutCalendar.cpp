@@ -222,7 +222,7 @@ void WorkoutCalendar_t::RemoveOccurrence(const fds::NodePtr_t& workout, glo::Tim
     UpdateAllViews();
 }
 
-void WorkoutCalendar_t::OnDayDoubleClick(afx::CalendarDay_t& day)
+void WorkoutCalendar_t::OnDayDoubleClicked(afx::CalendarDay_t& day)
 {
     const QList<QListWidgetItem*> selected = day.GetList().selectedItems();
     if (selected.isEmpty())

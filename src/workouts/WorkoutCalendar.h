@@ -49,7 +49,7 @@ public:
 
 protected:
     void OnDaySelectionChanged(afx::CalendarDay_t& day) override;
-    void OnDayDoubleClick(afx::CalendarDay_t& day) override;
+    void OnDayDoubleClicked(afx::CalendarDay_t& day) override;
     void OnDayDeleteKey(afx::CalendarDay_t& day) override;
     void OnDayBeginDrag(afx::CalendarDay_t& day, int itemIndex) override;
     void LayoutDays(glo::Time_t firstDay) override;

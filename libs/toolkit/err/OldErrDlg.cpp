@@ -63,8 +63,8 @@ OldErrDlg_t::OldErrDlg_t(std::wstring errorText, std::wstring logText)
 
 void OldErrDlg_t::OnInitDialog()
 {
-    // The error text begins with its own line feed, which ends the heading's line.
-    afx::SetText(information_, win::ResourceString_t{strings::ErrorInformation}.GetText() + errorText_);
+    // The heading ends its line, and the error text begins with a line feed of its own: an empty line parts the two.
+    afx::SetText(information_, win::ResourceString_t{strings::ErrorInformation}.GetText() + L'\n' + errorText_);
     // The form without a log text is for an error that could not be logged: sending would post the log's newest
     // entry, an earlier error, as if it were this one, so that form only offers copying.
     if (!logText_.empty() && CanSendErrorReport())

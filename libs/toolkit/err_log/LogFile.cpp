@@ -30,13 +30,20 @@ Shared_t& GetShared()
     return *shared;
 }
 
-bool IsSameError(const ClientError_t& first, const ClientError_t& second)
+/// By source file name (ordinal), line, sub-id and program address; an absent sub-id or address comes before any.
+bool ErrorKeyLess(const ClientError_t& first, const ClientError_t& second)
 {
     const auto key = [](const ae1::Exception_t& exception) {
         return std::tie(exception.sourceCodeLocation.sourceFileName, exception.sourceCodeLocation.sourceFileLine,
                         exception.subId, exception.programAddress);
     };
-    return key(first.GetError().exception) == key(second.GetError().exception);
+    return key(first.GetError().exception) < key(second.GetError().exception);
+}
+
+/// Two entries are the same error when neither comes before the other.
+bool IsSameError(const ClientError_t& first, const ClientError_t& second)
+{
+    return !ErrorKeyLess(first, second) && !ErrorKeyLess(second, first);
 }
 
 /// The indentation around attached files reads back as part of the text, and would grow with every save.

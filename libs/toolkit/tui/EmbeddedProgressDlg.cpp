@@ -11,22 +11,23 @@ EmbeddedProgressDlg_t::EmbeddedProgressDlg_t(const char* name, EmbeddedProgressL
     hide();
 }
 
+// The owner is told first and the state changes after, so that the owner can still read what the panel was.
 void EmbeddedProgressDlg_t::DisableCancel()
 {
-    SetCancelBlocked(true);
     Tell(&EmbeddedProgressListener_t::OnCancelBlocked);
+    SetCancelBlocked(true);
 }
 
 void EmbeddedProgressDlg_t::EnableCancel()
 {
-    SetCancelBlocked(false);
     Tell(&EmbeddedProgressListener_t::OnCancelAllowed);
+    SetCancelBlocked(false);
 }
 
 void EmbeddedProgressDlg_t::ShowFinished()
 {
-    ProgressDlgBase_t::ShowFinished();
     Tell(&EmbeddedProgressListener_t::OnProgressFinished);
+    ProgressDlgBase_t::ShowFinished();
 }
 
 void EmbeddedProgressDlg_t::End()

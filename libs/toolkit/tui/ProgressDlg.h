@@ -71,6 +71,8 @@ protected:
     void StartWorker(afx::UIThread_t::Procedure_t procedure);
 
     /// Runs when the user closes the dialog, but not on End. Calls from workers fail by now, so it may wait for them.
+    /// Not one that every dialog must write: the worker of StartWorker has already been stopped by the dialog, so only
+    /// a dialog with more of its own to stop needs it.
     virtual void BeforeEnd() {}
 
     void OnInitDialog() override;

@@ -82,7 +82,7 @@ void CalendarDay_t::List_t::mousePressEvent(QMouseEvent* event)
 void CalendarDay_t::List_t::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
-        RunGuarded([this] { view_.OnDayDoubleClick(day_); });
+        RunGuarded([this] { view_.OnDayDoubleClicked(day_); });
 }
 
 void CalendarDay_t::List_t::keyPressEvent(QKeyEvent* event)

@@ -63,6 +63,9 @@ QDate ToLocalDate(glo::Time_t time)
     return QDateTime::fromSecsSinceEpoch(time.GetSeconds()).date();
 }
 
+// Noon is taken with the offset that the zone has at noon of that date, not the one it had at `time`: on the day the
+// clocks change, an instant before the change would otherwise come out at eleven or one o'clock, and the grid's days
+// would no longer all be at noon.
 glo::Time_t AdjustTime(glo::Time_t time)
 {
     const glo::Time_t noon = NoonOf(ToLocalDate(time));
@@ -246,6 +249,7 @@ void CalendarView_t::PaintDayNames(QPainter& painter) const
     for (int column = 0; column < DaysPerWeek; ++column) {
         const QRect box{GetMargin() + column * width, 0, width, GetMargin()};
         PaintBox(painter, box, palette(), QPalette::Midlight);
+        const Clipper_t clip{painter, box.adjusted(1, 1, -1, -1)};
         painter.drawText(box, Qt::AlignCenter, QLocale{}.toString(GetDate(column), "ddd"));
     }
 }

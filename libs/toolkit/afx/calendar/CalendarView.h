@@ -58,7 +58,7 @@ protected:
     friend class CalendarDay_t;
 
     virtual void OnDaySelectionChanged(CalendarDay_t&) {}
-    virtual void OnDayDoubleClick(CalendarDay_t&) {}
+    virtual void OnDayDoubleClicked(CalendarDay_t&) {}
     virtual void OnDayDeleteKey(CalendarDay_t&) {}
     virtual void OnDayBeginDrag(CalendarDay_t&, int /*itemIndex*/) {}
 

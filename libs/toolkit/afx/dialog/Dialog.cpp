@@ -344,6 +344,9 @@ void Dialog_t::RestorePosition()
     setGeometry(*stored);
 }
 
+// The rectangle kept is the dialog's inside, without the window system's frame: the frame's size is known only once
+// the window is on the screen, after its place has been given, so a kept frame would open the dialog that much larger
+// or further off each time. Both ends use the same rectangle, and the dialog opens where it was.
 void Dialog_t::SavePosition()
 {
     if (!key_)

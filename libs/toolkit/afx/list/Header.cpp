@@ -108,8 +108,10 @@ void Header_t::Apply(QTreeWidget& list)
     for (int index = 0; index < GetColumnCount(); ++index) {
         const Column_t& column = columns_[index];
         // A column with a minimum is neither hidden nor narrower than that, whatever the settings hold (a hand
-        // edit, or a minimum raised since they were stored), as the user could not make it so either.
-        const int width = std::max(column.width, column.minimumWidth);
+        // edit, or a minimum raised since they were stored), as the user could not make it so either. A width below
+        // 0, which only a damaged or hand-edited file holds, hides the column as 0 does, rather than being read as a
+        // very wide one; the header menu shows it again.
+        const int width = std::max({column.width, column.minimumWidth, 0});
         list.headerItem()->setText(index, Text_t{column.title});
         list.headerItem()->setTextAlignment(index, ToAlignment(column.format));
         header.setSectionHidden(index, width == 0);

@@ -33,6 +33,8 @@ public:
     void HideColumn(int column);
 
 protected:
+    // There is no hook for freeing what the rows hold when the list goes: a row is a QTreeWidgetItem, which owns its
+    // data and is deleted with the list, so a derived list has nothing of its own to delete then.
     virtual void OnFocusGained() {}
     virtual void OnFocusLost() {}
 

@@ -18,7 +18,7 @@ namespace {
 struct View_t : CalendarView_t {
     int GetFirstDayOfWeek() const override { return firstDayOfWeek; }
     void OnDaySelectionChanged(CalendarDay_t&) override { heard.push_back("select"); }
-    void OnDayDoubleClick(CalendarDay_t&) override { heard.push_back("open"); }
+    void OnDayDoubleClicked(CalendarDay_t&) override { heard.push_back("open"); }
     void OnDayDeleteKey(CalendarDay_t&) override { heard.push_back("delete"); }
     void OnDayBeginDrag(CalendarDay_t&, int item) override { heard.push_back("drag " + std::to_string(item)); }
 
@@ -125,6 +125,21 @@ TEST(CalendarViewLog, EachDayOfTheGridIsAdjustedToNoonWithItsLines)
             std::to_string(QDateTime{QDate{2009, 3, 1}, QTime{12, 0}}.toSecsSinceEpoch() + 86'400) + "\n";
         EXPECT_NE(log.find(stepToMarch2), std::string::npos);
     });
+}
+
+TEST_F(CalendarView, ADayNameTooWideForItsBoxLeavesTheBoxLinesWhole)
+{
+    view.resize(120, 300);
+    const QImage picture = view.grab().toImage();
+    const int margin = view.GetDays().front()->geometry().top();
+    const int width = view.GetDays().front()->width();
+    const QRgb line = view.palette().color(QPalette::Mid).rgb();
+    // The last box ends under the scroll bar, since the days are rounded up to whole pixels.
+    for (int column = 0; column + 1 < CalendarView_t::DaysPerWeek; ++column) {
+        const int right = margin + (column + 1) * width - 1;
+        for (int y = 0; y < margin; ++y)
+            ASSERT_EQ(picture.pixel(right, y), line) << "day " << column << ", row " << y;
+    }
 }
 
 TEST_F(CalendarView, FindsADayByTimeAndByPoint)

@@ -110,9 +110,11 @@ TEST_F(ListCtrl, DamagedSettingsGiveWayToTheDefaults)
     }
     win::RegValue_t<std::int32_t>{ColumnKey(L"1"), L"Position"}.Set(70000);
     win::RegValue_t<std::uint8_t>{ColumnKey(L"2"), L"Autosize"}.Set(2);
+    win::RegValue_t<std::int32_t>{ColumnKey(L"1"), L"Width"}.Set(-5);
     Run_t run;
     run.list.AutoSizeColumns();
-    EXPECT_EQ(run.Columns(), (Columns_t{{2, 80}, {1, 80}, {0, 80}}));
+    EXPECT_EQ(run.Columns(), (Columns_t{{2, 80}, {1, 0}, {0, 80}}));
+    EXPECT_EQ(win::RegValue_t<std::uint8_t>(ColumnKey(L"2"), L"Autosize", 9).Get(), 0);
 }
 
 TEST_F(ListCtrl, TheHeaderMenuShowsAHiddenColumnWideEnough)

@@ -76,7 +76,7 @@ protected:
 TEST_F(OldErrDlg, SendsNothingUnlessTheUserSaysSo)
 {
     script.Then([](QWidget& dialog) {
-        EXPECT_THAT(TextOf(dialog, "information"), StartsWith(L"Error Information:\nApp: Korrimo\n"));
+        EXPECT_THAT(TextOf(dialog, "information"), StartsWith(L"Error Information:\n\nApp: Korrimo\n"));
         QStringList labels;
         for (const auto* label : dialog.findChildren<QLabel*>())
             labels.push_back(label->text());

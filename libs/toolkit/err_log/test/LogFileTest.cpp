@@ -62,6 +62,26 @@ TEST_F(LogFile, ARepeatReplacesItsEntry)
     EXPECT_THAT(LogFile_t{}.GetLastError().GetError().exception.extra->texts, ElementsAre(L"again"));
 }
 
+TEST_F(LogFile, ASubIdOrAnAddressMakesAnotherError)
+{
+    const auto entry = [](const std::string& subId, glo::Optional_t<std::uint32_t> address, const std::wstring& text) {
+        Failure_t failure{text};
+        failure.sourcePath = "libs/formats/fit/Reader.cpp";
+        failure.line = 1;
+        failure.subId = subId;
+        failure.programAddress = address;
+        return ClientError_t{failure, {}};
+    };
+    LogFile_t{}.AppendError(entry("", {}, L"plain"));
+    LogFile_t{}.AppendError(entry("7", {}, L"with sub-id"));
+    LogFile_t{}.AppendError(entry("", 7u, L"with address"));
+    LogFile_t{}.AppendError(entry("7", {}, L"sub-id again"));
+    std::vector<std::wstring> texts;
+    for (const ae1::Error_t& error : LogFile_t{}.GetReport().errors)
+        texts.push_back(error.exception.extra->texts.front());
+    EXPECT_THAT(texts, ElementsAre(L"plain", L"with address", L"sub-id again"));
+}
+
 TEST_F(LogFile, ALogThatIsNoReportIsDeleted)
 {
     for (const std::string content :

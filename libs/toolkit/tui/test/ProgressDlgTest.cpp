@@ -237,11 +237,16 @@ TEST(ProgressDlg, OneThatEndsBeforeItAppearsLeavesItsOwnerTheKeyboard)
 TEST(EmbeddedProgressDlg, SwitchesBarsAndTellsItsOwner)
 {
     struct Owner_t : QWidget, EmbeddedProgressListener_t {
-        void OnCancelBlocked() override { heard += "blocked "; }
+        // Each word is told before the panel's state changes.
+        void OnCancelBlocked() override { heard += panel->IsCancelBlocked() ? "blocked(set) " : "blocked "; }
+        void OnCancelAllowed() override { heard += panel->IsCancelBlocked() ? "allowed " : "allowed(clear) "; }
+        void OnProgressFinished() override { heard += panel->IsFinished() ? "finished(set) " : "finished "; }
         void OnProgressEnd() override { heard += "end"; }
         std::string heard;
+        const EmbeddedProgressDlg_t* panel = nullptr;
     } owner;
     EmbeddedProgressDlg_t panel{"panel", &owner};
+    owner.panel = &panel;
     afx::LayOut(owner, panel);
     EXPECT_THROW(panel.End(), glo::Assert_t);
     panel.Create();
@@ -260,8 +265,11 @@ TEST(EmbeddedProgressDlg, SwitchesBarsAndTellsItsOwner)
     EXPECT_TRUE(Find(panel, "progress").isVisible());
 
     panel.HideCancel();
+    panel.ShowCancel();
+    panel.ShowFinished();
     panel.End();
-    EXPECT_EQ(owner.heard, "blocked end");
+    EXPECT_EQ(owner.heard, "blocked allowed finished end");
+    EXPECT_TRUE(panel.IsFinished());
 }
 
 TEST(IndefiniteProgressCtrl, MovesOnlyOnItsOwnTimer)
