@@ -57,6 +57,8 @@ public:
 protected:
     friend class CalendarDay_t;
 
+    /// What a day's list tells its cell is passed on here; the double click's operation keeps the name the view's own
+    /// operations give it, though the cell that calls it speaks of it as the view's "day double click".
     virtual void OnDaySelectionChanged(CalendarDay_t&) {}
     virtual void OnDayDoubleClicked(CalendarDay_t&) {}
     virtual void OnDayDeleteKey(CalendarDay_t&) {}
