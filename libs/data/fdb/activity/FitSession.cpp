@@ -7,6 +7,7 @@
 #include "fit/Time.h"
 #include "fit/profile/Fields.h"
 #include "glo/win/DebugServer.h"
+#include "glo/win/LocalizedTime.h"
 
 #include <utility>
 
@@ -41,7 +42,7 @@ glo::Optional_t<glo::Time_t> GetFitSessionStartTime(const fit::Message_t& sessio
 {
     const std::uint32_t raw = session.GetRaw(fit::session::StartTime);
     const auto start = fit::ToTime(raw, timeOffset);
-    log << "\nFitDataConvertor_t: Start time " << raw << " is " << (start ? start->ToIso8601() : L"invalid");
+    log << "\nFitDataConvertor_t: Start time " << raw << " is " << (start ? win::LocalizedTime_t{*start}.FormatDateTime() : L"invalid");
     return start;
 }
 

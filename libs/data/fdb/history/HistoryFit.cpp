@@ -248,6 +248,37 @@ bool TakeLaps(FitActivityKind_t kind, const std::vector<Span_t>& sessions)
            });
 }
 
+/// Looks for the faults of the sessions and their laps in the order in which a reader meets them: each session's
+/// length and, for a run or a leg, its lap range, and the lengths of the laps at the first session that takes them.
+/// The sessions and the laps are laid out each all at once, so without this a file with faults in both would report
+/// another one than the first. Gives back the sessions.
+const std::vector<fit::Message_t>& CheckInReadingOrder(FitActivityKind_t kind, const Summary_t& summary,
+                                                       double timeOffset)
+{
+    bool lapsRead = false;
+    for (const fit::Message_t& session : summary.sessions) {
+        if (!session.Get(fit::session::TotalElapsedTime))
+            throw InvalidFitData_t{L"Run had invalid total_timer_time\n"};
+        if (kind == FitActivityKind_t::Multisport &&
+            session.GetRaw(fit::session::Sport) == fit::Sport_t::Transition)
+            continue;
+        if (session.Get(fit::session::FirstLapIndex) && !session.Get(fit::session::NumLaps))
+            throw InvalidFitData_t{L"Session had invalid number of laps"};
+        if (std::exchange(lapsRead, true))
+            continue;
+        const std::vector<fit::Message_t> laps = InTimeOrder(summary.laps, timeOffset);
+        std::uint16_t index = 0;
+        for (const fit::Message_t& lap : laps) {
+            const auto length = lap.Get(fit::lap::TotalElapsedTime);
+            if (!length)
+                throw InvalidFitData_t{L"Lap " + glo::ToWString(index) + L" had invalid total_timer_time\n"};
+            if (*length != 0 || &lap == &laps.back())
+                ++index;
+        }
+    }
+    return summary.sessions;
+}
+
 /// Builds the nodes of one file, which has at least one session.
 class FitDataConvertor_t {
 public:
@@ -260,7 +291,7 @@ public:
           start_(GetStart(summary.sessions.front())),
           creator_(parser, deviceName),
           track_(parser, timeOffset),
-          sessions_(LayOutSessions(summary.sessions, start_)),
+          sessions_(LayOutSessions(CheckInReadingOrder(kind_, summary, timeOffset), start_)),
           reach_(GetReach(sessions_, track_)),
           laps_(TakeLaps(kind_, sessions_) ? LayOutLaps(InTimeOrder(summary.laps, timeOffset), start_, timeOffset,
                                                         sessions_.back().end, reach_)

@@ -1,6 +1,7 @@
 #include "fdb/course/Course.h"
 #include "fdb/history/History.h"
 #include "glo/win/DebugServer.h"
+#include "glo/win/LocalizedTime.h"
 
 #include <utility>
 
@@ -31,8 +32,12 @@ void AppendLapTrack(FitnessTrack_t& track, const Lap_t& lap, const glo::Optional
     // Only a lap that brings a track needs its start; one with neither adds nothing and is passed over.
     const glo::Time_t start = *lap.GetStartTime();
     bool isSeamless = previousLapEnd && start - *previousLapEnd <= MaxSeamlessGap;
-    if (auto& log = win::DebugServer_t::Instance(); log.IsEnabled())
-        log << "Lap of " << start.ToIso8601() << (isSeamless ? " continues its segment\n" : " begins a segment\n");
+    if (auto& log = win::DebugServer_t::Instance(); log.IsEnabled()) {
+        log << "Lap of " << win::LocalizedTime_t{start}.FormatDateTime();
+        if (previousLapEnd)
+            log << " after a lap that ended " << win::LocalizedTime_t{*previousLapEnd}.FormatDateTime();
+        log << (isSeamless ? " continues its segment\n" : " begins a segment\n");
+    }
 
     for (const TrackSegment_t& segment : lap.GetTrack()->GetSegments()) {
         if (std::exchange(isSeamless, false))

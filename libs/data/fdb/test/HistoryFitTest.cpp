@@ -422,5 +422,43 @@ TEST(HistoryFromFit, HasNothingWithoutASessionAndRefusesADamagedSummary)
     EXPECT_THROW(Read(transition), InvalidFitData_t);
 }
 
+TEST(HistoryFromFit, ReportsTheFirstFaultInTheOrderOfTheSessionsAndTheirLaps)
+{
+    using namespace fit::testing;
+    const FieldValue_t running{session::Sport, fit::Sport_t::Running};
+    const auto readFault = [](const FileBuilder_t& file) -> std::wstring {
+        try {
+            Read(file);
+        } catch (const InvalidFitData_t& error) {
+            return error.GetMessage();
+        }
+        return L"none";
+    };
+    // The first run takes its laps before the second session is looked at.
+    FileBuilder_t laterSession;
+    AddActivity(laterSession, fit::ActivityType_t::Manual);
+    AddSession(laterSession, 0, 5'000, fit::Sport_t::Running, 0);
+    laterSession.Add(Message_t::Session, {{session::StartTime, Start + 5}, running, {session::MessageIndex, 1}});
+    laterSession.Add(Message_t::Lap, {{lap::MessageIndex, 0}});
+    EXPECT_EQ(readFault(laterSession), L"Lap 0 had invalid total_timer_time\n");
+
+    // A run reads its own session before its laps.
+    FileBuilder_t lapRange;
+    lapRange.Add(Message_t::Session, {{session::StartTime, Start},
+                                      {session::TotalElapsedTime, 5'000},
+                                      running,
+                                      {session::FirstLapIndex, 0}});
+    lapRange.Add(Message_t::Lap, {{lap::MessageIndex, 0}});
+    EXPECT_EQ(readFault(lapRange), L"Session had invalid number of laps");
+
+    // A transition takes no laps, so the leg after it is read first.
+    FileBuilder_t afterTransition;
+    AddActivity(afterTransition, fit::ActivityType_t::AutoMultisport);
+    AddSession(afterTransition, 0, 5'000, fit::Sport_t::Transition, 0);
+    afterTransition.Add(Message_t::Session, {{session::StartTime, Start + 5}, running, {session::MessageIndex, 1}});
+    afterTransition.Add(Message_t::Lap, {{lap::MessageIndex, 0}});
+    EXPECT_EQ(readFault(afterTransition), L"Run had invalid total_timer_time\n");
+}
+
 } // namespace
 } // namespace fdb
