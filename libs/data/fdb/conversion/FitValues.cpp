@@ -59,6 +59,9 @@ glo::Optional_t<glo::TimeSpan_t> GetFitDuration(const fit::Message_t& message, c
     const auto milliseconds = message.Get(field);
     if (!milliseconds)
         return {};
+    // Divided rather than multiplied by a thousandth: the quotient is the nearest double to the milliseconds given,
+    // where the product can end a step off (123.457 s comes out as 123.45700000000001), and the laps already
+    // stored were read this way, so a file imported again matches them.
     return glo::TimeSpan_t{*milliseconds / MillisecondsPerSecond};
 }
 

@@ -45,6 +45,8 @@ void CourseLap_t::Read(doc::VersionedIstream_t& document)
     ReadField(document, values.cadence);
     if (document.GetDataVersion() >= FirstVersionWithPower)
         ReadField(document, read.averagePower_);
+    // Checked after the average watts too: a record cut short there raises the same error that the course's next
+    // check would, but here, before the lap takes any of it.
     CheckStream(document);
 
     read.SetDefaultText();

@@ -49,6 +49,8 @@ std::size_t FitnessTrack_t::GetDevicePointCount() const
 
 void FitnessTrack_t::FromDevice(std::span<const ftx::Trackpoint_t> points, const glo::Optional_t<ftx::Sport_t>& sport)
 {
+    // A unit's track tells only its sport: running stands for a foot pod, any other sport for a bike, and no sport for
+    // no sensor.
     glo::Optional_t<SourceSensorType_t> sensor;
     if (sport)
         sensor = *sport == ftx::Sport_t::Running ? SourceSensorType_t::Footpod : SourceSensorType_t::Bike;

@@ -65,6 +65,8 @@ ko2::Trackpoint_t TrackPoint_t::ToKwx(glo::Time_t time) const
     element.position = ToKwxPosition(position);
     element.altitudeMeters = altitude;
     element.distanceMeters = ToOptionalDouble(distance);
+    // A heart rate of 0, as a strap that lost contact may record, is left out: the schema's heart rate starts at 1,
+    // and its value class would refuse the point and with it the whole file.
     element.heartRateBpm = ko2::HeartRateInBeatsPerMinute_t::Make(heartRate);
     if (sensorState != Sensor_t::Unknown)
         element.sensorState.Emplace(ToToken(sensorState));
