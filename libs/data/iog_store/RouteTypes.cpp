@@ -116,7 +116,9 @@ void D210RteLink_t::ReadFrom(iol::FrameStream_t& stream)
     stream.SetCodePage(win::GetUserAnsiCodePage());
     const auto type = stream.Get<std::uint16_t>();
     const auto way = stream.Get<std::uint8_t>();
-    stream.Check((type <= 3 || type == NoClass) && way <= 2);
+    // Only the classes between the four path types and 0xFF are refused; a larger one decodes and, like 0xFF,
+    // names no path type.
+    stream.Check((type <= 3 || type >= NoClass) && way <= 2);
     read.linkClass = type;
     read.direction = way;
     stream >> read.subclassValue >> read.subclassWord1 >> read.subclassWord2;

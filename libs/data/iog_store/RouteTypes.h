@@ -14,7 +14,10 @@ namespace iog {
 inline constexpr iol::PacketId_t RouteHeaderId = 29;
 inline constexpr iol::PacketId_t RouteLinkId = 98;
 
-/// The record that opens a route: D200 (a number), D201 (and a comment) or D202 (an identifier).
+/// The record that opens a route: D200 (a number), D201 (and a comment) or D202 (an identifier). The three are one
+/// class told apart by their kind rather than a class each: the channel holds whichever the unit lists through this
+/// one type, D201 is D200 with the comment after it, and D202 keeps its identifier where D201 keeps its comment.
+/// No plain header without fields is made, since the factory refuses every other type.
 class RouteHeader_t : public iol::Packet_t {
 public:
     enum class Kind_t { D200, D201, D202 };
@@ -36,7 +39,7 @@ private:
     Kind_t kind_;
 };
 
-/// The way from one route point to the next (D210).
+/// The way from one route point to the next (D210), the only route link type that the factory makes.
 class D210RteLink_t : public iol::Packet_t {
 public:
     D210RteLink_t() : iol::Packet_t(RouteLinkId) {}

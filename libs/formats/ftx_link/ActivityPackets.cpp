@@ -261,7 +261,7 @@ void D906Lap_t::ReadFrom(iol::FrameStream_t& stream)
     lap.endPosition = ReadPosition(stream);
     lap.calories = stream.Get<std::uint16_t>();
     const auto track = stream.Get<std::uint8_t>();
-    stream.Skip(1);
+    stream.Get<std::uint8_t>(); // unused
     stream.Check();
     lap_ = lap;
     index_ = track;

@@ -14,6 +14,7 @@ std::uint32_t ToUnitTime(glo::Time_t time)
 {
     if (time < GetUnitEpoch())
         throw glo::OutOfRange_t{L"A unit keeps no time before 31 December 1989"};
+    // No check for the upper end: a time of this program ends in 2038, long before 32 bits of unit seconds do.
     return time.ToDeviceTime();
 }
 

@@ -265,12 +265,26 @@ TEST(Routes, AReceivedPointRenamedByTheStoreIsTheOneTheRouteNames)
 TEST(RouteTypes, RefuseAClassOrDirectionOutOfRange)
 {
     D210RteLink_t link;
-    EXPECT_THROW(link.Decode(iol::Frame_t{
-                     98, Bytes_t{}.U16(0x1FF).U8(0).U8(0).U32(0).U32(0).Raw(std::vector<std::uint8_t>(8)).Text("")}),
-                 iol::BadFrame_t);
-    EXPECT_THROW(link.Decode(iol::Frame_t{
-                     98, Bytes_t{}.U16(1).U8(3).U8(0).U32(0).U32(0).Raw(std::vector<std::uint8_t>(8)).Text("")}),
-                 iol::BadFrame_t);
+    // Only the classes 4 to 254 and the directions above 2 are refused.
+    const struct {
+        std::uint16_t linkClass;
+        std::uint8_t direction;
+        bool refused;
+    } cases[] = {{3, 2, false}, {4, 0, true}, {254, 0, true}, {0xFF, 1, false}, {0x1FF, 0, false}, {1, 3, true}};
+    for (const auto& item : cases) {
+        const iol::Frame_t frame{98, Bytes_t{}
+                                         .U16(item.linkClass)
+                                         .U8(item.direction)
+                                         .U8(0)
+                                         .U32(0)
+                                         .U32(0)
+                                         .Raw(std::vector<std::uint8_t>(8))
+                                         .Text("")};
+        if (item.refused)
+            EXPECT_THROW(link.Decode(frame), iol::BadFrame_t) << item.linkClass;
+        else
+            EXPECT_NO_THROW(link.Decode(frame)) << item.linkClass;
+    }
     link.Decode(
         iol::Frame_t{98, Bytes_t{}.U16(0xFF).U8(0).U8(0).U32(0).U32(0).Raw(std::vector<std::uint8_t>(8)).Text("")});
     zgb::Path_t path;

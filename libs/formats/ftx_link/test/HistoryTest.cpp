@@ -242,6 +242,14 @@ TEST(ActivityPackets, RefuseWhatUnitsCannotSend)
     EXPECT_THROW(d1000.Decode(iol::Frame_t{990, d1000Bytes(32)}), iol::BadFrame_t);
     EXPECT_THROW(d1000.Decode(iol::Frame_t{990, d1000Bytes(2)}), iol::BadFrame_t); // a workout is missing
 
+    // A D906 lap ends in a spare byte, which must be there like every other field.
+    D906Lap_t lap;
+    Bytes_t d906;
+    d906.U32(5).U32(100).F32(1).I32(1).I32(1).I32(1).I32(2).U16(9).U8(3);
+    EXPECT_THROW(lap.Decode(iol::Frame_t{149, d906}), iol::BadFrame_t);
+    lap.Decode(iol::Frame_t{149, d906.U8(0)});
+    EXPECT_EQ(lap.GetIndex(), 3u);
+
     D304Trackpoint_t point;
     for (const std::uint32_t time : {0u, 0x7FFFFFFFu, 0xFFFFFFFFu})
         EXPECT_THROW(point.Decode(iol::Frame_t{34, D304({}, time)}), iol::BadFrame_t);

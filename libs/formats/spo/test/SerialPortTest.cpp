@@ -6,6 +6,8 @@
 #include "glo/Encoding.h"
 #include "glo/Exception.h"
 #include "glo/win/StopWatch.h"
+#include "support/Environment.h"
+#include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +53,22 @@ TEST(Enumeration, AlwaysHoldsTheFixedNames)
     const auto ports = EnumeratePorts();
     for (const auto* name : {L"COM1", L"COM8"})
         EXPECT_NE(std::ranges::find(ports, name), ports.end());
+}
+
+TEST(Enumeration, OffersTheNamesOfTheValuesUnderThePortSpecification)
+{
+    const auto folder = support::MakeFolder();
+    support::WriteFile(folder / "Velmor/settings.conf",
+                       "[Software\\Velmor\\SerialPortSpecification]\nUSB Serial=text:ignored\ncom3=dword:7\n"
+                       "Bluetooth \xc3\x9c=text:\n");
+    const support::ScopedVariable_t machine{"XDG_CONFIG_DIRS", folder.string()};
+    const auto ports = EnumeratePorts();
+    EXPECT_NE(std::ranges::find(ports, L"USB Serial"), ports.end());
+    EXPECT_NE(std::ranges::find(ports, L"Bluetooth \u00dc"), ports.end());
+    // The fixed name comes first and keeps its spelling.
+    EXPECT_EQ(std::ranges::count_if(ports, [](const std::wstring& name) { return name == L"COM3" || name == L"com3"; }),
+              1);
+    EXPECT_NE(std::ranges::find(ports, L"COM3"), ports.end());
 }
 
 TEST(Enumeration, FollowsTheSearchSettings)
