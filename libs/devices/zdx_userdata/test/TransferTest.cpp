@@ -28,7 +28,9 @@ TEST(InvalidFileOnDevice, IsALinkFailureThatNamesTheFileOnTheUnit)
     try {
         throw InvalidFileOnDevice_t{L"/GPX/Current.gpx"};
     } catch (const glo::CommunicationsError_t& failure) {
-        EXPECT_EQ(failure.GetMessage(), L"/GPX/Current.gpx");
+        // The path is kept beside the message, which stays empty, as for every failure about a file.
+        EXPECT_EQ(failure.GetMessage(), L"");
+        EXPECT_EQ(dynamic_cast<const InvalidFileOnDevice_t&>(failure).GetPath(), L"/GPX/Current.gpx");
         return;
     } catch (const glo::Exception_t&) {
     }
