@@ -43,7 +43,7 @@ void RunTransferLadder(const dio::UIAccessPoint_t& window, tui::ProgressDlgIntf_
     } catch (const MSTORTroubleCommunicating_t& failure) {
         tell(win::ResourceString_t{userdata::strings::DeviceTrouble}.GetText() + failure.GetShownDetail());
     } catch (const InvalidFileOnDevice_t& failure) {
-        tell(win::ResourceString_t{userdata::strings::InvalidFileOnDevice}.Format(failure.GetMessage()));
+        tell(win::ResourceString_t{userdata::strings::InvalidFileOnDevice}.Format(failure.GetPath()));
     } catch (const RemovableMediaDeviceError_t& failure) {
         if (failure.GetCode() == ECANCELED)
             return;

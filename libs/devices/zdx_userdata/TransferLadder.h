@@ -10,6 +10,9 @@
 #include "glo/Exception.h"
 
 #include <functional>
+#include <source_location>
+#include <string>
+#include <string_view>
 
 namespace tui {
 class MessageBoxIntf_t;
@@ -18,9 +21,20 @@ class ProgressDlgIntf_t;
 
 namespace zdx {
 
-/// A file of the unit that cannot be read; the message is its path on the unit. It is a link failure, which the
-/// ladder tells apart before the others.
-GLO_EXCEPTION(InvalidFileOnDevice_t, glo::CommunicationsError_t);
+/// A file of the unit that cannot be read, with its path on the unit; the message is empty. It is a link failure,
+/// which the ladder tells apart before the others.
+class InvalidFileOnDevice_t : public glo::CommunicationsError_t {
+public:
+    explicit InvalidFileOnDevice_t(std::wstring_view path, std::source_location where = std::source_location::current())
+        : CommunicationsError_t(where), path_(path)
+    {
+    }
+
+    const std::wstring& GetPath() const { return path_; }
+
+private:
+    std::wstring path_;
+};
 
 /// Runs the job inside the ladder. Never throws.
 void RunTransferLadder(const dio::UIAccessPoint_t& window, tui::ProgressDlgIntf_t& dialog,

@@ -9,8 +9,10 @@
 #include "support/Sandbox.h"
 #include "thr/CancelRequested.h"
 #include "thr/PhasedProgress.h"
+#include "tui/MessageBox.h"
 #include "zdx/readers/VelmorDeviceFile.h"
 #include "zdx/testing/CancelAfterFirst.h"
+#include "zdx/testing/ProgressDialog.h"
 #include "zdx_userdata/RemovableMediaFiles.h"
 #include "zdx_userdata/TransferLadder.h"
 
@@ -28,11 +30,31 @@ TEST(InvalidFileOnDevice, IsALinkFailureThatNamesTheFileOnTheUnit)
     try {
         throw InvalidFileOnDevice_t{L"/GPX/Current.gpx"};
     } catch (const glo::CommunicationsError_t& failure) {
-        EXPECT_EQ(failure.GetMessage(), L"/GPX/Current.gpx");
+        // The path is kept beside the message, which stays empty, as for every failure about a file.
+        EXPECT_EQ(failure.GetMessage(), L"");
+        EXPECT_EQ(dynamic_cast<const InvalidFileOnDevice_t&>(failure).GetPath(), L"/GPX/Current.gpx");
         return;
     } catch (const glo::Exception_t&) {
     }
     ADD_FAILURE() << "transfer code that handles every link failure as one would miss it";
+}
+
+TEST(InvalidFileOnDevice, TellsTheUserWhichFileOfTheUnitIsInvalid)
+{
+    struct Told_t : tui::MessageBoxIntf_t {
+        win::Answer_t Show(const std::wstring& text, win::Buttons_t, win::Icon_t) override
+        {
+            texts.push_back(text);
+            return win::Answer_t::Ok;
+        }
+        std::vector<std::wstring> texts;
+    } told;
+    testing::RecordingProgressDlg_t dialog;
+    RunTransferLadder(dio::UIAccessPoint_t{nullptr}, dialog, told,
+                      [] { throw InvalidFileOnDevice_t{L"/GPX/Current.gpx"}; });
+    ASSERT_EQ(told.texts.size(), 1u);
+    EXPECT_NE(told.texts[0].find(L" /GPX/Current.gpx is invalid"), std::wstring::npos) << glo::ToUtf8(told.texts[0]);
+    EXPECT_TRUE(dialog.ended);
 }
 
 class Transfer : public ::testing::Test {

@@ -179,6 +179,8 @@ std::uint64_t File_t::MoveTo(std::uint64_t position)
     return position;
 }
 
+// The window is filled by moving this object's own count, not through the virtual `Seek`: moving is only a count here
+// (see `Seek`), it cannot fail between the two moves, and no class derives from this one to do it otherwise.
 bool File_t::FillWindow(std::uint64_t start)
 {
     const std::uint64_t position = position_;

@@ -53,6 +53,8 @@ public:
     std::uint64_t Seek(std::uint64_t position) override;
 
     std::uint32_t GetContents(const std::uint8_t*& bytes, std::uint32_t* behind = nullptr) override;
+    /// There is no constructor from another file, which would copy a base that is not copyable: this gives what it
+    /// would, a new object that reads the same path from position 0.
     glo::SmartPtr_t<FileIntf_t> Clone() const override;
 
 private:
