@@ -104,6 +104,8 @@ public:
     /// `StatusOk`, or the code of the failure.
     int Attempt(const DownloadItem_t& item, const std::wstring& target)
     {
+        // A URL that cannot be read, or that names neither HTTP nor HTTPS, fails the item as a transport failure
+        // and is tried again as one, rather than ending the downloads of the other items.
         const auto url = CrackUrl(item.url);
         if (!url || url->scheme == Scheme_t::Other)
             return TransportFailure;

@@ -12,6 +12,8 @@ namespace xml {
 
 /// A handle to an element, valid while its document lives. An empty namespace URI or prefix means "none".
 /// Characters that XML forbids are left out of whatever is set. Failures raise DomException_t.
+/// No parser node is handed out: children, text and copies of another document's elements are made in place by the
+/// Append operations, so that no node is left made but unattached, or attached to a document that did not make it.
 class DomElement_t {
 public:
     /// The name with its prefix.

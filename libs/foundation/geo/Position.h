@@ -11,6 +11,9 @@ namespace geo {
 ///
 /// A latitude beyond a pole raises `glo::OutOfRange_t` and leaves the position as it was. Degrees and radians are
 /// wrapped round the circle first, latitudes too: 270 degrees is the south pole.
+///
+/// A position reaches another thread as a copy inside the call that carries it (thr/Proxy.h), not as bytes, so it
+/// needs no encoding for that, and the copy keeps the latitude that was checked when it was made.
 class Position_t {
 public:
     Position_t() = default;

@@ -58,7 +58,8 @@ Region_t::Region_t(std::span<const Position_t> outline) : bounds_{outline}
     // One copy reaches past each end of the map, and the world's edges cut both to size.
     polygon_.AddContour(ToVertices(outline, [west](double x) { return x < west ? SemicirclesPerCircle : 0; }));
     polygon_.AddContour(ToVertices(outline, [east](double x) { return x > east ? -SemicirclesPerCircle : 0; }));
-    polygon_.Intersect(Region_t{Box_t::World()}.polygon_);
+    static const Region_t world{Box_t::World()};
+    polygon_.Intersect(world.polygon_);
 }
 
 Region_t::Region_t(const Region_t& a, const Region_t& b, ClipOperation_t operation)

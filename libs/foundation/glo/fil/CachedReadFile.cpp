@@ -34,15 +34,20 @@ CachedReadFile_t::CachedReadFile_t(std::wstring_view path) : path_(path)
 std::uint32_t CachedReadFile_t::Read(void* buffer, std::uint32_t count)
 {
     count = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, size_ - position_));
-    for (std::uint32_t done = 0; done < count;) {
-        const Page_t& page = *FindPage(position_ + done);
-        const auto offset = static_cast<std::uint32_t>(position_ + done - page.start);
-        const std::uint32_t chunk = std::min(page.size - offset, count - done);
-        std::memcpy(static_cast<std::uint8_t*>(buffer) + done, page.bytes.data() + offset, chunk);
-        done += chunk;
+    std::uint32_t total = 0;
+    while (total < count) {
+        const Page_t& page = *FindPage(position_);
+        const auto offset = static_cast<std::uint32_t>(position_ - page.start);
+        const std::uint32_t wanted = std::min(impl::PageSize - offset, count - total);
+        // A page holds fewer bytes than the size promised when the file was cut short after it was opened.
+        const std::uint32_t chunk = std::min(offset < page.size ? page.size - offset : 0, wanted);
+        std::memcpy(static_cast<std::uint8_t*>(buffer) + total, page.bytes.data() + offset, chunk);
+        position_ += chunk;
+        total += chunk;
+        if (chunk < wanted)
+            break;
     }
-    position_ += count;
-    return count;
+    return total;
 }
 
 std::uint32_t CachedReadFile_t::ReadAt(std::uint64_t position, void* buffer, std::uint32_t count)
@@ -75,6 +80,8 @@ std::uint64_t CachedReadFile_t::Seek(std::uint64_t position)
 std::uint32_t CachedReadFile_t::GetContents(const std::uint8_t*& bytes, std::uint32_t* behind)
 {
     bytes = nullptr;
+    // At the end of the file nothing is shown: the pointer stays null, as after a failed load, rather than pointing
+    // behind the last byte of its page, and no page is loaded for it (a file that ends on a page has none there).
     if (position_ == size_)
         return 0;
     try {
@@ -112,8 +119,10 @@ CachedReadFile_t::PagePtr_t CachedReadFile_t::LoadPage(std::uint64_t start) cons
     page->size = static_cast<std::uint32_t>(std::min<std::uint64_t>(size_ - start, impl::PageSize));
     if (lseek(handle_.Get(), static_cast<off_t>(start), SEEK_SET) < 0)
         throw BadFilePosition_t{path_, start};
-    if (win::impl::ReadFully(handle_, page->bytes.data(), page->size) != page->size)
+    const std::ptrdiff_t read = win::impl::ReadFully(handle_, page->bytes.data(), page->size);
+    if (read <= 0)
         throw FileError_t{path_};
+    page->size = static_cast<std::uint32_t>(read);
     return page;
 }
 

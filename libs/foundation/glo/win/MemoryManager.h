@@ -52,7 +52,10 @@ public:
 private:
     bool AskAll(bool (MemoryManagerListener_t::*release)());
 
-    /// Recursive, so it stays a plain standard lock that the compile-time lock analysis does not follow.
+    /// Caches register and unregister on the threads that build and destroy them, which need not be the one that
+    /// runs out of memory, so the set is kept under a lock. Recursive, since a cache that frees memory may destroy a
+    /// listener that unregisters itself, and so it stays a plain standard lock that the compile-time lock analysis
+    /// does not follow.
     std::recursive_mutex mutex_;
     std::set<MemoryManagerListener_t*> listeners_;
 };

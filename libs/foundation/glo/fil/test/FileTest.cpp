@@ -179,5 +179,23 @@ TEST(CachedReadFile, KeepsTheTwelvePagesUsedLast)
     EXPECT_THROW(file.Write("x", 1), glo::Assert_t);
 }
 
+TEST(CachedReadFile, AFileCutShortWhileOpenReadsWhatItStillHolds)
+{
+    const win::testing::TestFolder_t folder;
+    const std::string bytes = MakePattern(3 * Page + 100);
+    CachedReadFile_t cutInAPage{folder.Write("a", bytes)};
+    CachedReadFile_t cutAtAPage{folder.Write("b", bytes)};
+    folder.Write("a", bytes.substr(0, 2 * Page + 900));
+    folder.Write("b", bytes.substr(0, 2 * Page));
+
+    // The page that is cut short gives its bytes and ends the read there.
+    EXPECT_EQ(ReadText(cutInAPage, 2 * Page, 2000), bytes.substr(2 * Page, 900));
+    EXPECT_EQ(cutInAPage.GetPosition(), 2 * Page + 900);
+    // A page that is gone fails the read, whose bytes before it have been taken.
+    std::string text(Page, '\0');
+    EXPECT_THROW(cutAtAPage.ReadAt(2 * Page - 96, text.data(), 500), FileError_t);
+    EXPECT_EQ(cutAtAPage.GetPosition(), 2 * Page);
+}
+
 } // namespace
 } // namespace fil
