@@ -27,6 +27,9 @@ void IStream_t::AddFactories(const FactoryRegistry_t& registry)
 WildcardPtr_t IStream_t::ReadRoot(glo::Optional_t<glo::CodePage_t>& codePage) const
 {
     const Reader_t reader{*this};
+    // The code page is handed over only once the root has been built, not as soon as the parse is done: when an
+    // element class refuses the parsed tree, a Document_t keeps the root and the code page of the file that it held
+    // before, rather than that root with the encoding of the file that failed.
     WildcardPtr_t root = CreateWildcard(reader.GetDocumentElement());
     codePage = reader.GetEncodingCodePage();
     return root;
