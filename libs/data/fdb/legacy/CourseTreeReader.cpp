@@ -118,9 +118,8 @@ LegacyReadResult_t BinaryCoursesFolder_t::ReadDB(doc::VersionedIstream_t& input,
     switch (reader.ReadTopFolder(folder)) {
     case Result_t::Complete:
         subfolders_.push_back(std::move(folder));
-        // The trace leaves out the short name of the earlier program that wrote these files.
         if (input.GetDataVersion() == DuplicateNamesVersion)
-            reading.Log() << "ReadDB: This version of the binary files might have allowed duplicate course names";
+            reading.Log() << "ReadDB: This version of the QKR binary files might have allowed duplicate course names";
         reading.Trace("ReadDB: Total Subfolders: ", subfolders_.size());
         reading.Trace("ReadDB: Done");
         return LegacyReadResult_t::Complete;

@@ -449,6 +449,25 @@ TEST(LegacyTreeReading, AFolderKeptInPartIsTracedInWholeLines)
     });
 }
 
+TEST(LegacyCourses, AVersion108FileSaysOnceThatItMayHoldCoursesOfOneName)
+{
+    glo::testing::InProcessWithDebugLog([] {
+        TreeWriter_t file{CourseTreeId, 108};
+        file.Folder(L"Courses", 1).Folder(L"Sub", 0);
+        BinaryCoursesFolder_t root;
+        EXPECT_EQ(ReadTree(file.Bytes(), root), LegacyReadResult_t::Complete);
+
+        // The warning ends without a line break, so the count of folders follows it on its line.
+        const std::string log = support::ReadFile(win::ToFilesystemPath(win::DebugServer_t::MakeFilePath({})));
+        const std::string warning = "ReadDB: This version of the QKR binary files might have allowed duplicate course "
+                                    "names";
+        const auto at = log.find(warning);
+        ASSERT_NE(at, std::string::npos) << log;
+        EXPECT_EQ(log.find(warning, at + 1), std::string::npos);
+        EXPECT_EQ(log.substr(at + warning.size(), 24), "ReadDB: Total Subfolders");
+    });
+}
+
 TEST(LegacyTreeReading, ARefusalNamesTheFieldWhatWasFoundAndTheOffset)
 {
     bin::stringstream stream{glo::Bytes_t{7, 0, 0}};

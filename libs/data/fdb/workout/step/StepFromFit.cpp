@@ -60,6 +60,8 @@ glo::AutoPtr_t<Target_t> MakeRange(const fit::Message_t& step)
     if (low.type != high.type)
         throw InvalidFitData_t{
             fmt::format(L"Workout step: custom target low {} and high {} are of different kinds", *lowCode, *highCode)};
+    // A bound beyond what the target holds (a power of 65,536 W or more) refuses the step rather than keeping the low
+    // 16 bits: those would turn a damaged 66,000 W into 464 W, a target that the file never asked for.
     return glo::MakeAuto<Target>(low.type, Narrow<Value_t>(low.value), Narrow<Value_t>(high.value));
 }
 
