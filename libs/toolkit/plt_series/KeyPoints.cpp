@@ -24,6 +24,11 @@ struct Farthest_t {
 
 /// Twice the area of the triangle of a point with a chord that starts at `origin` and goes `dx`, `dy`. Rounding
 /// keeps this monotonic in each coordinate, so that its values at the corners of a box bound it inside the box.
+///
+/// It is taken from the chord's start rather than from the line's equation in absolute coordinates, whose products
+/// of large x and y cancel: the distances are the same up to rounding, but a point that lies on a straight stretch as
+/// stored comes out at 0 here, where the other form leaves it a speck of rounding noise. So a straight stretch is
+/// kept point by point as a straight stretch should be, rather than split wherever that noise happens to peak.
 double Area(double dx, double dy, const DataPoint_t& origin, double x, double y)
 {
     return dx * (y - origin.y) - dy * (x - origin.x);

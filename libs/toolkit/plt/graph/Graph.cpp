@@ -215,6 +215,9 @@ bool Graph_t::Draw(const gdi::RectF& area, gdi::RenderIntf_t& renderer, bool dir
     } else {
         DrawKeptPicture(area, renderer);
     }
+    // Without a plot area the frame is all there is to see, from the kept picture as much as from a new one: the
+    // answer says so in both cases, and neither the axes of a frozen viewport nor the selector is drawn over it, since
+    // the areas they would take are empty or those of an earlier layout.
     if (!hasPlotArea_)
         return false;
 
