@@ -132,7 +132,7 @@ std::uint32_t DisplayFeatureSettings_t::GetFirstChildKey(std::uint32_t key)
 }
 
 DisplayFeatureSettings_t::CacheKey_t DisplayFeatureSettings_t::MakeCacheKey(std::uint32_t kind, std::uint32_t group,
-                                                                           std::uint32_t key) const
+                                                                            std::uint32_t key) const
 {
     // The profile is read on every call, so that the answers follow a change of profile at once.
     const pro::ProfilePreferences_t profiles{settings_};

@@ -336,8 +336,8 @@ void Tile_t::Render(const TileRenderInput_t& input)
 void TileDescriptor_t::Write(bin::ostream& stream) const
 {
     stream << TileFileVersion << productId << box.GetNorth() << box.GetSouth() << box.GetEast() << box.GetWest()
-           << column << row << level << static_cast<std::uint8_t>(compose ? 1 : 0) << pixelWidth << pixelHeight << detail
-           << variant;
+           << column << row << level << static_cast<std::uint8_t>(compose ? 1 : 0) << pixelWidth << pixelHeight
+           << detail << variant;
 }
 
 void TileDescriptor_t::Read(bin::istream& stream)

@@ -237,8 +237,8 @@ MDB_status_type MDB_read_label_extra(const MDB_label_extra_request_type* request
     const std::uint32_t entries = recordSize ? section.length / recordSize : 0;
     if (!label.extraEntriesRead && entries > 0 && recordSize >= 3) {
         std::vector<std::uint8_t> read(std::size_t{entries} * recordSize);
-        if (auto status = ReadAt(label.file, label.base, section.offset, read.data(),
-                                 static_cast<std::uint32_t>(read.size())))
+        if (auto status =
+                ReadAt(label.file, label.base, section.offset, read.data(), static_cast<std::uint32_t>(read.size())))
             return status;
         w->label.extraEntries = std::move(read);
         w->label.extraEntriesRead = true;

@@ -1106,8 +1106,9 @@ MDB_status_type MDB_find_road_entry_by_name(MDB_work_area_tag_type* w, const MDB
         return MDB_not_found;
     std::uint32_t label = road->labels[0];
     // The keys in the order that `MDB_compare_road_name` takes them: the first is compared with each entry's
-    // search form (short form, shields expanded) and the second, for entries equal in that, with its plain text. Taking the plain text as the first key would compare it with the
-    // entries' search forms, and miss every road whose two forms differ.
+    // search form (short form, shields expanded) and the second, for entries equal in that, with its plain text. Taking
+    // the plain text as the first key would compare it with the entries' search forms, and miss every road whose two
+    // forms differ.
     char key1[NameSize] = {}, key2[NameSize] = {};
     if (auto status = MDB_get_feature_label(w, &label, MDB_bare_label, key1, NameSize, SearchForm))
         return status;

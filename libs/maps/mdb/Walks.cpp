@@ -752,9 +752,8 @@ MDB_status_type MDB_next_point_object(MDB_work_area_tag_type* w, MDB_point_type*
                            FromCentre(s.centre.lon, S16(head + 2), s.bits)};
             // The members lie around the opener's refined position.
             Refine(w, at, record, mdb::layout::ExtendedPointStream);
-            if (auto status =
-                    MDB_read_point_group(w, block, static_cast<std::uint8_t>(flags & 0x1F), at, s.bits, &group,
-                                         wanted - cursor.item))
+            if (auto status = MDB_read_point_group(w, block, static_cast<std::uint8_t>(flags & 0x1F), at, s.bits,
+                                                   &group, wanted - cursor.item))
                 return status;
             const auto& found = group.members[wanted - cursor.item];
             point->type = found.type;

@@ -5,7 +5,6 @@
 #include "glo/win/Path.h"
 #include "zip/ZipFile.h"
 
-
 namespace err {
 
 void AttachMinidump(const std::wstring& miniDumpPath, Attachments_t& attachments) noexcept

@@ -1035,8 +1035,10 @@ TEST_F(CoursePointToolTest, ACoursePointWithinTheCatchWinsOverANearerTrackPointA
     // A course point 6 pixels beside the track's first point, and a click on that point: the course point opens.
     ModalScript_t script;
     const gdi::PointF first = projector.MapToScreen(a);
-    Front().AddCoursePoint(course_, fdb::CoursePoint_t{At(77), projector.ScreenToMap({first.x + 6, first.y}), {},
-                                                       L"", fdb::CoursePoint_t::PointType_t::Generic});
+    Front().AddCoursePoint(
+        course_,
+        fdb::CoursePoint_t{
+            At(77), projector.ScreenToMap({first.x + 6, first.y}), {}, L"", fdb::CoursePoint_t::PointType_t::Generic});
     script.Then<CoursePointDialog_t>(note);
     ClickAt(first);
     ASSERT_EQ(opened, std::vector<glo::Time_t>{At(77)});

@@ -174,13 +174,20 @@ TEST(KmlBalloon, CountsTimeAndDistanceFromThePreviousPositionedPointAcrossSegmen
         std::vector<fdb::TrackSegment_t> segments;
         std::vector<Expected_t> placemarks;
     } cases[] = {
-        {"moving", {segment({{true, 0}, {true, 40}, {true, 80}}, 0)},
+        {"moving",
+         {segment({{true, 0}, {true, 40}, {true, 80}}, 0)},
          {{true, "0:00:00", false, false}, {false, "0:00:10", true, true}, {false, "0:00:20", true, true}}},
-        {"standing", {segment({{true, 0}, {true, 0}}, 0)}, {{true, "0:00:00", false, false}, {false, "0:00:10", true, false}}},
-        {"first without position", {segment({{false, 0}, {true, 40}, {true, 80}}, 0)},
+        {"standing",
+         {segment({{true, 0}, {true, 0}}, 0)},
+         {{true, "0:00:00", false, false}, {false, "0:00:10", true, false}}},
+        {"first without position",
+         {segment({{false, 0}, {true, 40}, {true, 80}}, 0)},
          {{true, "", false, false}, {false, "0:00:10", true, true}}},
-        {"two segments", {segment({{true, 0}, {true, 40}}, 0), segment({{true, 1000}, {true, 1040}}, 100)},
-         {{true, "0:00:00", false, false}, {false, "0:00:10", true, true}, {false, "0:00:10", false, false},
+        {"two segments",
+         {segment({{true, 0}, {true, 40}}, 0), segment({{true, 1000}, {true, 1040}}, 100)},
+         {{true, "0:00:00", false, false},
+          {false, "0:00:10", true, true},
+          {false, "0:00:10", false, false},
           {false, "0:00:20", true, true}}},
     };
     for (const auto& [name, segments, expected] : cases) {

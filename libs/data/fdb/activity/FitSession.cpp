@@ -42,7 +42,8 @@ glo::Optional_t<glo::Time_t> GetFitSessionStartTime(const fit::Message_t& sessio
 {
     const std::uint32_t raw = session.GetRaw(fit::session::StartTime);
     const auto start = fit::ToTime(raw, timeOffset);
-    log << "\nFitDataConvertor_t: Start time " << raw << " is " << (start ? win::LocalizedTime_t{*start}.FormatDateTime() : L"invalid");
+    log << "\nFitDataConvertor_t: Start time " << raw << " is "
+        << (start ? win::LocalizedTime_t{*start}.FormatDateTime() : L"invalid");
     return start;
 }
 

@@ -259,8 +259,7 @@ const std::vector<fit::Message_t>& CheckInReadingOrder(FitActivityKind_t kind, c
     for (const fit::Message_t& session : summary.sessions) {
         if (!session.Get(fit::session::TotalElapsedTime))
             throw InvalidFitData_t{L"Run had invalid total_timer_time\n"};
-        if (kind == FitActivityKind_t::Multisport &&
-            session.GetRaw(fit::session::Sport) == fit::Sport_t::Transition)
+        if (kind == FitActivityKind_t::Multisport && session.GetRaw(fit::session::Sport) == fit::Sport_t::Transition)
             continue;
         if (session.Get(fit::session::FirstLapIndex) && !session.Get(fit::session::NumLaps))
             throw InvalidFitData_t{L"Session had invalid number of laps"};

@@ -444,10 +444,9 @@ TEST(HistoryFromFit, ReportsTheFirstFaultInTheOrderOfTheSessionsAndTheirLaps)
 
     // A run reads its own session before its laps.
     FileBuilder_t lapRange;
-    lapRange.Add(Message_t::Session, {{session::StartTime, Start},
-                                      {session::TotalElapsedTime, 5'000},
-                                      running,
-                                      {session::FirstLapIndex, 0}});
+    lapRange.Add(
+        Message_t::Session,
+        {{session::StartTime, Start}, {session::TotalElapsedTime, 5'000}, running, {session::FirstLapIndex, 0}});
     lapRange.Add(Message_t::Lap, {{lap::MessageIndex, 0}});
     EXPECT_EQ(readFault(lapRange), L"Session had invalid number of laps");
 

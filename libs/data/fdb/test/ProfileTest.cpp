@@ -668,7 +668,8 @@ TEST(ProfileRecord, ACutOneIsRefusedWhereItEndsNotInTheSportsThatFollow)
         bytes.resize(size);
         return bytes;
     };
-    // The body values take the first 9 bytes of the old layout; its first sport's gear weight follows at bytes 10 to 13.
+    // The body values take the first 9 bytes of the old layout; its first sport's gear weight follows at bytes 10
+    // to 13.
     const glo::Bytes_t old = ProfileOfVersion110(0xFF);
     const struct {
         const char* what;

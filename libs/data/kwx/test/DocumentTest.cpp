@@ -772,7 +772,8 @@ TEST(Documents, AWorkoutOfASportThatTheModelLacksIsReadAsOther)
     // Read without the schema, which would refuse the sport: the element's sport is taken as the file has it.
     const xml::IStringStream_t stream{
         Replaced(Sample("KorrimoDatabasev2"), "<Workout Sport=\"Running\">", "<Workout Sport=\"Swimming\">")};
-    const xml::WildcardPtr_t root{ko2::KorrimoDatabase_t::Create(xml::Reader_t{stream, {}}.GetDocumentElement(), stream)};
+    const xml::WildcardPtr_t root{
+        ko2::KorrimoDatabase_t::Create(xml::Reader_t{stream, {}}.GetDocumentElement(), stream)};
     const auto database = MakeWorkoutDatabase(root);
     ASSERT_TRUE(database);
 

@@ -226,7 +226,6 @@ TEST(Md2Builder, StopsWhenTheCallbackAsks)
     }
 }
 
-
 /// An index whose streets by state list MILL LANE twice and then MILL ROAD, with states that start at `firsts` in
 /// that list (0: a state without streets).
 std::string WithStates(const std::string& firsts)

@@ -427,7 +427,7 @@ std::uint32_t Work_t::MeasurePartialNames(const std::vector<std::uint32_t>& kept
 using City_t = CityRecord_t;
 
 std::uint32_t Work_t::WriteStreetRecords(const std::vector<StreetRecord_t>& streets, std::uint32_t offset,
-                                          std::uint32_t valueWidth)
+                                         std::uint32_t valueWidth)
 {
     const std::uint32_t recordSize = out_.RecordSize(7);
     const bool prefixBytes = in_.Flags(7) & 0x20;
@@ -453,7 +453,7 @@ std::uint32_t Work_t::WriteStreetRecords(const std::vector<StreetRecord_t>& stre
 }
 
 std::uint32_t Work_t::WriteCityRecords(const std::vector<CityRecord_t>& cities, std::uint32_t offset,
-                                        std::uint32_t cityWidth)
+                                       std::uint32_t cityWidth)
 {
     const std::uint32_t w = w20_;
     Assert(outW_ <= 4 && cityWidth <= 4 && w <= 4);
