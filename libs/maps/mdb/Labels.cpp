@@ -832,7 +832,7 @@ MDB_status_type MDB_get_feature_label(MDB_work_area_tag_type* w, void* feature, 
         break;
     case MDB_exit_label: {
         auto* exit = static_cast<MDB_exit_label_type*>(feature);
-        if (exit->label == MDB_none && exit->record != MDB_none)
+        if (exit->record != MDB_none)
             status = MDB_read_exit_label_ref(w, exit->record, &exit->label);
         if (status == MDB_not_found)
             status = MDB_ok;

@@ -235,6 +235,41 @@ TEST(TileLabels, EmptyLabelsMayTakeTheTypeName)
     EXPECT_EQ(Label(w, &point, MDB_point_label, MDB_label_capitalize), u"Westwick");
 }
 
+TEST(TileLabels, AnExitWithItsRecordNumberTakesTheLabelOfThatRecord)
+{
+    auto written = mapfixture::WriteTile(SampleTile());
+    std::uint32_t westwick = 0, cafe = 0;
+    {
+        Opened_t opened{written};
+        MDB_point_type point;
+        point.id = ObjectId(written.placed[0]);
+        ASSERT_EQ(MDB_get_point_by_id(&opened.workArea, &point, nullptr), MDB_ok);
+        westwick = point.label;
+        point = {};
+        point.id = ObjectId(written.placed[2]);
+        ASSERT_EQ(MDB_get_point_by_id(&opened.workArea, &point, nullptr), MDB_ok);
+        cafe = point.label;
+    }
+    // One exit record: the label reference of WESTWICK.
+    auto& lbl = written.files["12345678.LBL"];
+    const auto recordAt = static_cast<std::uint32_t>(lbl.size());
+    for (int i = 0; i < 3; ++i)
+        lbl += static_cast<char>(westwick >> (8 * i));
+    Opened_t opened{written};
+    auto& w = opened.workArea;
+    w.label.exits = {recordAt - w.label.base, 3, 3, 1, 0};
+    struct Case_t {
+        std::uint32_t record, label;
+        std::u16string text;
+    };
+    for (const auto& c : {Case_t{1, MDB_none, u"WESTWICK"}, Case_t{1, cafe, u"WESTWICK"},
+                          Case_t{MDB_none, cafe, u"Caf\u00E9 R\u00EA"}, Case_t{2, MDB_none, u""}}) {
+        SCOPED_TRACE(testing::Message() << "record " << c.record << ", label " << c.label);
+        MDB_exit_label_type exit{c.record, c.label};
+        EXPECT_EQ(Label(w, &exit, MDB_exit_label), c.text);
+    }
+}
+
 /// Identifiers of the walks' results.
 std::set<std::uint32_t> Ids(MDB_work_area_tag_type& w)
 {
