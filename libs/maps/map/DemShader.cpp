@@ -73,6 +73,8 @@ DemShader_t::DemShader_t(int samplingMode) : samplingMode_(samplingMode)
 
 void DemShader_t::Resize(float width, float height, double scale)
 {
+    // The sizes are compared as the whole pixels that the image has, not as the floats asked for: an image cannot
+    // take a fraction of a pixel, so a size that differs by a fraction alone, or is under one pixel, keeps it.
     const int w = static_cast<int>(width);
     const int h = static_cast<int>(height);
     if (w > 0 && h > 0 && (w != image_.GetWidth() || h != image_.GetHeight())) {

@@ -79,6 +79,11 @@ public:
 };
 
 /// Marine charts (chart kind 0 or 1) get the marine renderer, every other product the unified one.
+///
+/// It takes the chart kind rather than the product selection, and hands back the renderer rather than filling a
+/// holder: tiles render on worker threads, and the selection belongs to the window's thread, so the tile manager
+/// reads the selected product's kind when it makes the request (where no product selected raises, as it does
+/// there) and the worker passes it on. The renderer lives for one render, so no holder keeps one from before.
 glo::AutoPtr_t<MapRendererIntf_t> CreateMapRenderer(std::int32_t chartKind, const RenderContext_t& context);
 
 /// The box whose maps a view must open: the view's own, except that detail charts up to the symbol margin beyond it

@@ -38,6 +38,8 @@ private:
                      const std::function<void(const Tree_t::Point_t&, const Tree_t::Point_t&)>& act) const;
 
     Map_t entries_;
+    // The tree and its results are held here rather than through `mat::SpatialIndex_t`, whose rule must give every
+    // item a box with edges: a descriptor may come without a box, and is then held with no rectangle at all.
     Tree_t tree_;
     std::vector<Entry_t> results_;
 };
