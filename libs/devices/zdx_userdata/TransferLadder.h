@@ -23,17 +23,12 @@ namespace zdx {
 
 /// A file of the unit that cannot be read, with its path on the unit; the message is empty. It is a link failure,
 /// which the ladder tells apart before the others.
-class InvalidFileOnDevice_t : public glo::CommunicationsError_t {
+class InvalidFileOnDevice_t : public glo::CommunicationsError_t, public glo::WithPath_t {
 public:
     explicit InvalidFileOnDevice_t(std::wstring_view path, std::source_location where = std::source_location::current())
-        : CommunicationsError_t(where), path_(path)
+        : CommunicationsError_t(where), WithPath_t(path)
     {
     }
-
-    const std::wstring& GetPath() const { return path_; }
-
-private:
-    std::wstring path_;
 };
 
 /// Runs the job inside the ladder. Never throws.

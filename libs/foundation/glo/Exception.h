@@ -127,18 +127,25 @@ private:
     std::wstring input_;
 };
 
-/// A file cannot be used.
-class FileError_t : public Exception_t {
+/// The path of the file that a failure is about, for the failures of any branch of the tree that carry one.
+class WithPath_t {
 public:
-    explicit FileError_t(std::wstring_view path, std::source_location where = std::source_location::current())
-        : Exception_t(where), path_(path)
-    {
-    }
-
     const std::wstring& GetPath() const { return path_; }
+
+protected:
+    explicit WithPath_t(std::wstring_view path) : path_(path) {}
 
 private:
     std::wstring path_;
+};
+
+/// A file cannot be used.
+class FileError_t : public Exception_t, public WithPath_t {
+public:
+    explicit FileError_t(std::wstring_view path, std::source_location where = std::source_location::current())
+        : Exception_t(where), WithPath_t(path)
+    {
+    }
 };
 
 /// Thrown to leave a worker thread's loop. Not an error, and so outside the tree of failures.

@@ -434,13 +434,18 @@ TEST(HistoryFromFit, ReportsTheFirstFaultInTheOrderOfTheSessionsAndTheirLaps)
         }
         return L"none";
     };
+    // A first session of the sport given, a second one without a length and a first lap without a time.
+    const auto twoSessionsAndABadLap = [&](fit::ActivityType_t type, fit::Sport_t firstSport) {
+        FileBuilder_t file;
+        AddActivity(file, type);
+        AddSession(file, 0, 5'000, firstSport, 0);
+        file.Add(Message_t::Session, {{session::StartTime, Start + 5}, running, {session::MessageIndex, 1}});
+        file.Add(Message_t::Lap, {{lap::MessageIndex, 0}});
+        return file;
+    };
     // The first run takes its laps before the second session is looked at.
-    FileBuilder_t laterSession;
-    AddActivity(laterSession, fit::ActivityType_t::Manual);
-    AddSession(laterSession, 0, 5'000, fit::Sport_t::Running, 0);
-    laterSession.Add(Message_t::Session, {{session::StartTime, Start + 5}, running, {session::MessageIndex, 1}});
-    laterSession.Add(Message_t::Lap, {{lap::MessageIndex, 0}});
-    EXPECT_EQ(readFault(laterSession), L"Lap 0 had invalid total_timer_time\n");
+    EXPECT_EQ(readFault(twoSessionsAndABadLap(fit::ActivityType_t::Manual, fit::Sport_t::Running)),
+              L"Lap 0 had invalid total_timer_time\n");
 
     // A run reads its own session before its laps.
     FileBuilder_t lapRange;
@@ -451,12 +456,8 @@ TEST(HistoryFromFit, ReportsTheFirstFaultInTheOrderOfTheSessionsAndTheirLaps)
     EXPECT_EQ(readFault(lapRange), L"Session had invalid number of laps");
 
     // A transition takes no laps, so the leg after it is read first.
-    FileBuilder_t afterTransition;
-    AddActivity(afterTransition, fit::ActivityType_t::AutoMultisport);
-    AddSession(afterTransition, 0, 5'000, fit::Sport_t::Transition, 0);
-    afterTransition.Add(Message_t::Session, {{session::StartTime, Start + 5}, running, {session::MessageIndex, 1}});
-    afterTransition.Add(Message_t::Lap, {{lap::MessageIndex, 0}});
-    EXPECT_EQ(readFault(afterTransition), L"Run had invalid total_timer_time\n");
+    EXPECT_EQ(readFault(twoSessionsAndABadLap(fit::ActivityType_t::AutoMultisport, fit::Sport_t::Transition)),
+              L"Run had invalid total_timer_time\n");
 }
 
 } // namespace
