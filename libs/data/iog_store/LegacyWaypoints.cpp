@@ -37,7 +37,9 @@ std::int16_t ClampAltitude(const glo::Optional_t<double>& altitude)
 {
     if (!altitude)
         return 0;
-    // Beyond 16 bits an altitude is held at the nearest end rather than wrapped round.
+    // Beyond 16 bits an altitude is held at the nearest end rather than wrapped round: a wrapped value would send a
+    // summit above 32767 m (a typing slip, or a stored value in feet) to the unit as a depth far below the sea, while
+    // the nearest end keeps at least its sign and its order among the others.
     const double value = std::trunc(*altitude);
     return static_cast<std::int16_t>(std::clamp(value, double{std::numeric_limits<std::int16_t>::min()},
                                                 double{std::numeric_limits<std::int16_t>::max()}));

@@ -23,6 +23,8 @@ public:
 
     /// A track of the whole activity. Usually there is none and the laps have the points; it is never streamed.
     const glo::Optional_t<FitnessTrack_t>& GetTrack() const override { return track_; }
+    /// The track comes as a copy, so a holder handed back to its own activity replaces the track with an equal one,
+    /// whose kept totals come along with it (see FitnessTrack_t): the same as leaving it.
     void SetTrack(glo::Optional_t<FitnessTrack_t> track) override { track_ = std::move(track); }
 
     /// The track of a record from before laps had their own, for its reader to divide among them.

@@ -141,6 +141,12 @@ public:
 
 private:
     struct GraphInputs_t;
+    /// What is computed from the segments and kept until they change. A copy of a track, by construction or by
+    /// assignment, takes these along: each is a function of the segments alone, which the copy has too, so taking them
+    /// saves computing them again and cannot make a copy answer otherwise. Graph data is not kept among them but made
+    /// at each call of MakeGraphData: the views keep the graph data they were handed for as long as IsGraphDataStale
+    /// allows, so a second copy held here would only double what they hold. (The total time, ascent and descent are
+    /// not kept either; TrackStatistics.cpp says why.)
     struct Cache_t {
         glo::Optional_t<double> totalDistance;
         glo::Optional_t<geo::Box_t> box;
