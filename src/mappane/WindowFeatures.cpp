@@ -517,7 +517,8 @@ void Window_t::ShowAreaResult(const NrstFeature_t& area, const geo::Box_t& box)
     if (!box.IsEmpty()) {
         GetScale().ShowBox(box);
         // The middle of the box, also for one across the 180th meridian, where the half-sum of its edges would lie
-        // on the far side of the world.
+        // on the far side of the world. It is taken from the south-west corner by half the span, rounded down, so
+        // that it may lie a semicircle (about a centimetre) from the half-sum of the edges in whole semicircles.
         label_.Set(*this, area.name, box.GetCenter(), false);
     }
     NrstFeature_t found = area;

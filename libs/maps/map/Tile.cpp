@@ -335,6 +335,8 @@ void Tile_t::Render(const TileRenderInput_t& input)
 
 void TileDescriptor_t::Write(bin::ostream& stream) const
 {
+    // After the four edges come the grid column, at offset 22, and then the row, at 26: the tile file lays them out
+    // in that order, Read takes them back the same way, and files already in the cache hold them so.
     stream << TileFileVersion << productId << box.GetNorth() << box.GetSouth() << box.GetEast() << box.GetWest()
            << column << row << level << static_cast<std::uint8_t>(compose ? 1 : 0) << pixelWidth << pixelHeight
            << detail << variant;
@@ -421,6 +423,8 @@ void Tile_t::Write(bin::ostream& stream) const
     stream << content_;
     if (content_ == 0)
         return;
+    // A tile is drawn in one layer, so the flag of a separate upper layer is always 0 and no such pixels follow;
+    // nor does this system keep an elevation grid with a tile, so the grid's flag at the end is 0 as well.
     stream << std::uint8_t{0};
     const auto& pixels = gdi::Layer_t::From(GetImage()).GetDibSection();
     const auto width = static_cast<int>(descriptor_.pixelWidth);
