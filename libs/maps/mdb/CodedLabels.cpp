@@ -19,10 +19,11 @@ constexpr std::uint32_t WorkSize = 152; ///< labels are at most 151 characters
 constexpr std::uint32_t InputSize = 4 * WorkSize;
 constexpr int MostPairs = 4;
 
-/// Decodes the coded text stored at `offset` of `file` with code table `index`; `bits` receives the bits it used.
+/// Decodes the coded text stored at `offset` of `file` with code table `index`, until a zero or `limit` bytes (at
+/// most a work buffer's) have come out; `bits` receives the bits it used.
 MDB_status_type MDB_decode_coded_label(MDB_work_area_tag_type* w, MDB_file_type file, std::uint64_t offset,
                                        std::uint64_t end, std::string& text, std::uint32_t& bits,
-                                       std::uint32_t index = 0)
+                                       std::uint32_t index = 0, std::uint32_t limit = WorkSize - 1)
 {
     MDB_code_table_type table;
     if (auto status = MDB_prepare_code_table(w, index, &table))
@@ -33,8 +34,9 @@ MDB_status_type MDB_decode_coded_label(MDB_work_area_tag_type* w, MDB_file_type 
     if (auto status = ReadAt(file, 0, offset, input.data(), static_cast<std::uint32_t>(input.size())))
         return status;
     std::uint8_t out[WorkSize] = {};
-    const auto n = MDB_decode_code_text(out, -static_cast<std::int32_t>(WorkSize - 1), &table, input.data(),
-                                        static_cast<std::uint32_t>(input.size()), nullptr, nullptr, &bits);
+    const auto n =
+        MDB_decode_code_text(out, -static_cast<std::int32_t>(std::min(limit, WorkSize)), &table, input.data(),
+                             static_cast<std::uint32_t>(input.size()), nullptr, nullptr, &bits);
     if (n == 0)
         return MDB_error;
     text.assign(reinterpret_cast<const char*>(out), strnlen(reinterpret_cast<const char*>(out), n));
@@ -165,9 +167,13 @@ MDB_status_type MDB_read_coded_label(MDB_work_area_tag_type* w, MDB_file_type fi
 {
     std::string text;
     std::uint32_t bits = 0;
-    if (auto status = MDB_decode_coded_label(w, file, offset, end, text, bits))
+    // A buffer that fills ends the decoding, as it does the other codings, and so the label's end lies where the
+    // decoding stopped; the text then keeps what the buffer holds.
+    if (auto status = MDB_decode_coded_label(w, file, offset, end, text, bits, 0, size))
         return status;
     *taken = (bits + 7) / 8;
+    if (text.size() > size - 1)
+        text.resize(size - 1);
     if (auto status = MDB_expand_label_dictionary(w, text))
         return status;
     if (auto status = MDB_scan_label_bytes(text, w->label.coding, w->label.codePage, *pairSum))

@@ -383,8 +383,9 @@ MDB_status_type MDB_open_mdr(MDB_map_directory_type* d)
                 return status;
             // A block shorter than its own length field holds no descriptors.
             const std::uint32_t n = std::min<std::uint32_t>(U16(block) > 2 ? U16(block) - 2 : 0, 80);
-            if (n && ReadAt(d->file, 0, U32(h + 660) + 2ull, block + 2, n) != MDB_ok)
-                return MDB_error;
+            if (n)
+                if (const auto status = ReadAt(d->file, 0, U32(h + 660) + 2ull, block + 2, n))
+                    return status;
             for (int i = 0; i < 5; ++i) {
                 const std::uint8_t* p = block + 2 + 14 * i;
                 d->extension[i] = {U32(p), U32(p + 4), static_cast<std::uint16_t>(U16(p + 8)), U32(p + 10)};

@@ -80,11 +80,12 @@ MDB_status_type MDB_read_info_number(MDB_work_area_tag_type* w, std::uint32_t* o
             return status;
     }
     *offset = r.Offset();
+    // The buffer takes what it holds of the characters, and trailing minus signs go from what it took.
+    digits.resize(std::min<std::size_t>(digits.size(), size - 1));
     while (!digits.empty() && digits.back() == '-')
         digits.pop_back();
-    const std::size_t n = std::min<std::size_t>(digits.size(), size - 1);
-    std::memcpy(buffer, digits.data(), n);
-    buffer[n] = 0;
+    std::memcpy(buffer, digits.data(), digits.size());
+    buffer[digits.size()] = 0;
     return MDB_ok;
 }
 

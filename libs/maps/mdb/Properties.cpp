@@ -86,6 +86,8 @@ MDB_status_type ComposeAddress(MDB_work_area_tag_type* w, MDB_poi_info_type* inf
     std::string address = house;
     info->houseNumberLength = static_cast<std::uint8_t>(address.size());
     info->unitLength = static_cast<std::uint8_t>(std::min<std::size_t>(std::strlen(unit), 255));
+    // A street whose label reads as empty adds nothing, not even the blank after the house number: the address
+    // would end in a blank, which the addresses of classic points never do.
     if (street && *street) {
         if (!address.empty())
             address += ' ';

@@ -306,6 +306,26 @@ TEST(CodedLabels, DecodeWithTheFirstCodeTable)
     EXPECT_NE(MDB_read_label(&bare.w, bare.label, text, sizeof text, 0, nullptr), MDB_ok);
 }
 
+TEST(CodedLabels, ABufferThatFillsEndsTheDecodingAndTheLabelThere)
+{
+    // CCCCCC and the zero symbol: 110 six times, then 10, in 20 bits.
+    Store_t store({Table(8, {'A', 0, 'C', 'D'})}, {0xDB, 0x6D, 0xA0});
+    ASSERT_EQ(store.status, MDB_ok);
+    char text[16] = {};
+    std::uint32_t whole = 0;
+    ASSERT_EQ(MDB_read_label(&store.w, store.label, text, sizeof text, MDB_label_narrow, &whole), MDB_ok);
+    EXPECT_STREQ(text, "CCCCCC");
+    // As with the other codings, a buffer that holds fewer characters stops the decoding: three symbols of three
+    // bits are decoded, two of them kept, and the end lies after the second byte rather than after the third.
+    for (const auto& [size, expected, bytes] : {std::tuple{3u, "CC", 2u}, std::tuple{7u, "CCCCCC", 3u},
+                                                std::tuple{1u, "", 1u}, std::tuple{6u, "CCCCC", 3u}}) {
+        std::uint32_t end = 0;
+        ASSERT_EQ(MDB_read_label(&store.w, store.label, text, size, MDB_label_narrow, &end), MDB_ok) << size;
+        EXPECT_STREQ(text, expected) << size;
+        EXPECT_EQ(end, whole - 3 + bytes) << size;
+    }
+}
+
 /// Codes 0, 10, 110, 111 for the values 0 to 3, in a map whose geometry is coded, and the stream after the store.
 Store_t GeometryStore(const Bytes_t& stream)
 {

@@ -70,6 +70,10 @@ TEST(PoiNumbers, DigitsTwoAByteAndTrailingMinusSigns)
     ASSERT_EQ(MDB_read_info_number(&info.w, &offset, small, sizeof small), MDB_ok);
     EXPECT_STREQ(small, "11");
     EXPECT_EQ(offset, info.start + 2);
+    // The buffer takes what it holds of the field first: a minus sign left last by that goes too.
+    ASSERT_EQ(MDB_read_info_number(&info.w, &offset, small, sizeof small), MDB_ok);
+    EXPECT_STREQ(small, "0");
+    EXPECT_EQ(offset, info.start + 4);
 }
 
 TEST(PoiRecords, AddressesHouseNumbersUnitsAndFields)
