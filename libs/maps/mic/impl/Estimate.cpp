@@ -147,6 +147,8 @@ void ListTileSubfileSizes(SizeList_t& sizes, const zgb::Database_t& store, const
                           bool includeElevation, bool excludeRouting)
 {
     WriteProductListEstimate(store, scratchPath);
+    // A product list that is not there when it is measured fails the open as a missing file that names its path,
+    // rather than as a bare assertion; the writer above has thrown already when it could not create it.
     const std::uint32_t productListSize = fil::CheckedSize(fil::File_t{scratchPath}.GetSize(), scratchPath);
 
     const tdb::ProductDir_t& products = tdb::ProductDir_t::Instance();

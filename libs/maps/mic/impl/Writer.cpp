@@ -226,6 +226,9 @@ void Write(dsk::Disk_t& image, const thr::CancelRequested_t& cancel, tui::Messag
                                  ProductText_t{product.GetCodePage(), product.GetFamilyName()});
         try {
             CopyTile(entry, product, cancel, messageBox, root, includeElevation, excludeRouting, tiles);
+            // A tile's files are opened through the program's file layer, whose missing file is
+            // `fil::FileNotFound_t`; the system's own `win::FileNotFound_t` comes only from resources and safe
+            // writes, never from a tile, so that is the one heard here.
         } catch (const fil::FileNotFound_t&) {
             ReportBrokenProduct(messageBox, entry);
         } catch (const mpl::MapException_t&) {

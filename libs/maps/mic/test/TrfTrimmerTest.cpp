@@ -243,6 +243,31 @@ TEST(TrfTrimmer, StopsWhenTheCallbackAsks)
                  Abort_t);
 }
 
+TEST(TrfTrimmer, ChecksThrowWithTheirPlaceAndAFailedAllocationIsToldAsOutOfMemory)
+{
+    EXPECT_NO_THROW(Assert(true, "never"));
+    try {
+        Assert(false, "Broken table");
+        ADD_FAILURE() << "no throw";
+    } catch (const Assert_t& failure) {
+        EXPECT_EQ(failure.GetReason(), "Broken table");
+        EXPECT_NE(std::string{failure.what()}.find("TrfTrimmerTest.cpp"), std::string::npos) << failure.what();
+    }
+
+    // The allocation fails while the first point is taken in.
+    const std::string bytes = ThreeMaps().Pack();
+    const Source_t source = OpenBytes(bytes);
+    Trimmer_t trimmer{source};
+    try {
+        trimmer.Trim(
+            glo::FromUtf8((support::MakeFolder() / "x.trf").string()), {100},
+            [](std::uint8_t, void*) -> bool { throw std::bad_alloc{}; }, nullptr);
+        ADD_FAILURE() << "no throw";
+    } catch (const Assert_t& failure) {
+        EXPECT_EQ(failure.GetReason(), "Out of memory");
+    }
+}
+
 TEST(TrfTrimmer, TellsTheCallbackAfterEveryPointAndOnceAtTheEnd)
 {
     // More points than percentages: the callback hears each one, so that a cancel is seen at the next point.

@@ -21,6 +21,15 @@ private:
     std::string reason_;
 };
 
+/// Throws `Assert_t` with the message and the place of the call unless the condition holds: the checks of the
+/// traffic table code.
+inline void Assert(bool condition, std::string_view message,
+                   std::source_location where = std::source_location::current())
+{
+    if (!condition)
+        throw Assert_t{message, where};
+}
+
 /// A trimming run stopped because its progress callback asked it to. Not an `Assert_t`: callers that turn failures
 /// of the table into messages let it pass.
 struct Abort_t : std::exception {

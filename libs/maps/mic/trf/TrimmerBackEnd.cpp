@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace trf {
 namespace {
@@ -67,21 +68,27 @@ void TRF_TrimmerBackEnd_t::Trim(const std::wstring& path, const std::vector<std:
         ReportProgress(0, true);
         return;
     }
-    Collect();
-    if (tables_.empty()) {
-        nothingWritten_ = true;
-        ReportProgress(0, true);
-        return;
+    // The kept records are taken in and written under this one check: a record, an info or a list of them that
+    // cannot be allocated fails the run as the table's own failure, which the builders tell the user of.
+    try {
+        Collect();
+        if (tables_.empty()) {
+            nothingWritten_ = true;
+            ReportProgress(0, true);
+            return;
+        }
+        nothingWritten_ = false;
+        TRF_Writer_t writer{path};
+        header_ = source_.GetHeader();
+        writer.WriteHeader(header_);
+        WriteSections(writer);
+        header_.Set32(FlagsField, (source_.GetHeader().GetFlags() & KeptFlags) | NewFlags);
+        header_.Set16(HeaderLengthField, Header_t::Size);
+        writer.WriteHeader(header_);
+        writer.Close();
+    } catch (const std::bad_alloc&) {
+        throw Assert_t{"Out of memory"};
     }
-    nothingWritten_ = false;
-    TRF_Writer_t writer{path};
-    header_ = source_.GetHeader();
-    writer.WriteHeader(header_);
-    WriteSections(writer);
-    header_.Set32(FlagsField, (source_.GetHeader().GetFlags() & KeptFlags) | NewFlags);
-    header_.Set16(HeaderLengthField, Header_t::Size);
-    writer.WriteHeader(header_);
-    writer.Close();
     ReportProgress(0, true);
 }
 
@@ -260,8 +267,8 @@ void TRF_TrimmerBackEnd_t::Follow(Table_t& table)
     while (!pending_.empty()) {
         const Pending_t next = pending_.back();
         pending_.pop_back();
-        if ((next.pointReferrer == nullptr) == (next.roadReferrer == nullptr))
-            throw Assert_t{"Location offset record invalid while traversing offsets"};
+        Assert((next.pointReferrer == nullptr) != (next.roadReferrer == nullptr),
+               "Location offset record invalid while traversing offsets");
         if (InfoTableRecord_t* point = next.pointReferrer) {
             switch (next.kind) {
             case Pending_t::First:
@@ -380,8 +387,7 @@ TRF_TrimmerBackEnd_t::Table_t& TRF_TrimmerBackEnd_t::FindNewCountry(std::uint16_
 {
     const auto key = tableKeys_.find(sourceIndex);
     const auto found = key == tableKeys_.end() ? tables_.end() : tables_.find(key->second);
-    if (found == tables_.end())
-        throw Assert_t{"Can't find country for loc info record in new country table"};
+    Assert(found != tables_.end(), "Can't find country for loc info record in new country table");
     return found->second;
 }
 
@@ -469,8 +475,7 @@ void TRF_TrimmerBackEnd_t::WriteMapTable(TRF_Writer_t& writer)
         }
         writer.WriteMapTableRecord(mapId, start, width);
     }
-    if (group != groupStarts_.end())
-        throw Assert_t{"Failed to write all map table records"};
+    Assert(group == groupStarts_.end(), "Failed to write all map table records");
     header_.Set32(MapTableSizeField, Position(writer) - offset);
 }
 
@@ -484,8 +489,8 @@ void TRF_TrimmerBackEnd_t::WriteCountryTable(TRF_Writer_t& writer)
         if (!recordSize) {
             recordSize = size;
             header_.Set16(CountryRecordSizeField, static_cast<std::uint16_t>(size));
-        } else if (size != *recordSize) {
-            throw Assert_t{"Country/Table record written with wrong size"};
+        } else {
+            Assert(size == *recordSize, "Country/Table record written with wrong size");
         }
     }
     header_.Set32(CountryTableSizeField, Position(writer) - offset);

@@ -10,6 +10,8 @@ std::uint32_t bit_buffer::Put(std::uint32_t value, std::uint32_t count)
     std::uint32_t added = 0;
     while (count > 0) {
         if (used_ == NoByteOpen) {
+            // Counting, no byte is appended and none is ever filled, so the index of the open byte is not moved:
+            // nothing reads it, and the counts that the caller sees (bytes added, total bits) advance as ever.
             if (!countOnly_) {
                 bytes_->push_back(0);
                 current_ = static_cast<std::uint32_t>(bytes_->size() - 1);
@@ -66,6 +68,7 @@ void bit_buffer::DropFront(std::uint32_t count)
         used_ = NoByteOpen;
         return;
     }
+    // Counting, the vector holds none of the counted bytes, so none is erased from it: the caller's own bytes stay.
     if (!countOnly_)
         bytes_->erase(bytes_->begin(), bytes_->begin() + count);
     current_ -= count;

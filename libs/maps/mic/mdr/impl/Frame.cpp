@@ -373,6 +373,8 @@ std::uint32_t Work_t::TrimMapList(std::uint32_t offset, bool counting)
     secondBlocks_.clear();
     blocks_.reserve(requested_.size());
     keptTable_.assign(n + 1, 0);
+    // The entry widths are taken from the input header, which each pass over the map list reads anew; they are
+    // computed again after it, with the same result for the same file.
     widthsDone_ = false;
     std::uint32_t written = 0;
     for (std::uint32_t i = 1; i <= n; ++i) {
