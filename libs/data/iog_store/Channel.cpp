@@ -223,13 +223,18 @@ void Channel_t::ReceiveWaypointList(std::uint16_t protocol, zgb::Database_t& sto
                           count);
         for (std::uint16_t index = 0; index < count; ++index) {
             Pending_t item;
+            bool received = false;
             try {
                 link_.GetPacket(record->GetPacket());
+                received = true;
                 progress.Advance(1);
                 record->ToDatabaseWaypoint(item.name, item.key, item.waypoint);
             } catch (const WaypointLocked_t&) {
                 // A waypoint that the unit keeps locked is not the user's to take: it is left out, and counted,
                 // rather than ending the receive of every other waypoint, as a route's locked points are under A200.
+                // Its record was received all the same, and counts in the progress like every other.
+                if (!received)
+                    progress.Advance(1);
                 ++lockedCount_;
                 continue;
             }

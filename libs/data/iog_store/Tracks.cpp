@@ -88,15 +88,18 @@ void Channel_t::ReceiveTracks(zgb::Database_t& store, Progress_t& progress)
 void Channel_t::ReceiveTracksWithoutHeaders(zgb::Database_t& store, Progress_t& progress)
 {
     const auto record = CreateTrackPointType(GetDataType(300, 0));
-    const zgb::TrackId_t base{zgb::KeyName_t{win::ResourceString_t{strings::DefaultTrackName}.GetText()}};
-    // Numbered from 001 on; a number that the store holds already is passed over rather than refused, since
-    // refusing it would end every receive after the first into the same store with nothing stored.
-    int counter = 1;
+    const std::wstring base = win::ResourceString_t{strings::DefaultTrackName}.GetText() + L" ";
+    // Counted from 0 for each receive and raised before use, and only for a track that is stored: Track 001, Track
+    // 002 ... A number that the store already holds is refused by the store and ends the receive.
+    int number = 0;
     zgb::Track_t current;
     const auto storeNumberedTrack = [&] {
         if (!HasPoints(current))
             return;
-        store.InsertTrack(MakeNumberedTrackId(store, base, counter), current);
+        std::wstring digits = std::to_wstring(++number);
+        if (digits.size() < 3)
+            digits.insert(0, 3 - digits.size(), L'0');
+        store.InsertTrack(zgb::TrackId_t{zgb::KeyName_t{base + digits}}, current);
         current.Clear();
     };
     AbortingOnCancel([&] {

@@ -174,6 +174,8 @@ TEST(GpsChannel, LeavesLockedWaypointsOutAndCountsThem)
     channel.ReceiveWaypoints(store, progress);
     EXPECT_EQ(store.GetWaypoints().size(), 2u);
     EXPECT_EQ(channel.GetLockedCount(), 1u);
+    // The one left out is still a record received.
+    EXPECT_EQ(progress.GetCurrent(), 3u);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "thr/CancelRequested.h"
 #include "thr/PhasedProgress.h"
 #include "zgb/Database.h"
+#include "zgb/Errors.h"
 
 #include <gtest/gtest.h>
 
@@ -77,17 +78,30 @@ TEST(Tracks, A300MarksTheFirstPointOfEachTrack)
     EXPECT_EQ(batch.completeCommand, 6);
 }
 
-TEST(Tracks, A300NumbersTheTracksItReceivesPastNamesTaken)
+TEST(Tracks, A300NumbersTheTracksItReceivesAndRefusesANumberTaken)
 {
+    // A flag on the first point starts no empty track; the numbers count only the tracks stored.
+    const std::vector<Record_t> points{D301(1000000000, 1), D301(1000000001, 0), D301(1000000002, 1),
+                                       D301(1000000003, 1)};
+    {
+        Unit_t f{{{'A', 10}, {'A', 300}, {'D', 301}}};
+        f.unit.Store(6, points);
+        iou::UsbLink_t link{f.cancel, Path};
+        Channel_t channel{link};
+        channel.ReceiveTracks(f.store, f.progress);
+        EXPECT_EQ(f.store.GetTracks().size(), 3u);
+        EXPECT_TRUE(f.HasTrack(L"Track 001"));
+        EXPECT_TRUE(f.HasTrack(L"Track 003"));
+        EXPECT_EQ(f.store.FindTrack(zgb::TrackId_t{zgb::KeyName_t{L"Track 001"}})->second.pointCount, 2u);
+    }
     Unit_t f{{{'A', 10}, {'A', 300}, {'D', 301}}};
-    f.AddTrack(L"Track 001", 1);
-    f.unit.Store(6, {D301(1000000000, 1), D301(1000000001, 0), D301(1000000002, 1), D301(1000000003, 1)});
+    f.AddTrack(L"Track 002", 1);
+    f.unit.Store(6, points);
     iou::UsbLink_t link{f.cancel, Path};
     Channel_t channel{link};
-    channel.ReceiveTracks(f.store, f.progress);
-    EXPECT_EQ(f.store.GetTracks().size(), 4u);
-    EXPECT_TRUE(f.HasTrack(L"Track 002"));
-    EXPECT_TRUE(f.HasTrack(L"Track 004"));
+    EXPECT_THROW(channel.ReceiveTracks(f.store, f.progress), zgb::KeyExists_t);
+    EXPECT_TRUE(f.HasTrack(L"Track 001"));
+    EXPECT_FALSE(f.HasTrack(L"Track 003"));
 }
 
 TEST(Tracks, A301SplitsAHeaderIntoItsPieces)
