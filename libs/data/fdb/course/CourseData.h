@@ -67,7 +67,8 @@ public:
 
     bool FitsLimits(const ftx::CourseLimits_t& limits, const Names_t& names, const thr::CancelRequested_t& cancel,
                     Progress_t* progress) const;
-    /// The names up to the first that does not fit.
+    /// The names up to the first that does not fit. It takes no cancel and no progress: a walk through the counts of
+    /// the courses alone has nothing to report, and nothing that is worth cancelling.
     Names_t SelectWithinLimits(const ftx::CourseLimits_t& limits, const Names_t& wanted) const;
     CourseData_t CopyWithinLimits(const ftx::CourseLimits_t& limits) const;
     /// In percent of the limit that they come closest to.

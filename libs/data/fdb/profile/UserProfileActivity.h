@@ -25,7 +25,9 @@ namespace fdb {
 /// The training settings of one sport. Any of them may be unknown.
 struct UserProfileActivity_t {
     UserProfileActivity_t() = default;
-    /// From a unit's record, which does not say how zones are shown.
+    /// From a unit's record, which does not say how zones are shown. The calorie table, the power data, the bikes and
+    /// the power kind are not taken here: they are public members, set after construction by a caller that has them,
+    /// and the one caller that builds from a unit's record has none of them to give.
     explicit UserProfileActivity_t(const ftx::UserProfile_t::Activity_t& record,
                                    glo::Optional_t<SpeedType_t> speedType = {},
                                    glo::Optional_t<HRType_t> heartRateType = {});

@@ -1280,6 +1280,17 @@ TEST(StepValues, SendATimeInWholeSecondsUpToSixteenBitsAndRefuseTheRest)
         EXPECT_THROW(DurationTime_t{seconds}.ToDevice(), glo::OutOfRange_t) << seconds;
 }
 
+TEST(StepValues, WriteATimeToKwxAsItsWholeSecondsAndRefuseOnlyWhatTheyCannotHold)
+{
+    // The fraction goes first, so a time just short of a second more than the element holds still fits.
+    for (const auto& [seconds, value] : {std::pair{90.5, 90}, {65535.5, 65535}, {-0.5, 0}}) {
+        EXPECT_EQ(ToKwx(DurationTime_t{seconds}).Get<kwx::common::Time_t>().seconds, value) << seconds;
+        EXPECT_EQ(ToWorkoutExtension(DurationTime_t{seconds}).Get<kwx::common::Time_t>().seconds, value) << seconds;
+    }
+    for (const double seconds : {65536.0, -1.0, std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_THROW(ToKwx(DurationTime_t{seconds}), glo::OutOfRange_t) << seconds;
+}
+
 TEST(StepValues, TakeTheLowByteOfAUnitsZone)
 {
     ftx::WorkoutStep_t record;

@@ -122,6 +122,9 @@ std::uint64_t FitWorkoutData_t::GetFitSize() const
     return GetMessages().front().GetData().size();
 }
 
+// Made at each call rather than kept beside the FIT files: those are shared with the copies of the entry, among them
+// the copies that WithSchedule gives other dates, while these messages belong to this entry's own dates. They are few
+// and quick to make, and they refer to the workout by the identity of the file actually built for it.
 FitScheduleMessage_t FitWorkoutData_t::GetScheduleMessages() const
 {
     FitScheduleMessage_t schedules;

@@ -5,6 +5,7 @@
 #include "glo/Numeric.h"
 #include "glo/Text.h"
 
+#include <cmath>
 #include <utility>
 
 namespace fdb {
@@ -30,10 +31,11 @@ HeartRateValuePtr_t<Bpm> ToHeartRateValue(HRType_t type, std::uint8_t value)
 template <class Bpm, class ValuePtr = HeartRateValuePtr_t<Bpm>>
 common::DurationPtr_t<ValuePtr> ToDurationElement(const Duration_t& duration)
 {
-    // A time beyond the 16 bits of the element is refused rather than cut to its low bits, which would turn a step of
-    // 70,000 s into one of 4,464 s.
+    // The element holds whole seconds, so the fraction is cut off first. A time whose whole seconds lie beyond the 16
+    // bits of the element is refused rather than cut to its low bits, which would turn a step of 70,000 s into one of
+    // 4,464 s.
     if (const auto* time = dynamic_cast<const DurationTime_t*>(&duration))
-        return common::Time_t{glo::NumericCast<std::uint16_t>(time->GetSeconds())};
+        return common::Time_t{glo::NumericCast<std::uint16_t>(std::trunc(time->GetSeconds()))};
     if (const auto* distance = dynamic_cast<const DurationDistance_t*>(&duration))
         return common::Distance_t{distance->GetMeters()};
     if (const auto* calories = dynamic_cast<const DurationCalories_t*>(&duration))
