@@ -1103,6 +1103,35 @@ TEST(Trimmer, ReportsTheKeyIndexOfManyPointsAsItGoes)
         << start << " to " << end;
 }
 
+TEST(Trimmer, TheKeyIndexTellsTheProgressAfterEachBlockOfEitherListAndAfterEachListsLast)
+{
+    Index_t index{WithTypeIndex(mapfixture::WriteMdr(Family(2)).bytes)};
+    impl::Work_t work{*index.directory};
+    work.ReadInputHeader();
+    std::vector<int> seen;
+    work.callback_ = [](std::uint8_t percent, void* context) {
+        static_cast<std::vector<int>*>(context)->push_back(percent);
+        return true;
+    };
+    work.context_ = &seen;
+    // A percent per 100 bytes: 1100 keys of 2 bytes, then 1101 entries of 4 bytes, each list in 1024-byte blocks.
+    work.total_ = 10000;
+    work.kept11_.assign(1100, 1);
+    for (std::uint32_t i = 0; i < 1100; ++i)
+        work.keyPairs_.emplace_back(static_cast<std::uint16_t>(i), i + 1);
+    work.flagMask_ = 0x7FFF;
+    work.out_.SetRecordSize(19, 2);
+    work.out_.SetFlags(19, 1);
+    work.out_.SetRecordSize(18, 4);
+    work.out_.SetFlags(18, 5);
+    std::uint32_t mdr18 = 0;
+    std::uint32_t mdr19 = 0;
+    work.WritePointKeyIndex(0, &mdr18, &mdr19);
+    EXPECT_EQ(mdr19, 2200u);
+    EXPECT_EQ(mdr18, 4404u);
+    EXPECT_EQ(seen, (std::vector<int>{10, 20, 22, 32, 42, 52, 62, 66})) << "22: the last keys, a block short";
+}
+
 TEST(Trimmer, RefusesAMapsPointBeyondThePointTableAsDamage)
 {
     auto input = mapfixture::WriteMdr(Family(2, 3)).bytes;

@@ -416,7 +416,7 @@ void Work_t::WritePointKeyIndex(std::uint32_t offset, std::uint32_t* mdr18, std:
         written += w19;
         if (i == 0 || keyPairs_[i].first != keyPairs_[i - 1].first)
             notes.emplace_back(keyPairs_[i].first, static_cast<std::uint32_t>(i) + 1);
-        if ((i + 1) % block19 == 0)
+        if ((i + 1) % block19 == 0 || i + 1 == keyPairs_.size())
             ReportProgressOnChange(offset + written);
     }
     if (!keyPairs_.empty())
@@ -430,11 +430,10 @@ void Work_t::WritePointKeyIndex(std::uint32_t offset, std::uint32_t* mdr18, std:
         WriteNumber(offset + written + written18, notes[i].first, 2);
         WriteNumber(offset + written + written18 + 2, notes[i].second, w18);
         written18 += 2 + w18;
-        if ((i + 1) % block18 == 0)
+        if ((i + 1) % block18 == 0 || i + 1 == notes.size())
             ReportProgressOnChange(offset + written + written18);
     }
     *mdr18 = written18;
-    ReportProgressOnChange(offset + written + written18);
 }
 
 void Work_t::WritePointsV2(std::uint32_t& o)
