@@ -1054,6 +1054,29 @@ TEST(Trimmer, RenumbersThePointsCitiesAndCopiesTheirOverflowedLabelsOncePerPoint
     EXPECT_EQ(output.substr(Get(output, Section34, 4), 8), "BBBBBBBB");
 }
 
+TEST(Trimmer, ThePointTableNamesItsOwnPrefixSubsectionOrNoneWhateverTheInputNamed)
+{
+    // Bits 5-7 of the point table's flags name its prefix subsection: the input's number is one of the input's.
+    auto family = Family(2);
+    family.points = {{1, 1, 1, 0x2A, 0x4101, "ALPHA"}};
+    const auto output = [&](std::uint32_t bits, std::uint32_t map) {
+        std::string input = mapfixture::WriteMdr(family).bytes;
+        impl::Header_t header;
+        std::copy_n(input.begin(), impl::HeaderSize, header.bytes.begin());
+        header.SetFlags(11, (header.Flags(11) & ~0xE0u) | bits);
+        std::copy_n(header.bytes.begin(), impl::HeaderSize, input.begin());
+        const std::string trimmed = Trim(input, {map});
+        std::copy_n(trimmed.begin(), impl::HeaderSize, header.bytes.begin());
+        return header.Flags(11) & 0xE0;
+    };
+    const std::uint32_t own = output(0, 0x70001);
+    ASSERT_NE(own, 0u) << "the kept point's name gives a subsection";
+    for (const std::uint32_t bits : {0x80u, 0xE0u}) {
+        EXPECT_EQ(output(bits, 0x70001), own) << bits;
+        EXPECT_EQ(output(bits, 0x70002), 0u) << bits << ", no point kept";
+    }
+}
+
 TEST(Trimmer, ListsTheKeptPointsByTypeWithoutEmptiedTypesAndByTypeKeyEndingInTheLastKey)
 {
     // Three types over the six points of three maps: 1 from the first, 3 from the third, 2 from the fourth.

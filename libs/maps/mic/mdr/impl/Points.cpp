@@ -183,6 +183,10 @@ std::uint32_t Work_t::TrimPoints(std::uint32_t offset)
         throw Assert_t{fmt::format("Section 11 has records of {} bytes, too few for the fields that its flags give",
                                    in_.RecordSize(11))};
     out_.SetRecordSize(11, outSize);
+    // Bits 5-7 name the point table's prefix sub-section. The input's name one of the input's sub-sections, which
+    // the trimmed index does not have: or-ed with the new position they would name another, or one that is not there
+    // when no sub-section is added. They give way to the new position, or to none.
+    out_.SetFlags(11, out_.Flags(11) & ~0xE0u);
 
     Subsection_t subsection;
     subsection.kind = 11;
