@@ -157,6 +157,8 @@ std::array<std::uint8_t, 9> PackPartNumber(const std::wstring& text)
 {
     const std::string narrow = glo::ToNarrow(text, win::GetAsciiCodePage());
     unsigned __int128 number = 0;
+    // Each character takes 6 bits, from space to underscore. A shorter text is padded with spaces, and a character
+    // outside that range keeps only its low 6 bits: added whole, it would carry into the character before it.
     for (std::size_t i = 0; i < PartNumberLength; ++i) {
         const unsigned char character = i < narrow.size() ? static_cast<unsigned char>(narrow[i]) : ' ';
         number |= static_cast<unsigned __int128>((character - 32u) & 63u) << (66 - 6 * i);

@@ -1054,6 +1054,29 @@ TEST(Trimmer, RenumbersThePointsCitiesAndCopiesTheirOverflowedLabelsOncePerPoint
     EXPECT_EQ(output.substr(Get(output, Section34, 4), 8), "BBBBBBBB");
 }
 
+TEST(Trimmer, ThePointTableNamesItsOwnPrefixSubsectionOrNoneWhateverTheInputNamed)
+{
+    // Bits 5-7 of the point table's flags name its prefix subsection: the input's number is one of the input's.
+    auto family = Family(2);
+    family.points = {{1, 1, 1, 0x2A, 0x4101, "ALPHA"}};
+    const auto output = [&](std::uint32_t bits, std::uint32_t map) {
+        std::string input = mapfixture::WriteMdr(family).bytes;
+        impl::Header_t header;
+        std::copy_n(input.begin(), impl::HeaderSize, header.bytes.begin());
+        header.SetFlags(11, (header.Flags(11) & ~0xE0u) | bits);
+        std::copy_n(header.bytes.begin(), impl::HeaderSize, input.begin());
+        const std::string trimmed = Trim(input, {map});
+        std::copy_n(trimmed.begin(), impl::HeaderSize, header.bytes.begin());
+        return header.Flags(11) & 0xE0;
+    };
+    const std::uint32_t own = output(0, 0x70001);
+    ASSERT_NE(own, 0u) << "the kept point's name gives a subsection";
+    for (const std::uint32_t bits : {0x80u, 0xE0u}) {
+        EXPECT_EQ(output(bits, 0x70001), own) << bits;
+        EXPECT_EQ(output(bits, 0x70002), 0u) << bits << ", no point kept";
+    }
+}
+
 TEST(Trimmer, ListsTheKeptPointsByTypeWithoutEmptiedTypesAndByTypeKeyEndingInTheLastKey)
 {
     // Three types over the six points of three maps: 1 from the first, 3 from the third, 2 from the fourth.
@@ -1101,6 +1124,35 @@ TEST(Trimmer, ReportsTheKeyIndexOfManyPointsAsItGoes)
     ASSERT_GT(end - start, 1) << "the key index spans several percent";
     EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](int p) { return p > start && p < end; }))
         << start << " to " << end;
+}
+
+TEST(Trimmer, TheKeyIndexTellsTheProgressAfterEachBlockOfEitherListAndAfterEachListsLast)
+{
+    Index_t index{WithTypeIndex(mapfixture::WriteMdr(Family(2)).bytes)};
+    impl::Work_t work{*index.directory};
+    work.ReadInputHeader();
+    std::vector<int> seen;
+    work.callback_ = [](std::uint8_t percent, void* context) {
+        static_cast<std::vector<int>*>(context)->push_back(percent);
+        return true;
+    };
+    work.context_ = &seen;
+    // A percent per 100 bytes: 1100 keys of 2 bytes, then 1101 entries of 4 bytes, each list in 1024-byte blocks.
+    work.total_ = 10000;
+    work.kept11_.assign(1100, 1);
+    for (std::uint32_t i = 0; i < 1100; ++i)
+        work.keyPairs_.emplace_back(static_cast<std::uint16_t>(i), i + 1);
+    work.flagMask_ = 0x7FFF;
+    work.out_.SetRecordSize(19, 2);
+    work.out_.SetFlags(19, 1);
+    work.out_.SetRecordSize(18, 4);
+    work.out_.SetFlags(18, 5);
+    std::uint32_t mdr18 = 0;
+    std::uint32_t mdr19 = 0;
+    work.WritePointKeyIndex(0, &mdr18, &mdr19);
+    EXPECT_EQ(mdr19, 2200u);
+    EXPECT_EQ(mdr18, 4404u);
+    EXPECT_EQ(seen, (std::vector<int>{10, 20, 22, 32, 42, 52, 62, 66})) << "22: the last keys, a block short";
 }
 
 TEST(Trimmer, RefusesAMapsPointBeyondThePointTableAsDamage)

@@ -183,6 +183,10 @@ std::uint32_t Work_t::TrimPoints(std::uint32_t offset)
         throw Assert_t{fmt::format("Section 11 has records of {} bytes, too few for the fields that its flags give",
                                    in_.RecordSize(11))};
     out_.SetRecordSize(11, outSize);
+    // Bits 5-7 name the point table's prefix sub-section. The input's name one of the input's sub-sections, which
+    // the trimmed index does not have: or-ed with the new position they would name another, or one that is not there
+    // when no sub-section is added. They give way to the new position, or to none.
+    out_.SetFlags(11, out_.Flags(11) & ~0xE0u);
 
     Subsection_t subsection;
     subsection.kind = 11;
@@ -416,7 +420,7 @@ void Work_t::WritePointKeyIndex(std::uint32_t offset, std::uint32_t* mdr18, std:
         written += w19;
         if (i == 0 || keyPairs_[i].first != keyPairs_[i - 1].first)
             notes.emplace_back(keyPairs_[i].first, static_cast<std::uint32_t>(i) + 1);
-        if ((i + 1) % block19 == 0)
+        if ((i + 1) % block19 == 0 || i + 1 == keyPairs_.size())
             ReportProgressOnChange(offset + written);
     }
     if (!keyPairs_.empty())
@@ -430,11 +434,10 @@ void Work_t::WritePointKeyIndex(std::uint32_t offset, std::uint32_t* mdr18, std:
         WriteNumber(offset + written + written18, notes[i].first, 2);
         WriteNumber(offset + written + written18 + 2, notes[i].second, w18);
         written18 += 2 + w18;
-        if ((i + 1) % block18 == 0)
+        if ((i + 1) % block18 == 0 || i + 1 == notes.size())
             ReportProgressOnChange(offset + written + written18);
     }
     *mdr18 = written18;
-    ReportProgressOnChange(offset + written + written18);
 }
 
 void Work_t::WritePointsV2(std::uint32_t& o)

@@ -291,6 +291,8 @@ std::uint32_t Work_t::WriteCityLinks(std::uint32_t offset, bool states)
     const std::uint32_t count = in_.Count(section);
     if (count == 0)
         return 0;
+    // A link is read as one 32-bit number: records of no bits or of more than 32 come from a damaged header, and
+    // their numbers could not be read, so they are refused before any is looked up.
     if (r == 0 || r > 32)
         throw Exception_t{fmt::format("Section {} has records of {} bits, expected 1 to 32", section, r)};
     // The links are held whole and written once: the same bytes as writing them out in pieces as they grow.
