@@ -99,6 +99,7 @@ MDB_status_type MDB_read_line_header(MDB_work_area_tag_type* w, MDB_kind_cursor_
         return MDB_error;
     cursor->current += size;
     ++cursor->item;
+    // A subdivision whose stream is empty holds no entries: the bytes at its offset belong to the next subdivision.
     if (w->subdivision.extraBits && precision && precision->size > 0) {
         auto offset = static_cast<std::int32_t>(w->region.base + w->region.precision.offset + precision->current);
         const auto before = offset;
