@@ -816,12 +816,17 @@ MDB_status_type MDB_next_road_shape(MDB_work_area_tag_type* w, MDB_feature_type*
             return MDB_ok;
         // In stored order: the segment runs from `firstPoint` (first segment) to `lastPoint` (last segment).
         if (segment == lastSegment && shape->count > 0) {
+            // An end index past the segment's points keeps them all before the end point.
             const std::uint32_t keep = std::min(shape->count, lastPoint + 1);
             shape->count = keep;
+            // A caller's buffer that the segment fills takes no further point: the end point is left out rather
+            // than written past it (and below, the start point takes the first point's place).
             if (shape->count < shape->capacity)
                 shape->points[shape->count++] = to;
         }
         if (segment == firstSegment && shape->count > 0) {
+            // A start index past the segment's points (a damaged route or record) keeps the segment's last point,
+            // which the start point then replaces, rather than dropping more points than the segment has.
             const std::uint32_t drop = std::min(firstPoint, shape->count - 1);
             if (drop > 0) {
                 std::memmove(shape->points, shape->points + drop, (shape->count - drop) * sizeof(scposn_type));

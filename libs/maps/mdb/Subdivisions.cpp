@@ -115,6 +115,8 @@ MDB_status_type MDB_load_subdivision(MDB_work_area_tag_type* w, std::uint32_t nu
     auto& s = w->subdivision;
     const auto& tree = w->tree;
     const auto level = MDB_level_of_subdivision(w, number);
+    // Number 0, or one past the tree's subdivisions or outside every level, has no record: what lies at its place
+    // belongs to another record or another section, so it fails as a read would, and the loaded number stays 0.
     if (number == 0 || number > tree.subdivisionCount || level == 0xFF)
         return MDB_error;
     s.loaded = 0;
@@ -169,6 +171,7 @@ MDB_status_type MDB_load_subdivision(MDB_work_area_tag_type* w, std::uint32_t nu
 MDB_status_type MDB_open_subdivision_sections(MDB_work_area_tag_type* w)
 {
     auto& s = w->subdivision;
+    // Without a loaded subdivision (none yet, or its load failed) there is no block whose ranges could be set up.
     if (s.loaded == 0)
         return MDB_error;
     if (s.opened == s.loaded)

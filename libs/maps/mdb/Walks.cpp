@@ -99,6 +99,7 @@ MDB_status_type MDB_read_line_header(MDB_work_area_tag_type* w, MDB_kind_cursor_
         return MDB_error;
     cursor->current += size;
     ++cursor->item;
+    // A subdivision whose stream is empty holds no entries: the bytes at its offset belong to the next subdivision.
     if (w->subdivision.extraBits && precision && precision->size > 0) {
         auto offset = static_cast<std::int32_t>(w->region.base + w->region.precision.offset + precision->current);
         const auto before = offset;
@@ -204,35 +205,35 @@ MDB_status_type MDB_next_line_object(MDB_work_area_tag_type* w, MDB_kind_cursor_
         // The decoder says nothing of closed shapes: a shape is closed when its last point returns to its first.
         feature->closed = feature->count > 2 && feature->points[0].lat == feature->points[feature->count - 1].lat &&
                           feature->points[0].lon == feature->points[feature->count - 1].lon;
-
-        if (s.extraBits && precision && precision->size > 0 && feature->count > 0) {
-            auto offset = static_cast<std::int32_t>(w->region.base + w->region.precision.offset + precisionAt);
-            std::uint32_t bytes = 0;
-            if (auto status = MDB_read_prefixed_at(w->region.file, &offset, &bytes))
-                return status;
-            std::uint32_t refined = 0;
-            if ((w->region.precision.words[mdb::layout::RefinementWord] & 3) == 1) {
-                MDB_refinement_state_type refinement;
-                refinement.bits = s.extraBits;
-                refinement.bytesLeft = bytes;
-                refinement.file = w->region.file;
-                refinement.filePosition = static_cast<std::uint32_t>(offset);
-                refined = MDB_refine_polyline(&refinement, feature->points, feature->count);
-                feature->bounds = refinement.bounds;
-            } else {
-                MDB_polyline_state_type refinement;
-                refinement.shiftBits = static_cast<std::uint8_t>(std::min(32, s.bits + s.extraBits));
-                refinement.bytesLeft = bytes;
-                refinement.file = w->region.file;
-                refinement.filePosition = static_cast<std::uint32_t>(offset);
-                refined = MDB_decode_polyline(&refinement, feature->points, feature->count, 1);
-                feature->bounds = refinement.bounds;
-            }
-            if (refined == 0)
-                return MDB_no_room;
-            if (refined + 1 == feature->count)
-                --feature->count;
+    }
+    // The points wanted are refined, the first point too when it is all that is asked for.
+    if (s.extraBits && precision && precision->size > 0 && feature->count > 0) {
+        auto offset = static_cast<std::int32_t>(w->region.base + w->region.precision.offset + precisionAt);
+        std::uint32_t bytes = 0;
+        if (auto status = MDB_read_prefixed_at(w->region.file, &offset, &bytes))
+            return status;
+        std::uint32_t refined = 0;
+        if ((w->region.precision.words[mdb::layout::RefinementWord] & 3) == 1) {
+            MDB_refinement_state_type refinement;
+            refinement.bits = s.extraBits;
+            refinement.bytesLeft = bytes;
+            refinement.file = w->region.file;
+            refinement.filePosition = static_cast<std::uint32_t>(offset);
+            refined = MDB_refine_polyline(&refinement, feature->points, feature->count);
+            feature->bounds = refinement.bounds;
+        } else {
+            MDB_polyline_state_type refinement;
+            refinement.shiftBits = static_cast<std::uint8_t>(std::min(32, s.bits + s.extraBits));
+            refinement.bytesLeft = bytes;
+            refinement.file = w->region.file;
+            refinement.filePosition = static_cast<std::uint32_t>(offset);
+            refined = MDB_decode_polyline(&refinement, feature->points, feature->count, 1);
+            feature->bounds = refinement.bounds;
         }
+        if (refined == 0)
+            return MDB_no_room;
+        if (refined + 1 == feature->count)
+            --feature->count;
     }
     if (callback) {
         state = 2;

@@ -343,6 +343,54 @@ TEST(References, ExtendedLinesAreRefinedByTheirSecondStreams)
     EXPECT_EQ(line.bounds.north, std::max({line.points[0].lat, line.points[1].lat, line.points[2].lat}));
 }
 
+TEST(References, AClassicLineIsRefinedWhetherAllItsPointsOrOnlyItsFirstAreAsked)
+{
+    mapfixture::Tile_t tile;
+    tile.levels = {{24, 1, 1}, {18, 1, 1}};
+    tile.extraBits = 2;
+    Feature_t line;
+    line.kind = Kind_t::Line;
+    line.type = 0x05;
+    line.points = {{-0.01, 0.01}, {-0.02, 0.05}, {-0.03, 0.02}};
+    // Corrections (1, -1), (0, 2), (-1, 0) in quarters of a level unit, then the end field -4.
+    line.refinement = LowFirst({1, -1, 0, 2, -1, 0, -4}, 3);
+    tile.features.push_back(line);
+    Feature_t extended; // a tile has extra-precision streams only with extended objects
+    extended.kind = Kind_t::ExtendedLine;
+    extended.type = 0x45;
+    extended.points = {{0.01, 0.01}, {0.02, 0.05}};
+    tile.features.push_back(extended);
+    const auto written = mapfixture::WriteTile(tile);
+    mpl::MemoryMapsDatabase_t database(false, 16);
+    for (const auto& [name, bytes] : written.files)
+        database.Add(name, bytes);
+    MDB_work_area_tag_type w;
+    ASSERT_EQ(MDB_open_map(&w, "12345678", nullptr, &database), MDB_ok);
+    MDB_reset_search_state(&w);
+    std::vector<scposn_type> storage(16);
+    MDB_feature_type feature;
+    feature.points = storage.data();
+    feature.capacity = 16;
+    ASSERT_EQ(MDB_first_line(&w, &feature, MDB_all_points, nullptr), MDB_ok);
+    const auto id = feature.id;
+    const auto& placed = written.placed[0].points;
+    ASSERT_EQ(feature.count, placed.size());
+    const scposn_type first{placed[0].latitude - 64, placed[0].longitude + 64};
+    EXPECT_EQ(feature.points[0].lat, first.lat);
+    EXPECT_EQ(feature.points[0].lon, first.lon);
+    for (const std::uint32_t wanted : {MDB_all_points, 2u, 1u}) {
+        feature = MDB_feature_type{};
+        feature.points = storage.data();
+        feature.capacity = 16;
+        feature.id = id;
+        ASSERT_EQ(MDB_get_line(&w, &feature, wanted, nullptr), MDB_ok) << wanted;
+        ASSERT_GE(feature.count, 1u) << wanted;
+        EXPECT_EQ(feature.points[0].lat, first.lat) << wanted;
+        EXPECT_EQ(feature.points[0].lon, first.lon) << wanted;
+        EXPECT_EQ(feature.bounds.north, std::max(first.lat, feature.points[feature.count - 1].lat)) << wanted;
+    }
+}
+
 } // namespace
 
 namespace {

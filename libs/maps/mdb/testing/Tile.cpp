@@ -693,6 +693,14 @@ Written_t WriteTile(const Tile_t& tile)
     Bytes_t extendedObjects[2]; // areas, lines
     Bytes_t secondStreams[2];   // with extra bits: each extended area's and line's refinement
     std::vector<std::uint32_t> secondStarts[2];
+    // With extra bits, when any classic line has a refinement: each classic line's refinement, in the stream that
+    // the fifth extra-precision slot locates.
+    const bool classicRefined =
+        tile.extraBits != 0 && std::any_of(tile.features.begin(), tile.features.end(), [](const Feature_t& feature) {
+            return feature.kind == Kind_t::Line && !feature.refinement.empty();
+        });
+    Bytes_t classicLineStream;
+    std::vector<std::uint32_t> classicLineStarts;
     // With extra bits: each extended point's corrections, 2 x (extra bits + 1) bits a record, least significant
     // bit first; each subdivision's part starts on a byte.
     std::string pointCorrections;
@@ -706,6 +714,15 @@ Written_t WriteTile(const Tile_t& tile)
         for (int k = 0; k < 2; ++k)
             secondStarts[k].push_back(static_cast<std::uint32_t>(secondStreams[k].Size()));
         pointCorrectionStarts.push_back(static_cast<std::uint32_t>(pointCorrections.size()));
+        classicLineStarts.push_back(static_cast<std::uint32_t>(classicLineStream.Size()));
+        if (classicRefined)
+            for (const auto f : subdivision.features[static_cast<int>(Kind_t::Line)]) {
+                const auto& refinement = tile.features[f].refinement;
+                if (refinement.size() > 0x7F)
+                    Refuse("a refinement longer than 127 bytes");
+                classicLineStream.U8(static_cast<std::uint32_t>(refinement.size() << 1 | 1));
+                classicLineStream.Text(refinement);
+            }
         std::uint32_t correctionBit = 0;
         const auto putCorrection = [&](std::int32_t value) {
             const std::uint32_t width = tile.extraBits + 1u;
@@ -803,6 +820,7 @@ Written_t WriteTile(const Tile_t& tile)
     for (int k = 0; k < 2; ++k)
         secondStarts[k].push_back(static_cast<std::uint32_t>(secondStreams[k].Size()));
     pointCorrectionStarts.push_back(static_cast<std::uint32_t>(pointCorrections.size()));
+    classicLineStarts.push_back(static_cast<std::uint32_t>(classicLineStream.Size()));
     const bool refined = tile.extraBits != 0 && anyExtended;
     const bool extendedRecords = anyExtended || tile.kindMasks;
     if (tile.kindMasks) {
@@ -835,7 +853,8 @@ Written_t WriteTile(const Tile_t& tile)
     }
     if (refined) {
         // Each record also gives where the subdivision's part of the extra-precision streams starts: those of
-        // its extended areas, lines and points, in that order, then two further streams, left empty.
+        // its extended areas, lines and points, in that order, then two further streams: the classic areas', left
+        // empty, and the classic lines'.
         const std::string table = extendedTable.Get();
         const auto areas = static_cast<std::uint32_t>(secondStreams[0].Size());
         const auto lines = static_cast<std::uint32_t>(secondStreams[1].Size());
@@ -847,7 +866,7 @@ Written_t WriteTile(const Tile_t& tile)
             widened.U32(areas + secondStarts[1][r]);
             widened.U32(areas + lines + pointCorrectionStarts[r]);
             widened.U32(end);
-            widened.U32(end);
+            widened.U32(end + classicLineStarts[r]);
         }
         extendedTable = widened;
     }
@@ -1020,9 +1039,9 @@ Written_t WriteTile(const Tile_t& tile)
         block.U32(0);
         precision = block.Get();
     }
-    const std::string body = precision + data.Get() + extendedObjects[0].Get() + extendedObjects[1].Get() +
-                             extendedPoints.Get() +
-                             (refined ? secondStreams[0].Get() + secondStreams[1].Get() + pointCorrections : "");
+    const std::string body =
+        precision + data.Get() + extendedObjects[0].Get() + extendedObjects[1].Get() + extendedPoints.Get() +
+        (refined ? secondStreams[0].Get() + secondStreams[1].Get() + pointCorrections + classicLineStream.Get() : "");
     std::string store;
     if (!navaidTypes.empty()) {
         // The table store (offset and size at 113 and 117): records 0 to 14 empty, then the property layouts of

@@ -109,7 +109,8 @@ struct Feature_t {
     std::string references;
     /// Extended points: the navaid record that the point is indexed as.
     std::optional<Navaid_t> navaid;
-    /// Extended lines and areas of a tile with extra bits: the object's second stream, corrections of extra bits
+    /// Extended lines and areas, and classic lines, of a tile with extra bits: the object's second stream, corrections
+    /// of extra bits
     /// + 1 bits (longitude, then latitude) for its points, least significant bit first; empty: none.
     std::string refinement;
     /// Extended points of a tile with extra bits: the signed corrections of longitude and latitude, in units of
