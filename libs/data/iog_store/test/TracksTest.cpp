@@ -47,6 +47,19 @@ struct Unit_t {
         store.InsertTrack(zgb::TrackId_t{zgb::KeyName_t{name}}, track);
     }
 
+    /// Sends the store's tracks to the unit, or receives the unit's into the store, over a link of its own.
+    void Send()
+    {
+        iou::UsbLink_t link{cancel, Path};
+        Channel_t{link}.SendTracks(store, progress);
+    }
+
+    void Receive()
+    {
+        iou::UsbLink_t link{cancel, Path};
+        Channel_t{link}.ReceiveTracks(store, progress);
+    }
+
     bool HasTrack(const std::wstring& name) const
     {
         return store.GetTracks().find(zgb::TrackId_t{zgb::KeyName_t{name}}) != store.GetTracks().end();
@@ -64,9 +77,7 @@ TEST(Tracks, A300MarksTheFirstPointOfEachTrack)
     Unit_t f{{{'A', 10}, {'A', 300}, {'D', 301}}};
     f.AddTrack(L"A", 2);
     f.AddTrack(L"B", 3);
-    iou::UsbLink_t link{f.cancel, Path};
-    Channel_t channel{link};
-    channel.SendTracks(f.store, f.progress);
+    f.Send();
     ASSERT_TRUE(f.unit.WaitForReceived(1));
     const auto batch = f.unit.GetReceived().at(0);
     ASSERT_EQ(batch.records.size(), 5u);
@@ -86,9 +97,7 @@ TEST(Tracks, A300NumbersTheTracksItReceivesAndRefusesANumberTaken)
     {
         Unit_t f{{{'A', 10}, {'A', 300}, {'D', 301}}};
         f.unit.Store(6, points);
-        iou::UsbLink_t link{f.cancel, Path};
-        Channel_t channel{link};
-        channel.ReceiveTracks(f.store, f.progress);
+        f.Receive();
         EXPECT_EQ(f.store.GetTracks().size(), 3u);
         EXPECT_TRUE(f.HasTrack(L"Track 001"));
         EXPECT_TRUE(f.HasTrack(L"Track 003"));
@@ -97,9 +106,7 @@ TEST(Tracks, A300NumbersTheTracksItReceivesAndRefusesANumberTaken)
     Unit_t f{{{'A', 10}, {'A', 300}, {'D', 301}}};
     f.AddTrack(L"Track 002", 1);
     f.unit.Store(6, points);
-    iou::UsbLink_t link{f.cancel, Path};
-    Channel_t channel{link};
-    EXPECT_THROW(channel.ReceiveTracks(f.store, f.progress), zgb::KeyExists_t);
+    EXPECT_THROW(f.Receive(), zgb::KeyExists_t);
     EXPECT_TRUE(f.HasTrack(L"Track 001"));
     EXPECT_FALSE(f.HasTrack(L"Track 003"));
 }
@@ -114,9 +121,7 @@ TEST(Tracks, A301SplitsAHeaderIntoItsPieces)
                      {99, Bytes_t{}.U8(1).U8(3).Text("RUN")},
                      {99, Bytes_t{}.U8(0).U8(255).Text("")},
                      D301(1000000003, 1)});
-    iou::UsbLink_t link{f.cancel, Path};
-    Channel_t channel{link};
-    channel.ReceiveTracks(f.store, f.progress);
+    f.Receive();
     EXPECT_EQ(f.store.GetTracks().size(), 3u);
     EXPECT_TRUE(f.HasTrack(L"RUN"));
     EXPECT_TRUE(f.HasTrack(L"RUN 001"));
@@ -173,9 +178,7 @@ TEST(Tracks, AStoreThatRefusesATrackEndsTheReceive)
                      D301(1000000000, 1),
                      {99, Bytes_t{}.U8(1).U8(2).Text("OK")},
                      D301(1000000001, 1)});
-    iou::UsbLink_t link{f.cancel, Path};
-    Channel_t channel{link};
-    EXPECT_THROW(channel.ReceiveTracks(f.store, f.progress), glo::OutOfRange_t);
+    EXPECT_THROW(f.Receive(), glo::OutOfRange_t);
     EXPECT_FALSE(f.HasTrack(L"OK"));
     f.store.GetBroadcaster().RemoveListener(&refusing);
 }

@@ -3,6 +3,7 @@
 #include "mdb/Labels.h"
 #include "mdb/Searches.h"
 
+#include "TileParts.h"
 #include "mdb/testing/Srt.h"
 #include "mdb/testing/Tile.h"
 #include "mpl/MapsDatabase.h"
@@ -293,7 +294,8 @@ std::string LowFirst(const std::vector<int>& fields, int width)
 
 TEST(References, ExtendedLinesAreRefinedByTheirSecondStreams)
 {
-    mapfixture::Tile_t tile;
+    mdb::testing::MemoryTile_t map;
+    auto& tile = map.tile;
     tile.levels = {{24, 1, 1}, {18, 1, 1}};
     tile.extraBits = 2;
     Feature_t plain;
@@ -306,12 +308,9 @@ TEST(References, ExtendedLinesAreRefinedByTheirSecondStreams)
     // Corrections (1, -1), (0, 2), (-1, 0) in quarters of a level unit, then the end field -4.
     refined.refinement = LowFirst({1, -1, 0, 2, -1, 0, -4}, 3);
     tile.features.push_back(refined);
-    const auto written = mapfixture::WriteTile(tile);
-    mpl::MemoryMapsDatabase_t database(false, 16);
-    for (const auto& [name, bytes] : written.files)
-        database.Add(name, bytes);
-    MDB_work_area_tag_type w;
-    ASSERT_EQ(MDB_open_map(&w, "12345678", nullptr, &database), MDB_ok);
+    ASSERT_EQ(map.Open(), MDB_ok);
+    const auto& written = map.written;
+    auto& w = map.w;
     MDB_reset_search_state(&w);
     w.options = MDB_include_extended_lines;
     std::vector<scposn_type> storage(16);
@@ -345,7 +344,8 @@ TEST(References, ExtendedLinesAreRefinedByTheirSecondStreams)
 
 TEST(References, AClassicLineIsRefinedWhetherAllItsPointsOrOnlyItsFirstAreAsked)
 {
-    mapfixture::Tile_t tile;
+    mdb::testing::MemoryTile_t map;
+    auto& tile = map.tile;
     tile.levels = {{24, 1, 1}, {18, 1, 1}};
     tile.extraBits = 2;
     Feature_t line;
@@ -360,12 +360,9 @@ TEST(References, AClassicLineIsRefinedWhetherAllItsPointsOrOnlyItsFirstAreAsked)
     extended.type = 0x45;
     extended.points = {{0.01, 0.01}, {0.02, 0.05}};
     tile.features.push_back(extended);
-    const auto written = mapfixture::WriteTile(tile);
-    mpl::MemoryMapsDatabase_t database(false, 16);
-    for (const auto& [name, bytes] : written.files)
-        database.Add(name, bytes);
-    MDB_work_area_tag_type w;
-    ASSERT_EQ(MDB_open_map(&w, "12345678", nullptr, &database), MDB_ok);
+    ASSERT_EQ(map.Open(), MDB_ok);
+    const auto& written = map.written;
+    auto& w = map.w;
     MDB_reset_search_state(&w);
     std::vector<scposn_type> storage(16);
     MDB_feature_type feature;
