@@ -101,6 +101,8 @@ void ifstream::Open(std::wstring_view path, Share_t share)
 {
     OpenFile(path, Mode_t::Read, share);
     SetReadPosition(0);
+    // Only an opened file can be at its end: one that could not be opened is bad alone.
+    SetEnd(IsEnd() && IsOpen());
 }
 
 istream& ifstream::Read(void* buffer, std::size_t count)
@@ -134,6 +136,7 @@ void fstream::Open(std::wstring_view path, std::ios::openmode mode, Share_t shar
     const std::size_t start = mode & std::ios::ate ? GetSize() : 0;
     SetReadPosition(start);
     SetWritePosition(start);
+    SetEnd(IsEnd() && IsOpen());
 }
 
 std::size_t fstream::PutOutput(std::size_t position, glo::ByteView_t bytes)

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 namespace bin {
 namespace {
@@ -152,9 +153,12 @@ TEST(FileStream, ALargeReadGetsTheBytesThatFollowAndAFileCutShortMakesItBad)
 TEST(FileStream, FileErrorsMakeItBad)
 {
     const win::testing::TestFolder_t folder;
-    EXPECT_TRUE(ifstream{folder.Path("missing")}.IsBad());
-    EXPECT_TRUE(ifstream{folder.Write("empty")}.IsEnd());
-    EXPECT_TRUE(fstream(folder.Path("empty"), std::ios::in | std::ios::app).IsBad());
+    // A file that could not be opened leaves the stream bad, and not at an end, which only a file has.
+    const auto bits = [](const ios& stream) { return std::tuple{stream.IsBad(), stream.IsFailed(), stream.IsEnd()}; };
+    EXPECT_EQ(bits(ifstream{folder.Path("missing")}), std::tuple(true, false, false));
+    EXPECT_EQ(bits(ifstream{folder.Write("empty")}), std::tuple(false, false, true));
+    EXPECT_EQ(bits(fstream(folder.Path("empty"), std::ios::in | std::ios::app)), std::tuple(true, false, false));
+    EXPECT_EQ(bits(fstream(folder.Path("missing"), std::ios::in)), std::tuple(true, false, false));
 
     ofstream full{L"/dev/full"};
     EXPECT_TRUE(full << 1);
