@@ -33,10 +33,9 @@ std::wstring ReadNotesText(const std::wstring& text)
 {
     std::wstring notes;
     notes.reserve(text.size());
-    // A line feed at the very start takes its carriage return as well: the notes are shown and kept with CR LF line
-    // ends, and a note that begins with an empty line would otherwise keep one bare line feed among them.
+    // A line feed at the very start stays bare: it has no character before it to follow.
     for (const wchar_t character : text) {
-        if (character == L'\n' && (notes.empty() || notes.back() != L'\r'))
+        if (character == L'\n' && !notes.empty() && notes.back() != L'\r')
             notes += L'\r';
         notes += character;
     }

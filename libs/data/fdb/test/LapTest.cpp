@@ -208,13 +208,14 @@ TEST(LapKwx, WritesFatCaloriesBeforeTheExtensionAndReadsBoth)
     EXPECT_EQ(read.GetAveragePower(), std::uint16_t{210});
 }
 
-TEST(LapKwx, ReadsEveryBareLineFeedOfItsNotesAsALineEnd)
+TEST(LapKwx, ReadsEachBareLineFeedOfItsNotesAfterTheFirstCharacterAsALineEnd)
 {
     const struct {
         const wchar_t* element;
         const wchar_t* notes;
     } cases[] = {
-        {L"Easy\nrun", L"Easy\r\nrun"},   {L"\nrun", L"\r\nrun"},       {L"Easy\n\n", L"Easy\r\n\r\n"},
+        {L"Easy\nrun", L"Easy\r\nrun"},   {L"\nrun", L"\nrun"},
+        {L"\n\nrun", L"\n\r\nrun"},       {L"Easy\n\n", L"Easy\r\n\r\n"},
         {L"Easy\r\nrun", L"Easy\r\nrun"}, {L"Easy\rrun", L"Easy\rrun"},
     };
     for (const auto& [text, notes] : cases) {
