@@ -60,6 +60,8 @@ public:
 
     /// Compares the sports that both have.
     bool Matches(const UserProfileActivities_t& other) const;
+    /// Exact, unlike Matches: the comparison that lets an unknown value or a small difference pass is Matches, which
+    /// the profile's own comparison uses; this one holds a copy or a record read back to what it came from.
     bool operator==(const UserProfileActivities_t&) const = default;
 
     /// Replaces all sports. Raises BadStream_t, and then changes nothing: keeping the sports read before the damage
