@@ -15,6 +15,12 @@
 namespace fdb {
 
 /// The settings of each sport, in the order of the sports. A profile normally has all three.
+///
+/// The map holds and finds the sports; what is made of all of them at once is made where the file or element is: the
+/// unit's settings and sport files (the bikes of the settings kept under cycling among them) by the profile's FIT
+/// conversion, the per-sport elements, the calorie-burn extension and the assessments by its XML conversion, each
+/// asking the settings of one sport here. A resting heart rate that no sport has goes to a unit as the field's
+/// invalid value, 255, by the message's optional field, so the map gives only the optional itself.
 class UserProfileActivities_t {
 public:
     using Map_t = std::map<ftx::Sport_t, UserProfileActivity_t>;
@@ -54,6 +60,8 @@ public:
 
     /// Compares the sports that both have.
     bool Matches(const UserProfileActivities_t& other) const;
+    /// Exact, unlike Matches: the comparison that lets an unknown value or a small difference pass is Matches, which
+    /// the profile's own comparison uses; this one holds a copy or a record read back to what it came from.
     bool operator==(const UserProfileActivities_t&) const = default;
 
     /// Replaces all sports. Raises BadStream_t, and then changes nothing: keeping the sports read before the damage

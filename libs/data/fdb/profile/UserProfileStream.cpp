@@ -68,6 +68,9 @@ void UserProfileActivities_t::Read(doc::VersionedIstream_t& document)
         entry.second.Read(document);
     });
 
+    // The entries are read in full before any goes into the map, so that a record cut short or damaged part way
+    // leaves the map as it was rather than with the sports before the fault: the profile that reads it discards the
+    // whole on a failure, and no caller keeps a half-read map.
     Map_t read;
     for (const auto& [sport, activity] : entries)
         read.try_emplace(sport, activity);

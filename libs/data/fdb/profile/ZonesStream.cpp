@@ -18,6 +18,8 @@ void HeartRateZones_t::Write(doc::VersionedOstream_t& document) const
 
 void SpeedZones_t::Read(doc::VersionedIstream_t& document)
 {
+    // The names need the stream's code page, which BeginRead gives; it also refuses a stream already failed, as the
+    // enclosing record would right after.
     BeginRead(document);
     SetBoundaries(ReadList<SpeedBoundary_t>(
         document, [&](SpeedBoundary_t& boundary) { ReadFields(document, boundary.value, boundary.name); }));

@@ -1,11 +1,13 @@
 #include "fdb/profile/Defaults.h"
 #include "fdb/profile/ProfileChecks.h"
 #include "fdb/profile/UserProfileData.h"
+#include "fdb/profile/impl/ActivityXml.h"
 #include "fdb/testing/SampleProfile.h"
 #include "glo/Assert.h"
 #include "glo/Clock.h"
 #include "nlf1/ClientProfile.h"
 #include "up1/ProfileData.h"
+#include "upx2/ProfilePowerExtension.h"
 
 #include "fdb/Exception.h"
 #include "fit/File.h"
@@ -730,6 +732,36 @@ TEST(ProfileKwx, PrefersTheFirstVersionAndWritesDefaultsForWhatIsUnknown)
     UserProfileData_t year;
     year.SetBirthYear(1980);
     EXPECT_NE(text(year).find("<BirthDate>1980-01-01</BirthDate>"), std::string::npos);
+}
+
+TEST(ProfileKwx, WritesThePowerZonesWithTheirKindOnlyBesidePowerData)
+{
+    const struct {
+        bool power;
+        glo::Optional_t<PowerType_t> kind;
+        std::vector<bool> extensions; ///< For each element: whether it is the kind rather than the zones.
+    } cases[] = {
+        {false, {}, {}},
+        {false, PowerType_t{}, {}},
+        {true, {}, {false}},
+        {true, PowerType_t{}, {false, true}},
+    };
+    for (const auto& [power, kind, expected] : cases) {
+        UserProfileActivity_t activity;
+        activity.sport = ftx::Sport_t::Other;
+        if (power)
+            activity.powerData = MakeDefaultPowerData();
+        activity.powerType = kind;
+        const up2::AbstractProfileActivityPtr_t element = ToProfileActivity(activity);
+        const auto& extensions = element.Get<up2::ProfileActivity_t>().extensions;
+        std::vector<bool> found;
+        if (extensions) {
+            for (const xml::WildcardPtr_t& extension : extensions->elements)
+                found.push_back(extension.Find<upx2::ProfilePowerExtension_t>() != nullptr);
+        }
+        EXPECT_EQ(found, expected) << power << kind.IsPresent();
+        EXPECT_EQ(extensions.IsPresent(), power) << power << kind.IsPresent();
+    }
 }
 
 TEST(ProfileKwx, WritesOnlyTheCalorieTablesThatBeginWithAnEntry)

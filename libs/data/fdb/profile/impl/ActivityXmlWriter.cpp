@@ -34,8 +34,8 @@ std::wstring ToName(std::wstring_view name)
     return xml::CutToLength(name, kwx::common::MaxNameLength);
 }
 
-std::vector<up2::ProfileHeartRateZone_t> ToHeartRateZones(const ftx::UserProfile_t::HeartRateZones_t& zones,
-                                                          HRType_t type)
+std::vector<up2::ProfileHeartRateZone_t> MakeHeartRateZoneElements(const ftx::UserProfile_t::HeartRateZones_t& zones,
+                                                                   HRType_t type)
 {
     std::vector<up2::ProfileHeartRateZone_t> elements;
     std::uint32_t number = 0;
@@ -46,6 +46,9 @@ std::vector<up2::ProfileHeartRateZone_t> ToHeartRateZones(const ftx::UserProfile
     return elements;
 }
 
+// The speed zones come here as the per-sport record holds them, not from the zone set itself: the record has the
+// sport's default zones in place of a set of fewer than eleven boundaries, and the first ten zones of a longer one,
+// since the schema numbers no more than ten and a zone past them would fail the whole profile.
 std::vector<up2::ProfileSpeedZone_t> ToSpeedZones(const ftx::UserProfile_t::SpeedZones_t& zones, SpeedType_t type)
 {
     std::vector<up2::ProfileSpeedZone_t> elements;
@@ -78,16 +81,26 @@ upx1::ProfilePowerZones_t ToPowerZones(const PowerData_t& power)
     return element;
 }
 
-xml::Extensions_t ToPowerExtensions(const PowerData_t& power, glo::Optional_t<PowerType_t> type)
+/// Appends the display kind of the power zones when the settings name one.
+void AddPowerExtension(std::vector<xml::WildcardPtr_t>& extensions, glo::Optional_t<PowerType_t> type)
 {
-    xml::Extensions_t extensions{{xml::MakeWildcard(ToPowerZones(power))}};
-    if (type) {
-        upx2::ProfilePowerExtension_t display;
-        display.SetSchemaLocation(upx2::SchemaLocation);
-        display.type = upx2::PowerType_t{ToToken(*type)};
-        extensions.elements.push_back(xml::MakeWildcard(std::move(display)));
-    }
-    return extensions;
+    if (!type)
+        return;
+    upx2::ProfilePowerExtension_t display;
+    display.SetSchemaLocation(upx2::SchemaLocation);
+    display.type = upx2::PowerType_t{ToToken(*type)};
+    extensions.push_back(xml::MakeWildcard(std::move(display)));
+}
+
+/// Empties `extensions`, then gives it the power zones and their kind when the settings have power data.
+void MakeExtensions(glo::Optional_t<xml::Extensions_t>& extensions, const UserProfileActivity_t& activity)
+{
+    extensions.Reset();
+    if (!activity.powerData)
+        return;
+    xml::Extensions_t made{{xml::MakeWildcard(ToPowerZones(*activity.powerData))}};
+    AddPowerExtension(made.elements, activity.powerType);
+    extensions = std::move(made);
 }
 
 up2::BikeData_t ToBike(const BikeData_t& bike)
@@ -122,10 +135,9 @@ up2::AbstractProfileActivity_t ToCommonPart(const UserProfileActivity_t& activit
         element.restingHeartRateBpm = ToHeartRate(*values.restingHeartRate);
     element.gearWeightKilograms = values.gearWeight;
     element.heartRateZones =
-        ToHeartRateZones(values.heartRateZones, activity.heartRateType.GetOr(HRType_t::BeatsPerMinute));
+        MakeHeartRateZoneElements(values.heartRateZones, activity.heartRateType.GetOr(HRType_t::BeatsPerMinute));
     element.speedZones = ToSpeedZones(values.speedZones, activity.speedType.GetOr(SpeedType_t::Pace));
-    if (activity.powerData)
-        element.extensions = ToPowerExtensions(*activity.powerData, activity.powerType);
+    MakeExtensions(element.extensions, activity);
     return element;
 }
 
