@@ -458,6 +458,8 @@ bool MdbRenderer_t::DrawLine(const MapFeature_t& line, const MapContentIntf_t& m
     if (pass == 0 && (customLabel || (look.labelled && labelLines))) {
         const bool close = context_.projector.GetScale() < CloseZoomScale;
         const auto style = customLabel ? *customLabel : LabelStyle_t{};
+        // With a region, a line is named only along its pieces inside it: the line itself is clipped to the region,
+        // and a name beyond it would stand over a detail map's drawing with no line of its own under it.
         if (region) {
             const auto inside = PiecesInside(shapes_, *region);
             shapes_.assign(inside.begin(), inside.end());
