@@ -7,7 +7,8 @@
 #include <string_view>
 
 // Reads the number with which a typed text begins, whatever follows it: "72,5" begins with 72 and "1e" with 1.
-// White space and a sign may come first. Absent when there is no number, or when it does not fit.
+// White space and a sign may come first. Absent when there is no number, or when it is too large for its kind; a real
+// number too small for a double is zero.
 namespace glo {
 
 template <class T>

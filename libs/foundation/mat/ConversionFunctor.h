@@ -10,6 +10,8 @@ struct ConversionFunctor_t {
 
     constexpr double MajorToBase(double major) const { return (major - offset) * majorFactor; }
     constexpr double MinorToBase(double minor) const { return (minor - offset) * minorFactor; }
+    // The offset is added for every kind, 0 where there is none, and that also makes a base value of -0 a plain 0:
+    // a zero, which has no sign to show, is shown as "0" and not as "-0".
     constexpr double BaseToMajor(double base) const { return base / majorFactor + offset; }
     constexpr double BaseToMinor(double base) const { return base / minorFactor + offset; }
 };

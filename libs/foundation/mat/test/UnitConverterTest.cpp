@@ -102,6 +102,10 @@ TEST(UnitConverter, ParsesANumberWithNothingAfterIt)
     // An exponent without its digits leaves no number, as a stream reads it, rather than one with letters after it.
     for (const auto* text : {L"", L"km", L"nan", L"1e999", L"1e", L"2.5E+", L"3e-x"})
         EXPECT_EQ(ComplaintAbout(text), L"Not a number.");
+    // Too small for a double is zero, as a stream reads it; only too large is no number.
+    const std::wstring tiny = L"0." + std::wstring(400, L'0') + L"1";
+    for (const std::wstring& text : {std::wstring{L"1e-400"}, tiny, std::wstring{L"-7e-99999999999999999999"}})
+        EXPECT_EQ(Tables().GetDistanceConverter(Metric)->ParseMajor(text), 0) << text;
 }
 
 TEST(UnitConverter, ASeriesTakesTheMajorUnitOnlyAboveTheThreshold)

@@ -173,7 +173,9 @@ void EditCtrl_t::ShowLimit(double limit)
 {
     SetValue(limit);
     // Selected, a limit put in place of a number above the maximum gives way to the next key, which starts a new
-    // number; with the caret left in it, each further digit would make a number above the maximum again.
+    // number; with the caret left in it, each further digit would make a number above the maximum again. Only a field
+    // that has the focus selects it: a line edit drops its selection as the focus leaves, so one selected on leaving
+    // or while another field has the focus would be gone before the user could see it.
     if (hasFocus())
         selectAll();
 }
