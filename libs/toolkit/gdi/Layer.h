@@ -2,6 +2,7 @@
 
 #include "gdi/DibSection.h"
 #include "gdi_intf/LayerIntf.h"
+#include "glo/Assert.h"
 
 #include <memory>
 
@@ -26,7 +27,11 @@ public:
     static const Layer_t& From(const LayerIntf_t& layer);
     static Layer_t& From(LayerIntf_t& layer);
 
-    RenderIntf_t& GetRenderer() override { return *renderer_; }
+    RenderIntf_t& GetRenderer() override
+    {
+        glo::Assert(renderer_ != nullptr);
+        return *renderer_;
+    }
     SizeF GetSize() const override { return size_; }
 
     /// The pixels may be changed, but not their number.

@@ -39,6 +39,9 @@ public:
         if (mask_ != nullptr)
             cover = (cover_full + cover * mask_[index]) >> cover_shift;
         const int alpha = static_cast<int>((color.a * (cover + 1)) >> cover_shift);
+        // A faint colour at a faint edge can come to no alpha at all. The pixel is then left as it is, a transparent
+        // one too, rather than given the colour's bytes at alpha 0: the text renderer's keying tells the pixels of
+        // its letters by their differing from its key colour, and would make such an untouched pixel opaque.
         if (alpha != 0)
             pixels_[index] = Mix(gdi::Color{pixels_[index]}, color, alpha).argb;
     }
