@@ -749,7 +749,8 @@ std::uint8_t UnifiedMapRenderer_t::Render(bool compose, bool shade)
         }
         if (i > 0 && detail) {
             // Detail maps draw their areas and lines one after the other, then all their points, so that no
-            // neighbour's areas cover a symbol near the edge between them.
+            // neighbour's areas cover a symbol near the edge between them. Each draws whole where it meets the
+            // view, as the detail charts do (see `DrawChartDetailMaps`).
             if (i == 1)
                 FillDetailBackgrounds();
             detailResult = std::max(detailResult, DrawMap(map, false, nullptr, false, Passes_t::AreasAndLines));
@@ -866,6 +867,16 @@ std::uint8_t UnifiedMapRenderer_t::DrawChartDetailMaps()
         criteria.AddFilter(mpl::TypeFilter_t::OfSubtype(0x8D, 1));
         return criteria;
     }();
+    // Every detail chart that meets the view draws whole, in the order of the maps, the later over the earlier:
+    // none is left out for lying wholly under charts of a higher priority, none is clipped to the part that they
+    // leave it, and its points are kept wherever they fall in the view. Which charts show, and where, is a screen
+    // cache's layering (`ScreenMapCache_t::Recompute`), and a tile render has neither the cache nor what it is
+    // computed from: whether and how the product layers its maps stays with the product on the window's thread,
+    // and the tile request does not carry it; and the priority that orders the charts (transparency, priority,
+    // band) lies in map headers that a detail map here does not show, the maps coming in the order of the
+    // product's map index. Guessing either would clip the charts of a product that does not layer its maps, whose
+    // charts all show whole. So where charts overlap, a later chart's areas and lines cover an earlier one's,
+    // while the earlier chart's points show through, as do its features wherever the later one draws nothing.
     const auto box = context_.projector.GetMapBox();
     std::vector<const MapContentIntf_t*> meeting;
     for (std::size_t i = 1; i < context_.maps.size(); ++i) {

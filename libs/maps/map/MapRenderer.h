@@ -35,7 +35,11 @@ struct RenderContext_t {
     gdi::RenderIntf_t& canvas;
     Labeler_t& labeler;
     const ProjectorIntf_t& projector;
-    /// The product's own map first, then the detail maps that cover the view.
+    /// The product's own map first, then the detail maps that cover the view, in the order of the product's map
+    /// index as the map source opens them. Each detail map comes whole: a render has no screen maps, so no map here
+    /// is marked as hidden or limited to the part of the view that maps of a higher priority leave it, as a screen
+    /// cache of a layered product marks them (`ScreenMapCache_t::Recompute`). The renderers draw every detail map
+    /// that meets the view whole, the later over the earlier.
     const std::vector<std::shared_ptr<const MapContentIntf_t>>& maps;
     const DrawOrders_t& orders;
     /// Asked between feature searches and after each point; may be null.
