@@ -65,6 +65,9 @@ std::uint16_t GetCharType(char character)
 
 // Control characters are defined too, yet not printable: where a character is shown, a tab or a line end must be
 // told by its number.
+// Defined and not a control character. A test for any class bit but the control one would pass every defined
+// character, a tab or a NUL among them, since those carry the defined bit too; the callers ask this to tell a
+// character that can be shown from one that must be written as its number.
 bool IsPrintable(wchar_t character)
 {
     return (GetCharType(character) & (DefinedChar | ControlChar)) == DefinedChar;

@@ -91,6 +91,8 @@ std::wstring ReplacePlaceholders(std::wstring_view text, std::span<const std::ws
 
     std::wstring filled;
     std::bitset<Digits.size()> used;
+    // The "%" and the digit are looked for in the text that follows the last inserted argument, never in the
+    // argument itself: an argument that ends in "%1" does not join a "$@" after its placeholder into another one.
     for (std::size_t tail; (tail = text.find(Tail)) != text.npos; text.remove_prefix(tail + Tail.size())) {
         Assert(tail >= 2 && text[tail - 2] == L'%', where);
         const std::size_t index = Digits.find(text[tail - 1]);

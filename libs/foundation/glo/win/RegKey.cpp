@@ -10,6 +10,7 @@
 #include "glo/win/impl/SettingsFile.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace win {
 namespace {
@@ -258,8 +259,14 @@ std::wstring RegKey_t::GetValueName(std::size_t index) const
 void RegKey_t::ReadRaw(std::wstring_view name, RegType_t type, std::span<std::uint8_t> buffer) const
 {
     const auto data = FindValue(name);
-    if (!data || data->type != type || data->bytes.size() != buffer.size())
-        throw RegError_t{GetValuePath(name), data ? WrongTypeOrSize : ENOENT};
+    if (!data)
+        throw RegError_t{GetValuePath(name), ENOENT};
+    // A stored value longer than the buffer is told as such whatever its type, before the type and size are
+    // compared.
+    if (data->bytes.size() > buffer.size())
+        throw RegError_t{GetValuePath(name), EOVERFLOW};
+    if (data->type != type || data->bytes.size() != buffer.size())
+        throw RegError_t{GetValuePath(name), WrongTypeOrSize};
     std::ranges::copy(data->bytes, buffer.begin());
 }
 

@@ -83,6 +83,26 @@ TEST_F(Settings, AValueOfAnotherTypeOrSizeCountsAsMissingAndIsReplacedOnlyWhereT
     EXPECT_TRUE(name.HasOtherType());
 }
 
+TEST_F(Settings, ARawReadSaysWhetherTheValueWasMissingLongerOrOfAnotherTypeOrSize)
+{
+    Store("Zoom=dword:3\n");
+    const auto codeOf = [&](std::wstring_view name, RegType_t type, std::size_t size) {
+        std::vector<std::uint8_t> buffer(size);
+        try {
+            key.ReadRaw(name, type, buffer);
+        } catch (const RegError_t& failure) {
+            return failure.GetCode();
+        }
+        return -1;
+    };
+    EXPECT_EQ(codeOf(L"Zoom", RegType_t::Dword, 4), -1);
+    EXPECT_EQ(codeOf(L"Missing", RegType_t::Dword, 4), ENOENT);
+    EXPECT_EQ(codeOf(L"Zoom", RegType_t::Dword, 2), EOVERFLOW) << "a stored value longer than the buffer";
+    EXPECT_EQ(codeOf(L"Zoom", RegType_t::Binary, 2), EOVERFLOW) << "longer comes before the type";
+    EXPECT_EQ(codeOf(L"Zoom", RegType_t::Dword, 8), 0) << "shorter";
+    EXPECT_EQ(codeOf(L"Zoom", RegType_t::Binary, 4), 0) << "another type";
+}
+
 TEST_F(Settings, AValueOfAnotherTypeOrSizeIsNamedInTheDebugLog)
 {
     support::InFreshProcess([&] {
