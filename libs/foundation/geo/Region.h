@@ -14,6 +14,8 @@ namespace geo {
 /// side. Any number of threads may read one region.
 class Region_t : public glo::RefCounter_t {
 public:
+    /// The borders come as values in a vector, not as owned pointers to pairs of a polyline and a flag: the vector
+    /// frees them all the same, and the flag has a name.
     struct Border_t {
         /// Closed: it ends with its first position.
         Polyline_t polyline;

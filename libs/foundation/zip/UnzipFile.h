@@ -25,7 +25,8 @@ public:
 
     void SetPassword(std::wstring password) { password_ = std::move(password); }
     /// An archive whose entries hold more bytes in all raises `TooLargeException_t` before anything is written. 0, the
-    /// default, sets no bound but the free space of the folder.
+    /// default, sets no bound but the free space of the folder. For archives from outside, whose entries can unpack to
+    /// many times the room that they take in the archive.
     void SetMaxUnpackedSize(std::uint64_t bytes) { maxUnpackedSize_ = bytes; }
     /// Not owned; may be null.
     void SetProgressMonitor(ProgressMonitorIntf_t* monitor) { monitor_ = ProgressMonitorManager_t{monitor}; }

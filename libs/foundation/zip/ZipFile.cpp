@@ -19,6 +19,8 @@ void ZipFile_t::Create()
     Prepare();
     monitor_->OnStart();
     try {
+        // Told only once the archive is closed and in its place, not just before it is closed: closing writes its
+        // directory and can still fail, and a monitor must not hear of a failure after it heard of the end.
         if (Write())
             monitor_->OnFinished();
     } catch (...) {

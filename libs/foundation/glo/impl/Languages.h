@@ -29,7 +29,8 @@ const Language_t* FindLanguage(LocaleId_t id);
 /// The language with that territory, or else with its usual one. Null when it is none of ours.
 const Language_t* FindLanguage(const QLocale& locale);
 
-/// The user's own locale for the user's language and for an id that we do not know.
+/// The user's own locale for the user's language and for an id that we do not know. An unknown id is no failure:
+/// ids come from language files, settings and units, and a date or number must still be shown in a form people read.
 QLocale ToQLocale(LocaleId_t id);
 
 } // namespace glo::impl

@@ -42,6 +42,8 @@ OWClipText_t::OWClipText_t(std::wstring_view text)
 
 OClipBinary_t::OClipBinary_t(const bin::stringstream& stream) : OClipData_t(PrefixCount(stream.GetBytes())) {}
 
+// The block comes from whatever program the drop came from, so its count is checked against the bytes there are:
+// a block that is empty or shorter than it claims fails the stream, and nothing is read past its end.
 void IClipBinary_t::WriteTo(bin::ostream& stream) const
 {
     bin::imemstream block{block_};

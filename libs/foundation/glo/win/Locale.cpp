@@ -292,6 +292,8 @@ TimeFormat_t::TimeFormat_t() : separator(GetTimeSeparator({}))
 {
     Picture_t tokens = GetTimePicture({}, TimeFormatFlags::Default);
     picture = Spell(tokens);
+    // An hour field "h", not any "h" of the picture: a quoted letter is text, and the Canadian French "HH 'h' mm"
+    // would otherwise count as a twelve-hour clock.
     twelveHour = FindField(tokens, L'h') != tokens.end();
 }
 

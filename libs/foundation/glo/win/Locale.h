@@ -24,7 +24,8 @@ constexpr glo::LocaleId_t UserDefaultLocale()
 }
 
 enum class LocaleItem_t {
-    /// Three capitals, such as "ENU" or "DEU"; empty when we know none.
+    /// Three capitals, such as "ENU" or "DEU"; empty, rather than a failure, for a language that we know nothing
+    /// of, as the other items then answer for the user's own locale.
     LanguageAbbreviation,
     DecimalSeparator,
     TimeSeparator,

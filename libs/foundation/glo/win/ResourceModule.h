@@ -22,6 +22,8 @@ std::wstring GetResourceModulePath();
 /// Absent when no language file is in use or it lacks the text.
 glo::Optional_t<std::wstring> FindTranslation(std::uint32_t stringId);
 
+/// The language of the texts in use. Asked of the language file in use at each call rather than kept from the first:
+/// a call made before the start-up has chosen the file would otherwise hold English for the rest of the run.
 glo::LocaleId_t GetResourceLanguageId();
 
 /// Two capitals, as exchange files name the language. Asserts that it is one of the product's languages.

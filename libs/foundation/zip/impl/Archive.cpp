@@ -593,6 +593,8 @@ void ArchiveReader_t::ReadCurrent(std::wstring_view password, const BlockSink_t&
         ReadEncrypted(archive_, info, ToAnsi(password), checked);
     else
         ReadPlain(archive_, checked);
+    // The size and the CRC are held against the header's, which the library leaves to its caller: damaged data, or
+    // a wrong password that passed the header's single check byte, would otherwise be written out as if it were good.
     if (found != expected) [[unlikely]]
         FailContent(found, expected);
 }
