@@ -12,6 +12,8 @@ namespace xml {
 std::wstring UriToPath(std::wstring_view uri, int codePage);
 
 /// The link for a path or URL: UTF-8, with what a URI cannot hold escaped. A scheme stays as it is.
+/// Escapes take small hexadecimal digits. The GPX writer, whose links escape with capital ones and turn backslashes
+/// into slashes first, has a rule of its own (`gpxex::LinkToUri`) and does not come here.
 std::wstring PathToUri(std::wstring_view path);
 
 } // namespace xml

@@ -64,7 +64,10 @@ Longitudes_t IntersectLongitudes(const Box_t& a, const Box_t& b)
     return {(a.ContainsLongitude(b.GetWest()) ? b : a).GetWest(), (a.ContainsLongitude(b.GetEast()) ? b : a).GetEast()};
 }
 
-/// Edges that reach each other, or pass each other however far, give the full circle: a span can only grow.
+/// Edges that reach each other, or pass each other however far, give the full circle: a span can only grow. Counting
+/// the edges' wraps past the 180-degree meridian instead would shrink a box grown by half a circle or more, leave a
+/// box whose new edges meet exactly with no width at all, and turn a box of no width on the meridian into the full
+/// circle however little it grows; the width alone tells when the edges meet.
 Longitudes_t ExpandLongitudes(const Box_t& box, std::int64_t margin)
 {
     if (box.GetWidth() + 2 * margin < FullCircle)

@@ -89,6 +89,8 @@ TEST(Converters, Base64BreaksAfter76Characters)
 TEST(Converters, BinaryTextsReadLeniently)
 {
     EXPECT_EQ(glo::AsText(base64BinaryConverter_t::FromString(L"TW\nFu TWE= ")), "ManMa");
+    // Blanks of every kind are white space, the no-break ones too.
+    EXPECT_EQ(glo::AsText(base64BinaryConverter_t::FromString(L"TW\u00A0Fu\u202FTWE=\u3000")), "ManMa");
     EXPECT_THROW(base64BinaryConverter_t::FromString(L"TWF"), Exception_t);
     EXPECT_THROW(base64BinaryConverter_t::FromString(L"TW*u"), Exception_t);
     const auto refusal = [](std::wstring_view text) {

@@ -309,14 +309,21 @@ void Sweep_t::TurnAtCrossing(ActiveEdge_t& left, ActiveEdge_t& right, const Vert
     if (left.above.divides == 0 || right.above.divides == 0)
         return;
 
+    // A crossing that would hand on or close a chain that an edge lacks, as rounding may leave where many edges meet,
+    // changes nothing: the other edge keeps its chain, and no new one starts there.
     const auto handOver = [&](Chain_t*& from, Chain_t*& to, ChainEnd_t end) {
+        if (!from)
+            return;
         result_.Add(from, end, point);
         to = std::exchange(from, nullptr);
     };
     const auto close = [&](ChainEnd_t end) {
+        if (!leftChain || !rightChain)
+            return false;
         result_.Add(leftChain, end, point);
         result_.Merge(std::exchange(leftChain, nullptr), std::exchange(rightChain, nullptr),
                       end == Left ? Right : Left);
+        return true;
     };
     const auto open = [&] { leftChain = rightChain = result_.Start(point); };
 
@@ -346,12 +353,12 @@ void Sweep_t::TurnAtCrossing(ActiveEdge_t& left, ActiveEdge_t& right, const Vert
         close(Right);
         break;
     case Corner_t::ExternalMaximumAndMinimum:
-        close(Left);
-        open();
+        if (close(Left))
+            open();
         break;
     case Corner_t::InternalMaximumAndMinimum:
-        close(Right);
-        open();
+        if (close(Right))
+            open();
         break;
     default:
         break;
