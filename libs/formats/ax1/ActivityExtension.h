@@ -9,7 +9,8 @@ namespace ax1 {
 inline constexpr std::wstring_view Namespace = GLO_SCHEMA_ROOT L"ActivityExtension/v1";
 inline constexpr win::Resource_t SchemaResource{"XSD", 25660, "kwx_common/ActivityExtensionv1.xsd"};
 
-using kwx::common::CadenceValue_t;
+using kwx::common::CadenceValue_t, kwx::common::Token_t;
+using xml::Extensions_t;
 using Sensor_t = kwx::common::CadenceSensorType_t;
 
 struct ActivityTrackpointExtension_t : xml::Root_t<ActivityTrackpointExtension_t, Namespace> {
@@ -17,7 +18,7 @@ struct ActivityTrackpointExtension_t : xml::Root_t<ActivityTrackpointExtension_t
 
     glo::Optional_t<double> speed; ///< Metres per second.
     glo::Optional_t<CadenceValue_t> runCadence;
-    glo::Optional_t<xml::Extensions_t> extensions;
+    glo::Optional_t<Extensions_t> extensions;
     glo::Optional_t<Sensor_t> sourceSensor;
 
     void Members(auto& bind)
@@ -37,7 +38,7 @@ struct ActivityLapExtension_t : xml::Root_t<ActivityLapExtension_t, Namespace> {
     glo::Optional_t<CadenceValue_t> avgRunCadence;
     glo::Optional_t<CadenceValue_t> maxRunCadence;
     glo::Optional_t<std::uint16_t> steps;
-    glo::Optional_t<xml::Extensions_t> extensions;
+    glo::Optional_t<Extensions_t> extensions;
 
     void Members(auto& bind)
     {

@@ -12,6 +12,8 @@ inline constexpr win::Resource_t SchemaResource{"XSD", 25662, "kwx_common/Activi
 
 using kwx::common::CadenceSensorType_t;
 using kwx::common::CadenceValue_t;
+using kwx::common::Token_t;
+using xml::Extensions_t;
 
 struct ActivityTrackpointExtension_t : xml::Root_t<ActivityTrackpointExtension_t, Namespace> {
     static constexpr std::wstring_view RootName = L"TPX";
@@ -19,7 +21,7 @@ struct ActivityTrackpointExtension_t : xml::Root_t<ActivityTrackpointExtension_t
     glo::Optional_t<double> speed; ///< Metres per second.
     glo::Optional_t<CadenceValue_t> runCadence;
     glo::Optional_t<std::uint16_t> watts;
-    glo::Optional_t<xml::Extensions_t> extensions;
+    glo::Optional_t<Extensions_t> extensions;
     glo::Optional_t<CadenceSensorType_t> cadenceSensor;
 
     void Members(auto& bind)
@@ -42,7 +44,7 @@ struct ActivityLapExtension_t : xml::Root_t<ActivityLapExtension_t, Namespace> {
     glo::Optional_t<std::uint16_t> steps;
     glo::Optional_t<std::uint16_t> avgWatts;
     glo::Optional_t<std::uint16_t> maxWatts;
-    glo::Optional_t<xml::Extensions_t> extensions;
+    glo::Optional_t<Extensions_t> extensions;
 
     void Members(auto& bind)
     {

@@ -10,13 +10,14 @@ inline constexpr std::wstring_view Namespace = GLO_SCHEMA_ROOT L"UserAccounts/v1
 inline constexpr win::Resource_t SchemaResource{"XSD", 25659, "kwx_common/UserAccountsv1.xsd"};
 
 using kwx::common::Version_t;
+using xml::Extensions_t;
 
 struct Device_t {
     std::uint32_t unitId = 0;
     std::wstring name;
     glo::Optional_t<std::uint16_t> productId;
     glo::Optional_t<Version_t> version;
-    glo::Optional_t<xml::Extensions_t> extensions;
+    glo::Optional_t<Extensions_t> extensions;
 
     void Members(auto& bind)
     {
@@ -30,7 +31,7 @@ struct Device_t {
 
 struct UserAccount_t {
     xml::Vector_t<Device_t> devices;
-    glo::Optional_t<xml::Extensions_t> extensions;
+    glo::Optional_t<Extensions_t> extensions;
     std::wstring accountName;
 
     void Members(auto& bind)
@@ -46,7 +47,7 @@ struct UserAccounts_t : xml::Root_t<UserAccounts_t, Namespace> {
     static constexpr std::wstring_view RootName = L"Accounts";
 
     xml::Vector_t<UserAccount_t> accounts;
-    glo::Optional_t<xml::Extensions_t> extensions;
+    glo::Optional_t<Extensions_t> extensions;
 
     void Members(auto& bind)
     {

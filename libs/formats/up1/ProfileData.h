@@ -14,7 +14,7 @@ using kwx::common::CustomSpeedZone_t, kwx::common::ProfileHeartRateZone_t, kwx::
     kwx::common::WheelData_t;
 using kwx::common::Gender_t, kwx::common::HeartRateType_t, kwx::common::HeartRateZoneNumbers_t,
     kwx::common::positiveByte, kwx::common::RestrictedToken_t, kwx::common::SpeedInMetersPerSecond_t,
-    kwx::common::SpeedType_t, kwx::common::SpeedZoneNumbers_t, kwx::common::Sport_t;
+    kwx::common::SpeedType_t, kwx::common::SpeedZoneNumbers_t, kwx::common::Sport_t, kwx::common::Token_t;
 using xml::Extensions_t;
 
 using HeartRateInBeatsPerMinute_t = kwx::common::ProfileHeartRate_t;

@@ -63,7 +63,9 @@ void SetInInstanceNamespace(DOMElement& element, std::wstring_view localName, co
 
 // A value's text is every text and CDATA piece inside its element, whatever comments or processing instructions
 // lie between them: a schema-valid value with a comment before its text reads as that text, rather than failing,
-// and one with a comment inside it reads whole, as validation saw it, not cut off at the comment.
+// and one with a comment inside it reads whole, as validation saw it, not cut off at the comment. An element inside a
+// value, which only a tree read without its schema can hold, is passed over in the same way rather than refused: the
+// value keeps the text around it, and a damaged file still gives the rest of what it holds.
 void ForEachTextPiece(const DOMElement& element, auto&& take)
 {
     for (const DOMNode* node = element.getFirstChild(); node; node = node->getNextSibling()) {
