@@ -170,7 +170,9 @@ RouteId_t MakeDefaultRouteId(const Route_t& route, const Databases_t& databases,
     const auto candidate = [&](std::uint32_t counter) {
         return RouteId_t{KeyName_t{automatic.GetName().GetText() + L" " + Decimal(counter)}, true};
     };
-    // The route's current name is its own to keep, so that a renamed route may get it back.
+    // The route's current name does not count as taken, though the route holds it in the store: a route named
+    // "A to B 2" that is named again (its waypoint's name changed only in letter case, say) keeps that name rather
+    // than moving on to "A to B 3" for want of a name that only it holds.
     const auto held = [&](const RouteId_t& c) {
         return HeldBy(databases, c, &Database_t::GetRoutes) && !(currentKey && c == *currentKey);
     };

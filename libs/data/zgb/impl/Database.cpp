@@ -215,8 +215,10 @@ void Database_t::ChangeWaypointKey(WaypointId_t oldKey, const WaypointId_t& newK
     broadcaster_.Notify(&DatabaseListener_t::WaypointKeyChanged, oldKey, newKey);
 
     // The old entries go first: with a change of case only, they are also the new key's, and dropping them after the
-    // new ones went in would leave the waypoint looking unused. The new key gets one entry per visit, as
-    // InsertRoute gives them, so that EraseRoute finds one to take for each visit.
+    // new ones went in would leave the waypoint looking unused. The new key gets one entry per visit rather than one
+    // per route: the index then holds for each route just what inserting that route would give it, however its
+    // waypoints were renamed since, and EraseRoute takes one entry for each visit. Which routes use a waypoint comes
+    // out the same either way.
     const std::set<RouteId_t> routes = FindRoutesUsingWaypoint(oldKey);
     routeReferences_.erase(oldKey);
     std::vector<RouteId_t> renamed;

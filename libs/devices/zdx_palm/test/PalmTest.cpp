@@ -142,19 +142,39 @@ TEST_F(Palm, AReceiveRefusesAFileOfAnotherVersionAndTellsOfNoTracks)
 
     const std::filesystem::path file = support::MakeFolder() / "Tracks.zgb";
     desktop_->FindUser(8)->settings["TrackConduit"]["FileName"] = file.string();
-    doc::FileHeader_t header = zgb::GetStoreFileHeader();
-    header.buildInfo.version = static_cast<std::uint16_t>(header.buildInfo.version + 1);
-    {
+    const auto write = [&](const doc::FileHeader_t& header) {
         bin::ofstream out{win::FromSystemPath(file.native())};
         doc::WriteFileHeader(out, header);
         out.Close();
+    };
+    // Only the header's own version and the store version decide: a newer release of the program that writes the
+    // same versions writes forms that this one reads. Its file here holds no item, so nothing arrives.
+    doc::FileHeader_t newer = zgb::GetStoreFileHeader();
+    newer.buildInfo.version = static_cast<std::uint16_t>(newer.buildInfo.version + 1);
+    write(newer);
+    texts_.clear();
+    EXPECT_THROW(palm.ReceiveUserDataInDialog({4}), IncompleteTransfer_t);
+    ASSERT_EQ(texts_.size(), 1u);
+    EXPECT_EQ(texts_[0], L"The selected device has no tracks on it.");
+
+    struct Case_t {
+        std::uint16_t headerVersion;
+        std::uint16_t dataVersion;
+    };
+    for (const Case_t& test : {Case_t{103, 109}, Case_t{102, 110}}) {
+        doc::FileHeader_t header = zgb::GetStoreFileHeader();
+        header.headerVersion = test.headerVersion;
+        header.dataVersion = test.dataVersion;
+        write(header);
+        texts_.clear();
+        EXPECT_THAT([&] { palm.ReceiveUserDataInDialog({4}); },
+                    ::testing::ThrowsMessage<IncompleteTransfer_t>(
+                        ::testing::HasSubstr("Tracks.zgb is of header version " + std::to_string(test.headerVersion) +
+                                             " and store version " + std::to_string(test.dataVersion))));
+        ASSERT_EQ(texts_.size(), 1u);
+        EXPECT_NE(texts_[0].find(L"cannot open this data because it was created for a different version"),
+                  std::wstring::npos);
     }
-    EXPECT_THAT([&] { palm.ReceiveUserDataInDialog({4}); },
-                ::testing::ThrowsMessage<IncompleteTransfer_t>(
-                    ::testing::HasSubstr("Tracks.zgb is of version " + std::to_string(header.buildInfo.version))));
-    ASSERT_EQ(texts_.size(), 2u);
-    EXPECT_NE(texts_[1].find(L"cannot open this data because it was created for a different version"),
-              std::wstring::npos);
 }
 
 TEST_F(Palm, AReceiveReadsTheTrackConduitsFileAndRefusesOneWithoutAStoreHeader)
