@@ -227,7 +227,7 @@ MergeAccountWorker_t::Items_t MergeAccountWorker_t::ReadBinaryData(const fdb::Le
         return items;
     ReadFile(account.OpenWorkoutTree(), Phase_t::ReadingWorkouts, progress, items.workouts, items.incomplete,
              [&](fdb::WorkoutFolder_t& tree, doc::VersionedIstream_t& input) {
-                 return tree.ReadDB(input, true, cancel, &progress);
+                 return tree.ReadDB(input, false, cancel, &progress);
              });
     return items;
 }

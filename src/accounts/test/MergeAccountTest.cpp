@@ -4,6 +4,7 @@
 #include "accounts/test/PhaseRecorder.h"
 #include "accounts/testing/LegacyFiles.h"
 #include "fdb/legacy/Input.h"
+#include "fdb/workout/collection/WorkoutData.h"
 #include "glo/win/Path.h"
 #include "support/Sandbox.h"
 #include "thr/MessageLoop.h"
@@ -131,6 +132,10 @@ TEST_F(MergeAccountTest, AllThreeKindsGoBelowTheirImportFoldersAndDuplicatesAreS
                             Phase_t::WritingActivities, Phase_t::WritingCourses, Phase_t::WritingWorkouts));
     EXPECT_EQ(first.folders[0].size(), 3u);
     EXPECT_EQ(CountRows("Activities"), 2);
+    // A merged workout keeps the creator that its file gave it, none here: it was not made by this program.
+    const fdb::WorkoutData_t workouts = Front().GetWorkoutData(Folder(first.folders[0].at(TreeKind_t::Workouts)));
+    ASSERT_NE(workouts.Find(L"Tempo"), nullptr);
+    EXPECT_FALSE(workouts.Find(L"Tempo")->GetWorkout().GetCreator().HasSource());
 
     // A second merge of the same account stores it again, in folders of other names.
     RecordingClient_t second;
