@@ -14,11 +14,9 @@ using CourseIndex_t = ListIndex_t<ko2::Course_t, std::wstring>;
 
 void ReadCourse(fdb::CourseData_t& courses, const ko2::Course_t& element)
 {
-    // The course first, then its points: of a course whose lap and point both fail, the lap is the one reported.
-    fdb::Course_t course{element};
     fdb::CoursePoints_t points;
     AddCoursePoints(points, element.coursePoints);
-    courses.Add(std::move(course), std::move(points));
+    courses.Add(fdb::Course_t{element}, std::move(points));
 }
 
 void ReadCourseFolder(fdb::BinaryCoursesFolder_t& tree, const ko2::CourseFolder_t& element, const CourseIndex_t& index)
