@@ -128,6 +128,9 @@ MultisportTransition_t::MultisportTransition_t(const fit::Message_t& session, co
                                                double timeOffset, std::int32_t number)
     : AbstractLap_t(ReadTransitionValues(session), number, {})
 {
+    // Without a valid start the transition keeps the default start and takes no part of the track: a start that the
+    // file lacks tells nothing of where in the track the transition lies. The FIT conversion gives every transition
+    // a start before it comes here.
     if (const auto start = fit::ToTime(session.GetRaw(fit::session::StartTime), timeOffset)) {
         values_.startTime = *start;
         TakePartOf(wholeTrack, *start, *start + values_.totalTime);

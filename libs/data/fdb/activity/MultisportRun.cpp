@@ -38,8 +38,12 @@ std::wstring MultisportRun_t::GetName() const
 
 bool MultisportRun_t::Equals(const AbstractRun_t& other) const
 {
+    // The activity part first: its comparison of the tracks numbers and traces itself whatever the kind or sport of
+    // the other activity.
+    if (!AbstractRun_t::Equals(other))
+        return false;
     const auto* leg = dynamic_cast<const MultisportRun_t*>(&other);
-    return leg && sport_ == leg->sport_ && AbstractRun_t::Equals(other);
+    return leg && sport_ == leg->sport_;
 }
 
 void MultisportRun_t::Read(doc::VersionedIstream_t& document)

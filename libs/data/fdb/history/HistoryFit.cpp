@@ -20,10 +20,6 @@
 namespace fdb {
 namespace {
 
-/// Every transition of a FIT file is numbered 1, whatever its place among the sessions: the transitions of a session
-/// are told apart and ordered by their start times, and a file numbers none of them itself.
-constexpr std::int32_t TransitionNumber = 1;
-
 /// Messages in the order of their index, where the first of each index counts. Those without one follow in file order,
 /// each kept: were they one index among others, every session or lap but the first of a file that numbers none would be
 /// lost.
@@ -341,9 +337,12 @@ private:
     {
         History_t history;
         history.AddSession(MultisportSession_t{start_});
+        // A file numbers no transition itself: each takes its place among the session's transitions, from 1, and so
+        // its name ("Transition 2" for the second).
+        std::int32_t transitionNumber = 0;
         for (const Span_t& session : sessions_) {
             if (session.message.GetRaw(fit::session::Sport) == fit::Sport_t::Transition) {
-                history.AddTransition(start_, MakeTransition(session));
+                history.AddTransition(start_, MakeTransition(session, ++transitionNumber));
                 continue;
             }
             history.AddLeg(start_, MultisportRun_t{session.start, session.message, creator_, log_});
@@ -421,11 +420,11 @@ private:
 
     /// A transition goes by its own start time, and only without one by its place in the row: without any start time
     /// it could not be kept among its session's transitions, which are ordered by it.
-    MultisportTransition_t MakeTransition(Span_t session) const
+    MultisportTransition_t MakeTransition(Span_t session, std::int32_t number) const
     {
         if (!GetFitSessionStartTime(session.message, timeOffset_, log_))
             session.message.Set(fit::session::StartTime, ioa::ToUnitTime(session.start));
-        return {session.message, track_, timeOffset_, TransitionNumber};
+        return {session.message, track_, timeOffset_, number};
     }
 
     const fit::MessageParser_t& parser_;

@@ -372,6 +372,26 @@ TEST(HistoryFromFit, MakesOneMultisportSessionOfLegsAndTransitions)
     EXPECT_TRUE(transitions.begin()->GetTrack());
 }
 
+TEST(HistoryFromFit, NumbersTheTransitionsOfASessionByTheirPlace)
+{
+    // Run, first transition, ride, second transition, run.
+    FileBuilder_t file;
+    AddActivity(file, fit::ActivityType_t::AutoMultisport);
+    AddSession(file, 0, 10'000, fit::Sport_t::Running, 0);
+    AddSession(file, 10, 5'000, fit::Sport_t::Transition, 1);
+    AddSession(file, 15, 10'000, fit::Sport_t::Cycling, 2);
+    AddSession(file, 25, 5'000, fit::Sport_t::Transition, 3);
+    AddSession(file, 30, 10'000, fit::Sport_t::Running, 4);
+    AddRecords(file, 0, 40);
+
+    const History_t history = Read(file);
+    ASSERT_EQ(history.Sessions().size(), 1U);
+    std::vector<std::wstring> names;
+    for (const MultisportTransition_t& transition : history.GetTransitions(*history.Sessions().begin()->GetStartTime()))
+        names.push_back(transition.GetName());
+    EXPECT_THAT(names, ElementsAre(L"Transition 1", L"Transition 2"));
+}
+
 TEST(HistoryFromFit, GivesEachLegOfAMultisportSessionTheRecordsThatItsLapsLeaveOut)
 {
     // Two legs of 600 s at 3 m/s: the first with a lap only over its second half, the second with no lap at all.

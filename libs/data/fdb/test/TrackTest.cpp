@@ -2,10 +2,13 @@
 
 #include "ax2/ActivityExtension.h"
 #include "fdb/Exception.h"
+#include "fdb/activity/MultisportRun.h"
+#include "fdb/activity/Run.h"
 #include "fdb/conversion/KwxExtensions.h"
 #include "fdb/conversion/KwxValues.h"
 #include "fdb/conversion/Tokens.h"
 #include "fdb/track/ElevationSmoother.h"
+#include "fdb_records/RunWorkout.h"
 #include "fit/MessageParser.h"
 #include "fit/Time.h"
 #include "fit/profile/Fields.h"
@@ -14,6 +17,7 @@
 #include "glo/bin/stringstream.h"
 #include "glo/doc/VersionedStream.h"
 #include "glo/win/DebugServer.h"
+#include "glo/win/FileSystem.h"
 #include "glo/win/Path.h"
 #include "ko2/Activities.h"
 #include "support/Environment.h"
@@ -38,6 +42,7 @@ namespace {
 using fit::testing::FieldValue_t;
 using fit::testing::FileBuilder_t;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 
 /// Seconds after the devices' epoch of the first record.
 constexpr std::uint32_t Start = 1'000'000'000;
@@ -555,6 +560,33 @@ TEST(TrackComparison, NumbersEachComparisonAndTracesWhatDiffers)
         ASSERT_GE(all.size(), 2U);
         EXPECT_EQ(all[all.size() - 2], "Compare Fitness Track Segments number: 65535: Lhs Size: 0 Rhs Size: 0");
         EXPECT_EQ(all.back(), "Compare Fitness Track Segments number: 0: Lhs Size: 0 Rhs Size: 0");
+    });
+}
+
+TEST(TrackComparison, ALegComparesItsActivityBeforeItsSportAndItsClass)
+{
+    const auto config = support::MakeFolder();
+    support::WriteFile(config / "Velmor/settings.conf", "[Software\\Velmor\\Korrimo\\Settings]\nShowDebug=hex:01");
+    const support::ScopedVariable_t home{"XDG_CONFIG_HOME", config};
+    support::InFreshProcess([] {
+        const FitnessTrack_t track = TrackWith({{{0, TrackPoint_t{}}}});
+        const glo::Time_t start{1'000'000'000};
+        // The log may hold the lines of earlier comparisons of this process, or not be there yet.
+        const bool logged = win::IsFile(win::DebugServer_t::MakeFilePath({}));
+        const std::size_t before = logged ? ComparisonLines().size() : 0;
+        const MultisportRun_t running{start, track, RunWorkout_t{.sport = ftx::Sport_t::Running}, Creator_t::Unknown()};
+        const MultisportRun_t riding{start, track, RunWorkout_t{.sport = ftx::Sport_t::Biking}, Creator_t::Unknown()};
+        const Run_t single{start, track, RunWorkout_t{.sport = ftx::Sport_t::Running}, Creator_t::Unknown()};
+        // Each comparison reaches the tracks, and so takes a number of its own, before the sport or the kind of
+        // the other activity tells them apart.
+        EXPECT_FALSE(running.Equals(riding));
+        EXPECT_FALSE(running.Equals(single));
+        EXPECT_TRUE(running.Equals(MultisportRun_t{running}));
+        const std::vector<std::string> lines = ComparisonLines();
+        EXPECT_THAT(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end()),
+                    ElementsAre(HasSubstr("Lhs Size: 1 Rhs Size: 1"), "Segment Number: 0: Lhs Size: 1 Rhs Size: 1",
+                                HasSubstr("Lhs Size: 1 Rhs Size: 1"), "Segment Number: 0: Lhs Size: 1 Rhs Size: 1",
+                                HasSubstr("Lhs Size: 1 Rhs Size: 1"), "Segment Number: 0: Lhs Size: 1 Rhs Size: 1"));
     });
 }
 
