@@ -71,22 +71,83 @@ public:
     void AddListener(DatabaseListener_t* listener);
     void RemoveListener(DatabaseListener_t* listener);
 
-    /// Each asserts that no other call of this broadcaster runs. An exception from a listener ends the call and
-    /// passes; the listeners after it are not told.
-    ///
-    /// Every event is raised through this one member, given the listener operation it calls and that operation's
-    /// arguments (`Notify(&DatabaseListener_t::WaypointInserted, key, waypoint)`), rather than through a member of
-    /// its own: the pass is the same for all of them, and the compiler checks the arguments against the operation.
-    /// Only the map events have members of their own, virtual, so that a broadcaster made for another use can
-    /// raise them in its own way.
-    template <class... Parameters, class... Arguments>
-    void Notify(void (DatabaseListener_t::*event)(Parameters...), Arguments&&... arguments);
-
+    /// Each raises the listener operation of its name with its arguments, and asserts that no other call of this
+    /// broadcaster runs. An exception from a listener ends the call and passes; the listeners after it are not told.
+    /// The map events are virtual, so that a broadcaster made for another use can raise them in its own way.
     virtual void NotifyMapInserted(const Map_t& map) { Notify(&DatabaseListener_t::MapInserted, map); }
     virtual void NotifyMapErased(const Map_t& map) { Notify(&DatabaseListener_t::MapErased, map); }
     virtual void NotifyMapsCleared() { Notify(&DatabaseListener_t::MapsCleared); }
+    void NotifyGroundOverlaysCleared() { Notify(&DatabaseListener_t::GroundOverlaysCleared); }
+    void NotifyGroundOverlayErased(const KmlGroundOverlayId_t& key)
+    {
+        Notify(&DatabaseListener_t::GroundOverlayErased, key);
+    }
+    void NotifyKmlOverlaysCleared() { Notify(&DatabaseListener_t::KmlOverlaysCleared); }
+    void NotifyKmlOverlayErased(const KmlOverlayDataId_t& key) { Notify(&DatabaseListener_t::KmlOverlayErased, key); }
+    void NotifyKmlOverlayInserted(const KmlOverlayDataId_t& key, const KmlOverlayData_t& overlay,
+                                  const KmlOverlayData_t::GroundOverlays_t& groundOverlays)
+    {
+        Notify(&DatabaseListener_t::KmlOverlayInserted, key, overlay, groundOverlays);
+    }
+    void NotifyZjxOverlaysCleared() { Notify(&DatabaseListener_t::ZjxOverlaysCleared); }
+    void NotifyZjxOverlayErased(const ZjxOverlayDataId_t& key) { Notify(&DatabaseListener_t::ZjxOverlayErased, key); }
+    void NotifyZjxOverlayInserted(const ZjxOverlayDataId_t& key, const ZjxOverlayData_t& overlay)
+    {
+        Notify(&DatabaseListener_t::ZjxOverlayInserted, key, overlay);
+    }
+    void NotifyRouteListCleared() { Notify(&DatabaseListener_t::RouteListCleared); }
+    void NotifyRouteListEntryErased() { Notify(&DatabaseListener_t::RouteListEntryErased); }
+    void NotifyRouteListEntryInserted(const RouteListEntry_t& entry)
+    {
+        Notify(&DatabaseListener_t::RouteListEntryInserted, entry);
+    }
+    void NotifyRouteKeyChanged(const RouteId_t& oldKey, const RouteId_t& newKey)
+    {
+        Notify(&DatabaseListener_t::RouteKeyChanged, oldKey, newKey);
+    }
+    void NotifyRoutesCleared() { Notify(&DatabaseListener_t::RoutesCleared); }
+    void NotifyRouteErased(const RouteId_t& key) { Notify(&DatabaseListener_t::RouteErased, key); }
+    void NotifyRouteInserted(const RouteId_t& key, const Route_t& route)
+    {
+        Notify(&DatabaseListener_t::RouteInserted, key, route);
+    }
+    void NotifyRouteUpdated(const RouteId_t& key, const Route_t& route)
+    {
+        Notify(&DatabaseListener_t::RouteUpdated, key, route);
+    }
+    void NotifyTracksCleared() { Notify(&DatabaseListener_t::TracksCleared); }
+    void NotifyTrackErased(const TrackId_t& key) { Notify(&DatabaseListener_t::TrackErased, key); }
+    void NotifyTrackInserted(const TrackId_t& key, const Track_t& track)
+    {
+        Notify(&DatabaseListener_t::TrackInserted, key, track);
+    }
+    void NotifyWaypointKeyChanged(const WaypointId_t& oldKey, const WaypointId_t& newKey)
+    {
+        Notify(&DatabaseListener_t::WaypointKeyChanged, oldKey, newKey);
+    }
+    void NotifyWaypointsCleared() { Notify(&DatabaseListener_t::WaypointsCleared); }
+    void NotifyWaypointErased(const WaypointId_t& key) { Notify(&DatabaseListener_t::WaypointErased, key); }
+    void NotifyWaypointInserted(const WaypointId_t& key, const Waypoint_t& waypoint)
+    {
+        Notify(&DatabaseListener_t::WaypointInserted, key, waypoint);
+    }
+    void NotifyWaypointUpdated(const WaypointId_t& key, const Waypoint_t& waypoint)
+    {
+        Notify(&DatabaseListener_t::WaypointUpdated, key, waypoint);
+    }
+    void NotifyVolReset() { Notify(&DatabaseListener_t::VolReset); }
+    void NotifyVolChanged(const VolValue_t& value) { Notify(&DatabaseListener_t::VolChanged, value); }
+    void NotifyTransactionStarted() { Notify(&DatabaseListener_t::TransactionStarted); }
+    void NotifyTransactionComplete(std::uint32_t changeMask)
+    {
+        Notify(&DatabaseListener_t::TransactionComplete, changeMask);
+    }
 
 private:
+    /// One pass, the same for every event.
+    template <class... Parameters, class... Arguments>
+    void Notify(void (DatabaseListener_t::*event)(Parameters...), Arguments&&... arguments);
+
     void BeginPass();
     void EndPass();
 

@@ -57,7 +57,8 @@ private:
     std::vector<float> textureCoordinates_;
 };
 
-/// A mesh that starts as a textured quad.
+/// A mesh that starts as a textured quad. It carries no coordinate lists beyond the mesh's own: further ones would
+/// stay empty, since nothing fills or reads them.
 class TexturedMesh_t : public Mesh_t {
 public:
     TexturedMesh_t(float width, float height, float z) { SetQuad(width, height, z); }

@@ -94,22 +94,28 @@ std::wstring ConverterSeries_t::FormatWithUnits(double value, bool allowExtraDec
     return Converter().FormatWithUnits(base, FixedNotation, ChooseDecimals(base, allowExtraDecimal));
 }
 
+// A series without a unit converts as its minor unit, as its values were converted when it was made.
 double ConverterSeries_t::ToDisplay(double value) const
 {
-    return FromBase(value, Converter(), kind_);
+    return FromBase(value, ConverterForValues(), kind_);
 }
 
 double ConverterSeries_t::FromDisplay(double value) const
 {
-    return ShowsMajorUnit() ? Converter().MajorToBase(value) : Converter().MinorToBase(value);
+    return ShowsMajorUnit() ? ConverterForValues().MajorToBase(value) : ConverterForValues().MinorToBase(value);
 }
 
-// Every use of the converter asserts that there is one and a unit to show, the conversions included: a series made
-// without a converter would otherwise read through a null pointer, and one without a unit has no unit that its
-// values could be converted to or from.
 const mat::UnitConverterIntf_t& ConverterSeries_t::Converter() const
 {
-    glo::Assert(converter_ != nullptr && kind_ != UnitKind_t::None);
+    glo::Assert(kind_ != UnitKind_t::None);
+    return ConverterForValues();
+}
+
+// The conversions assert that there is a converter too: a series made without one would otherwise read through a
+// null pointer.
+const mat::UnitConverterIntf_t& ConverterSeries_t::ConverterForValues() const
+{
+    glo::Assert(converter_ != nullptr);
     return *converter_;
 }
 

@@ -50,7 +50,9 @@ private:
     /// The unit first, so that it is chosen before the values are moved in.
     ConverterSeries_t(UnitKind_t kind, Coordinates_t baseValues, const mat::UnitConverterIntf_t& converter);
 
+    /// The converter of a series that shows a unit.
     const mat::UnitConverterIntf_t& Converter() const;
+    const mat::UnitConverterIntf_t& ConverterForValues() const;
     bool ShowsMajorUnit() const { return kind_ == UnitKind_t::Major; }
 
     const mat::UnitConverterIntf_t* converter_ = nullptr;

@@ -129,7 +129,7 @@ void Database_t::Clear()
 
 void Database_t::BeginTransaction()
 {
-    broadcaster_.Notify(&DatabaseListener_t::TransactionStarted);
+    broadcaster_.NotifyTransactionStarted();
     journal::Journal_t* journal = GetJournal();
     if (!journal)
         return;
@@ -140,7 +140,7 @@ void Database_t::BeginTransaction()
 
 void Database_t::EndTransaction()
 {
-    broadcaster_.Notify(&DatabaseListener_t::TransactionComplete, changeMask_);
+    broadcaster_.NotifyTransactionComplete(changeMask_);
     journal::Journal_t* journal = GetJournal();
     if (journal && !journal->IsEmpty() && !journal->Back().IsTransactionComplete())
         journal->Add(TransactionComplete_t{});
@@ -167,7 +167,7 @@ Database_t::Waypoints_t::iterator Database_t::InsertWaypoint(const WaypointId_t&
     Record<WptInsert_t>(key);
     const auto added = waypoints_.Add(key, waypoint);
     glo::Assert(added.second);
-    broadcaster_.Notify(&DatabaseListener_t::WaypointInserted, key, waypoint);
+    broadcaster_.NotifyWaypointInserted(key, waypoint);
     return added.first;
 }
 
@@ -189,7 +189,7 @@ Database_t::Waypoints_t::iterator Database_t::UpdateWaypoint(const WaypointId_t&
         waypoints_.Erase(stored);
         stored = waypoints_.Add(storedKey, waypoint).first;
     }
-    broadcaster_.Notify(&DatabaseListener_t::WaypointUpdated, key, stored->second);
+    broadcaster_.NotifyWaypointUpdated(key, stored->second);
     return stored;
 }
 
@@ -212,7 +212,7 @@ void Database_t::ChangeWaypointKey(WaypointId_t oldKey, const WaypointId_t& newK
     waypoints_.Erase(stored);
     ++removals_;
     glo::Assert(waypoints_.Add(newKey, waypoint).second);
-    broadcaster_.Notify(&DatabaseListener_t::WaypointKeyChanged, oldKey, newKey);
+    broadcaster_.NotifyWaypointKeyChanged(oldKey, newKey);
 
     // The old entries go first: with a change of case only, they are also the new key's, and dropping them after the
     // new ones went in would leave the waypoint looking unused. The new key gets one entry per visit rather than one
@@ -234,7 +234,7 @@ void Database_t::ChangeWaypointKey(WaypointId_t oldKey, const WaypointId_t& newK
                 segment.waypoint.key = newKey;
                 routeReferences_.emplace(newKey, route->first);
             }
-        broadcaster_.Notify(&DatabaseListener_t::RouteUpdated, route->first, route->second);
+        broadcaster_.NotifyRouteUpdated(route->first, route->second);
         const auto isRenamed = [&](const RouteSegment_t& segment) {
             return segment.waypoint.key.GetName().GetFolded() == newName.GetFolded();
         };
@@ -261,7 +261,7 @@ std::size_t Database_t::EraseWaypoint(const WaypointId_t& key)
     SetMask(change::Waypoints);
     waypoints_.Erase(stored);
     ++removals_;
-    broadcaster_.Notify(&DatabaseListener_t::WaypointErased, erasedKey);
+    broadcaster_.NotifyWaypointErased(erasedKey);
     Record<WptErase_t>(erasedKey, erased);
     return 1;
 }
@@ -298,7 +298,7 @@ void Database_t::ClearWaypoints()
     waypoints_.Clear();
     routeReferences_.clear();
     ++removals_;
-    broadcaster_.Notify(&DatabaseListener_t::WaypointsCleared);
+    broadcaster_.NotifyWaypointsCleared();
 }
 
 std::set<RouteId_t> Database_t::FindRoutesUsingWaypoint(const WaypointId_t& key) const
@@ -363,7 +363,7 @@ Database_t::Routes_t::iterator Database_t::InsertRoute(RouteId_t& key, Route_t& 
     SetMask(change::Routes);
     const auto added = AddRoute(key, route);
     Record<RteInsert_t>(key);
-    broadcaster_.Notify(&DatabaseListener_t::RouteInserted, key, route);
+    broadcaster_.NotifyRouteInserted(key, route);
     return added;
 }
 
@@ -383,7 +383,7 @@ std::size_t Database_t::EraseRoute(const RouteId_t& key)
     BeginTransaction();
     SetMask(change::Routes);
     EraseRouteEntry(stored);
-    broadcaster_.Notify(&DatabaseListener_t::RouteErased, erasedKey);
+    broadcaster_.NotifyRouteErased(erasedKey);
     Record<RteErase_t>(erasedKey, erased);
     for (const WaypointId_t& orphan : orphans)
         EraseWaypoint(orphan);
@@ -414,7 +414,7 @@ void Database_t::ChangeRouteKey(const RouteId_t& oldKeyArgument, RouteId_t& newK
     if (newKey.GetName().GetText() == oldKey.GetName().GetText() && newKey.IsAutomatic() == oldKey.IsAutomatic())
         return;
     Record<RteChangeKey_t>(oldKey, newKey);
-    broadcaster_.Notify(&DatabaseListener_t::RouteKeyChanged, oldKey, newKey);
+    broadcaster_.NotifyRouteKeyChanged(oldKey, newKey);
 }
 
 void Database_t::ClearRoutes()
@@ -433,7 +433,7 @@ void Database_t::ClearRoutes()
     routes_.Clear();
     routeReferences_.clear();
     ++removals_;
-    broadcaster_.Notify(&DatabaseListener_t::RoutesCleared);
+    broadcaster_.NotifyRoutesCleared();
     routeList_.clear();
     for (const WaypointId_t& orphan : orphans)
         EraseWaypoint(orphan);
@@ -451,7 +451,7 @@ Database_t::RouteList_t::iterator Database_t::InsertRouteListEntry(const RouteLi
     SetMask(change::RouteList);
     Record<Rt0Insert_t>();
     routeList_.push_back(entry);
-    broadcaster_.Notify(&DatabaseListener_t::RouteListEntryInserted, entry);
+    broadcaster_.NotifyRouteListEntryInserted(entry);
     return routeList_.begin();
 }
 
@@ -463,7 +463,7 @@ void Database_t::EraseRouteListEntry()
     SetMask(change::RouteList);
     Record<Rt0Erase_t>(routeList_.front());
     routeList_.clear();
-    broadcaster_.Notify(&DatabaseListener_t::RouteListEntryErased);
+    broadcaster_.NotifyRouteListEntryErased();
 }
 
 void Database_t::ClearRouteList()
@@ -473,7 +473,7 @@ void Database_t::ClearRouteList()
     BeginTransaction();
     SetMask(change::RouteList);
     routeList_.clear();
-    broadcaster_.Notify(&DatabaseListener_t::RouteListCleared);
+    broadcaster_.NotifyRouteListCleared();
 }
 
 // Tracks
@@ -487,7 +487,7 @@ Database_t::Tracks_t::iterator Database_t::InsertTrack(const TrackId_t& key, con
     Record<TrkInsert_t>(key);
     const auto added = tracks_.Add(key, track);
     glo::Assert(added.second);
-    broadcaster_.Notify(&DatabaseListener_t::TrackInserted, key, track);
+    broadcaster_.NotifyTrackInserted(key, track);
     return added.first;
 }
 
@@ -502,7 +502,7 @@ std::size_t Database_t::EraseTrack(const TrackId_t& key)
     SetMask(change::Tracks);
     tracks_.Erase(stored);
     ++removals_;
-    broadcaster_.Notify(&DatabaseListener_t::TrackErased, erasedKey);
+    broadcaster_.NotifyTrackErased(erasedKey);
     Record<TrkErase_t>(erasedKey, erased);
     return 1;
 }
@@ -515,7 +515,7 @@ void Database_t::ClearTracks()
     SetMask(change::Tracks);
     tracks_.Clear();
     ++removals_;
-    broadcaster_.Notify(&DatabaseListener_t::TracksCleared);
+    broadcaster_.NotifyTracksCleared();
 }
 
 TrackId_t Database_t::MakeTrackId(const std::wstring& text) const
@@ -584,7 +584,7 @@ Database_t::VolList_t::iterator Database_t::SetVol(const VolValue_t& value)
         SetMask(change::Vol);
         Record<VolUpdate_t>(vol_.front());
         vol_.front() = std::move(vol);
-        broadcaster_.Notify(&DatabaseListener_t::VolChanged, vol_.front());
+        broadcaster_.NotifyVolChanged(vol_.front());
     }
     return vol_.begin();
 }
@@ -597,7 +597,7 @@ void Database_t::ResetVol()
         BeginTransaction();
         SetMask(change::Vol);
         vol_.front() = std::move(vol);
-        broadcaster_.Notify(&DatabaseListener_t::VolReset);
+        broadcaster_.NotifyVolReset();
     }
 }
 

@@ -28,7 +28,7 @@ Database_t::InsertKmlOverlay(const KmlOverlayDataId_t& key, const KmlOverlayData
             glo::Assert(groundOverlays_.Add(id, groundOverlay).second);
         groundOverlayReferences_.emplace(id.id, key);
     }
-    broadcaster_.Notify(&DatabaseListener_t::KmlOverlayInserted, key, overlay, groundOverlays);
+    broadcaster_.NotifyKmlOverlayInserted(key, overlay, groundOverlays);
     return added.first;
 }
 
@@ -64,8 +64,8 @@ std::size_t Database_t::EraseKmlOverlay(const KmlOverlayDataId_t& key)
     kmlOverlays_.Erase(stored);
     ++removals_;
     for (const KmlGroundOverlayId_t& id : freed)
-        broadcaster_.Notify(&DatabaseListener_t::GroundOverlayErased, id);
-    broadcaster_.Notify(&DatabaseListener_t::KmlOverlayErased, erasedKey);
+        broadcaster_.NotifyGroundOverlayErased(id);
+    broadcaster_.NotifyKmlOverlayErased(erasedKey);
     Record<KovlErase_t>(erasedKey, erased, copies);
     return 1;
 }
@@ -80,8 +80,8 @@ void Database_t::ClearKmlOverlays()
     groundOverlays_.Clear();
     groundOverlayReferences_.clear();
     ++removals_;
-    broadcaster_.Notify(&DatabaseListener_t::GroundOverlaysCleared);
-    broadcaster_.Notify(&DatabaseListener_t::KmlOverlaysCleared);
+    broadcaster_.NotifyGroundOverlaysCleared();
+    broadcaster_.NotifyKmlOverlaysCleared();
 }
 
 std::set<KmlOverlayDataId_t> Database_t::FindKmlOverlaysUsingGroundOverlay(const std::string& id) const
@@ -114,7 +114,7 @@ Database_t::ZjxOverlays_t::iterator Database_t::InsertZjxOverlay(const ZjxOverla
     Record<ZovlInsert_t>(key);
     const auto added = zjxOverlays_.Add(key, overlay);
     glo::Assert(added.second);
-    broadcaster_.Notify(&DatabaseListener_t::ZjxOverlayInserted, key, overlay);
+    broadcaster_.NotifyZjxOverlayInserted(key, overlay);
     return added.first;
 }
 
@@ -129,7 +129,7 @@ std::size_t Database_t::EraseZjxOverlay(const ZjxOverlayDataId_t& key)
     SetMask(change::ZjxOverlays);
     zjxOverlays_.Erase(stored);
     ++removals_;
-    broadcaster_.Notify(&DatabaseListener_t::ZjxOverlayErased, erasedKey);
+    broadcaster_.NotifyZjxOverlayErased(erasedKey);
     Record<ZovlErase_t>(erasedKey, erased);
     return 1;
 }
@@ -144,7 +144,7 @@ void Database_t::ClearZjxOverlays()
     zjxTiles_.Clear();
     tileReferences_.clear();
     ++removals_;
-    broadcaster_.Notify(&DatabaseListener_t::ZjxOverlaysCleared);
+    broadcaster_.NotifyZjxOverlaysCleared();
 }
 
 std::set<ZjxOverlayDataId_t> Database_t::FindZjxOverlaysUsingTile(const std::string& id) const

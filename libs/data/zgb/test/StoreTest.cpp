@@ -77,6 +77,20 @@ TEST_F(StoreTest, RollbackEmptiesTheOpenTransactionAndKeepsTheCompletedOne)
     EXPECT_EQ(store.GetJournal(), &journal);
 }
 
+TEST(BroadcasterTest, EachEventHasAMemberThatRaisesIt)
+{
+    Listener_t listener;
+    Broadcaster_t broadcaster;
+    broadcaster.AddListener(&listener);
+    broadcaster.NotifyTransactionStarted();
+    broadcaster.NotifyWaypointInserted(Wpt(L"A"), Waypoint_t{});
+    broadcaster.NotifyWaypointErased(Wpt(L"B"));
+    broadcaster.NotifyRouteInserted(RouteId_t{KeyName_t{L"R"}}, Route_t{});
+    broadcaster.NotifyTransactionComplete(5);
+    EXPECT_EQ(listener.events,
+              (std::vector<std::string>{"started", "inserted A", "erased B", "route R", "complete 5"}));
+}
+
 TEST_F(StoreTest, OneTransactionBracketsSeveralChanges)
 {
     Listener_t listener;

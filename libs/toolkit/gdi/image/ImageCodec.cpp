@@ -145,7 +145,7 @@ glo::AutoPtr_t<DibSection_t> LoadKeyedImageFile(std::wstring_view file)
     return image;
 }
 
-glo::AutoPtr_t<DibSection_t> LoadImageFileScaled(std::wstring_view file, int maxWidth, int maxHeight)
+glo::AutoPtr_t<DibSection_t> LoadImageFileScaled(std::wstring_view file, unsigned maxWidth, unsigned maxHeight)
 {
     glo::AutoPtr_t<DibSection_t> image = LoadKeyedImageFile(file);
     if (image)

@@ -31,7 +31,7 @@ glo::AutoPtr_t<DibSection_t> LoadImageFile(std::wstring_view file);
 /// In a file that has no alpha channel, magenta becomes transparent; with a palette, so do the colours close to it.
 glo::AutoPtr_t<DibSection_t> LoadKeyedImageFile(std::wstring_view file);
 /// The keyed image, shrunk as FitSize says.
-glo::AutoPtr_t<DibSection_t> LoadImageFileScaled(std::wstring_view file, int maxWidth, int maxHeight);
+glo::AutoPtr_t<DibSection_t> LoadImageFileScaled(std::wstring_view file, unsigned maxWidth, unsigned maxHeight);
 /// The size as it is stored, before any turning; 0 x 0 when the file is no image.
 SizeF GetImageFileSize(std::wstring_view file);
 

@@ -144,6 +144,9 @@ TEST(ImageCodec, LargeImageShrinksToAtLeastOnePixel)
         EXPECT_EQ(image->GetSize(), shown);
         EXPECT_EQ(image->PixelAt(0, 0), Blue.argb);
     }
+    // The box is unsigned: the largest one holds any image.
+    const auto whole = LoadImageFileScaled(Saved(ViewOf(Filled(80, 60, Blue)), "png"), UINT32_MAX, UINT32_MAX);
+    EXPECT_EQ(whole->GetSize(), (SizeF{80, 60}));
 }
 
 TEST(ImageCodec, DamagedOrHugeFileIsNoImage)

@@ -29,7 +29,9 @@ public:
 
     /// Both fail an assertion beyond the last line.
     const ProjectorIntf_t& GetProjector(std::size_t line) const { return *At(line).projector; }
-    /// Follows the line as it is drawn, smoothed or not.
+    /// Follows the line as it is drawn, smoothed or not. The graph makes these readers itself, beside the projectors
+    /// they read, rather than leaving each window that shows it to pair them up: which kind of reader a line needs is
+    /// decided here, by the smooth setting the line was drawn with.
     const InterpFunctorIntf_t& GetInterpolator(std::size_t line) const { return *At(line).interpolator; }
 
 private:

@@ -110,6 +110,18 @@ TEST(ConverterSeries, ChoosesUnitAndPrecisionByItsLargestValue)
     }
 }
 
+TEST(ConverterSeries, WithoutAUnitItConvertsAsItsMinorUnitButPrintsNothing)
+{
+    const ConverterSeries_t series{{0, 500}, Kilometres(), UnitKind_t::None};
+    EXPECT_DOUBLE_EQ(series.At(1).GetValue(), 500);
+    EXPECT_DOUBLE_EQ(series.ToDisplay(500), 500);
+    EXPECT_DOUBLE_EQ(series.FromDisplay(500), 500);
+    EXPECT_THROW(series.GetUnitsLabel(), glo::Assert_t);
+    EXPECT_THROW(series.FormatValue(1, false), glo::Assert_t);
+    EXPECT_THROW(series.GetPrecision(), glo::Assert_t);
+    EXPECT_THROW(ConverterSeries_t{}.ToDisplay(1), glo::Assert_t);
+}
+
 TEST(ConverterSeries, ValuesThatAreKeptAreCopiedWithTheirColoursAndLeftInBaseUnits)
 {
     const Coordinates_t metres{{1500, 0xFF0000FF}, {-250}, {0.5, 7}};
