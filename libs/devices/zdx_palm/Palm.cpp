@@ -191,16 +191,24 @@ zgb::Database_t& Palm_t::ReceiveUserDataInDialog(const ItemKinds_t&)
                 }
                 // The 102 that a file may not pass is the header's own version; its store version is held to the
                 // store's current 109, since a limit of 102 there would refuse every file that this program writes.
-                // The release that wrote the file does not count: the store version alone says which forms it holds.
-                if (!headerRead || !zgb::IsReadableStoreFile(header)) {
+                // A file that a newer release of the program wrote is refused as well, even at the same versions:
+                // the conduit that wrote it may store items in forms that this release does not know.
+                const std::uint16_t release = zgb::GetStoreFileHeader().buildInfo.version;
+                const bool newer = headerRead && header.buildInfo.version > release;
+                if (!headerRead || !zgb::IsReadableStoreFile(header) || newer) {
                     win::ShowMessageBox(win::ResourceString_t{palm::strings::OtherVersion}.Format(
                                             win::VersionInfo_t::Get().GetProductName()),
                                         win::Buttons_t::Ok, win::Icon_t::Warning);
-                    throw IncompleteTransfer_t{
-                        !headerRead ? L"The handheld's file " + *fileName + L" has no header of a stored file"
-                                    : L"The handheld's file " + *fileName + L" is of header version " +
-                                          std::to_wstring(header.headerVersion) + L" and store version " +
-                                          std::to_wstring(header.dataVersion) + L", not one that can be read"};
+                    const std::wstring file = L"The handheld's file " + *fileName;
+                    if (!headerRead)
+                        throw IncompleteTransfer_t{file + L" has no header of a stored file"};
+                    if (!zgb::IsReadableStoreFile(header))
+                        throw IncompleteTransfer_t{file + L" is of header version " +
+                                                   std::to_wstring(header.headerVersion) + L" and store version " +
+                                                   std::to_wstring(header.dataVersion) + L", not one that can be read"};
+                    throw IncompleteTransfer_t{file + L" was written by release " +
+                                               std::to_wstring(header.buildInfo.version) +
+                                               L" of the program, newer than " + std::to_wstring(release)};
                 }
                 zgb::ReadContext_t context{stream, header};
                 try {

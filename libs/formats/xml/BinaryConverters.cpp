@@ -1,11 +1,11 @@
 #include "xml/Converters.h"
 
+#include "glo/Char.h"
 #include "xml/Exception.h"
 
 #include <fmt/xchar.h>
 
 #include <algorithm>
-#include <cwctype>
 
 namespace xml {
 namespace {
@@ -103,11 +103,9 @@ std::wstring base64BinaryConverter_t::ToString(const glo::Bytes_t& value)
 glo::Bytes_t base64BinaryConverter_t::FromString(std::wstring_view text)
 {
     std::wstring significant{text};
-    // White space is every space and blank; the C library's classes leave the no-break spaces out, so they are
-    // named here.
-    std::erase_if(significant, [](wchar_t c) {
-        return std::iswspace(c) || std::iswblank(c) || c == L'\u00A0' || c == L'\u2007' || c == L'\u202F';
-    });
+    // White space is every space and blank, the no-break ones too, by the character's own class: the C library's
+    // classes leave the no-break spaces out and, in a locale of another character set, every space beyond ASCII.
+    std::erase_if(significant, [](wchar_t c) { return glo::IsSpace(c); });
     // A foreign character is told before a short last group, as the groups are read in order.
     const auto foreign = std::ranges::find_if(
         significant, [](wchar_t c) { return c != Padding && Base64Alphabet.find(c) == std::wstring_view::npos; });

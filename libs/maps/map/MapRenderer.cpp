@@ -867,16 +867,17 @@ std::uint8_t UnifiedMapRenderer_t::DrawChartDetailMaps()
         criteria.AddFilter(mpl::TypeFilter_t::OfSubtype(0x8D, 1));
         return criteria;
     }();
-    // Every detail chart that meets the view draws whole, in the order of the maps, the later over the earlier:
-    // none is left out for lying wholly under charts of a higher priority, none is clipped to the part that they
-    // leave it, and its points are kept wherever they fall in the view. Which charts show, and where, is a screen
-    // cache's layering (`ScreenMapCache_t::Recompute`), and a tile render has neither the cache nor what it is
-    // computed from: whether and how the product layers its maps stays with the product on the window's thread,
-    // and the tile request does not carry it; and the priority that orders the charts (transparency, priority,
-    // band) lies in map headers that a detail map here does not show, the maps coming in the order of the
-    // product's map index. Guessing either would clip the charts of a product that does not layer its maps, whose
-    // charts all show whole. So where charts overlap, a later chart's areas and lines cover an earlier one's,
-    // while the earlier chart's points show through, as do its features wherever the later one draws nothing.
+    // Every detail chart that meets the view draws whole, in the order of the maps, the later over the earlier, and
+    // the areas and lines of a transparent chart after those of all the others (`IsDrawnLast`): none is left out for
+    // lying wholly under charts of a higher priority, none is clipped to the part that they leave it, and its points
+    // are kept wherever they fall in the view. Which charts show, and where, is a screen cache's layering
+    // (`ScreenMapCache_t::Recompute`), and a tile render has neither the cache nor what it is computed from: whether
+    // and how the product layers its maps stays with the product on the window's thread, and the tile request does not
+    // carry it; and beyond the transparency, the priority that orders the charts (priority and band) lies in map
+    // headers that a detail map here does not show, the maps coming in the order of the product's map index. Guessing
+    // either would clip the charts of a product that does not layer its maps, whose charts all show whole. So where
+    // charts overlap, a later chart's areas and lines cover an earlier one's, while the earlier chart's points show
+    // through, as do its features wherever the later one draws nothing.
     const auto box = context_.projector.GetMapBox();
     std::vector<const MapContentIntf_t*> meeting;
     for (std::size_t i = 1; i < context_.maps.size(); ++i) {

@@ -147,15 +147,26 @@ TEST_F(Palm, AReceiveRefusesAFileOfAnotherVersionAndTellsOfNoTracks)
         doc::WriteFileHeader(out, header);
         out.Close();
     };
-    // Only the header's own version and the store version decide: a newer release of the program that writes the
-    // same versions writes forms that this one reads. Its file here holds no item, so nothing arrives.
-    doc::FileHeader_t newer = zgb::GetStoreFileHeader();
-    newer.buildInfo.version = static_cast<std::uint16_t>(newer.buildInfo.version + 1);
-    write(newer);
+    // A file of this release holds no item here, so nothing arrives; one that a newer release wrote is refused even
+    // at the same versions, as are files of a later header or store version.
+    write(zgb::GetStoreFileHeader());
     texts_.clear();
     EXPECT_THROW(palm.ReceiveUserDataInDialog({4}), IncompleteTransfer_t);
     ASSERT_EQ(texts_.size(), 1u);
     EXPECT_EQ(texts_[0], L"The selected device has no tracks on it.");
+
+    doc::FileHeader_t newer = zgb::GetStoreFileHeader();
+    const auto release = newer.buildInfo.version;
+    newer.buildInfo.version = static_cast<std::uint16_t>(release + 1);
+    write(newer);
+    texts_.clear();
+    EXPECT_THAT([&] { palm.ReceiveUserDataInDialog({4}); },
+                ::testing::ThrowsMessage<IncompleteTransfer_t>(
+                    ::testing::HasSubstr("Tracks.zgb was written by release " + std::to_string(release + 1) +
+                                         " of the program, newer than " + std::to_string(release))));
+    ASSERT_EQ(texts_.size(), 1u);
+    EXPECT_NE(texts_[0].find(L"cannot open this data because it was created for a different version"),
+              std::wstring::npos);
 
     struct Case_t {
         std::uint16_t headerVersion;

@@ -7,7 +7,9 @@
 
 #include <gmock/gmock.h>
 
+#include <clocale>
 #include <numeric>
+#include <string>
 
 namespace xml {
 namespace {
@@ -91,6 +93,15 @@ TEST(Converters, BinaryTextsReadLeniently)
     EXPECT_EQ(glo::AsText(base64BinaryConverter_t::FromString(L"TW\nFu TWE= ")), "ManMa");
     // Blanks of every kind are white space, the no-break ones too.
     EXPECT_EQ(glo::AsText(base64BinaryConverter_t::FromString(L"TW\u00A0Fu\u202FTWE=\u3000")), "ManMa");
+    {
+        // The character alone tells it, whatever the locale: the C locale knows no space beyond ASCII.
+        struct CLocale_t {
+            std::string before = std::setlocale(LC_ALL, nullptr);
+            CLocale_t() { std::setlocale(LC_ALL, "C"); }
+            ~CLocale_t() { std::setlocale(LC_ALL, before.c_str()); }
+        } c;
+        EXPECT_EQ(glo::AsText(base64BinaryConverter_t::FromString(L"TW\u3000Fu\u2003TW\u2028E=\u00A0")), "ManMa");
+    }
     EXPECT_THROW(base64BinaryConverter_t::FromString(L"TWF"), Exception_t);
     EXPECT_THROW(base64BinaryConverter_t::FromString(L"TW*u"), Exception_t);
     const auto refusal = [](std::wstring_view text) {

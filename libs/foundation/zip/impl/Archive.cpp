@@ -593,8 +593,10 @@ void ArchiveReader_t::ReadCurrent(std::wstring_view password, const BlockSink_t&
         ReadEncrypted(archive_, info, ToAnsi(password), checked);
     else
         ReadPlain(archive_, checked);
-    // The size and the CRC are held against the header's, which the library leaves to its caller: damaged data, or
-    // a wrong password that passed the header's single check byte, would otherwise be written out as if it were good.
+    // The size and the CRC are held against the header's here: the library tells a wrong CRC only by the result of
+    // closing the entry, which comes in a destructor, and not at all for an entry read as it is stored, as the
+    // encrypted ones are. Damaged data, or a wrong password that passed the header's single check byte, would
+    // otherwise be taken as good.
     if (found != expected) [[unlikely]]
         FailContent(found, expected);
 }

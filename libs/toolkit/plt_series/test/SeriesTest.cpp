@@ -116,6 +116,12 @@ TEST(ConverterSeries, WithoutAUnitItConvertsAsItsMinorUnitButPrintsNothing)
     EXPECT_DOUBLE_EQ(series.At(1).GetValue(), 500);
     EXPECT_DOUBLE_EQ(series.ToDisplay(500), 500);
     EXPECT_DOUBLE_EQ(series.FromDisplay(500), 500);
+    // Where the minor unit is not the base one, feet for metres, the conversions are seen to take it.
+    const auto& miles = *mat::UnitConverterTableImpl_t::Get().GetDistanceConverter(mat::DistUnitsTypes_t::Statute);
+    const ConverterSeries_t feet{{0, 3.048}, miles, UnitKind_t::None};
+    EXPECT_NEAR(feet.At(1).GetValue(), 10, 1e-9);
+    EXPECT_NEAR(feet.ToDisplay(3.048), 10, 1e-9);
+    EXPECT_NEAR(feet.FromDisplay(10), 3.048, 1e-9);
     EXPECT_THROW(series.GetUnitsLabel(), glo::Assert_t);
     EXPECT_THROW(series.FormatValue(1, false), glo::Assert_t);
     EXPECT_THROW(series.GetPrecision(), glo::Assert_t);
