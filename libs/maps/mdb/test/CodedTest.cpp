@@ -19,6 +19,7 @@
 namespace {
 
 using Bytes_t = std::vector<std::uint8_t>;
+using mdb::testing::WithRoom;
 
 /// Codes A 0, B 10, C 110, D 111 (left-justified to three bits: 0, 4, 6, 7) with `symbols` as their values.
 /// With `lookup`, one lookup bit: 0 is A directly, 1 narrows the search to entries 1 and 2.
@@ -515,9 +516,7 @@ TEST(CodedGeometry, AnExtendedLineOfAMapWithExtraBitsHasItsFirstPointRefinedByIt
     ASSERT_EQ(MDB_open_map(&w, "12345678", nullptr, &database), MDB_ok);
     w.options = MDB_include_extended_lines;
     std::vector<scposn_type> storage(8);
-    MDB_feature_type line;
-    line.points = storage.data();
-    line.capacity = 8;
+    auto line = WithRoom(storage);
     const auto& placed = written.placed[0].points.front();
     const scposn_type refined{placed.latitude | 2 << 6, placed.longitude | 3 << 6};
     ASSERT_EQ(MDB_first_line(&w, &line, MDB_all_points, nullptr), MDB_ok);

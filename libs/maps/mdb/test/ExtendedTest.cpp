@@ -18,6 +18,7 @@ namespace {
 using mapfixture::Degrees_t;
 using mapfixture::Feature_t;
 using mapfixture::Kind_t;
+using mdb::testing::WithRoom;
 
 struct Extended_t : mdb::testing::MemoryTile_t {
     Extended_t()
@@ -184,9 +185,7 @@ TEST(ExtendedObjects, ExtendedAreasComeAfterTheClassicAreasOfAllSubdivisions)
     ASSERT_EQ(map.Open(), MDB_ok);
     map.w.options = MDB_include_extended_areas;
     std::vector<scposn_type> storage(8);
-    MDB_feature_type area;
-    area.points = storage.data();
-    area.capacity = 8;
+    auto area = WithRoom(storage);
     std::vector<std::pair<std::uint16_t, std::int32_t>> found;
     for (auto s = MDB_first_area(&map.w, &area, MDB_all_points, nullptr); s == MDB_ok;
          s = MDB_next_area(&map.w, &area, MDB_all_points, nullptr))

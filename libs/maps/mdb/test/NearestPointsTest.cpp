@@ -260,12 +260,7 @@ TEST(NearestPoints, PointsAreSearchedByTheNamesOfTheirPOIRecords)
     auto& tile = map.tile;
     tile.levels = {{24, 1, 1}, {18, 1, 1}};
     tile.poiFlags = 0x2000;
-    Feature_t line;
-    line.kind = Kind_t::Line;
-    line.type = 6;
-    line.label = "CAFE";
-    line.points = {{0.1, 0.1}, {0.11, 0.11}};
-    tile.features.push_back(line);
+    mdb::testing::AddFeature(tile, Kind_t::Line, 6, "CAFE", {{0.1, 0.1}, {0.11, 0.11}});
     for (const auto& [step, name] : {std::pair{1, 1}, std::pair{2, 0}}) {
         Feature_t f;
         f.type = 0x64; // whose type name has nothing of the text searched for

@@ -22,6 +22,7 @@ using mapfixture::NodLevel_t;
 using mapfixture::NodNode_t;
 using mapfixture::NodRoad_t;
 using mdb::testing::ByteOf;
+using mdb::testing::WithRoom;
 
 /// A position as the walker gives it at a level of 24 bits: in units of 2^8.
 scposn_type At(double lat, double lon)
@@ -337,9 +338,7 @@ TEST(Nodes, ASingleSegmentRoadWithoutCoarserShapesShowsItsNodesAtEveryLevelOfIt)
             ASSERT_FALSE(walker.moreLevels);
             walker.segment = segment;
             std::vector<scposn_type> points(8);
-            MDB_feature_type line;
-            line.points = points.data();
-            line.capacity = static_cast<std::uint32_t>(points.size());
+            auto line = WithRoom(points);
             ASSERT_EQ(MDB_read_road_shape(&map.w, &walker, &line, MDB_all_points),
                       segment == 0 ? MDB_ok : MDB_not_found);
             if (segment != 0)

@@ -20,6 +20,8 @@ namespace {
 
 using mapfixture::Feature_t;
 using mapfixture::Kind_t;
+using mdb::testing::AddFeature;
+using mdb::testing::WithRoom;
 
 std::string Le(std::uint32_t value, int bytes)
 {
@@ -139,9 +141,7 @@ TEST(References, AnExtendedLinesReferenceListGivesItsFieldsAndItsLabelsInOtherLa
     MDB_reset_search_state(&map.w);
     map.w.options = MDB_include_extended_lines;
     std::vector<scposn_type> storage(16);
-    MDB_feature_type line;
-    line.points = storage.data();
-    line.capacity = 16;
+    auto line = WithRoom(storage);
     ASSERT_EQ(MDB_first_line(&map.w, &line, MDB_all_points, nullptr), MDB_ok);
     ASSERT_EQ(line.type, 0x45);
     // The geometry after the list is read whole.
@@ -292,31 +292,43 @@ std::string LowFirst(const std::vector<int>& fields, int width)
     return out;
 }
 
+/// The corrections of a refined line's three points, longitude and latitude, in quarters of a level unit: 64
+/// semicircles each at the finest level.
+constexpr int Corrections[3][2] = {{1, -1}, {0, 2}, {-1, 0}};
+
+/// A tile of two levels whose positions carry two extra bits: the line of `kind` and `type` through three points,
+/// with `Corrections` in its extra-precision stream, and an extended line of two points with none of its own (a
+/// tile has extra-precision streams only with extended objects), in the order that `refinedFirst` gives.
+
+void AddRefinedLines(mapfixture::Tile_t& tile, Kind_t kind, std::uint32_t type, bool refinedFirst)
+{
+    tile.levels = {{24, 1, 1}, {18, 1, 1}};
+    tile.extraBits = 2;
+    const auto refined = [&] {
+        // The corrections low field first, then the end field -4.
+        AddFeature(tile, kind, type, "", {{-0.01, 0.01}, {-0.02, 0.05}, {-0.03, 0.02}}).refinement =
+            LowFirst({Corrections[0][0], Corrections[0][1], Corrections[1][0], Corrections[1][1], Corrections[2][0],
+                      Corrections[2][1], -4},
+                     3);
+    };
+    if (refinedFirst)
+        refined();
+    AddFeature(tile, Kind_t::ExtendedLine, 0x45, "", {{0.01, 0.01}, {0.02, 0.05}});
+    if (!refinedFirst)
+        refined();
+}
+
 TEST(References, ExtendedLinesAreRefinedByTheirSecondStreams)
 {
     mdb::testing::MemoryTile_t map;
-    auto& tile = map.tile;
-    tile.levels = {{24, 1, 1}, {18, 1, 1}};
-    tile.extraBits = 2;
-    Feature_t plain;
-    plain.kind = Kind_t::ExtendedLine;
-    plain.type = 0x45;
-    plain.points = {{0.01, 0.01}, {0.02, 0.05}};
-    tile.features.push_back(plain);
-    Feature_t refined = plain;
-    refined.points = {{-0.01, 0.01}, {-0.02, 0.05}, {-0.03, 0.02}};
-    // Corrections (1, -1), (0, 2), (-1, 0) in quarters of a level unit, then the end field -4.
-    refined.refinement = LowFirst({1, -1, 0, 2, -1, 0, -4}, 3);
-    tile.features.push_back(refined);
+    AddRefinedLines(map.tile, Kind_t::ExtendedLine, 0x45, false);
     ASSERT_EQ(map.Open(), MDB_ok);
     const auto& written = map.written;
     auto& w = map.w;
     MDB_reset_search_state(&w);
     w.options = MDB_include_extended_lines;
     std::vector<scposn_type> storage(16);
-    MDB_feature_type line;
-    line.points = storage.data();
-    line.capacity = 16;
+    auto line = WithRoom(storage);
     std::vector<std::vector<scposn_type>> lines;
     std::vector<std::uint32_t> ids;
     for (auto s = MDB_first_line(&w, &line, MDB_all_points, nullptr); s == MDB_ok;
@@ -329,56 +341,36 @@ TEST(References, ExtendedLinesAreRefinedByTheirSecondStreams)
     ASSERT_EQ(lines[0].size(), first.size());
     EXPECT_EQ(lines[0][1].lon, first[1].longitude); // no corrections of its own
     const auto& second = written.placed[1].points;
-    const int corrections[3][2] = {{1, -1}, {0, 2}, {-1, 0}};
     ASSERT_EQ(lines[1].size(), second.size());
     for (std::size_t i = 0; i < second.size(); ++i) {
-        EXPECT_EQ(lines[1][i].lon, second[i].longitude + corrections[i][0] * 64) << i;
-        EXPECT_EQ(lines[1][i].lat, second[i].latitude + corrections[i][1] * 64) << i;
+        EXPECT_EQ(lines[1][i].lon, second[i].longitude + Corrections[i][0] * 64) << i;
+        EXPECT_EQ(lines[1][i].lat, second[i].latitude + Corrections[i][1] * 64) << i;
     }
     // Read again by identifier after the walk: the second stream's cursor starts over with the section's.
     line.id = ids[1];
     ASSERT_EQ(MDB_get_line(&w, &line, MDB_all_points, nullptr), MDB_ok);
-    EXPECT_EQ(line.points[2].lon, second[2].longitude - 64);
+    EXPECT_EQ(line.points[2].lon, second[2].longitude + Corrections[2][0] * 64);
     EXPECT_EQ(line.bounds.north, std::max({line.points[0].lat, line.points[1].lat, line.points[2].lat}));
 }
 
 TEST(References, AClassicLineIsRefinedWhetherAllItsPointsOrOnlyItsFirstAreAsked)
 {
     mdb::testing::MemoryTile_t map;
-    auto& tile = map.tile;
-    tile.levels = {{24, 1, 1}, {18, 1, 1}};
-    tile.extraBits = 2;
-    Feature_t line;
-    line.kind = Kind_t::Line;
-    line.type = 0x05;
-    line.points = {{-0.01, 0.01}, {-0.02, 0.05}, {-0.03, 0.02}};
-    // Corrections (1, -1), (0, 2), (-1, 0) in quarters of a level unit, then the end field -4.
-    line.refinement = LowFirst({1, -1, 0, 2, -1, 0, -4}, 3);
-    tile.features.push_back(line);
-    Feature_t extended; // a tile has extra-precision streams only with extended objects
-    extended.kind = Kind_t::ExtendedLine;
-    extended.type = 0x45;
-    extended.points = {{0.01, 0.01}, {0.02, 0.05}};
-    tile.features.push_back(extended);
+    AddRefinedLines(map.tile, Kind_t::Line, 0x05, true);
     ASSERT_EQ(map.Open(), MDB_ok);
-    const auto& written = map.written;
     auto& w = map.w;
     MDB_reset_search_state(&w);
     std::vector<scposn_type> storage(16);
-    MDB_feature_type feature;
-    feature.points = storage.data();
-    feature.capacity = 16;
+    auto feature = WithRoom(storage);
     ASSERT_EQ(MDB_first_line(&w, &feature, MDB_all_points, nullptr), MDB_ok);
     const auto id = feature.id;
-    const auto& placed = written.placed[0].points;
+    const auto& placed = map.written.placed[0].points;
     ASSERT_EQ(feature.count, placed.size());
-    const scposn_type first{placed[0].latitude - 64, placed[0].longitude + 64};
+    const scposn_type first{placed[0].latitude + Corrections[0][1] * 64, placed[0].longitude + Corrections[0][0] * 64};
     EXPECT_EQ(feature.points[0].lat, first.lat);
     EXPECT_EQ(feature.points[0].lon, first.lon);
     for (const std::uint32_t wanted : {MDB_all_points, 2u, 1u}) {
-        feature = MDB_feature_type{};
-        feature.points = storage.data();
-        feature.capacity = 16;
+        feature = WithRoom(storage);
         feature.id = id;
         ASSERT_EQ(MDB_get_line(&w, &feature, wanted, nullptr), MDB_ok) << wanted;
         ASSERT_GE(feature.count, 1u) << wanted;

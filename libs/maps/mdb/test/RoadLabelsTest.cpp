@@ -25,6 +25,7 @@ namespace {
 
 using mapfixture::Feature_t;
 using mapfixture::Kind_t;
+using mdb::testing::WithRoom;
 
 constexpr std::uint32_t Rejected = 0, Elm = 1, Shield = 2, Alternate = 3;
 
@@ -189,9 +190,7 @@ TEST(RoadLabelsOfPositions, APositionOnARoadShowsTheLabelChosenAmongItsRecords)
     RoadLabels_t map(false);
     ASSERT_EQ(map.status, MDB_ok);
     std::vector<scposn_type> storage(8);
-    MDB_feature_type line;
-    line.points = storage.data();
-    line.capacity = 8;
+    auto line = WithRoom(storage);
     const auto at = [&](std::uint32_t road) {
         MDB_road_request_type request;
         request.roadOffset = road;

@@ -20,6 +20,7 @@ namespace {
 using mapfixture::Degrees_t;
 using mapfixture::Feature_t;
 using mapfixture::Kind_t;
+using mdb::testing::WithRoom;
 
 constexpr int MainStreet = 0, HighStreet = 1, Lane = 2;
 
@@ -296,9 +297,7 @@ TEST(NetRoads, APositionOnAPieceOfNoLengthAtASegmentsEndTakesTheHeadingOfThePiec
     auto& w = map.w;
     const auto& written = map.written;
     std::vector<scposn_type> storage(64);
-    MDB_feature_type line;
-    line.points = storage.data();
-    line.capacity = static_cast<std::uint32_t>(storage.size());
+    auto line = WithRoom(storage);
     std::int32_t headings[2] = {};
     for (const std::uint16_t pair : {0, 1}) {
         const auto& p = written.placed[base.highWest].points[pair];
@@ -335,9 +334,7 @@ TEST(NetRoads, AWalkThatEndsBeforeADamagedSegmentDoesNotFail)
     MDB_work_area_tag_type w;
     ASSERT_EQ(MDB_open_map(&w, "12345678", nullptr, &damaged), MDB_ok);
     std::vector<scposn_type> storage(64);
-    MDB_feature_type line;
-    line.points = storage.data();
-    line.capacity = static_cast<std::uint32_t>(storage.size());
+    auto line = WithRoom(storage);
     const auto& p = map.written.placed[base.highWest].points;
     MDB_road_request_type toPosition;
     toPosition.roadOffset = HighStreet;
@@ -372,9 +369,7 @@ TEST(NetRoads, APointInTheLastPieceOfANumberingStretchIsFoundInThatStretch)
     auto& w = map.w;
     const auto& written = map.written;
     std::vector<scposn_type> storage(64);
-    MDB_feature_type line;
-    line.points = storage.data();
-    line.capacity = static_cast<std::uint32_t>(storage.size());
+    auto line = WithRoom(storage);
     const auto point = [&](std::size_t i) {
         const auto& p = written.placed[plain.main].points[i];
         return scposn_type{p.latitude, p.longitude};
@@ -507,9 +502,7 @@ TEST(NetRoads, ARoutePassesOverTheSegmentsOfSubdivisionsOutsideTheWindowBetweenI
     ASSERT_NE(map.written.placed[1].subdivision, map.written.placed[2].subdivision);
     auto& w = map.w;
     std::vector<scposn_type> points(64);
-    MDB_feature_type shape;
-    shape.points = points.data();
-    shape.capacity = 64;
+    auto shape = WithRoom(points);
     const auto at = [](double latitude, double longitude) {
         return scposn_type{mapfixture::ToSemicircles(latitude), mapfixture::ToSemicircles(longitude)};
     };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mdb/Features.h"
 #include "mdb/WorkArea.h"
 #include "mdb/testing/Tile.h"
 #include "mpl/MapsDatabase.h"
@@ -39,6 +40,15 @@ struct MemoryTile_t {
     MDB_work_area_tag_type w;
     MDB_status_type status = MDB_error;
 };
+
+/// A line or area record whose points go to `storage`, as many as it holds.
+inline MDB_feature_type WithRoom(std::vector<scposn_type>& storage)
+{
+    MDB_feature_type feature;
+    feature.points = storage.data();
+    feature.capacity = static_cast<std::uint32_t>(storage.size());
+    return feature;
+}
 
 /// Bits most significant first, stored toward lower offsets as the shape streams are: the stream's first byte is
 /// the file's last.

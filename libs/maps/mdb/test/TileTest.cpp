@@ -30,6 +30,7 @@ using mapfixture::Feature_t;
 using mapfixture::Kind_t;
 using mdb::testing::AddFeature;
 using mdb::testing::ObjectId;
+using mdb::testing::WithRoom;
 
 /// A tile with something of everything that the walks meet.
 mapfixture::Tile_t SampleTile()
@@ -101,9 +102,7 @@ std::map<Kind_t, std::set<Found_t>> Walk(MDB_work_area_tag_type& w)
         found[Kind_t::Point].insert({point.type, point.id, {{point.position.lat, point.position.lon}}});
     }
     std::vector<scposn_type> storage(400);
-    MDB_feature_type feature;
-    feature.points = storage.data();
-    feature.capacity = static_cast<std::uint32_t>(storage.size());
+    auto feature = WithRoom(storage);
     for (auto status = MDB_first_line(&w, &feature, MDB_all_points, nullptr); status == MDB_ok;
          status = MDB_next_line(&w, &feature, MDB_all_points, nullptr)) {
         std::vector<std::pair<std::int32_t, std::int32_t>> points;
