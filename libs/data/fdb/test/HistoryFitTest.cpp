@@ -73,6 +73,21 @@ void AddActivity(FileBuilder_t& file, fit::ActivityType_t type)
              {{fit::testing::activity::Event, fit::Event_t::Activity}, {fit::testing::activity::Type, type}});
 }
 
+struct SessionOfLeg_t {
+    std::uint32_t start;
+    std::uint32_t milliseconds;
+    fit::Sport_t sport;
+};
+
+/// A multisport activity whose sessions are the legs given, in that order, each numbered by its place.
+void AddMultisport(FileBuilder_t& file, std::initializer_list<SessionOfLeg_t> legs)
+{
+    AddActivity(file, fit::ActivityType_t::AutoMultisport);
+    std::uint16_t index = 0;
+    for (const auto& leg : legs)
+        AddSession(file, leg.start, leg.milliseconds, leg.sport, index++);
+}
+
 History_t Read(const FileBuilder_t& file)
 {
     return History_t{fit::MessageParser_t{file.Build()}, 0, L"Unit", win::DebugServer_t::Instance()};
@@ -345,10 +360,9 @@ TEST(HistoryFromFit, GivesEachOfSeveralRunsTheLapsOfItsOwnSpan)
 TEST(HistoryFromFit, MakesOneMultisportSessionOfLegsAndTransitions)
 {
     FileBuilder_t file;
-    AddActivity(file, fit::ActivityType_t::AutoMultisport);
-    AddSession(file, 0, 20'000, fit::Sport_t::Running, 0);
-    AddSession(file, 20, 5'000, fit::Sport_t::Transition, 1);
-    AddSession(file, 25, 30'000, fit::Sport_t::Cycling, 2);
+    AddMultisport(file, {{0, 20'000, fit::Sport_t::Running},
+                         {20, 5'000, fit::Sport_t::Transition},
+                         {25, 30'000, fit::Sport_t::Cycling}});
     AddLap(file, 10'000, 0);
     AddLap(file, 10'000, 1);
     AddLap(file, 5'000, 2);
@@ -376,12 +390,11 @@ TEST(HistoryFromFit, NumbersTheTransitionsOfASessionByTheirPlace)
 {
     // Run, first transition, ride, second transition, run.
     FileBuilder_t file;
-    AddActivity(file, fit::ActivityType_t::AutoMultisport);
-    AddSession(file, 0, 10'000, fit::Sport_t::Running, 0);
-    AddSession(file, 10, 5'000, fit::Sport_t::Transition, 1);
-    AddSession(file, 15, 10'000, fit::Sport_t::Cycling, 2);
-    AddSession(file, 25, 5'000, fit::Sport_t::Transition, 3);
-    AddSession(file, 30, 10'000, fit::Sport_t::Running, 4);
+    AddMultisport(file, {{0, 10'000, fit::Sport_t::Running},
+                         {10, 5'000, fit::Sport_t::Transition},
+                         {15, 10'000, fit::Sport_t::Cycling},
+                         {25, 5'000, fit::Sport_t::Transition},
+                         {30, 10'000, fit::Sport_t::Running}});
     AddRecords(file, 0, 40);
 
     const History_t history = Read(file);
@@ -396,9 +409,7 @@ TEST(HistoryFromFit, GivesEachLegOfAMultisportSessionTheRecordsThatItsLapsLeaveO
 {
     // Two legs of 600 s at 3 m/s: the first with a lap only over its second half, the second with no lap at all.
     FileBuilder_t file;
-    AddActivity(file, fit::ActivityType_t::AutoMultisport);
-    AddSession(file, 0, 600'000, fit::Sport_t::Running, 0);
-    AddSession(file, 600, 600'000, fit::Sport_t::Cycling, 1);
+    AddMultisport(file, {{0, 600'000, fit::Sport_t::Running}, {600, 600'000, fit::Sport_t::Cycling}});
     AddLap(file, 300'000, 0, {{fit::testing::lap::StartTime, Start + 300}, {fit::testing::lap::TotalDistance, 90'000}});
     AddRecords(file, 0, 1200);
 
@@ -432,8 +443,7 @@ TEST(HistoryFromFit, HasNothingWithoutASessionAndRefusesADamagedSummary)
 
     // Laps are read for legs and runs alone: a session of nothing but a transition takes none, damaged or not.
     FileBuilder_t transition;
-    AddActivity(transition, fit::ActivityType_t::AutoMultisport);
-    AddSession(transition, 0, 5'000, fit::Sport_t::Transition, 0);
+    AddMultisport(transition, {{0, 5'000, fit::Sport_t::Transition}});
     transition.Add(fit::testing::Message_t::Lap, {{fit::testing::lap::MessageIndex, 0}});
     const History_t history = Read(transition);
     EXPECT_EQ(history.GetTransitions(At(0)).size(), 1U);
