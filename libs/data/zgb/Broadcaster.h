@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace zgb {
 
@@ -77,71 +78,44 @@ public:
     virtual void NotifyMapInserted(const Map_t& map) { Notify(&DatabaseListener_t::MapInserted, map); }
     virtual void NotifyMapErased(const Map_t& map) { Notify(&DatabaseListener_t::MapErased, map); }
     virtual void NotifyMapsCleared() { Notify(&DatabaseListener_t::MapsCleared); }
-    void NotifyGroundOverlaysCleared() { Notify(&DatabaseListener_t::GroundOverlaysCleared); }
-    void NotifyGroundOverlayErased(const KmlGroundOverlayId_t& key)
-    {
-        Notify(&DatabaseListener_t::GroundOverlayErased, key);
+    // The other events, each raised the same way: `NotifyWaypointInserted(key, waypoint)` calls every listener's
+    // `WaypointInserted(key, waypoint)`, and so for each operation of the listener, whose own signature checks the
+    // arguments.
+#define KORRIMO_ZGB_NOTIFY(Event)                                                                                      \
+    template <class... Arguments>                                                                                      \
+    void Notify##Event(Arguments&&... arguments)                                                                       \
+    {                                                                                                                  \
+        Notify(&DatabaseListener_t::Event, std::forward<Arguments>(arguments)...);                                     \
     }
-    void NotifyKmlOverlaysCleared() { Notify(&DatabaseListener_t::KmlOverlaysCleared); }
-    void NotifyKmlOverlayErased(const KmlOverlayDataId_t& key) { Notify(&DatabaseListener_t::KmlOverlayErased, key); }
-    void NotifyKmlOverlayInserted(const KmlOverlayDataId_t& key, const KmlOverlayData_t& overlay,
-                                  const KmlOverlayData_t::GroundOverlays_t& groundOverlays)
-    {
-        Notify(&DatabaseListener_t::KmlOverlayInserted, key, overlay, groundOverlays);
-    }
-    void NotifyZjxOverlaysCleared() { Notify(&DatabaseListener_t::ZjxOverlaysCleared); }
-    void NotifyZjxOverlayErased(const ZjxOverlayDataId_t& key) { Notify(&DatabaseListener_t::ZjxOverlayErased, key); }
-    void NotifyZjxOverlayInserted(const ZjxOverlayDataId_t& key, const ZjxOverlayData_t& overlay)
-    {
-        Notify(&DatabaseListener_t::ZjxOverlayInserted, key, overlay);
-    }
-    void NotifyRouteListCleared() { Notify(&DatabaseListener_t::RouteListCleared); }
-    void NotifyRouteListEntryErased() { Notify(&DatabaseListener_t::RouteListEntryErased); }
-    void NotifyRouteListEntryInserted(const RouteListEntry_t& entry)
-    {
-        Notify(&DatabaseListener_t::RouteListEntryInserted, entry);
-    }
-    void NotifyRouteKeyChanged(const RouteId_t& oldKey, const RouteId_t& newKey)
-    {
-        Notify(&DatabaseListener_t::RouteKeyChanged, oldKey, newKey);
-    }
-    void NotifyRoutesCleared() { Notify(&DatabaseListener_t::RoutesCleared); }
-    void NotifyRouteErased(const RouteId_t& key) { Notify(&DatabaseListener_t::RouteErased, key); }
-    void NotifyRouteInserted(const RouteId_t& key, const Route_t& route)
-    {
-        Notify(&DatabaseListener_t::RouteInserted, key, route);
-    }
-    void NotifyRouteUpdated(const RouteId_t& key, const Route_t& route)
-    {
-        Notify(&DatabaseListener_t::RouteUpdated, key, route);
-    }
-    void NotifyTracksCleared() { Notify(&DatabaseListener_t::TracksCleared); }
-    void NotifyTrackErased(const TrackId_t& key) { Notify(&DatabaseListener_t::TrackErased, key); }
-    void NotifyTrackInserted(const TrackId_t& key, const Track_t& track)
-    {
-        Notify(&DatabaseListener_t::TrackInserted, key, track);
-    }
-    void NotifyWaypointKeyChanged(const WaypointId_t& oldKey, const WaypointId_t& newKey)
-    {
-        Notify(&DatabaseListener_t::WaypointKeyChanged, oldKey, newKey);
-    }
-    void NotifyWaypointsCleared() { Notify(&DatabaseListener_t::WaypointsCleared); }
-    void NotifyWaypointErased(const WaypointId_t& key) { Notify(&DatabaseListener_t::WaypointErased, key); }
-    void NotifyWaypointInserted(const WaypointId_t& key, const Waypoint_t& waypoint)
-    {
-        Notify(&DatabaseListener_t::WaypointInserted, key, waypoint);
-    }
-    void NotifyWaypointUpdated(const WaypointId_t& key, const Waypoint_t& waypoint)
-    {
-        Notify(&DatabaseListener_t::WaypointUpdated, key, waypoint);
-    }
-    void NotifyVolReset() { Notify(&DatabaseListener_t::VolReset); }
-    void NotifyVolChanged(const VolValue_t& value) { Notify(&DatabaseListener_t::VolChanged, value); }
-    void NotifyTransactionStarted() { Notify(&DatabaseListener_t::TransactionStarted); }
-    void NotifyTransactionComplete(std::uint32_t changeMask)
-    {
-        Notify(&DatabaseListener_t::TransactionComplete, changeMask);
-    }
+    KORRIMO_ZGB_NOTIFY(GroundOverlaysCleared)
+    KORRIMO_ZGB_NOTIFY(GroundOverlayErased)
+    KORRIMO_ZGB_NOTIFY(KmlOverlaysCleared)
+    KORRIMO_ZGB_NOTIFY(KmlOverlayErased)
+    KORRIMO_ZGB_NOTIFY(KmlOverlayInserted)
+    KORRIMO_ZGB_NOTIFY(ZjxOverlaysCleared)
+    KORRIMO_ZGB_NOTIFY(ZjxOverlayErased)
+    KORRIMO_ZGB_NOTIFY(ZjxOverlayInserted)
+    KORRIMO_ZGB_NOTIFY(RouteListCleared)
+    KORRIMO_ZGB_NOTIFY(RouteListEntryErased)
+    KORRIMO_ZGB_NOTIFY(RouteListEntryInserted)
+    KORRIMO_ZGB_NOTIFY(RouteKeyChanged)
+    KORRIMO_ZGB_NOTIFY(RoutesCleared)
+    KORRIMO_ZGB_NOTIFY(RouteErased)
+    KORRIMO_ZGB_NOTIFY(RouteInserted)
+    KORRIMO_ZGB_NOTIFY(RouteUpdated)
+    KORRIMO_ZGB_NOTIFY(TracksCleared)
+    KORRIMO_ZGB_NOTIFY(TrackErased)
+    KORRIMO_ZGB_NOTIFY(TrackInserted)
+    KORRIMO_ZGB_NOTIFY(WaypointKeyChanged)
+    KORRIMO_ZGB_NOTIFY(WaypointsCleared)
+    KORRIMO_ZGB_NOTIFY(WaypointErased)
+    KORRIMO_ZGB_NOTIFY(WaypointInserted)
+    KORRIMO_ZGB_NOTIFY(WaypointUpdated)
+    KORRIMO_ZGB_NOTIFY(VolReset)
+    KORRIMO_ZGB_NOTIFY(VolChanged)
+    KORRIMO_ZGB_NOTIFY(TransactionStarted)
+    KORRIMO_ZGB_NOTIFY(TransactionComplete)
+#undef KORRIMO_ZGB_NOTIFY
 
 private:
     /// One pass, the same for every event.
