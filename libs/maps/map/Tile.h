@@ -94,6 +94,8 @@ public:
     geo::Position_t centre;
 
 private:
+    // A copy keeps the cache, on another thread too: the distance holds only for the reference stored beside it, so a
+    // copy answers every reference as one whose cache was emptied would.
     mutable double distance_ = 0;
     mutable glo::Optional_t<geo::Position_t> reference_;
 };

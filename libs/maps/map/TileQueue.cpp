@@ -314,7 +314,7 @@ void TileQueueManager_t::Shutdown()
     queue_.reset();
 }
 
-TileWorker_t::TileWorker_t(TileQueueIntf_t& queue) : queue_(queue)
+TileWorker_t::TileWorker_t(TileQueueManagerImplIntf_t& queue) : queue_(queue)
 {
     CreateSharedRenderObjects();
 }
@@ -440,10 +440,10 @@ void TileWorker_t::RenderTile(const TileRequest_t& request)
         source->ReleaseThreadMaps();
 }
 
-thr::Thread_t StartTileWorker(const TileQueueIntf_t& queue)
+thr::Thread_t StartTileWorker(const TileQueueManagerImplIntf_t& queue)
 {
-    return thr::Thread_t{[address = thr::AddressOf<TileQueueIntf_t>(queue)]() mutable {
-        TileQueueProxy_t proxy{std::move(address)};
+    return thr::Thread_t{[address = thr::AddressOf<TileQueueManagerImplIntf_t>(queue)]() mutable {
+        TileQueueManagerImplProxy_t proxy{std::move(address)};
         const auto worker = glo::MakeSmart<TileWorker_t>(proxy);
         try {
             proxy.AddWorker(worker);

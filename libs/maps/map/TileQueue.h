@@ -49,7 +49,7 @@ struct TileRequest_t {
 };
 
 class TileWorkerProxy_t;
-class TileQueueProxy_t;
+class TileQueueManagerImplProxy_t;
 
 /// A worker, as the queue sees it.
 class TileWorkerIntf_t : public thr::Interface_t {
@@ -62,9 +62,9 @@ public:
 };
 
 /// The queue, as the workers see it.
-class TileQueueIntf_t : public thr::Interface_t {
+class TileQueueManagerImplIntf_t : public thr::Interface_t {
 public:
-    using RemoteProxy_t = TileQueueProxy_t;
+    using RemoteProxy_t = TileQueueManagerImplProxy_t;
     /// The worker waits for this one.
     virtual void AddWorker(const glo::SmartPtr_t<TileWorkerIntf_t>& worker) = 0;
     /// A tile is done. `keep` is false for the empty tile of a render that failed, which is shown but not cached.
@@ -81,18 +81,21 @@ public:
     void ReleaseProduct(std::uint32_t productId) override { Post<&TileWorkerIntf_t::ReleaseProduct>(productId); }
 };
 
-class TileQueueProxy_t final : public thr::ProxyOf_t<TileQueueIntf_t> {
+class TileQueueManagerImplProxy_t final : public thr::ProxyOf_t<TileQueueManagerImplIntf_t> {
 public:
     using ProxyOf_t::ProxyOf_t;
     void AddWorker(const glo::SmartPtr_t<TileWorkerIntf_t>& worker) override
     {
-        Call<&TileQueueIntf_t::AddWorker>(worker);
+        Call<&TileQueueManagerImplIntf_t::AddWorker>(worker);
     }
     void TileRendered(const TilePtr_t& tile, std::uint64_t generation, bool keep) override
     {
-        Post<&TileQueueIntf_t::TileRendered>(tile, generation, keep);
+        Post<&TileQueueManagerImplIntf_t::TileRendered>(tile, generation, keep);
     }
-    void RequestDone(const TileDescriptor_t& descriptor) override { Post<&TileQueueIntf_t::RequestDone>(descriptor); }
+    void RequestDone(const TileDescriptor_t& descriptor) override
+    {
+        Post<&TileQueueManagerImplIntf_t::RequestDone>(descriptor);
+    }
 };
 
 /// The queue of render requests, highest priority first and the earliest among equals, handed one at a time to
@@ -100,7 +103,7 @@ public:
 /// (asked for again after a cancel), dispatch waits for that render. A product that leaves the product directory is
 /// let go by every worker. User-interface thread: its own members fail an assertion in debug builds when another
 /// thread calls them.
-class TileQueueImpl_t final : public thr::ObjectOf_t<TileQueueIntf_t>, private tdb::ProductDirListener_t {
+class TileQueueImpl_t final : public thr::ObjectOf_t<TileQueueManagerImplIntf_t>, private tdb::ProductDirListener_t {
 public:
     /// Starts `workers` threads, which register themselves later.
     explicit TileQueueImpl_t(unsigned workers);
@@ -208,7 +211,7 @@ private:
 /// file of a fresh tile and hands the tile to the queue.
 class TileWorker_t final : public thr::ObjectOf_t<TileWorkerIntf_t> {
 public:
-    explicit TileWorker_t(TileQueueIntf_t& queue);
+    explicit TileWorker_t(TileQueueManagerImplIntf_t& queue);
 
     void RenderTile(const TileRequest_t& request) override;
     void SelectProduct(std::uint32_t productId) override;
@@ -217,12 +220,12 @@ public:
 private:
     void ProcessReleases();
 
-    TileQueueIntf_t& queue_;
+    TileQueueManagerImplIntf_t& queue_;
     std::list<std::uint32_t> releases_;
     bool busy_ = false;
 };
 
 /// Starts one worker thread for the queue; it ends once the queue lets go of it, or has gone.
-thr::Thread_t StartTileWorker(const TileQueueIntf_t& queue);
+thr::Thread_t StartTileWorker(const TileQueueManagerImplIntf_t& queue);
 
 } // namespace map

@@ -173,7 +173,7 @@ TEST(TileQueueProductsTest, AProductThatLeavesTheDirectoryIsLetGoByEveryWorker)
 }
 
 /// A queue that records what its worker reports.
-class RecordingQueue_t final : public thr::ObjectOf_t<TileQueueIntf_t> {
+class RecordingQueue_t final : public thr::ObjectOf_t<TileQueueManagerImplIntf_t> {
 public:
     void AddWorker(const glo::SmartPtr_t<TileWorkerIntf_t>&) override {}
     void TileRendered(const TilePtr_t&, std::uint64_t, bool) override { ++rendered; }
